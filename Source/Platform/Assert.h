@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Internal invariants: report the expression, source file and line, then carry on.
+#define VESK_ASSERT(expr) \
+    ((expr) ? static_cast<void>(0) : ::platform::reportAssertion(#expr, __FILE__, __LINE__))
+
+namespace platform {
+
+void reportAssertion(const char* expression, const char* file, int line);
+
+// The text of one report: "Assertion failed: expr, file F, line N".
+std::string assertionText(const char* expression, const char* file, int line);
+
+// Receives every report in addition to standard error (the event log hooks in here; tests count).
+// Returns the previous hook.
+using AssertionHook = std::function<void(const std::string& text)>;
+AssertionHook setAssertionHook(AssertionHook hook);
+
+}  // namespace platform

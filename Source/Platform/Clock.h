@@ -1,0 +1,111 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+// Time sources behind every timeout, stopwatch and time stamp. The real ones read the system;
+// tests install fakes and move time by hand.
+namespace platform {
+
+// Milliseconds since an arbitrary start, 32 bits, wrapping like the Win32 tick count.
+class TickSource {
+public:
+    virtual ~TickSource() = default;
+    virtual std::uint32_t nowMs() = 0;
+};
+
+// Microseconds since an arbitrary start (the stopwatch counter; frequency 1 000 000).
+class MicrosecondSource {
+public:
+    virtual ~MicrosecondSource() = default;
+    virtual std::uint64_t nowUs() = 0;
+};
+
+struct LocalTime {
+    int year = 0;
+    int month = 0;   // 1..12
+    int day = 0;     // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+    int dayOfWeek = 0;  // 0 = Sunday
+};
+
+class LocalClock {
+public:
+    virtual ~LocalClock() = default;
+    virtual LocalTime now() = 0;
+};
+
+std::uint32_t tickCount();
+std::uint64_t microseconds();
+constexpr std::uint64_t kMicrosecondFrequency = 1000000;
+LocalTime localTime();
+
+// Install a source; nullptr restores the real one. Returns the previous (nullptr = real).
+TickSource* setTickSource(TickSource* source);
+MicrosecondSource* setMicrosecondSource(MicrosecondSource* source);
+LocalClock* setLocalClock(LocalClock* clock);
+
+// Sleeps for real, except that a fake tick source installed by a test is advanced instead, so
+// code that sleeps between polls runs instantly under a fake.
+void sleepMs(std::uint32_t ms);
+
+class FakeTickSource : public TickSource {
+public:
+    explicit FakeTickSource(std::uint32_t start = 0) : m_now(start) {}
+    std::uint32_t nowMs() override { return m_now.load(); }
+    void set(std::uint32_t ms) { m_now.store(ms); }
+    void advance(std::uint32_t ms) { m_now.fetch_add(ms); }
+    // When true, sleepMs advances this source instead of sleeping.
+    void setAdvanceOnSleep(bool on) { m_advanceOnSleep.store(on); }
+    bool advanceOnSleep() const { return m_advanceOnSleep.load(); }
+
+private:
+    std::atomic<std::uint32_t> m_now;
+    std::atomic<bool> m_advanceOnSleep{false};
+};
+
+class FakeMicrosecondSource : public MicrosecondSource {
+public:
+    std::uint64_t nowUs() override { return m_now.load(); }
+    void set(std::uint64_t us) { m_now.store(us); }
+    void advance(std::uint64_t us) { m_now.fetch_add(us); }
+
+private:
+    std::atomic<std::uint64_t> m_now{0};
+};
+
+class FakeLocalClock : public LocalClock {
+public:
+    explicit FakeLocalClock(LocalTime t = {}) : m_time(t) {}
+    LocalTime now() override;
+    void set(const LocalTime& t);
+
+private:
+    std::mutex m_mutex;
+    LocalTime m_time;
+};
+
+// Installs a fake for the lifetime of the guard (tests).
+template <typename Fake, auto Setter>
+class ScopedSource {
+public:
+    template <typename... Args>
+    explicit ScopedSource(Args&&... args) : fake(std::forward<Args>(args)...) { m_previous = Setter(&fake); }
+    ~ScopedSource() { Setter(m_previous); }
+    ScopedSource(const ScopedSource&) = delete;
+    ScopedSource& operator=(const ScopedSource&) = delete;
+    Fake fake;
+
+private:
+    decltype(Setter(nullptr)) m_previous;
+};
+
+using ScopedFakeTicks = ScopedSource<FakeTickSource, setTickSource>;
+using ScopedFakeMicroseconds = ScopedSource<FakeMicrosecondSource, setMicrosecondSource>;
+using ScopedFakeClock = ScopedSource<FakeLocalClock, setLocalClock>;
+
+}  // namespace platform

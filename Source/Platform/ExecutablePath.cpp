@@ -1,0 +1,36 @@
+#include "Platform/ExecutablePath.h"
+
+#include <mutex>
+#include <system_error>
+
+namespace platform {
+namespace {
+std::mutex g_mutex;
+std::filesystem::path g_override;
+}  // namespace
+
+std::filesystem::path executablePath()
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : p;
+}
+
+std::filesystem::path executableFolder()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_override.empty())
+            return g_override;
+    }
+    std::filesystem::path exe = executablePath();
+    return exe.empty() ? std::filesystem::current_path() : exe.parent_path();
+}
+
+void overrideExecutableFolder(const std::filesystem::path& folder)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_override = folder;
+}
+
+}  // namespace platform

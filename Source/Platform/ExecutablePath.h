@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+// The running executable's full path and its folder (where settings, logs and libOstrel.so live).
+std::filesystem::path executablePath();
+std::filesystem::path executableFolder();
+
+// Tests point the folder elsewhere (a temporary folder); an empty path restores the real one.
+void overrideExecutableFolder(const std::filesystem::path& folder);
+
+}  // namespace platform
