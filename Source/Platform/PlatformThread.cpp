@@ -1,0 +1,127 @@
+#include "Platform/PlatformThread.h"
+
+#include <chrono>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::uint32_t currentThreadId()
+{
+    return static_cast<std::uint32_t>(::syscall(SYS_gettid));
+}
+
+PlatformThread::~PlatformThread()
+{
+    if (!m_thread.joinable())
+        return;
+    if (m_thread.get_id() == std::this_thread::get_id())
+        m_thread.detach();  // destroyed by its own thread: it ends on its own, nothing to wait for
+    else
+        m_thread.join();
+}
+
+void PlatformThread::applyPriority(int priority)
+{
+    // Failures (no privilege, no real-time scheduling) leave the thread at normal priority.
+    if (priority > 0) {
+        const int policy = SCHED_RR;
+        const int low = sched_get_priority_min(policy);
+        const int high = sched_get_priority_max(policy);
+        if (low < 0 || high < low)
+            return;
+        sched_param param{};
+        param.sched_priority = priority >= 15 ? low + 2 : low;
+        if (param.sched_priority > high)
+            param.sched_priority = high;
+        (void)pthread_setschedparam(pthread_self(), policy, &param);
+    } else if (priority < 0) {
+        const int nice = priority <= -15 ? 19 : -priority * 5;
+        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(currentThreadId()), nice);
+    }
+}
+
+bool PlatformThread::start(Body body, int priority)
+{
+    if (m_state)
+        return false;
+    auto state = std::make_shared<State>();
+    try {
+        // The body waits until this object is complete, as a thread created suspended would.
+        m_thread = std::thread([state, body = std::move(body), priority]() {
+            {
+                std::unique_lock<std::mutex> lock(state->mutex);
+                state->id = currentThreadId();
+                state->nativeId = std::this_thread::get_id();
+                state->idKnown = true;
+                state->changed.notify_all();
+                state->changed.wait(lock, [&] { return state->released; });
+            }
+            applyPriority(priority);
+            const std::uint32_t code = body ? body() : 0;
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->exitCode = code;
+                state->ended = true;
+            }
+            state->changed.notify_all();
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    m_state = state;
+    {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        state->changed.wait(lock, [&] { return state->idKnown; });
+        state->released = true;
+    }
+    state->changed.notify_all();
+    return true;
+}
+
+bool PlatformThread::isStarted() const
+{
+    return m_state != nullptr;
+}
+
+bool PlatformThread::waitForEnd(std::uint32_t ms)
+{
+    if (!m_state)
+        return true;
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    const auto ended = [this] { return m_state->ended; };
+    if (ms == 0xFFFFFFFFu) {
+        m_state->changed.wait(lock, ended);
+        return true;
+    }
+    return m_state->changed.wait_for(lock, std::chrono::milliseconds(ms), ended);
+}
+
+std::uint32_t PlatformThread::exitCode() const
+{
+    if (!m_state)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->ended ? m_state->exitCode : 0;
+}
+
+std::uint32_t PlatformThread::id() const
+{
+    if (!m_state)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->id;
+}
+
+bool PlatformThread::isCurrentThread() const
+{
+    if (!m_state)
+        return false;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->nativeId == std::this_thread::get_id();
+}
+
+}  // namespace platform
