@@ -1,0 +1,3 @@
+#include "Protocol/LccToVesk.h"
+
+LccToVesk::LccToVesk(const ByteSequence& bytes) : DraskMessage(bytes) {}

@@ -1,0 +1,3 @@
+#include "Protocol/OutstationToVesk.h"
+
+OutstationToVesk::OutstationToVesk(const ByteSequence& bytes) : DraskMessage(bytes) {}

@@ -1,0 +1,3 @@
+#include "Protocol/TransponderToVesk.h"
+
+TransponderToVesk::TransponderToVesk(const ByteSequence& bytes) : DraskMessage(bytes) {}

@@ -1,0 +1,5 @@
+#include "Protocol/VeskToTransponder.h"
+
+VeskToTransponder::VeskToTransponder() = default;
+
+VeskToTransponder::VeskToTransponder(const ByteSequence& bytes) : DraskMessage(bytes) {}
