@@ -1,0 +1,541 @@
+#include "Protocol/MessageAssembler.h"
+#include "Protocol/MessageHeader.h"
+#include "Protocol/MessagePacketizer.h"
+#include "Protocol/TaggedMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+ByteSequence message(std::uint8_t code, std::size_t length)
+{
+    ByteSequence bytes;
+    if (length == 0)
+        return bytes;
+    bytes.append(code);
+    for (std::size_t i = 1; i < length; ++i)
+        bytes.append(static_cast<std::uint8_t>(i * 7));
+    return bytes;
+}
+
+std::vector<ByteSequence> packetsOf(MessagePacketizer& packetizer)
+{
+    std::vector<ByteSequence> packets;
+    ByteSequence packet;
+    while (packetizer.nextPacket(packet))
+        packets.push_back(packet);
+    return packets;
+}
+
+std::vector<ByteSequence> outstationPackets(const ByteSequence& bytes)
+{
+    MessagePacketizer packetizer(bytes);
+    return packetsOf(packetizer);
+}
+
+std::vector<ByteSequence> headerPackets(const ByteSequence& bytes, std::uint8_t first = 0, bool continues = false)
+{
+    MessagePacketizer packetizer(bytes, 0x0C, 0x01, 0x2A, first, continues);
+    return packetsOf(packetizer);
+}
+
+// What one call of the assembler handed out.
+struct Result {
+    bool complete = false;
+    ByteSequence message;
+    bool accepted = false;
+    std::uint32_t headerByte3 = 0;
+    std::int32_t lastPacketNumber = 0;
+    bool sequenceError = false;
+    std::uint8_t headerByte0 = 0;
+    std::uint8_t headerByte1 = 0;
+};
+
+Result add(MessageAssembler& assembler, const ByteSequence& packet)
+{
+    Result r;
+    if (assembler.getMode() == 5 || assembler.getMode() == 7)
+        r.complete = assembler.addLccPacket(r.headerByte0, r.headerByte1, packet, r.message, r.accepted, r.headerByte3,
+                                            r.lastPacketNumber, r.sequenceError);
+    else
+        r.complete = assembler.addPacket(packet, r.message, r.accepted, r.headerByte3, r.lastPacketNumber,
+                                         r.sequenceError);
+    return r;
+}
+
+// Every completed message, in order.
+std::vector<Result> feed(MessageAssembler& assembler, const std::vector<ByteSequence>& packets)
+{
+    std::vector<Result> done;
+    for (const ByteSequence& packet : packets) {
+        Result r = add(assembler, packet);
+        if (r.complete)
+            done.push_back(r);
+    }
+    return done;
+}
+
+MessageAssembler assemblerIn(std::int32_t mode)
+{
+    MessageAssembler assembler;
+    assembler.setMode(mode);
+    return assembler;
+}
+
+std::vector<ByteSequence> concat(std::vector<ByteSequence> a, const std::vector<ByteSequence>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::size_t kLengths[] = {1, 2, 59, 60, 63, 64, 65, 127, 128, 1024};
+
+}  // namespace
+
+// ---- Packetizing
+
+TEST(Packetizer, OutstationFormPacketSizesAndMoreBit)
+{
+    for (std::size_t length : kLengths) {
+        SCOPED_TRACE(length);
+        const ByteSequence bytes = message(0x31, length);
+        const std::vector<ByteSequence> packets = outstationPackets(bytes);
+        const std::size_t data = length - 1;
+        const std::size_t expectedCount = data == 0 ? 1 : (data + 62) / 63;
+        ASSERT_EQ(packets.size(), expectedCount);
+        for (std::size_t i = 0; i < packets.size(); ++i) {
+            const bool last = i + 1 == packets.size();
+            EXPECT_EQ(packets[i][0], last ? 0x31 : 0xB1);
+            if (!last)
+                EXPECT_EQ(packets[i].size(), 64u);
+            EXPECT_LE(packets[i].size(), MessagePacketizer::kMaxPacketSize);
+        }
+    }
+    // code + 63 bytes: one full packet; code + 64 bytes: a full packet and [code, last byte].
+    const ByteSequence m64 = message(0x31, 64);
+    EXPECT_EQ(outstationPackets(m64), std::vector<ByteSequence>{m64});
+    const ByteSequence m65 = message(0x31, 65);
+    const std::vector<ByteSequence> p65 = outstationPackets(m65);
+    ASSERT_EQ(p65.size(), 2u);
+    EXPECT_EQ(p65[0][0], 0xB1);
+    EXPECT_EQ(p65[0].tail(1), m65.mid(1, 63));
+    EXPECT_EQ(p65[1], (ByteSequence{0x31, m65[64]}));
+    EXPECT_TRUE(outstationPackets(ByteSequence()).empty());
+}
+
+TEST(Packetizer, HeaderFormNumbersPacketsAndMarksContinuation)
+{
+    const ByteSequence bytes = message(0x1D, 101);
+    const std::vector<ByteSequence> packets = headerPackets(bytes);
+    ASSERT_EQ(packets.size(), 2u);
+    ByteSequence first{0x0C, 0x01, 0x00, 0x2A, 0x1C};
+    first.append(bytes.mid(1, 59));
+    ByteSequence second{0x0C, 0x01, 0x01, 0x2A, 0x1D};
+    second.append(bytes.tail(60));
+    EXPECT_EQ(packets[0], first);
+    EXPECT_EQ(packets[1], second);
+    EXPECT_EQ(second.size(), 5u + 41u);
+
+    const std::vector<ByteSequence> continued = headerPackets(bytes, 7, true);
+    ASSERT_EQ(continued.size(), 2u);
+    EXPECT_EQ(continued[0][2], 7);
+    EXPECT_EQ(continued[1][2], 8);
+    EXPECT_EQ(headerPackets(bytes, 7, false)[0][2], 0);
+
+    // Numbers wrap after 255.
+    const std::vector<ByteSequence> wrapped = headerPackets(message(0xB6, 200), 255, true);
+    ASSERT_EQ(wrapped.size(), 4u);
+    EXPECT_EQ(wrapped[0][2], 255);
+    EXPECT_EQ(wrapped[1][2], 0);
+    EXPECT_EQ(wrapped[3][4], 0xB6);
+    EXPECT_EQ(wrapped[2][4], 0xB7);
+
+    // The code alone is one 5-byte packet.
+    EXPECT_EQ(headerPackets(ByteSequence{0x21}), std::vector<ByteSequence>{(ByteSequence{0x0C, 1, 0, 0x2A, 0x21})});
+}
+
+TEST(Packetizer, ContinuationCodes)
+{
+    const std::uint8_t pairs[][2] = {{0x1D, 0x1C}, {0x23, 0x22}, {0x25, 0x24}, {0x39, 0x38},
+                                     {0x4A, 0x49}, {0xB2, 0xB3}, {0xB4, 0xB5}, {0xB6, 0xB7}};
+    for (const auto& pair : pairs) {
+        EXPECT_EQ(MessagePacketizer::continuationCode(pair[0]), pair[1]);
+        std::uint8_t final = 0;
+        EXPECT_FALSE(MessageAssembler::finalCode(pair[1], final));
+        EXPECT_EQ(final, pair[0]);
+        EXPECT_TRUE(MessageAssembler::finalCode(pair[0], final));
+        EXPECT_EQ(final, pair[0]);
+    }
+    EXPECT_EQ(MessagePacketizer::continuationCode(0x10), 0x10);
+    std::uint8_t final = 0;
+    EXPECT_TRUE(MessageAssembler::finalCode(0x10, final));
+    EXPECT_EQ(final, 0x10);
+}
+
+TEST(Packetizer, CursorWrapsAfterTheLastPacket)
+{
+    MessagePacketizer packetizer(message(0x31, 100));
+    ByteSequence packet;
+    ASSERT_TRUE(packetizer.nextPacket(packet));
+    const ByteSequence first = packet;
+    ASSERT_TRUE(packetizer.nextPacket(packet));
+    packet = ByteSequence{9};
+    EXPECT_FALSE(packetizer.nextPacket(packet));
+    EXPECT_EQ(packet, ByteSequence{9});
+    ASSERT_TRUE(packetizer.nextPacket(packet));
+    EXPECT_EQ(packet, first);
+
+    MessagePacketizer none(ByteSequence{});
+    EXPECT_FALSE(none.nextPacket(packet));
+    EXPECT_FALSE(none.nextPacket(packet));
+}
+
+// ---- Round trips
+
+TEST(Assembler, RoundTripInEveryMode)
+{
+    struct ModeCase {
+        std::int32_t mode;
+        bool header;
+    };
+    const ModeCase modes[] = {{1, false}, {3, false}, {10, false}, {2, true}, {4, true}, {5, true}, {7, true}};
+    for (const ModeCase& m : modes) {
+        MessageAssembler assembler = assemblerIn(m.mode);
+        for (std::size_t length : kLengths) {
+            SCOPED_TRACE(testing::Message() << "mode " << m.mode << ", length " << length);
+            const ByteSequence bytes = message(m.header ? 0xB6 : 0x31, length);
+            const auto packets = m.header ? headerPackets(bytes) : outstationPackets(bytes);
+            std::vector<Result> results;
+            for (std::size_t i = 0; i < packets.size(); ++i) {
+                Result r = add(assembler, packets[i]);
+                EXPECT_TRUE(r.accepted);
+                EXPECT_EQ(r.complete, i + 1 == packets.size());
+                if (r.complete)
+                    results.push_back(r);
+            }
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results[0].message, bytes);
+            EXPECT_FALSE(results[0].sequenceError);
+            EXPECT_TRUE(assembler.getBuffer().empty());
+            if (m.header) {
+                EXPECT_EQ(results[0].headerByte3, 0x2Au);
+                EXPECT_EQ(results[0].lastPacketNumber, static_cast<std::int32_t>(packets.size() - 1));
+            } else {
+                EXPECT_EQ(results[0].headerByte3, 0u);
+                EXPECT_EQ(results[0].lastPacketNumber, 0);
+            }
+            if (m.mode == 5 || m.mode == 7) {
+                EXPECT_EQ(results[0].headerByte0, 0x0C);
+                EXPECT_EQ(results[0].headerByte1, 0x01);
+            }
+        }
+    }
+}
+
+TEST(Assembler, WrongModeWritesNothing)
+{
+    for (std::int32_t mode : {0, 6, 8, 9, 11}) {
+        MessageAssembler assembler = assemblerIn(mode);
+        Result r;
+        r.accepted = true;
+        r.headerByte3 = 99;
+        EXPECT_FALSE(assembler.addPacket(ByteSequence{0x31}, r.message, r.accepted, r.headerByte3,
+                                         r.lastPacketNumber, r.sequenceError));
+        EXPECT_FALSE(assembler.addLccPacket(r.headerByte0, r.headerByte1, ByteSequence{1, 1, 0, 1, 0x21}, r.message,
+                                            r.accepted, r.headerByte3, r.lastPacketNumber, r.sequenceError));
+        EXPECT_TRUE(r.accepted);
+        EXPECT_EQ(r.headerByte3, 99u);
+        EXPECT_TRUE(r.message.empty());
+    }
+    // The LCC entry point serves the LCC link only, and the other entry point not the LCC link.
+    MessageAssembler transponder = assemblerIn(2);
+    Result r;
+    EXPECT_FALSE(transponder.addLccPacket(r.headerByte0, r.headerByte1, ByteSequence{1, 1, 0, 1, 0x21}, r.message,
+                                          r.accepted, r.headerByte3, r.lastPacketNumber, r.sequenceError));
+    MessageAssembler lcc = assemblerIn(7);
+    EXPECT_FALSE(lcc.addPacket(ByteSequence{1, 1, 0, 1, 0x21}, r.message, r.accepted, r.headerByte3,
+                               r.lastPacketNumber, r.sequenceError));
+
+    MessageAssembler fresh;
+    EXPECT_EQ(fresh.getMode(), 0);
+    fresh.setLccTransponderMode();
+    EXPECT_EQ(fresh.getMode(), 2);
+    fresh.setInstationLccMode();
+    EXPECT_EQ(fresh.getMode(), 7);
+}
+
+// ---- Sequence numbers of the header form
+
+TEST(Assembler, SequenceErrorRules)
+{
+    auto packet = [](std::uint8_t number, std::uint8_t code) {
+        return ByteSequence{0x0C, 0x01, number, 0x2A, code, 0x55};
+    };
+    struct SequenceCase {
+        const char* name;
+        std::vector<std::uint8_t> numbers;
+        bool transponderError;
+        bool lccError;
+    };
+    const SequenceCase cases[] = {
+        {"0, 1, 2", {0, 1, 2}, false, false},
+        {"0, 2", {0, 2}, true, true},
+        {"0, 1, 0", {0, 1, 0}, true, false},
+        {"0, 0", {0, 0}, true, false},
+        {"7, 8", {7, 8}, true, true},
+        {"1 alone", {1}, true, true},
+        {"254, 255, 0", {254, 255, 0}, true, true},
+        {"0, 1, 1 (repeated)", {0, 1, 1}, true, true},
+        {"1, 0 (out of order)", {1, 0}, true, true},
+    };
+    for (const SequenceCase& c : cases) {
+        for (std::int32_t mode : {2, 4, 5, 7}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode);
+            const bool lcc = mode >= 5;
+            std::vector<ByteSequence> packets;
+            for (std::size_t i = 0; i < c.numbers.size(); ++i)
+                packets.push_back(packet(c.numbers[i], i + 1 == c.numbers.size() ? 0xB6 : 0xB7));
+            MessageAssembler assembler = assemblerIn(mode);
+            const std::vector<Result> done = feed(assembler, packets);
+            ASSERT_EQ(done.size(), 1u);
+            EXPECT_EQ(done[0].sequenceError, lcc ? c.lccError : c.transponderError);
+            EXPECT_EQ(done[0].lastPacketNumber, c.numbers.back());
+            EXPECT_EQ(done[0].message.size(), 1 + c.numbers.size());
+        }
+    }
+}
+
+TEST(Assembler, ContinuedNumberingFromSevenIsASequenceError)
+{
+    const ByteSequence bytes = message(0x1D, 101);
+    for (std::int32_t mode : {2, 7}) {
+        MessageAssembler assembler = assemblerIn(mode);
+        const std::vector<Result> done = feed(assembler, headerPackets(bytes, 7, true));
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].message, bytes);
+        EXPECT_TRUE(done[0].sequenceError);
+        EXPECT_EQ(done[0].lastPacketNumber, 8);
+    }
+}
+
+// ---- Lost, repeated and out-of-order packets
+
+TEST(Assembler, LostLastPacketDoesNotLoseTheNextMessage)
+{
+    const ByteSequence first = message(0x31, 200);
+    const ByteSequence second = message(0x30, 8);
+    const ByteSequence third = message(0x31, 100);
+
+    // Outstation form: the last packet of the first message is lost.
+    {
+        auto lost = outstationPackets(first);
+        lost.pop_back();
+        MessageAssembler assembler = assemblerIn(1);
+        const auto done = feed(assembler, concat(concat(lost, outstationPackets(second)), outstationPackets(third)));
+        ASSERT_EQ(done.size(), 2u);
+        EXPECT_EQ(done[0].message, second);
+        EXPECT_TRUE(done[0].accepted);
+        EXPECT_EQ(done[1].message, third);
+    }
+    // Header form, both header assemblers.
+    for (std::int32_t mode : {2, 5}) {
+        const ByteSequence a = message(0xB6, 300);
+        const ByteSequence b = message(0x1D, 70);
+        auto lost = headerPackets(a);
+        lost.pop_back();
+        MessageAssembler assembler = assemblerIn(mode);
+        const auto done = feed(assembler, concat(lost, headerPackets(b)));
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].message, b);
+        EXPECT_FALSE(done[0].sequenceError);
+    }
+}
+
+TEST(Assembler, LostFirstPacketIsFlaggedInTheHeaderForm)
+{
+    const ByteSequence bytes = message(0xB6, 200);
+    auto packets = headerPackets(bytes);
+    packets.erase(packets.begin());
+    MessageAssembler assembler = assemblerIn(2);
+    const auto done = feed(assembler, packets);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_TRUE(done[0].sequenceError);
+    EXPECT_EQ(done[0].message.size(), bytes.size() - 59);
+}
+
+TEST(Assembler, RepeatedAndReorderedPacketsInTheHeaderForm)
+{
+    const ByteSequence bytes = message(0xB6, 200);
+    const auto packets = headerPackets(bytes);
+    ASSERT_EQ(packets.size(), 4u);
+    {
+        MessageAssembler assembler = assemblerIn(4);
+        const auto done = feed(assembler, {packets[0], packets[1], packets[1], packets[2], packets[3]});
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_TRUE(done[0].sequenceError);
+        EXPECT_EQ(done[0].message.size(), bytes.size() + 59);
+    }
+    {
+        MessageAssembler assembler = assemblerIn(4);
+        const auto done = feed(assembler, {packets[0], packets[2], packets[1], packets[3]});
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_TRUE(done[0].sequenceError);
+        EXPECT_NE(done[0].message, bytes);
+    }
+    // A packet repeated after the message completed begins nothing that lasts: it is a final
+    // packet and comes out as a message of its own, flagged.
+    {
+        MessageAssembler assembler = assemblerIn(2);
+        const auto done = feed(assembler, {packets[0], packets[1], packets[2], packets[3], packets[3]});
+        ASSERT_EQ(done.size(), 2u);
+        EXPECT_EQ(done[0].message, bytes);
+        EXPECT_TRUE(done[1].sequenceError);
+    }
+}
+
+TEST(Assembler, CodesWithoutContinuationCompleteWithEveryPacket)
+{
+    const ByteSequence bytes = message(0x21, 100);  // no continuation code
+    MessageAssembler assembler = assemblerIn(2);
+    const auto done = feed(assembler, headerPackets(bytes));
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[0].message, bytes.mid(0, 60));
+    EXPECT_FALSE(done[0].sequenceError);
+    EXPECT_TRUE(done[1].sequenceError);  // its first packet is numbered 1
+}
+
+TEST(Assembler, ShortPacketsClearTheAssembler)
+{
+    const auto packets = headerPackets(message(0xB6, 200));
+    for (std::int32_t mode : {2, 7}) {
+        MessageAssembler assembler = assemblerIn(mode);
+        add(assembler, packets[0]);
+        EXPECT_FALSE(assembler.getBuffer().empty());
+        const Result r = add(assembler, ByteSequence{0x0C, 0x01, 0x01, 0x2A});
+        EXPECT_FALSE(r.accepted);
+        EXPECT_FALSE(r.complete);
+        EXPECT_TRUE(assembler.getBuffer().empty());
+        // A 5-byte packet (no data) is taken.
+        const Result five = add(assembler, ByteSequence{0x0C, 0x01, 0x00, 0x2A, 0x21});
+        EXPECT_TRUE(five.accepted);
+        EXPECT_TRUE(five.complete);
+        EXPECT_EQ(five.message, ByteSequence{0x21});
+    }
+    MessageAssembler outstation = assemblerIn(1);
+    add(outstation, outstationPackets(message(0x31, 100))[0]);
+    const Result r = add(outstation, ByteSequence{});
+    EXPECT_FALSE(r.accepted);
+    EXPECT_TRUE(outstation.getBuffer().empty());
+    EXPECT_EQ(add(outstation, ByteSequence{0x01}).message, ByteSequence{0x01});
+}
+
+TEST(Assembler, MessagesOverTheLimitAreDroppedWhole)
+{
+    // Outstation form: 1024 bytes pass; 1025 are dropped, and none of the rest of the oversized
+    // message comes out as a message of its own.
+    for (std::size_t extra : {1u, 64u, 200u}) {
+        SCOPED_TRACE(extra);
+        const ByteSequence limit = message(0x31, 1024);
+        const ByteSequence over = message(0x31, 1024 + extra);
+        const ByteSequence next = message(0x33, 10);
+        MessageAssembler assembler = assemblerIn(3);
+        const auto done = feed(assembler, concat(concat(outstationPackets(over), outstationPackets(limit)),
+                                                 outstationPackets(next)));
+        ASSERT_EQ(done.size(), 2u);
+        EXPECT_EQ(done[0].message, limit);
+        EXPECT_EQ(done[1].message, next);
+    }
+    // Header form alike.
+    for (std::int32_t mode : {2, 5}) {
+        const ByteSequence over = message(0xB2, 1300);
+        const ByteSequence limit = message(0xB2, 1024);
+        MessageAssembler assembler = assemblerIn(mode);
+        std::vector<Result> all;
+        for (const ByteSequence& packet : headerPackets(over)) {
+            const Result r = add(assembler, packet);
+            EXPECT_FALSE(r.complete);
+            all.push_back(r);
+        }
+        EXPECT_FALSE(all.back().accepted);
+        const auto done = feed(assembler, headerPackets(limit));
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].message, limit);
+    }
+    // An oversized message whose last packet is lost: the next message of another code still comes.
+    {
+        auto packets = outstationPackets(message(0x31, 1300));
+        packets.pop_back();
+        MessageAssembler assembler = assemblerIn(1);
+        const auto done = feed(assembler, concat(packets, outstationPackets(message(0x30, 8))));
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].message, message(0x30, 8));
+    }
+}
+
+TEST(Assembler, ClearDropsThePartialMessage)
+{
+    const auto packets = outstationPackets(message(0x31, 100));
+    MessageAssembler assembler = assemblerIn(1);
+    add(assembler, packets[0]);
+    assembler.clear();
+    const auto done = feed(assembler, outstationPackets(message(0x31, 100)));
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].message, message(0x31, 100));
+}
+
+// ---- Tagged messages and the IP message header
+
+TEST(TaggedMessage, Fields)
+{
+    const TaggedMessage none;
+    EXPECT_EQ(none.getTag(), 0);
+    EXPECT_TRUE(none.getPayload().empty());
+    EXPECT_FALSE(none.hasHeader());
+
+    const TaggedMessage plain(17, ByteSequence{0x11});
+    EXPECT_EQ(plain.getTag(), 17);
+    EXPECT_EQ(plain.getPayload(), ByteSequence{0x11});
+    EXPECT_FALSE(plain.hasHeader());
+    EXPECT_EQ(plain.getHeaderByte0(), 0);
+    EXPECT_FALSE(plain.continuesNumbering());
+
+    const TaggedMessage headed(18, 0xFF, 0x02, 0x09, ByteSequence{0x10, 1}, 7, true);
+    const TaggedMessage copy = headed;
+    EXPECT_TRUE(copy.hasHeader());
+    EXPECT_EQ(copy.getHeaderByte0(), 0xFF);
+    EXPECT_EQ(copy.getHeaderByte1(), 0x02);
+    EXPECT_EQ(copy.getHeaderByte3(), 0x09);
+    EXPECT_EQ(copy.getFirstPacketNumber(), 7);
+    EXPECT_TRUE(copy.continuesNumbering());
+    EXPECT_EQ(copy.getPayload(), (ByteSequence{0x10, 1}));
+}
+
+TEST(MessageHeader, PackAndUnpack)
+{
+    EXPECT_EQ(packMessageHeader(1, 2, 9, ByteSequence{0x21, 5}), (ByteSequence{1, 2, 0, 9, 0x21, 5}));
+
+    std::uint8_t h0 = 0, h1 = 0, h3 = 0;
+    ByteSequence body;
+    ASSERT_TRUE(unpackMessageHeader(ByteSequence{1, 1, 0, 9, 0x21}, h0, h1, h3, body));
+    EXPECT_EQ(h0, 1);
+    EXPECT_EQ(h1, 1);
+    EXPECT_EQ(h3, 9);
+    EXPECT_EQ(body, ByteSequence{0x21});
+
+    const ByteSequence refused[] = {{1, 1, 2, 9, 0x21}, {1, 1, 0, 9}, {}, {1}};
+    for (const ByteSequence& bytes : refused) {
+        h0 = h1 = h3 = 0x77;
+        body = ByteSequence{0x42};
+        EXPECT_FALSE(unpackMessageHeader(bytes, h0, h1, h3, body));
+        EXPECT_EQ(h0, 0x77);
+        EXPECT_EQ(h3, 0x77);
+        EXPECT_EQ(body, ByteSequence{0x42});
+    }
+
+    const ByteSequence large = message(0xB6, 1024);
+    ASSERT_TRUE(unpackMessageHeader(packMessageHeader(3, 4, 255, large), h0, h1, h3, body));
+    EXPECT_EQ(body, large);
+    EXPECT_EQ(h3, 255);
+}
