@@ -1,0 +1,7 @@
+#include "DigestEngine.h"
+
+namespace ostrel {
+
+DigestEngine::~DigestEngine() = default;
+
+}  // namespace ostrel
