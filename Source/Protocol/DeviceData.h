@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Protocol/VeskToOutstation.h"
+
+class AlgorithmParameters;
+class CommonConfiguration;
+class LoopConfiguration;
+class SiteParameters;
+
+// DEVICE DATA (0x13): downloads an outstation's whole configuration. Code, the eight algorithm
+// data lengths (16 bits each, high byte first), number of sites, the common configuration (5 or
+// 7 bytes), 32 loop bytes, 12 site parameter bytes, the algorithm parameter bytes and the
+// configuration data CRC over everything between the code and the CRC (high byte first).
+class DeviceData : public VeskToOutstation {
+public:
+    static constexpr std::uint8_t code = 0x13;
+    // Without thresholds and algorithm parameters; the shortest message accepted.
+    static constexpr std::size_t minimumLength = 69;
+
+    // For sending: encodes the records with their CRC and writes the description. The number of
+    // sites goes on the wire as its low byte; the site listing follows the site parameters' own
+    // number of sites.
+    DeviceData(std::int32_t numberOfSites, const CommonConfiguration& commonConfiguration,
+               const LoopConfiguration& loopConfiguration, const SiteParameters& siteParameters,
+               const AlgorithmParameters& algorithmParameters);
+    explicit DeviceData(const ByteSequence& bytes);
+
+    std::string getName() const override;
+    // Parses the records, checks their ranges, re-encodes them and compares the CRC of the
+    // re-encoding with the received one; only then writes the description.
+    bool describe() override;
+
+    // The data between the code and the CRC, as the records give it.
+    static ByteSequence encodeData(std::int32_t numberOfSites,
+                                   const CommonConfiguration& commonConfiguration,
+                                   const LoopConfiguration& loopConfiguration,
+                                   const SiteParameters& siteParameters,
+                                   const AlgorithmParameters& algorithmParameters);
+
+private:
+    void encode(std::int32_t numberOfSites, const CommonConfiguration& commonConfiguration,
+                const LoopConfiguration& loopConfiguration, const SiteParameters& siteParameters,
+                const AlgorithmParameters& algorithmParameters);
+    static std::string makeDescription(std::int32_t numberOfSites,
+                                       const CommonConfiguration& commonConfiguration,
+                                       const LoopConfiguration& loopConfiguration,
+                                       const SiteParameters& siteParameters,
+                                       const AlgorithmParameters& algorithmParameters,
+                                       std::uint16_t crc);
+};
