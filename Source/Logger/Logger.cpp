@@ -1,0 +1,543 @@
+#include "Logger/Logger.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Logger/LogDisplayer.h"
+#include "MultiThread/Lock.h"
+#include "Platform/ExecutablePath.h"
+#include "Platform/UiEventQueue.h"
+
+namespace {
+
+// More waiting display updates than this are folded into one rebuild, so a GUI thread that falls
+// behind does not make the queue grow without end.
+constexpr std::size_t kMinPendingBound = 4096;
+
+// The record with every line feed stored as CR LF (the file is a text file in the Windows sense).
+std::string withCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 8);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool writeAll(int fd, const std::string& data)
+{
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+Logger::Logger(const std::string& baseName, LogDisplayer* displayer, platform::UiEventQueue* queue)
+    : m_fileName((platform::executableFolder() / baseName).string()), m_displayer(displayer), m_queue(queue)
+{
+    std::fill(std::begin(m_typeFilter), std::end(m_typeFilter), true);
+}
+
+Logger::~Logger()
+{
+    Lock lock(m_guard);
+    m_pending.clear();
+    m_cache.clear();
+}
+
+template <typename Make>
+std::uint64_t Logger::makeEntry(Make make)
+{
+    std::uint64_t number;
+    {
+        Lock lock(m_guard);
+        number = ++m_sequenceNumber;
+        addLocked(std::make_shared<const LogEntry>(make(number)));
+    }
+    afterChange();
+    return number;
+}
+
+std::uint64_t Logger::log(LogType type, const std::string& summary, const std::string& detail,
+                          const PrecisionTimestamp& timestamp)
+{
+    return makeEntry([&](std::uint64_t n) { return LogEntry::text(n, type, summary, detail, timestamp); });
+}
+
+std::uint64_t Logger::logSystem(const std::string& summary, const std::string& detail)
+{
+    return makeEntry([&](std::uint64_t n) { return LogEntry::system(n, summary, detail); });
+}
+
+std::uint64_t Logger::logMessage(std::uint8_t address, const DraskMessage& message, bool isOs, bool spareFlag,
+                                 bool isOal)
+{
+    return makeEntry([&](std::uint64_t n) { return LogEntry::message(n, address, message, isOs, spareFlag, isOal); });
+}
+
+std::uint64_t Logger::logMessageAt(std::uint8_t address, const std::string& placeName, const DraskMessage& message,
+                                   bool isOs, bool spareFlag, bool isIpOal)
+{
+    return makeEntry([&](std::uint64_t n) {
+        return LogEntry::messageAt(n, address, message, placeName, isOs, spareFlag, isIpOal);
+    });
+}
+
+std::uint64_t Logger::logFrame(const SDLCFrame& frame)
+{
+    return makeEntry([&](std::uint64_t n) { return LogEntry::frame(n, frame); });
+}
+
+std::uint64_t Logger::logDecodedFrame(const SDLCFrame& frame, const DraskMessage& message)
+{
+    return makeEntry([&](std::uint64_t n) { return LogEntry::decodedFrame(n, frame, message); });
+}
+
+std::uint64_t Logger::logGarbage(const ByteSequence& bytes)
+{
+    return makeEntry([&](std::uint64_t n) { return LogEntry::garbage(n, bytes); });
+}
+
+std::uint64_t Logger::logGarbage(const std::uint8_t* data, std::uint32_t length)
+{
+    return logGarbage(data ? ByteSequence(data, length) : ByteSequence());
+}
+
+std::uint64_t Logger::logEtMessage(const DraskMessage& message, bool namesReporter)
+{
+    return makeEntry([&](std::uint64_t n) { return LogEntry::engineersTerminal(n, message, namesReporter); });
+}
+
+std::uint64_t Logger::logTextAt(std::uint8_t address, const std::string& placeName, const std::string& summary,
+                                const std::string& detail)
+{
+    return makeEntry([&](std::uint64_t n) { return LogEntry::ipMonitor(n, address, placeName, summary, detail); });
+}
+
+void Logger::addLocked(std::shared_ptr<const LogEntry> entry)
+{
+    cacheLocked(entry);
+    const LogType type = entry->getType();
+    if (type != LogType::ScriptTrace && type != LogType::HdlcFrame)
+        writeToFile(*entry);
+}
+
+void Logger::cacheLocked(const std::shared_ptr<const LogEntry>& entry)
+{
+    m_cache.push_back(entry);
+    if (passesDisplayFilter(*entry))
+        queueDisplayLocked({DisplayUpdate::Add, entry, {}});
+    while (m_cache.size() > static_cast<std::size_t>(std::max(m_cacheLimit, 0))) {
+        std::shared_ptr<const LogEntry> oldest = std::move(m_cache.front());
+        m_cache.pop_front();
+        if (passesDisplayFilter(*oldest))
+            queueDisplayLocked({DisplayUpdate::RemoveFirst, std::move(oldest), {}});
+    }
+}
+
+bool Logger::passesDisplayFilter(const LogEntry& entry) const
+{
+    const int type = toInt(entry.getType());
+    if (!isValidLogType(type) || !m_typeFilter[type])
+        return false;
+    if (!m_deviceFilterOn)
+        return true;
+    if (type == 0 || type == 1 || (type >= 83 && type <= 89))
+        return true;
+    return entry.getAddress() == 255 || entry.getAddress() == m_filterAddress;
+}
+
+bool Logger::passesFileFilter(const LogEntry& entry) const
+{
+    if (!m_fileFollowsFilters)
+        return true;
+    if (m_deviceFilterOn && entry.getAddress() != 0 && entry.getAddress() != m_filterAddress)
+        return false;
+    const int type = toInt(entry.getType());
+    return isValidLogType(type) && m_typeFilter[type];
+}
+
+std::string Logger::recordText(const LogEntry& entry)
+{
+    std::string record = entry.getSummary();
+    if (!entry.getBytes().empty())
+        record += "\n\nHex: " + entry.getHex();
+    if (!entry.detail().empty()) {
+        record += "\n\n";
+        for (char c : entry.detail()) {
+            if (c != '\r')
+                record += c;
+        }
+    }
+    record += "\n\n--\n\n";
+    return record;
+}
+
+void Logger::writeToFile(const LogEntry& entry)
+{
+    if (m_fileLoggingSuspended || !passesFileFilter(entry))
+        return;
+    const std::string name = chooseFileLocked();
+    const std::string data = withCrLf(recordText(entry));
+    bool ok = false;
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ok = writeAll(fd, data);
+        ok = (::close(fd) == 0) && ok;
+    }
+    if (ok) {
+        m_fileFailing = false;
+    } else if (!m_fileFailing) {
+        m_fileFailing = true;
+        reportFileFailureLocked(name);
+    }
+}
+
+void Logger::reportFileFailureLocked(const std::string& fileName)
+{
+    const std::string detail = "Unable to write to " + fileName + "\r\n" +
+                               "Records are not written to a log file until writing succeeds again.";
+    std::cerr << "Vesk: unable to write to " << fileName << '\n';
+    // Shown and cached, not written: the file is what failed.
+    cacheLocked(std::make_shared<const LogEntry>(LogEntry::system(++m_sequenceNumber, "LOG FILE ERROR", detail)));
+}
+
+std::string Logger::numberedFileName(const std::string& baseName, std::int32_t index)
+{
+    const std::string number = "(" + std::to_string(index) + ")";
+    const std::size_t separator = baseName.find_last_of("/\\");
+    const std::size_t componentStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t dot = baseName.rfind('.');
+    if (dot == std::string::npos || dot < componentStart)
+        return baseName + number;
+    // The second dot of ".." is a parent-folder step, not an extension.
+    if (dot > componentStart && baseName[dot - 1] == '.')
+        return baseName + number;
+    return baseName.substr(0, dot) + number + baseName.substr(dot);
+}
+
+std::string Logger::chooseFileLocked()
+{
+    for (;;) {
+        std::string name = numberedFileName(m_fileName, m_fileIndex);
+        if (!m_limitFileSize || m_maxFileBytes <= 0)
+            return name;
+        struct stat info;
+        // A file that cannot be looked at counts as under the limit; writing it reports the failure.
+        if (::stat(name.c_str(), &info) != 0 || static_cast<std::int64_t>(info.st_size) < m_maxFileBytes)
+            return name;
+        if (m_fileIndex == INT32_MAX)
+            return name;
+        ++m_fileIndex;
+    }
+}
+
+void Logger::queueDisplayLocked(DisplayUpdate update)
+{
+    if (!m_displayer)
+        return;
+    if (!m_queue) {
+        std::vector<DisplayUpdate> one;
+        one.push_back(std::move(update));
+        applyUpdates(one);
+        return;
+    }
+    m_pending.push_back(std::move(update));
+    requestNotifyLocked();
+    const std::size_t bound = std::max<std::size_t>(kMinPendingBound, 2 * static_cast<std::size_t>(std::max(m_cacheLimit, 0)));
+    if (m_pending.size() > bound)
+        queueRebuildLocked(DisplayUpdate::Rebuild);
+}
+
+void Logger::queueRebuildLocked(DisplayUpdate::Kind kind)
+{
+    if (!m_displayer)
+        return;
+    DisplayUpdate update{kind, nullptr, {}};
+    if (kind == DisplayUpdate::Rebuild) {
+        for (const auto& entry : m_cache) {
+            if (passesDisplayFilter(*entry))
+                update.entries.push_back(entry);
+        }
+    }
+    if (!m_queue) {
+        std::vector<DisplayUpdate> one;
+        one.push_back(std::move(update));
+        applyUpdates(one);
+        return;
+    }
+    // Whatever was waiting is covered by the rebuild or the clear.
+    m_pending.clear();
+    m_pending.push_back(std::move(update));
+    requestNotifyLocked();
+}
+
+void Logger::requestNotifyLocked()
+{
+    // One message is enough while the GUI thread has not yet taken what is waiting.
+    if (!m_notifyOutstanding) {
+        m_notifyOutstanding = true;
+        m_postNeeded = true;
+    }
+}
+
+void Logger::afterChange(bool applyOnGuiThread)
+{
+    if (!m_queue)
+        return;
+    if (applyOnGuiThread && m_queue->isGuiThread()) {
+        applyDisplayUpdates();
+        return;
+    }
+    bool post = false;
+    {
+        Lock lock(m_guard);
+        post = m_postNeeded;
+        m_postNeeded = false;
+    }
+    if (post)
+        m_queue->post(WM_VESK_LOG_DISPLAY, 0, 0);
+}
+
+void Logger::applyDisplayUpdates()
+{
+    // A listener that logs while updates are applied only queues more; the outer call takes them
+    // after the batch in hand, so the display keeps the logger's order.
+    if (m_applying)
+        return;
+    m_applying = true;
+    for (;;) {
+        std::vector<DisplayUpdate> updates;
+        {
+            Lock lock(m_guard);
+            updates.swap(m_pending);
+            m_notifyOutstanding = false;
+        }
+        if (updates.empty())
+            break;
+        applyUpdates(updates);
+    }
+    m_applying = false;
+}
+
+void Logger::applyUpdates(std::vector<DisplayUpdate>& updates)
+{
+    if (!m_displayer)
+        return;
+    for (DisplayUpdate& update : updates) {
+        switch (update.kind) {
+        case DisplayUpdate::Add:
+            m_displayer->add(std::move(update.entry));
+            break;
+        case DisplayUpdate::RemoveFirst:
+            m_displayer->removeFirst(update.entry.get());
+            break;
+        case DisplayUpdate::Clear:
+            m_displayer->clear();
+            break;
+        case DisplayUpdate::Rebuild: {
+            const bool autoScroll = m_displayer->setAutoScroll(false);
+            m_displayer->clear();
+            for (auto& entry : update.entries)
+                m_displayer->add(std::move(entry));
+            m_displayer->setAutoScroll(autoScroll);
+            break;
+        }
+        }
+    }
+}
+
+void Logger::setTypeFilter(LogType type, bool shown)
+{
+    if (!isValidLogType(type))
+        return;
+    {
+        Lock lock(m_guard);
+        if (m_typeFilter[toInt(type)] == shown)
+            return;
+        m_typeFilter[toInt(type)] = shown;
+        queueRebuildLocked(DisplayUpdate::Rebuild);
+    }
+    afterChange(true);
+}
+
+bool Logger::getTypeFilter(LogType type) const
+{
+    if (!isValidLogType(type))
+        return false;
+    Lock lock(m_guard);
+    return m_typeFilter[toInt(type)];
+}
+
+void Logger::setAllTypeFilters(bool shown)
+{
+    {
+        Lock lock(m_guard);
+        bool changed = false;
+        for (bool& flag : m_typeFilter) {
+            changed = changed || flag != shown;
+            flag = shown;
+        }
+        if (!changed)
+            return;
+        queueRebuildLocked(DisplayUpdate::Rebuild);
+    }
+    afterChange(true);
+}
+
+void Logger::setDeviceFilter(std::uint8_t address)
+{
+    {
+        Lock lock(m_guard);
+        if (m_deviceFilterOn && m_filterAddress == address)
+            return;
+        m_deviceFilterOn = true;
+        m_filterAddress = address;
+        queueRebuildLocked(DisplayUpdate::Rebuild);
+    }
+    afterChange(true);
+}
+
+void Logger::clearDeviceFilter()
+{
+    {
+        Lock lock(m_guard);
+        if (!m_deviceFilterOn)
+            return;
+        m_deviceFilterOn = false;
+        queueRebuildLocked(DisplayUpdate::Rebuild);
+    }
+    afterChange(true);
+}
+
+bool Logger::isDeviceFilterOn() const
+{
+    Lock lock(m_guard);
+    return m_deviceFilterOn;
+}
+
+std::uint8_t Logger::getFilterAddress() const
+{
+    Lock lock(m_guard);
+    return m_filterAddress;
+}
+
+void Logger::refreshDisplay()
+{
+    {
+        Lock lock(m_guard);
+        queueRebuildLocked(DisplayUpdate::Rebuild);
+    }
+    afterChange(true);
+}
+
+void Logger::clear()
+{
+    {
+        Lock lock(m_guard);
+        queueRebuildLocked(DisplayUpdate::Clear);
+        m_cache.clear();
+    }
+    afterChange(true);
+}
+
+void Logger::setLimitFileSize(bool on)
+{
+    Lock lock(m_guard);
+    m_limitFileSize = on;
+}
+
+void Logger::setFileFollowsFilters(bool on)
+{
+    Lock lock(m_guard);
+    m_fileFollowsFilters = on;
+}
+
+void Logger::setCacheLimit(std::int32_t entries)
+{
+    Lock lock(m_guard);
+    m_cacheLimit = entries;
+}
+
+void Logger::setMaxFileSizeMb(std::int32_t megabytes)
+{
+    setMaxFileBytes(static_cast<std::int64_t>(megabytes) * 1048576);
+}
+
+void Logger::setMaxFileBytes(std::int64_t bytes)
+{
+    Lock lock(m_guard);
+    m_maxFileBytes = bytes;
+}
+
+void Logger::setFileName(const std::string& fileName)
+{
+    Lock lock(m_guard);
+    m_fileName = fileName;
+    m_fileIndex = 1;
+    m_fileFailing = false;
+}
+
+void Logger::setFileLoggingSuspended(bool suspended)
+{
+    Lock lock(m_guard);
+    m_fileLoggingSuspended = suspended;
+}
+
+std::string Logger::getFileName() const
+{
+    Lock lock(m_guard);
+    return m_fileName;
+}
+
+std::string Logger::getCurrentFileName() const
+{
+    Lock lock(m_guard);
+    return numberedFileName(m_fileName, m_fileIndex);
+}
+
+std::int32_t Logger::getFileIndex() const
+{
+    Lock lock(m_guard);
+    return m_fileIndex;
+}
+
+std::uint64_t Logger::getSequenceNumber() const
+{
+    Lock lock(m_guard);
+    return m_sequenceNumber;
+}
+
+std::int32_t Logger::getCacheSize() const
+{
+    Lock lock(m_guard);
+    return static_cast<std::int32_t>(m_cache.size());
+}
+
+std::vector<std::shared_ptr<const LogEntry>> Logger::cachedEntries() const
+{
+    Lock lock(m_guard);
+    return {m_cache.begin(), m_cache.end()};
+}

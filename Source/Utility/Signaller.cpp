@@ -1,0 +1,66 @@
+#include "Utility/Signaller.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "Platform/UiEventQueue.h"
+
+namespace {
+std::mutex g_guard;
+std::atomic<Signaller*> g_instance{nullptr};
+}  // namespace
+
+Signaller* Signaller::getInstance()
+{
+    Signaller* instance = g_instance.load(std::memory_order_acquire);
+    if (instance)
+        return instance;
+    std::lock_guard<std::mutex> lock(g_guard);
+    instance = g_instance.load(std::memory_order_relaxed);
+    if (!instance) {
+        instance = new Signaller(platform::applicationQueue());
+        g_instance.store(instance, std::memory_order_release);
+    }
+    return instance;
+}
+
+void Signaller::destroyInstance()
+{
+    std::lock_guard<std::mutex> lock(g_guard);
+    delete g_instance.exchange(nullptr);
+}
+
+bool Signaller::post(std::uint32_t id, std::uintptr_t wParam)
+{
+    return m_queue != nullptr && m_queue->post(id, wParam, 0);
+}
+
+bool Signaller::signalReceive(std::uint8_t value)
+{
+    return post(WM_VESK_RX_FLASH, value);
+}
+
+bool Signaller::signalTransmit(std::uint8_t value)
+{
+    return post(WM_VESK_TX_FLASH, value);
+}
+
+bool Signaller::signalConnected(std::uint8_t address)
+{
+    return post(WM_VESK_IP_SIM_CONNECTED, address);
+}
+
+bool Signaller::signalDisconnected(std::uint8_t address)
+{
+    return post(WM_VESK_IP_SIM_DISCONNECTED, address);
+}
+
+bool Signaller::signalIdleClosed()
+{
+    return post(WM_VESK_IP_IDLE_CLOSED, 0);
+}
+
+bool Signaller::signalListening(std::uint8_t address)
+{
+    return post(WM_VESK_IP_SIM_CONNECTING, address);
+}
