@@ -108,8 +108,9 @@ TEST(Packetizer, OutstationFormPacketSizesAndMoreBit)
         for (std::size_t i = 0; i < packets.size(); ++i) {
             const bool last = i + 1 == packets.size();
             EXPECT_EQ(packets[i][0], last ? 0x31 : 0xB1);
-            if (!last)
+            if (!last) {
                 EXPECT_EQ(packets[i].size(), 64u);
+            }
             EXPECT_LE(packets[i].size(), MessagePacketizer::kMaxPacketSize);
         }
     }

@@ -301,8 +301,9 @@ TEST(SDLCFrameReceive, TableOfFrames)
         EXPECT_EQ(frame.getDirection(), FrameDirection::None);
         EXPECT_TRUE(frame.includesFcs());
         std::uint8_t address = 0xEE;
-        if (frame.getAddress(address))
+        if (frame.getAddress(address)) {
             EXPECT_EQ(address, c.address);
+        }
         bool pollFinal = false;
         frame.getPollFinal(pollFinal);
         EXPECT_EQ(pollFinal, c.pollFinal);
@@ -312,8 +313,9 @@ TEST(SDLCFrameReceive, TableOfFrames)
         EXPECT_EQ(frame.getX(), c.x);
         EXPECT_EQ(frame.getY(), c.y);
         EXPECT_FALSE(frame.getZ());
-        if (!c.detail.empty())
+        if (!c.detail.empty()) {
             EXPECT_EQ(frame.describe(false), c.detail);
+        }
         // Whatever was refused, the bytes are kept as they came (with the FCS).
         const ByteSequence line = c.includesFcs ? c.bytes : withFcs(c.bytes);
         EXPECT_EQ(frame.getBytes(true), line);
@@ -335,8 +337,9 @@ TEST(SDLCFrameReceive, AnyBytesAreParsedWithinTheirEnd)
             for (bool includesFcs : {true, false}) {
                 const SDLCFrame frame(bytes, includesFcs);
                 const std::size_t total = bytes.size() + (includesFcs ? 0 : 2);
-                if (total < 4 || total > 68)
+                if (total < 4 || total > 68) {
                     EXPECT_TRUE(frame.isInvalid());
+                }
                 (void)frame.describe(true);
                 (void)frame.traceText(" RX; ");
                 (void)frame.summary();

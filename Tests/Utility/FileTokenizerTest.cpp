@@ -158,8 +158,9 @@ TEST_F(FileTokenizerTest, PercentRead)
         EXPECT_GE(percent, last);
         EXPECT_LE(percent, 100);
         last = percent;
-        if (tokenizer.getLineNumber() == 50 && token == "abcdefghi")
+        if (tokenizer.getLineNumber() == 50 && token == "abcdefghi") {
             EXPECT_EQ(percent, 50);
+        }
     }
     EXPECT_EQ(last, 100);
 
@@ -178,8 +179,9 @@ TEST_F(FileTokenizerTest, LongLinesAndManyLines)
     std::string token;
     int count = 0;
     while (tokenizer.nextToken(token)) {
-        if (count % 2 == 0)
+        if (count % 2 == 0) {
             EXPECT_EQ(token.size(), 5000u);
+        }
         else
             EXPECT_EQ(token, std::to_string(count / 2));
         ++count;
