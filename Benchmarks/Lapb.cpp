@@ -103,6 +103,8 @@ void lapbMessages(benchmark::State& state)
             link.inst.service();
             link.lcc.service();
         }
+        link.line.first().clearTransmittedFrames();
+        link.line.second().clearTransmittedFrames();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * message.size()));
@@ -127,6 +129,8 @@ void lapbMessagesBothWays(benchmark::State& state)
             link.inst.service();
             link.lcc.service();
         }
+        link.line.first().clearTransmittedFrames();
+        link.line.second().clearTransmittedFrames();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 2);
 }

@@ -40,6 +40,11 @@ std::vector<SDLCFrame> LoopbackSccDevicePair::End::transmittedFrames() const {
     return frames;
 }
 
+void LoopbackSccDevicePair::End::clearTransmittedFrames() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sent.clear();
+}
+
 std::size_t LoopbackSccDevicePair::End::pendingFrames() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_input.size();

@@ -59,6 +59,8 @@ public:
         void inject(const SDLCFrame& frame);
         // Every frame this end put on the line, in order (lost and damaged ones included).
         std::vector<SDLCFrame> transmittedFrames() const;
+        // Forgets that record (long runs would otherwise grow it without end).
+        void clearTransmittedFrames();
         std::size_t pendingFrames() const;
         std::int32_t getBaudRate() const { return m_baud.load(); }
         LinkProfile getLinkMode() const { return m_linkMode.load(); }
