@@ -1,5 +1,7 @@
 #include "Protocol/CommonConfiguration.h"
 
+#include <string>
+
 #include "Utility/TextHelpers.h"
 
 CommonConfiguration::CommonConfiguration(std::int32_t maximumPresenceTime,
@@ -49,7 +51,9 @@ std::string CommonConfiguration::getMaximumPresenceTimeText() const
 std::string CommonConfiguration::getMaximumAbsenceTimeText() const
 {
     // The field counts units of two hours.
-    return "Maximum absence time: " + intToString(m_maximumAbsenceTime * 2) + " hour(s)";
+    // Widened so that no stored value can overflow when doubled.
+    return "Maximum absence time: " + std::to_string(std::int64_t{m_maximumAbsenceTime} * 2) +
+           " hour(s)";
 }
 
 std::string CommonConfiguration::getOalLoggingControlText() const

@@ -1,9 +1,5 @@
 #include "Protocol/DeviceData.h"
 
-#include "Protocol/AlgorithmParameters.h"
-#include "Protocol/CommonConfiguration.h"
-#include "Protocol/LoopConfiguration.h"
-#include "Protocol/SiteParameters.h"
 #include "Utility/Checksums.h"
 #include "Utility/TextHelpers.h"
 
@@ -133,6 +129,36 @@ std::string DeviceData::makeDescription(std::int32_t numberOfSites,
     return text;
 }
 
+bool DeviceData::cutRecords(const ByteSequence& bytes, Records& records)
+{
+    const ByteSequence dataLengths = bytes.mid(kLengthsOffset, kLengthsSize);
+    std::size_t parameterBytes = 0;
+    for (std::size_t i = 0; i + 1 < dataLengths.size(); i += 2) {
+        parameterBytes += dataLengths[i] * 256u + dataLengths[i + 1];
+    }
+    const bool thresholdsCarried = bytes.size() == minimumLength + 2 + parameterBytes;
+    const std::size_t thresholdBytes = thresholdsCarried ? 2 : 0;
+    // Lengths that announce more parameter bytes than the message holds are refused rather
+    // than read past its end.
+    if (bytes.size() < minimumLength + thresholdBytes + parameterBytes) {
+        return false;
+    }
+
+    records.numberOfSites = bytes[kNumberOfSitesOffset];
+    records.thresholdsCarried = thresholdsCarried;
+    records.commonConfiguration = CommonConfiguration(
+        bytes[kCommonOffset], bytes[kCommonOffset + 1], bytes[kCommonOffset + 2],
+        bytes[kCommonOffset + 3], bytes[kCommonOffset + 4],
+        thresholdsCarried ? bytes[kFixedHead] : 0, thresholdsCarried ? bytes[kFixedHead + 1] : 0);
+    const std::size_t loopOffset = kFixedHead + thresholdBytes;
+    records.loopConfiguration = LoopConfiguration(bytes.mid(loopOffset, kLoopBytes));
+    const std::size_t siteOffset = loopOffset + kLoopBytes;
+    records.siteParameters = SiteParameters(bytes.mid(siteOffset, kSiteBytes), records.numberOfSites);
+    records.algorithmParameters =
+        AlgorithmParameters(dataLengths, bytes.mid(siteOffset + kSiteBytes, parameterBytes));
+    return true;
+}
+
 bool DeviceData::describe()
 {
     const ByteSequence& bytes = m_bytes;
@@ -140,64 +166,40 @@ bool DeviceData::describe()
     if (length < minimumLength || bytes[0] != code) {
         return false;
     }
-
-    const ByteSequence dataLengths = bytes.mid(kLengthsOffset, kLengthsSize);
-    std::size_t parameterBytes = 0;
-    for (std::size_t i = 0; i < kLengthsSize; i += 2) {
-        parameterBytes += dataLengths[i] * 256u + dataLengths[i + 1];
-    }
-    const bool thresholdsCarried = length == minimumLength + 2 + parameterBytes;
-    const std::size_t thresholdBytes = thresholdsCarried ? 2 : 0;
-    // Lengths that announce more parameter bytes than the message holds are refused rather
-    // than read past its end.
-    if (length < minimumLength + thresholdBytes + parameterBytes) {
+    Records records;
+    if (!cutRecords(bytes, records)) {
         return false;
     }
 
-    const std::uint8_t numberOfSites = bytes[kNumberOfSitesOffset];
     const std::uint8_t presence = bytes[kCommonOffset];
     const std::uint8_t absence = bytes[kCommonOffset + 1];
     const std::uint8_t oalLoggingControl = bytes[kCommonOffset + 2];
     const std::uint8_t vehicleDataReportingTime = bytes[kCommonOffset + 3];
     const std::uint8_t alertRepeatTime = bytes[kCommonOffset + 4];
-    if (!inRange(numberOfSites, 1, 4) || !inRange(presence, 1, 24) || !inRange(absence, 5, 250) ||
-        oalLoggingControl > 7 || !inRange(vehicleDataReportingTime, 1, 240) ||
-        !inRange(alertRepeatTime, 1, 240)) {
+    if (!inRange(records.numberOfSites, 1, 4) || !inRange(presence, 1, 24) ||
+        !inRange(absence, 5, 250) || oalLoggingControl > 7 ||
+        !inRange(vehicleDataReportingTime, 1, 240) || !inRange(alertRepeatTime, 1, 240)) {
         return false;
     }
-    std::uint8_t detectionThreshold = 0;
-    std::uint8_t clearanceThreshold = 0;
-    if (thresholdsCarried) {
-        detectionThreshold = bytes[kFixedHead];
-        clearanceThreshold = bytes[kFixedHead + 1];
-        if (!inRange(detectionThreshold, 1, 32) || !inRange(clearanceThreshold, 1, 32)) {
+    const std::size_t thresholdBytes = records.thresholdsCarried ? 2 : 0;
+    if (records.thresholdsCarried &&
+        (!inRange(bytes[kFixedHead], 1, 32) || !inRange(bytes[kFixedHead + 1], 1, 32))) {
+        return false;
+    }
+    // The lane counts of all four triples, whatever the number of sites: the record keeps only
+    // the triples in use.
+    const std::size_t siteOffset = kFixedHead + thresholdBytes + kLoopBytes;
+    for (std::size_t lanes = siteOffset + 2; lanes < siteOffset + kSiteBytes; lanes += 3) {
+        if (bytes[lanes] > 7) {
             return false;
         }
     }
-    const CommonConfiguration commonConfiguration(presence, absence, oalLoggingControl,
-                                                  vehicleDataReportingTime, alertRepeatTime,
-                                                  detectionThreshold, clearanceThreshold);
-
-    const std::size_t loopOffset = kFixedHead + thresholdBytes;
-    const LoopConfiguration loopConfiguration(bytes.mid(loopOffset, kLoopBytes));
-
-    const std::size_t siteOffset = loopOffset + kLoopBytes;
-    const ByteSequence siteBytes = bytes.mid(siteOffset, kSiteBytes);
-    for (std::size_t lanes = 2; lanes < kSiteBytes; lanes += 3) {
-        if (siteBytes[lanes] > 7) {
-            return false;
-        }
-    }
-    const SiteParameters siteParameters(siteBytes, numberOfSites);
-
-    const std::size_t parameterOffset = siteOffset + kSiteBytes;
-    const AlgorithmParameters algorithmParameters(dataLengths,
-                                                  bytes.mid(parameterOffset, parameterBytes));
 
     // The CRC is checked against the re-encoding, not the received bytes: anything the records
     // do not keep (site triples beyond the number of sites) fails the comparison.
-    const ByteSequence data = encodeData(numberOfSites, commonConfiguration, loopConfiguration,
-                                         siteParameters, algorithmParameters);
+    const ByteSequence data =
+        encodeData(records.numberOfSites, records.commonConfiguration, records.loopConfiguration,
+                   records.siteParameters, records.algorithmParameters);
     const auto crc = static_cast<std::uint16_t>(calculateCrc16OfBytes(data));
     const auto receivedCrc =
         static_cast<std::uint16_t>(bytes[length - kCrcBytes] * 256u + bytes[length - 1]);
@@ -205,7 +207,8 @@ bool DeviceData::describe()
         return false;
     }
 
-    m_description = makeDescription(numberOfSites, commonConfiguration, loopConfiguration,
-                                    siteParameters, algorithmParameters, receivedCrc);
+    m_description = makeDescription(records.numberOfSites, records.commonConfiguration,
+                                    records.loopConfiguration, records.siteParameters,
+                                    records.algorithmParameters, receivedCrc);
     return true;
 }

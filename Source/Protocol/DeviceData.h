@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "Protocol/AlgorithmParameters.h"
+#include "Protocol/CommonConfiguration.h"
+#include "Protocol/LoopConfiguration.h"
+#include "Protocol/SiteParameters.h"
 #include "Protocol/VeskToOutstation.h"
-
-class AlgorithmParameters;
-class CommonConfiguration;
-class LoopConfiguration;
-class SiteParameters;
 
 // DEVICE DATA (0x13): downloads an outstation's whole configuration. Code, the eight algorithm
 // data lengths (16 bits each, high byte first), number of sites, the common configuration (5 or
@@ -32,6 +31,21 @@ public:
     // Parses the records, checks their ranges, re-encodes them and compares the CRC of the
     // re-encoding with the received one; only then writes the description.
     bool describe() override;
+
+    // The records of a DEVICE DATA's bytes.
+    struct Records {
+        std::uint8_t numberOfSites = 0;
+        bool thresholdsCarried = false;
+        CommonConfiguration commonConfiguration;
+        LoopConfiguration loopConfiguration;
+        SiteParameters siteParameters;
+        AlgorithmParameters algorithmParameters;
+    };
+    // Cuts the records from a DEVICE DATA's bytes (code first) at the layout's offsets, with no
+    // range or CRC check. The thresholds are carried when the length is 71 + n. False, with
+    // nothing read, when the bytes are shorter than the message their data lengths announce
+    // (69 + n, or 71 + n with thresholds, CRC included).
+    static bool cutRecords(const ByteSequence& bytes, Records& records);
 
     // The data between the code and the CRC, as the records give it.
     static ByteSequence encodeData(std::int32_t numberOfSites,

@@ -1,15 +1,11 @@
 #include "Protocol/LinkMessageReport.h"
 
-#include "Protocol/AlgorithmParameters.h"
-#include "Protocol/CommonConfiguration.h"
 #include "Protocol/DeviceData.h"
 #include "Protocol/DeviceModificationReply.h"
 #include "Protocol/DraskAlert.h"
 #include "Protocol/ExtendedStatusReply.h"
-#include "Protocol/LoopConfiguration.h"
 #include "Protocol/OutstationControl.h"
 #include "Protocol/SiteControlData.h"
-#include "Protocol/SiteParameters.h"
 #include "Protocol/StationModelLookup.h"
 #include "Protocol/TrafficData.h"
 #include "Utility/TextHelpers.h"
@@ -32,34 +28,18 @@ bool appendDescribed(std::string& text, const ByteSequence& linkMessage, Argumen
 }
 
 // The records of an embedded DEVICE DATA, cut at the message's offsets with no range or CRC
-// check: the report shows what the transponder sent. False when the bytes end before the records.
+// check: the report shows what the transponder sent. False when the bytes are shorter than the
+// message their data lengths announce.
 bool appendDeviceData(std::string& text, const ByteSequence& linkMessage)
 {
-    constexpr std::size_t kRecordsWithoutParameters = 67;  // code .. site parameters
-    const ByteSequence dataLengths = linkMessage.mid(1, 16);
-    std::size_t parameterBytes = 0;
-    for (std::size_t i = 0; i + 1 < dataLengths.size(); i += 2) {
-        parameterBytes += dataLengths[i] * 256u + dataLengths[i + 1];
-    }
-    const bool thresholdsCarried = linkMessage.size() == parameterBytes + 71;
-    const std::size_t thresholdBytes = thresholdsCarried ? 2 : 0;
-    if (linkMessage.size() < kRecordsWithoutParameters + thresholdBytes + parameterBytes) {
+    DeviceData::Records records;
+    if (!DeviceData::cutRecords(linkMessage, records)) {
         return false;
     }
-
-    const CommonConfiguration commonConfiguration(
-        linkMessage[18], linkMessage[19], linkMessage[20], linkMessage[21], linkMessage[22],
-        thresholdsCarried ? linkMessage[23] : 0, thresholdsCarried ? linkMessage[24] : 0);
-    const std::size_t loopOffset = 23 + thresholdBytes;
-    const LoopConfiguration loopConfiguration(linkMessage.mid(loopOffset, 32));
-    const std::uint8_t numberOfSites = linkMessage[17];
-    const SiteParameters siteParameters(linkMessage.mid(loopOffset + 32, 12), numberOfSites);
-    const AlgorithmParameters algorithmParameters(
-        dataLengths, linkMessage.mid(loopOffset + 32 + 12, parameterBytes));
-
     // Built for sending, so its text shows the CRC computed anew from the records.
-    const DeviceData deviceData(numberOfSites, commonConfiguration, loopConfiguration,
-                                siteParameters, algorithmParameters);
+    const DeviceData deviceData(records.numberOfSites, records.commonConfiguration,
+                                records.loopConfiguration, records.siteParameters,
+                                records.algorithmParameters);
     text += deviceData.getName() + ":\r\n" + deviceData.getDescription();
     return true;
 }
@@ -78,19 +58,21 @@ std::string LinkMessageReport::getName() const
 
 bool LinkMessageReport::describe()
 {
-    if (m_bytes.empty() || m_bytes[0] != code || m_bytes.size() < headerLength) {
+    // Read through a const reference: the received bytes stay shared with the caller's.
+    const ByteSequence& bytes = m_bytes;
+    if (bytes.empty() || bytes[0] != code || bytes.size() < headerLength) {
         return false;
     }
     m_description.reserve(kDescriptionCapacity);
-    m_description += "Timestamp: " + Timestamp(m_bytes[1], m_bytes[2], m_bytes[3]).toString();
+    m_description += "Timestamp: " + Timestamp(bytes[1], bytes[2], bytes[3]).toString();
     m_description += "\r\nDirection: ";
-    m_description += m_bytes[4] == 1 ? "from" : "to";
-    m_slaveAddress = m_bytes[5];
+    m_description += bytes[4] == 1 ? "from" : "to";
+    m_slaveAddress = bytes[5];
     m_description += " outstation\r\nSlave address: " + byteToOctal(m_slaveAddress);
-    m_description += "\r\nTag: " + byteToString(m_bytes[6], 10, 0);
+    m_description += "\r\nTag: " + byteToString(bytes[6], 10, 0);
     m_description += "\r\nLink Message: ";
 
-    const ByteSequence linkMessage = m_bytes.tail(headerLength);
+    const ByteSequence linkMessage = bytes.tail(headerLength);
     if (linkMessage.empty()) {
         return true;
     }

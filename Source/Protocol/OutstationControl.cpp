@@ -68,11 +68,13 @@ std::string OutstationControl::getName() const
 
 bool OutstationControl::describe()
 {
-    if (m_bytes.size() != messageLength || m_bytes[0] != code) {
+    // Read through a const reference: the received bytes stay shared with the caller's.
+    const ByteSequence& bytes = m_bytes;
+    if (bytes.size() != messageLength || bytes[0] != code) {
         return false;
     }
     for (int site = 1; site <= kSites; ++site) {
-        const std::uint8_t siteByte = m_bytes[site];
+        const std::uint8_t siteByte = bytes[site];
         if (siteByte > 0x7F) {
             return false;
         }

@@ -287,3 +287,21 @@ TEST(DeviceDataTest, ExtraBytesBeforeTheCrcAreIgnoredWithoutThresholds)
     ASSERT_TRUE(message.describe());
     EXPECT_NE(message.getDescription().find("threshold: 0 [Not used]"), std::string::npos);
 }
+
+TEST(DeviceDataTest, CrcIsShownAsFourHexDigits)
+{
+    // Find loop bytes (any values are allowed) that give the CRC 00A5H.
+    Fields fields;
+    ByteSequence bytes;
+    for (int value = 0; value < 0x10000 && bytes.empty(); ++value) {
+        fields.loops[0] = static_cast<std::uint8_t>(value >> 8);
+        fields.loops[1] = static_cast<std::uint8_t>(value);
+        if (calculateCrc16OfBytes(dataOf(fields)) == 0x00A5) {
+            bytes = messageOf(fields);
+        }
+    }
+    ASSERT_FALSE(bytes.empty());
+    DeviceData message(bytes);
+    ASSERT_TRUE(message.describe());
+    EXPECT_TRUE(message.getDescription().ends_with("\r\n\r\nConfiguration Data CRC: 00A5H"));
+}

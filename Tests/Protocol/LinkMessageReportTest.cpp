@@ -212,10 +212,9 @@ TEST(LinkMessageReportTest, NeverReadsPastTheEnd)
             LinkMessageReport message(cut);
             const bool described = message.describe();
             // A report shorter than its header fails; one that ends with the header holds an
-            // empty link message; anything between is an embedded message cut short (the
-            // DEVICE DATA needs its records, 67 bytes and two parameter bytes, not its CRC).
-            const bool expected = length == kHeader.size() ||
-                                  (linkMessage[0] == DeviceData::code && length >= kHeader.size() + 67 + 2);
+            // empty link message; anything between is an embedded message cut short (a DEVICE
+            // DATA counts as cut short until its CRC bytes are there too).
+            const bool expected = length == kHeader.size();
             EXPECT_EQ(described, expected) << "code " << int(linkMessage[0]) << " length " << length;
         }
     }
@@ -236,4 +235,23 @@ TEST(LinkMessageReportTest, EmbeddedDeviceDataWithThresholds)
     EXPECT_NE(message.getDescription().find("\r\nLoop pair fault detection threshold: 3\r\n"
                                             "Loop pair fault clearance threshold: 4\r\n"),
               std::string::npos);
+}
+
+TEST(LinkMessageReportTest, EmbeddedDeviceDataWithOverAnnouncedLengthsIsRefused)
+{
+    // The lengths announce two parameter bytes more than there are: the CRC bytes would be taken
+    // for parameters.
+    ByteSequence linkMessage = embeddedDeviceData();
+    linkMessage[4] = 4;  // algorithm 2, low byte of its length
+    EXPECT_FALSE(LinkMessageReport(report(linkMessage)).describe());
+    linkMessage[4] = 0xFF;
+    linkMessage[3] = 0xFF;
+    EXPECT_FALSE(LinkMessageReport(report(linkMessage)).describe());
+
+    // Announcing fewer is no fault: the bytes between the parameters and the CRC take no part.
+    linkMessage[3] = 0;
+    linkMessage[4] = 1;
+    LinkMessageReport fewer(report(linkMessage));
+    ASSERT_TRUE(fewer.describe());
+    EXPECT_NE(fewer.getDescription().find("\r\nAlgorithm 2: 05\r\n"), std::string::npos);
 }

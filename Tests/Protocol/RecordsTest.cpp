@@ -103,6 +103,12 @@ TEST(CommonConfigurationTest, Texts)
     EXPECT_EQ(config.getVehicleDataReportingTimeText(), "Vehicle data reporting time: 240 second(s)");
     EXPECT_EQ(config.getAlertRepeatTimeText(), "Alert repeat time: 30 second(s)");
     EXPECT_EQ(config.getAlertRepeatTime(), 30);
+
+    // Doubling never overflows, whatever is stored.
+    EXPECT_EQ(CommonConfiguration(1, 2147483647, 0, 1, 1, 0, 0).getMaximumAbsenceTimeText(),
+              "Maximum absence time: 4294967294 hour(s)");
+    EXPECT_EQ(CommonConfiguration(1, -5, 0, 1, 1, 0, 0).getMaximumAbsenceTimeText(),
+              "Maximum absence time: -10 hour(s)");
 }
 
 TEST(CommonConfigurationTest, OalLoggingControlNamesTheSetBits)
