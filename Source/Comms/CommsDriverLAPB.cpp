@@ -233,9 +233,7 @@ void CommsDriverLAPB::timersSetUp()
     switch (getSubState()) {
     case SubReady:
         if (m_linkTimerExpired) {
-            sendCommand(FrameType::SABM, true);
-            ++m_retryCount;
-            m_t1.start();
+            sendCounted(FrameType::SABM);
             setSubState(SubSabmSent);
         }
         break;
@@ -243,12 +241,7 @@ void CommsDriverLAPB::timersSetUp()
         // A SABM waiting for its answer always has T1 behind it, so set-up never stalls.
         if (!m_t1Expired && m_t1.isRunning())
             break;
-        if (m_retryCount < kN2) {
-            sendCommand(FrameType::SABM, true);
-            ++m_retryCount;
-            m_t1.start();
-            countLinkError();
-        } else {
+        if (!repeatUntilN2(FrameType::SABM)) {
             m_retryCount = 0;
             countLinkError();
             setLinkState(LinkSetUpFailed);
@@ -285,20 +278,13 @@ void CommsDriverLAPB::timersDisconnecting()
 {
     switch (getSubState()) {
     case SubReady:
-        sendCommand(FrameType::DISC, true);
-        ++m_retryCount;
-        m_t1.start();
+        sendCounted(FrameType::DISC);
         setSubState(SubDiscSent);
         break;
     case SubDiscSent:
         if (!m_t1Expired && m_t1.isRunning())
             break;
-        if (m_retryCount < kN2) {
-            sendCommand(FrameType::DISC, true);
-            ++m_retryCount;
-            countLinkError();
-            m_t1.start();
-        } else {
+        if (!repeatUntilN2(FrameType::DISC)) {
             linkDown();
             m_retryCount = 0;
             countLinkError();
@@ -318,9 +304,7 @@ void CommsDriverLAPB::timersInformationTransfer()
     switch (getSubState()) {
     case SubReady:
         if (m_linkTimerExpired) {
-            sendPoll();
-            ++m_retryCount;
-            m_t1.start();
+            sendCounted(FrameType::RR);
             setSubState(SubPolling);
         } else if (sendNextInfoFrame()) {
             m_t1.start();
@@ -329,10 +313,8 @@ void CommsDriverLAPB::timersInformationTransfer()
         break;
     case SubOutstanding:
         if (m_t1Expired) {
-            sendPoll();
-            ++m_retryCount;
+            sendCounted(FrameType::RR);
             countLinkError();
-            m_t1.start();
             setSubState(SubPolling);
         } else if (sendNextInfoFrame() && !m_t1.isRunning()) {
             m_t1.start();
@@ -343,9 +325,7 @@ void CommsDriverLAPB::timersInformationTransfer()
         if (!m_t1Expired)
             break;
         if (m_retryCount < kN2 - 1) {
-            sendPoll();
-            ++m_retryCount;
-            m_t1.start();
+            sendCounted(FrameType::RR);
             countLinkError();
         } else {
             resetAfterUnansweredPolls();
@@ -377,12 +357,31 @@ void CommsDriverLAPB::resetAfterUnansweredPolls()
 {
     m_retryCount = 0;
     linkDown();
-    sendCommand(FrameType::SABM, true);
-    ++m_retryCount;
-    m_t1.start();
+    sendCounted(FrameType::SABM);
     countLinkError();
     setLinkState(LinkSetUp);
     setSubState(SubSabmSent);
+}
+
+// SABM, DISC or a poll (RR command, P=1): counted against N2, answered within T1.
+void CommsDriverLAPB::sendCounted(FrameType type)
+{
+    if (type == FrameType::RR)
+        sendPoll();
+    else
+        sendCommand(type, true);
+    ++m_retryCount;
+    m_t1.start();
+}
+
+// T1 ran out on a SABM or DISC: send it again, one link error each, until N2 went out.
+bool CommsDriverLAPB::repeatUntilN2(FrameType type)
+{
+    if (m_retryCount >= kN2)
+        return false;
+    sendCounted(type);
+    countLinkError();
+    return true;
 }
 
 // ---- Frame acceptance -----------------------------------------------------------------------
@@ -575,19 +574,23 @@ void CommsDriverLAPB::framesDisconnecting(const SDLCFrame& frame, bool pf)
 
 void CommsDriverLAPB::framesFrameReject(const SDLCFrame& frame, bool pf, bool pollCommand)
 {
-    const FrameType type = frame.getType();
-    if (getSubState() == SubReady) {
-        switch (type) {
-        case FrameType::DM:
-            sendCommand(FrameType::SABM, true);
-            m_t1.start();
-            setLinkState(LinkSetUp);
-            setSubState(SubSabmSent);
-            break;
-        case FrameType::SABM:
-            enterInformationTransfer(true, pf);
-            break;
-        case FrameType::DISC:
+    // Sub-state 10: our FRMR is out. Sub-state 6: the peer's FRMR was answered with SABM.
+    const bool awaitingReset = getSubState() == SubReady;
+    switch (frame.getType()) {
+    case FrameType::DM:
+        setUpAgain();
+        return;
+    case FrameType::SABM:
+        enterInformationTransfer(true, awaitingReset ? pf : true);
+        return;
+    case FrameType::UA:
+        if (!awaitingReset) {
+            enterInformationTransfer(false, false);
+            return;
+        }
+        break;
+    case FrameType::DISC:
+        if (awaitingReset) {
             sendResponse(FrameType::UA, pf);
             linkDown();
             m_retryCount = 0;
@@ -595,37 +598,23 @@ void CommsDriverLAPB::framesFrameReject(const SDLCFrame& frame, bool pf, bool po
             m_linkTimer.start();
             setLinkState(LinkSetUp);
             setSubState(SubReady);
-            break;
-        case FrameType::FRMR:
+            return;
+        }
+        break;
+    case FrameType::FRMR:
+        if (awaitingReset) {
             sendCommand(FrameType::SABM, true);
             m_linkTimer.start();
             setSubState(SubSabmSent);
-            break;
-        default:
-            sendFrameReject(pollCommand);
-            m_t1.start();
-            break;
+            return;
         }
-        return;
-    }
-    switch (type) {
-    case FrameType::DM:
-        sendCommand(FrameType::SABM, true);
-        m_t1.start();
-        setLinkState(LinkSetUp);
-        setSubState(SubSabmSent);
-        break;
-    case FrameType::SABM:
-        enterInformationTransfer(true, true);
-        break;
-    case FrameType::UA:
-        enterInformationTransfer(false, false);
         break;
     default:
-        sendFrameReject(pollCommand);
-        m_t1.start();
         break;
     }
+    // Everything else draws the same FRMR again.
+    sendFrameReject(pollCommand);
+    m_t1.start();
 }
 
 void CommsDriverLAPB::framesDisconnected(const SDLCFrame& frame, bool pf, bool pollCommand)
@@ -658,49 +647,18 @@ void CommsDriverLAPB::framesDisconnected(const SDLCFrame& frame, bool pf, bool p
 void CommsDriverLAPB::framesInformationTransfer(const SDLCFrame& frame, bool pf, bool pollCommand,
                                                 bool finalResponse)
 {
-    switch (getSubState()) {
-    case SubReady: framesReady(frame, pf, pollCommand); break;
-    case SubOutstanding: framesOutstanding(frame, pf, pollCommand); break;
-    case SubPolling: framesPolling(frame, pf, pollCommand, finalResponse); break;
-    case SubPeerBusy: framesPeerBusy(frame, pf, pollCommand); break;
-    default: break;
-    }
-    // In information transfer the link timer measures the time since the last frame received.
-    m_linkTimer.start();
-}
-
-void CommsDriverLAPB::framesReady(const SDLCFrame& frame, bool pf, bool pollCommand)
-{
+    const std::int32_t subState = getSubState();
     switch (frame.getType()) {
-    case FrameType::INFO:
-        if (static_cast<std::int32_t>(frame.getNs()) != m_vr) {
-            sendResponse(FrameType::REJ, pollCommand);
-            break;
-        }
-        m_vr = (m_vr + 1) & (kModulus - 1);
-        deliverInfoField(frame);
-        [[fallthrough]];
-    case FrameType::RR:
-        if (pollCommand) {
-            sendResponse(FrameType::RR, true);
-        } else if (sendNextInfoFrame()) {
-            m_t1.start();
-            setSubState(SubOutstanding);
-        } else {
-            sendResponse(FrameType::RR, false);
-        }
-        break;
-    case FrameType::REJ:
-        retransmitFrom(frame, pollCommand);
-        break;
-    case FrameType::RNR:
-        if (pollCommand)
-            sendResponse(FrameType::RR, true);
-        setSubState(SubPeerBusy);
-        break;
+    // The rows every sub-state shares.
     case FrameType::SABM:
+        // A link reset by the peer, in place; it also ends the peer's busy condition.
         sendResponse(FrameType::UA, pf);
         linkUp();
+        if (subState == SubPeerBusy) {
+            m_retryCount = 0;
+            m_t1.stop();
+            setSubState(SubReady);
+        }
         break;
     case FrameType::DISC:
         sendResponse(FrameType::UA, pf);
@@ -709,40 +667,64 @@ void CommsDriverLAPB::framesReady(const SDLCFrame& frame, bool pf, bool pollComm
         setLinkState(LinkDisconnected);
         setSubState(SubReady);
         break;
+    case FrameType::REJ:
+        retransmitFrom(frame, pollCommand);
+        break;
+    default:
+        switch (subState) {
+        case SubReady: framesReady(frame, pollCommand); break;
+        case SubOutstanding: framesOutstanding(frame, pollCommand); break;
+        case SubPolling: framesPolling(frame, pollCommand, finalResponse); break;
+        case SubPeerBusy: framesPeerBusy(frame, pollCommand); break;
+        default: break;
+        }
+        break;
+    }
+    // In information transfer the link timer measures the time since the last frame received.
+    m_linkTimer.start();
+}
+
+void CommsDriverLAPB::framesReady(const SDLCFrame& frame, bool pollCommand)
+{
+    switch (frame.getType()) {
+    case FrameType::INFO:
+        if (!takeInSequence(frame, pollCommand))
+            break;
+        deliverInfoField(frame);
+        [[fallthrough]];
+    case FrameType::RR:
+        if (answerWithInfoOrRr(pollCommand)) {
+            m_t1.start();
+            setSubState(SubOutstanding);
+        }
+        break;
+    case FrameType::RNR:
+        // T1 runs, as after an RNR with frames outstanding, so that a lost RR cannot leave the
+        // link busy for good.
+        notePeerBusy(frame, pollCommand);
+        break;
     case FrameType::FRMR:
-        sendCommand(FrameType::SABM, true);
-        m_t1.start();
-        setLinkState(LinkSetUp);
-        setSubState(SubSabmSent);
+        setUpAgain();
         break;
     default:
         break;
     }
 }
 
-void CommsDriverLAPB::framesOutstanding(const SDLCFrame& frame, bool pf, bool pollCommand)
+void CommsDriverLAPB::framesOutstanding(const SDLCFrame& frame, bool pollCommand)
 {
     switch (frame.getType()) {
     case FrameType::INFO:
-        if (static_cast<std::int32_t>(frame.getNs()) != m_vr) {
-            sendResponse(FrameType::REJ, pollCommand);
+        if (!takeInSequence(frame, pollCommand))
             break;
-        }
         m_retryCount = 0;
         m_t1.stop();
         acknowledgeUpTo(frame.getNr());
         if (!m_ackQueue.empty())
             m_t1.start();
-        m_vr = (m_vr + 1) & (kModulus - 1);
         deliverInfoField(frame);
-        if (pollCommand) {
-            sendResponse(FrameType::RR, true);
-        } else if (sendNextInfoFrame()) {
-            if (!m_t1.isRunning())
-                m_t1.start();
-        } else {
-            sendResponse(FrameType::RR, false);
-        }
+        if (answerWithInfoOrRr(pollCommand) && !m_t1.isRunning())
+            m_t1.start();
         break;
     case FrameType::RR:
         m_retryCount = 0;
@@ -755,42 +737,20 @@ void CommsDriverLAPB::framesOutstanding(const SDLCFrame& frame, bool pf, bool po
         else
             setSubState(SubReady);
         break;
-    case FrameType::REJ:
-        retransmitFrom(frame, pollCommand);
-        break;
     case FrameType::RNR:
-        m_retryCount = 0;
-        m_t1.start();
-        acknowledgeUpTo(frame.getNr());
-        if (pollCommand)
-            sendResponse(FrameType::RR, true);
-        setSubState(SubPeerBusy);
-        break;
-    case FrameType::SABM:
-        sendResponse(FrameType::UA, pf);
-        linkUp();
-        break;
-    case FrameType::DISC:
-        sendResponse(FrameType::UA, pf);
-        linkDown();
-        m_retryCount = 0;
-        setLinkState(LinkDisconnected);
-        setSubState(SubReady);
+        notePeerBusy(frame, pollCommand);
         break;
     default:
         break;
     }
 }
 
-void CommsDriverLAPB::framesPolling(const SDLCFrame& frame, bool pf, bool pollCommand, bool finalResponse)
+void CommsDriverLAPB::framesPolling(const SDLCFrame& frame, bool pollCommand, bool finalResponse)
 {
     switch (frame.getType()) {
     case FrameType::INFO:
-        if (static_cast<std::int32_t>(frame.getNs()) != m_vr) {
-            sendResponse(FrameType::REJ, pollCommand);
+        if (!takeInSequence(frame, pollCommand))
             break;
-        }
-        m_vr = (m_vr + 1) & (kModulus - 1);
         acknowledgeUpTo(frame.getNr());
         if (pollCommand)
             sendResponse(FrameType::RR, true);
@@ -805,9 +765,6 @@ void CommsDriverLAPB::framesPolling(const SDLCFrame& frame, bool pf, bool pollCo
                 sendResponse(FrameType::RR, true);
         }
         break;
-    case FrameType::REJ:
-        retransmitFrom(frame, pollCommand);
-        break;
     case FrameType::RNR:
         m_retryCount = 0;
         sendResponse(FrameType::RR, true);
@@ -816,71 +773,77 @@ void CommsDriverLAPB::framesPolling(const SDLCFrame& frame, bool pf, bool pollCo
         acknowledgeUpTo(frame.getNr());
         setSubState(SubPeerBusy);
         break;
-    case FrameType::SABM:
-        sendResponse(FrameType::UA, pf);
-        linkUp();
+    default:
         break;
-    case FrameType::DISC:
-        sendResponse(FrameType::UA, pf);
-        linkDown();
-        m_retryCount = 0;
-        setLinkState(LinkDisconnected);
-        setSubState(SubReady);
+    }
+}
+
+void CommsDriverLAPB::framesPeerBusy(const SDLCFrame& frame, bool pollCommand)
+{
+    switch (frame.getType()) {
+    case FrameType::INFO:
+        if (!takeInSequence(frame, pollCommand))
+            break;
+        deliverInfoField(frame);
+        if (answerWithInfoOrRr(pollCommand)) {
+            m_t1.start();
+            m_retryCount = 0;
+            setSubState(SubOutstanding);
+        }
+        break;
+    case FrameType::RR:
+        retransmitFrom(frame, pollCommand);
+        break;
+    case FrameType::RNR:
+        notePeerBusy(frame, pollCommand);
         break;
     default:
         break;
     }
 }
 
-void CommsDriverLAPB::framesPeerBusy(const SDLCFrame& frame, bool pf, bool pollCommand)
+// An I-frame with N(S) = V(R) is taken (V(R) steps on); any other draws a REJ and is dropped.
+bool CommsDriverLAPB::takeInSequence(const SDLCFrame& frame, bool pollCommand)
 {
-    switch (frame.getType()) {
-    case FrameType::INFO:
-        if (static_cast<std::int32_t>(frame.getNs()) != m_vr) {
-            sendResponse(FrameType::REJ, pollCommand);
-            break;
-        }
-        m_vr = (m_vr + 1) & (kModulus - 1);
-        deliverInfoField(frame);
-        if (pollCommand) {
-            sendResponse(FrameType::RR, true);
-        } else if (sendNextInfoFrame()) {
-            m_t1.start();
-            m_retryCount = 0;
-            setSubState(SubOutstanding);
-        } else {
-            sendResponse(FrameType::RR, false);
-        }
-        break;
-    case FrameType::RR:
-    case FrameType::REJ:
-        retransmitFrom(frame, pollCommand);
-        break;
-    case FrameType::RNR:
-        m_retryCount = 0;
-        m_t1.start();
-        acknowledgeUpTo(frame.getNr());
-        if (pollCommand)
-            sendResponse(FrameType::RR, true);
-        break;
-    case FrameType::SABM:
-        // A link reset by the peer ends its busy condition.
-        sendResponse(FrameType::UA, pf);
-        linkUp();
-        m_retryCount = 0;
-        m_t1.stop();
-        setSubState(SubReady);
-        break;
-    case FrameType::DISC:
-        sendResponse(FrameType::UA, pf);
-        linkDown();
-        m_retryCount = 0;
-        setLinkState(LinkDisconnected);
-        setSubState(SubReady);
-        break;
-    default:
-        break;
+    if (static_cast<std::int32_t>(frame.getNs()) != m_vr) {
+        sendResponse(FrameType::REJ, pollCommand);
+        return false;
     }
+    m_vr = (m_vr + 1) & (kModulus - 1);
+    return true;
+}
+
+// The answer to a received I-frame or RR: RR F=1 to a poll command, otherwise the next I-frame,
+// or RR F=0 when there is none to send. True when an I-frame went out.
+bool CommsDriverLAPB::answerWithInfoOrRr(bool pollCommand)
+{
+    if (pollCommand) {
+        sendResponse(FrameType::RR, true);
+        return false;
+    }
+    if (sendNextInfoFrame())
+        return true;
+    sendResponse(FrameType::RR, false);
+    return false;
+}
+
+void CommsDriverLAPB::notePeerBusy(const SDLCFrame& frame, bool pollCommand)
+{
+    m_retryCount = 0;
+    m_t1.start();
+    acknowledgeUpTo(frame.getNr());
+    if (pollCommand)
+        sendResponse(FrameType::RR, true);
+    setSubState(SubPeerBusy);
+}
+
+// SABM at once, then set-up waits for the UA with T1 running.
+void CommsDriverLAPB::setUpAgain()
+{
+    sendCommand(FrameType::SABM, true);
+    m_t1.start();
+    setLinkState(LinkSetUp);
+    setSubState(SubSabmSent);
 }
 
 // ---- Information transfer helpers -----------------------------------------------------------

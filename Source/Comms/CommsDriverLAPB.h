@@ -126,10 +126,10 @@ private:
     void framesFrameReject(const SDLCFrame& frame, bool pf, bool pollCommand);
     void framesDisconnected(const SDLCFrame& frame, bool pf, bool pollCommand);
     void framesInformationTransfer(const SDLCFrame& frame, bool pf, bool pollCommand, bool finalResponse);
-    void framesReady(const SDLCFrame& frame, bool pf, bool pollCommand);
-    void framesOutstanding(const SDLCFrame& frame, bool pf, bool pollCommand);
-    void framesPolling(const SDLCFrame& frame, bool pf, bool pollCommand, bool finalResponse);
-    void framesPeerBusy(const SDLCFrame& frame, bool pf, bool pollCommand);
+    void framesReady(const SDLCFrame& frame, bool pollCommand);
+    void framesOutstanding(const SDLCFrame& frame, bool pollCommand);
+    void framesPolling(const SDLCFrame& frame, bool pollCommand, bool finalResponse);
+    void framesPeerBusy(const SDLCFrame& frame, bool pollCommand);
 
     // Link-up rows shared by several states: UA sent or received, link up, timers.
     void enterInformationTransfer(bool sendUa, bool finalBit);
@@ -141,12 +141,18 @@ private:
     void retransmitFrom(const SDLCFrame& frame, bool pollCommand);
     void deliverInfoField(const SDLCFrame& frame);
     void resetAfterUnansweredPolls();
+    bool takeInSequence(const SDLCFrame& frame, bool pollCommand);
+    bool answerWithInfoOrRr(bool pollCommand);
+    void notePeerBusy(const SDLCFrame& frame, bool pollCommand);
+    void setUpAgain();
 
     // Sending.
     void sendFrame(const SDLCFrame& frame);
     void sendCommand(FrameType type, bool poll);
     void sendResponse(FrameType type, bool final);
     void sendPoll();
+    void sendCounted(FrameType type);
+    bool repeatUntilN2(FrameType type);
     void sendFrameReject(bool final);
 
     void linkUp();

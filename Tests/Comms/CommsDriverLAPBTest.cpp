@@ -153,8 +153,8 @@ TEST_F(CommsDriverLAPBSetUpTest, DmInDisconnectedStateRepeatsSabmOnT1)
         for (const std::string& frame : instSent())
             seen.push_back({t, frame});
     }
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), (Timed{2400, "01 3F"}));
+    // The link timer brings it to set-up, where the expired T1 repeats the SABM at once.
+    EXPECT_EQ(seen, (std::vector<Timed>{{2400, "01 3F"}, {2880, "01 3F"}}));
     EXPECT_EQ(answerTo("01 73"), Strings{});
     EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
 }
@@ -391,6 +391,20 @@ TEST_F(CommsDriverLAPBAcceptTest, FramesOfOtherAddressesAndShortFramesAreDropped
     EXPECT_TRUE(answerTo("05 11").empty());
     EXPECT_TRUE(answerTo("01 21").empty()) << "an N(R) that is out of range is only dropped outside transfer";
     EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkDisconnecting);
+}
+
+TEST_F(CommsDriverLAPBAcceptTest, KindsWithTheWrongRoleAddressAreDroppedOutsideTransfer)
+{
+    inst.connect();
+    inst.service();
+    // In set-up a UA or DM command and a SABM response are dropped, not taken, and not answered.
+    for (const char* text : {"03 73", "03 1F", "01 3F", "03 87 00 00 00"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(answerTo(text).empty());
+        EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkSetUp);
+    }
+    EXPECT_TRUE(instRouter.events().empty());
+    EXPECT_EQ(inst.getFrameRejectReason(), 0);
 }
 
 TEST_F(CommsDriverLAPBAcceptTest, RrWithNrEqualToVaIsAlwaysAccepted)

@@ -305,6 +305,36 @@ TEST_F(CommsDriverLAPBTransferTest, PeerBusyStopsNewFramesUntilRrAndAnswersReset
               (Strings{"setConnected 0A up", "setConnected 0A up", "setConnected 0A down"}));
 }
 
+TEST_F(CommsDriverLAPBTransferTest, PeerBusyOnAnIdleLinkIsPolledOnT1AndResetWhenItStaysSilent)
+{
+    bringUpInstationAlone();
+    EXPECT_EQ(answerTo("03 15"), Strings{"03 11"}) << "RNR poll command in ready: RR F=1";
+    ASSERT_EQ(inst.getSubState(), CommsDriverLAPB::SubPeerBusy);
+    inst.queueRawMessage(rawOf(1), kLcc, 0, 1);
+    advance(479);
+    inst.service();
+    EXPECT_TRUE(instSent().empty()) << "nothing sent to a busy peer";
+    advance(1);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"01 11"}) << "the busy condition is polled on T1";
+    EXPECT_EQ(linkErrors(), 1u);
+
+    // Still busy: the poll sequence starts again from its answer.
+    EXPECT_TRUE(answerTo("01 15").empty()) << "RNR F=1";
+    EXPECT_EQ(inst.getRetryCount(), 0);
+    advance(480);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"01 11"});
+    advance(480);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"01 11"});
+    advance(480);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"01 3F"});
+    EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkSetUp);
+    EXPECT_EQ(instRouter.events(), (Strings{"setConnected 0A up", "setConnected 0A down"}));
+}
+
 TEST_F(CommsDriverLAPBTransferTest, MessageReachesTheRouterBeforeTheAcknowledgementAndTheReplyRidesOnIt)
 {
     bringUpInstationAlone();
