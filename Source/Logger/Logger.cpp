@@ -259,9 +259,7 @@ void Logger::queueDisplayLocked(DisplayUpdate update)
     if (!m_displayer)
         return;
     if (!m_queue) {
-        std::vector<DisplayUpdate> one;
-        one.push_back(std::move(update));
-        applyUpdates(one);
+        applyNowLocked(std::move(update));
         return;
     }
     m_pending.push_back(std::move(update));
@@ -283,15 +281,20 @@ void Logger::queueRebuildLocked(DisplayUpdate::Kind kind)
         }
     }
     if (!m_queue) {
-        std::vector<DisplayUpdate> one;
-        one.push_back(std::move(update));
-        applyUpdates(one);
+        applyNowLocked(std::move(update));
         return;
     }
     // Whatever was waiting is covered by the rebuild or the clear.
     m_pending.clear();
     m_pending.push_back(std::move(update));
     requestNotifyLocked();
+}
+
+void Logger::applyNowLocked(DisplayUpdate update)
+{
+    std::vector<DisplayUpdate> one;
+    one.push_back(std::move(update));
+    applyUpdates(one);
 }
 
 void Logger::requestNotifyLocked()

@@ -116,6 +116,8 @@ private:
     void reportFileFailureLocked(const std::string& fileName);
     void queueDisplayLocked(DisplayUpdate update);
     void queueRebuildLocked(DisplayUpdate::Kind kind);
+    // Without a queue: the update goes to the displayer in the calling thread.
+    void applyNowLocked(DisplayUpdate update);
     void requestNotifyLocked();
     void cacheLocked(const std::shared_ptr<const LogEntry>& entry);
     // Posts the waiting updates; filter and display commands made on the GUI thread apply at once.

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -325,24 +326,36 @@ void IniFile::updateFile()
     std::filesystem::path temporary = m_fileName;
     temporary += ".tmp" + std::to_string(::getpid());
     const std::string content = text();
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw IniFileError(failure);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw IniFileError(failure);
+    const auto discard = [&temporary] {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+    };
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw IniFileError(failure);
+    bool ok = true;
+    const char* p = content.data();
+    std::size_t left = content.size();
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            ok = errno == EINTR;
+            continue;
         }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    // On disk before it replaces the old file, so a crash leaves one complete file or the other.
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        discard();
+        throw IniFileError(failure);
     }
     std::error_code ec;
     std::filesystem::rename(temporary, m_fileName, ec);
     if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+        discard();
         throw IniFileError(failure);
     }
 }

@@ -201,6 +201,53 @@ TEST_F(LogEntryTest, LabelsOfEverySource)
         EXPECT_EQ(c.entry.getSummary(), c.expected);
 }
 
+TEST(LogTypeTest, FilterActionCaptionOfEveryType)
+{
+    const char* const expected[kLogTypeCount] = {
+        "&System", "Tra&ce Script", "&Device Data", "De&vice Modification Request",
+        "Device &Modification Reply", "&Extended Status Request", "E&xtended Status Reply", "&Outstation Control",
+        "Outstation Update &Time", "T&raffic Data",
+        // 10
+        "&Vehicle Data", "DRASK A&lert", "&Alert Acknowledge", "ActionFilterGenericOutstation", "HDLC &Frames",
+        "HDLC Frame &Description", "HDLC &Information Frames", "HDLC &Supervisory Frames",
+        "HDLC &Unnumbered Frames", "",
+        // 20
+        "HDLC Un&numbered Information Frames", "", "ET Device Modification Request", "ET Extended Status Request",
+        "ET Logging Control", "ET Device Modification Reply", "ET Extended Status Reply", "ET Host Status",
+        "ET DRASK Alert", "ET Vehicle Data",
+        // 30
+        "ET Station Status Request", "ET Station Status Data", "ET Link Message Report", "ET Frame Message",
+        "ET STL Set Baud Rate", "ET STL Baud Rate Request", "ET STL Baud Rate Reply", "ET STL Fault Request",
+        "ET STL Fault Reply", "ET STL Loop Status Request",
+        // 40
+        "ET STL Loop Status Reply", "Reset", "Message Acknowledge", "Update Time", "Request Fault Report",
+        "Fault Report Reply", "Station Status Request", "Station Status Data", "Device Software Request",
+        "Device Software Reply",
+        // 50
+        "Site Data", "Message Reject", "Device Data", "Request Extended Status Data", "Extended Status Data",
+        "Control Outstations", "Traffic Data", "DRASK Alert", "Alert Acknowledge", "&User Defined Transponder",
+        // 60
+        "Reset", "Message Acknowledge", "Update Time", "Request Fault Report", "Fault Report Reply",
+        "Station Status Request", "Station Status Data", "Device Software Request", "Device Software Reply",
+        "Site Data",
+        // 70
+        "Message Reject", "Device Data", "Request Extended Status Data", "Extended Status Data",
+        "Control Outstations", "Traffic Data", "DRASK Alert", "Alert Acknowledge", "Device Poll", "LCC Poll",
+        // 80
+        "LCC Mode", "", "&TCP/IP Frame", "Invalid Frame", "Frame Reject", "Tx Failure", "Rx Failure", "Tx Error",
+        "Rx Timeout", "Bad Message",
+    };
+    for (int t = 0; t < kLogTypeCount; ++t) {
+        ASSERT_NE(expected[t], nullptr) << t;
+        EXPECT_EQ(logTypeCaption(toLogType(t)), expected[t]) << t;
+    }
+    // The LCC link repeats the transponder link's captions.
+    for (int t = 60; t <= 77; ++t)
+        EXPECT_EQ(logTypeCaption(toLogType(t)), logTypeCaption(toLogType(t - kLccLinkTypeOffset))) << t;
+    EXPECT_EQ(logTypeCaption(toLogType(90)), "");
+    EXPECT_EQ(logTypeCaption(toLogType(-1)), "");
+}
+
 TEST_F(LogEntryTest, TypeAbove89HasNoLabelAndIsAsserted)
 {
     int asserted = 0;
