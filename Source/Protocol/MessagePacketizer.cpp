@@ -16,6 +16,37 @@ constexpr CodePair kContinuationCodes[] = {
 
 constexpr std::uint8_t kMoreFlag = 0x80;
 
+// Cuts the data bytes of a message (all but its code) into packets of at most kMaxPacketSize
+// bytes, each begun by startPacket. Every packet but the last is full; a new one begins only when
+// data is left over, so a message of the code alone is one packet.
+template <typename StartPacket>
+std::vector<ByteSequence> cut(const ByteSequence& message, std::size_t dataPerPacket, StartPacket startPacket)
+{
+    std::vector<ByteSequence> packets;
+    packets.reserve(message.size() / dataPerPacket + 1);
+    ByteSequence current;
+    startPacket(current);
+    for (std::size_t next = 1; next < message.size();) {
+        if (current.size() >= MessagePacketizer::kMaxPacketSize) {
+            packets.push_back(current);
+            startPacket(current);
+        }
+        const std::size_t count =
+            std::min(MessagePacketizer::kMaxPacketSize - current.size(), message.size() - next);
+        current.append(message.data() + next, count);
+        next += count;
+    }
+    packets.push_back(current);
+    return packets;
+}
+
+ByteSequence emptyPacket()
+{
+    ByteSequence packet;
+    packet.reserve(MessagePacketizer::kMaxPacketSize);
+    return packet;
+}
+
 }  // namespace
 
 MessagePacketizer::MessagePacketizer(const ByteSequence& message)
@@ -23,24 +54,12 @@ MessagePacketizer::MessagePacketizer(const ByteSequence& message)
     if (message.empty())
         return;
     const std::uint8_t code = message[0];
-    m_packets.reserve(message.size() / (kMaxPacketSize - 1) + 1);
-    ByteSequence current;
-    current.reserve(kMaxPacketSize);
-    current.append(static_cast<std::uint8_t>(code | kMoreFlag));
-    // Each packet holds as many data bytes as fit; a new one begins only when data is left over.
-    for (std::size_t next = 1; next < message.size();) {
-        if (current.size() >= kMaxPacketSize) {
-            m_packets.push_back(current);
-            current = ByteSequence();
-            current.reserve(kMaxPacketSize);
-            current.append(static_cast<std::uint8_t>(code | kMoreFlag));
-        }
-        const std::size_t count = std::min(kMaxPacketSize - current.size(), message.size() - next);
-        current.append(message.data() + next, count);
-        next += count;
-    }
-    current[0] = static_cast<std::uint8_t>(current[0] & ~kMoreFlag);
-    m_packets.push_back(current);
+    m_packets = cut(message, kMaxPacketSize - 1, [code](ByteSequence& packet) {
+        packet = emptyPacket();
+        packet.append(static_cast<std::uint8_t>(code | kMoreFlag));
+    });
+    ByteSequence& last = m_packets.back();
+    last[0] = static_cast<std::uint8_t>(last[0] & ~kMoreFlag);
 }
 
 MessagePacketizer::MessagePacketizer(const ByteSequence& message, std::uint8_t headerByte0,
@@ -51,33 +70,22 @@ MessagePacketizer::MessagePacketizer(const ByteSequence& message, std::uint8_t h
         return;
     const std::uint8_t code = message[0];
     const std::uint8_t continuation = continuationCode(code);
+    // Numbered from the first packet's number, +1 per packet (modulo 256).
     std::uint8_t packetNumber = continuesNumbering ? firstPacketNumber : 0;
-    m_packets.reserve(message.size() / (kMaxPacketSize - kHeaderSize) + 1);
-
-    auto startPacket = [&](ByteSequence& packet) {
-        packet = ByteSequence();
-        packet.reserve(kMaxPacketSize);
+    bool first = true;
+    m_packets = cut(message, kMaxPacketSize - kHeaderSize, [&](ByteSequence& packet) {
+        if (!first)
+            packetNumber = static_cast<std::uint8_t>(packetNumber + 1);
+        first = false;
+        packet = emptyPacket();
         packet.append(headerByte0);
         packet.append(headerByte1);
         packet.append(packetNumber);
         packet.append(headerByte3);
         packet.append(continuation);
-    };
-
-    ByteSequence current;
-    startPacket(current);
-    for (std::size_t next = 1; next < message.size();) {
-        if (current.size() >= kMaxPacketSize) {
-            m_packets.push_back(current);
-            packetNumber = static_cast<std::uint8_t>(packetNumber + 1);
-            startPacket(current);
-        }
-        const std::size_t count = std::min(kMaxPacketSize - current.size(), message.size() - next);
-        current.append(message.data() + next, count);
-        next += count;
-    }
-    current[4] = code;
-    m_packets.push_back(current);
+    });
+    // Only the last packet carries the code itself.
+    m_packets.back()[4] = code;
 }
 
 MessagePacketizer::~MessagePacketizer() = default;

@@ -29,11 +29,12 @@ void FileTokenizer::readLine(std::string& text)
     // The end of the file, and any read error, end the reading alike.
     if (!m_input || m_input.eof())
         m_endOfFile = true;
-    if (!text.empty() && text.back() == '\r')
-        text.pop_back();
+    // The line ends at a NUL; a CR before the end is the rest of a CR LF.
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos)
         text.resize(nul);
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
 }
 
 bool FileTokenizer::nextToken(std::string& token)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -354,6 +355,51 @@ TEST(Assembler, LostLastPacketDoesNotLoseTheNextMessage)
     }
 }
 
+TEST(Assembler, APacketOfAnotherCodeReplacesThePartialMessage)
+{
+    // Outstation form: the partial message is dropped and the packet begins the next one.
+    {
+        MessageAssembler assembler = assemblerIn(3);
+        const Result partial = add(assembler, ByteSequence{0xB1, 1, 2});
+        EXPECT_TRUE(partial.accepted);
+        EXPECT_FALSE(partial.complete);
+        const Result single = add(assembler, ByteSequence{0x30, 7});
+        EXPECT_TRUE(single.accepted);
+        ASSERT_TRUE(single.complete);
+        EXPECT_EQ(single.message, (ByteSequence{0x30, 7}));
+
+        add(assembler, ByteSequence{0xB1, 1});
+        const Result begun = add(assembler, ByteSequence{0xB3, 2});
+        EXPECT_TRUE(begun.accepted);
+        EXPECT_FALSE(begun.complete);
+        EXPECT_EQ(assembler.getBuffer(), (ByteSequence{0x33, 2}));
+        const Result joined = add(assembler, ByteSequence{0x33, 3});
+        ASSERT_TRUE(joined.complete);
+        EXPECT_EQ(joined.message, (ByteSequence{0x33, 2, 3}));
+    }
+    // Header form: routing bytes, message number and numbering come from the new first packet.
+    for (std::int32_t mode : {2, 4, 5, 7}) {
+        SCOPED_TRACE(mode);
+        MessageAssembler assembler = assemblerIn(mode);
+        add(assembler, ByteSequence{0x0C, 0x01, 0x00, 0x11, 0xB7, 1});
+        add(assembler, ByteSequence{0x0C, 0x01, 0x01, 0x11, 0xB7, 2});
+        const Result begun = add(assembler, ByteSequence{0x0D, 0x02, 0x00, 0x12, 0x1C, 3});
+        EXPECT_TRUE(begun.accepted);
+        EXPECT_FALSE(begun.complete);
+        const Result joined = add(assembler, ByteSequence{0x0D, 0x02, 0x01, 0x12, 0x1D, 4});
+        EXPECT_TRUE(joined.accepted);
+        ASSERT_TRUE(joined.complete);
+        EXPECT_EQ(joined.message, (ByteSequence{0x1D, 3, 4}));
+        EXPECT_EQ(joined.headerByte3, 0x12u);
+        EXPECT_EQ(joined.lastPacketNumber, 1);
+        EXPECT_FALSE(joined.sequenceError);
+        if (mode >= 5) {
+            EXPECT_EQ(joined.headerByte0, 0x0D);
+            EXPECT_EQ(joined.headerByte1, 0x02);
+        }
+    }
+}
+
 TEST(Assembler, LostFirstPacketIsFlaggedInTheHeaderForm)
 {
     const ByteSequence bytes = message(0xB6, 200);
@@ -472,6 +518,27 @@ TEST(Assembler, MessagesOverTheLimitAreDroppedWhole)
         const auto done = feed(assembler, concat(packets, outstationPackets(message(0x30, 8))));
         ASSERT_EQ(done.size(), 1u);
         EXPECT_EQ(done[0].message, message(0x30, 8));
+    }
+}
+
+TEST(Assembler, AnyPacketsAreReadWithinTheirEnd)
+{
+    // Random packets of every short length in every mode; the sanitizers watch the reads.
+    std::mt19937 random(11);
+    for (std::int32_t mode : {1, 2, 3, 4, 5, 7, 10}) {
+        MessageAssembler assembler = assemblerIn(mode);
+        for (int i = 0; i < 3000; ++i) {
+            ByteSequence packet;
+            const std::size_t length = random() % 70;
+            for (std::size_t j = 0; j < length; ++j)
+                packet.append(static_cast<std::uint8_t>(j == 4 && random() % 2 ? 0xB7 : random()));
+            const Result r = add(assembler, packet);
+            EXPECT_LE(assembler.getBuffer().size(), MessageAssembler::kMaxMessageSize);
+            if (r.complete) {
+                EXPECT_TRUE(r.accepted);
+                EXPECT_LE(r.message.size(), MessageAssembler::kMaxMessageSize);
+            }
+        }
     }
 }
 

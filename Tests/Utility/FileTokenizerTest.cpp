@@ -98,6 +98,9 @@ TEST_F(FileTokenizerTest, TokensOfLines)
         {"unclosed quote", "a,\"b,c,d", ',', '\0', {{"a", true, 1}, {"\"b,c,d", false, 1}}},
         {"NUL ends the line", std::string("a,b\0,c\nd", 8), ',', '\0',
          {{"a", true, 1}, {"b", true, 1}, {"d", false, 2}}},
+        {"CR before a NUL", std::string("a,b\r\0x\r\nc", 9), ',', '\0',
+         {{"a", true, 1}, {"b", true, 1}, {"c", false, 2}}},
+        {"CR inside a line is kept", "a\rb,c\r\n", ',', '\0', {{"a\rb", true, 1}, {"c", true, 1}, {"", false, 2}}},
         {"trailing separator", "a,\n", ',', '\0', {{"a", true, 1}, {"", false, 2}}},
         {"tabs and spaces around", "\t x y \t", ',', '\0', {{"x y", false, 1}}},
     };
@@ -181,9 +184,9 @@ TEST_F(FileTokenizerTest, LongLinesAndManyLines)
     while (tokenizer.nextToken(token)) {
         if (count % 2 == 0) {
             EXPECT_EQ(token.size(), 5000u);
-        }
-        else
+        } else {
             EXPECT_EQ(token, std::to_string(count / 2));
+        }
         ++count;
     }
     EXPECT_EQ(count, 600);
