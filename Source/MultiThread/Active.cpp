@@ -23,15 +23,15 @@ bool Active::start(std::int32_t priority)
         return false;
     auto thread = std::make_shared<platform::PlatformThread>();
     {
-        // An ended thread's handle is dropped here; it joins at once since its body returned.
-        std::lock_guard<std::mutex> lock(m_threadMutex);
-        m_thread.reset();
-    }
-    if (!thread->start([this] { return threadProc(this); }, priority))
-        return false;
-    {
+        // An ended thread's handle is dropped here (it joins at once, its body has returned). The
+        // new one is in place before its body runs, so `run` already sees its own identifier.
         std::lock_guard<std::mutex> lock(m_threadMutex);
         m_thread = thread;
+    }
+    if (!thread->start([this] { return threadProc(this); }, priority)) {
+        std::lock_guard<std::mutex> lock(m_threadMutex);
+        m_thread.reset();
+        return false;
     }
     return isRunning(0);
 }

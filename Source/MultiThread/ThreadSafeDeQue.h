@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MultiThread/Lock.h"
+#include "MultiThread/ThreadSafeQueue.h"  // the shared remove-if
 
 // Double-ended queue with indexed access; every operation holds the queue's lock for its whole
 // length and never waits for an element. Elements are held by value (pointers are not owned).
@@ -139,17 +140,8 @@ public:
     template <typename Predicate>
     std::vector<T> removeIf(Predicate pick)
     {
-        std::vector<T> removed;
         Lock lock(m_guard);
-        std::deque<T> kept;
-        for (T& item : m_items) {
-            if (pick(static_cast<const T&>(item)))
-                removed.push_back(std::move(item));
-            else
-                kept.push_back(std::move(item));
-        }
-        m_items.swap(kept);
-        return removed;
+        return threadsafe_detail::removeIfKeepingOrder(m_items, pick);
     }
 
 private:

@@ -80,10 +80,11 @@ std::intptr_t UiEventQueue::send(std::uint32_t id, std::uintptr_t wParam, std::i
     wake();
     std::unique_lock<std::mutex> lock(m_mutex);
     m_replied.wait(lock, [&] { return reply->done; });
-    --m_waitingSenders;
     const std::intptr_t result = reply->result;
-    lock.unlock();
-    m_replied.notify_all();  // the destructor may be waiting for the last sender
+    // The destructor may be waiting for the last sender: wake it while the lock is still held, so
+    // it cannot return and free the queue before this thread is done with its members.
+    if (--m_waitingSenders == 0)
+        m_replied.notify_all();
     return result;
 }
 

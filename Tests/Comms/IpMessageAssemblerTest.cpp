@@ -70,6 +70,7 @@ TEST(IpMessageAssembler, StatusTable)
     ByteSequence noDelimiterLong = join({lengthField(0x10), ByteSequence(1096, 0x00)});
     ByteSequence bigFrame = frame(ByteSequence(998, 0x33));
     ByteSequence overLengthWithDelimiter = join({lengthField(1021), ByteSequence(4, 1), Delimiter});
+    ByteSequence lateDelimiter = join({lengthField(16), ByteSequence(1100, 0), Delimiter, ByteSequence(5, 1)});
 
     struct Case {
         const char* what;
@@ -99,6 +100,7 @@ TEST(IpMessageAssembler, StatusTable)
         {"delimiter after the announced end", afterEnd, false, 4, afterEnd, 10, -2},
         {"largest frame", bigFrame, false, 0, ByteSequence(998, 0x33), 1020, -2},
         {"announced length over the limit", overLengthWithDelimiter, false, 6, overLengthWithDelimiter, 8, -2},
+        {"delimiter beyond 1024 bytes", lateDelimiter, false, 6, lateDelimiter.mid(0, 1108), 1104, -2},
         {"announced length above 2^31", join({lengthField(0x80000000u), ByteSequence(4, 0)}), false, 2,
          join({lengthField(0x80000000u), ByteSequence(4, 0)}), -1, -2},
         {"announced length -1 with a delimiter", join({lengthField(0xFFFFFFFFu), Delimiter}), false, 6,

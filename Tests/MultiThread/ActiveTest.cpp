@@ -222,7 +222,11 @@ TEST(Active, StopServesTheWindowWhileItWaits)
     platform::UiEventQueue queue;
     queue.setGuiThread();
     queue.setHandler([](const platform::UiMessage& m) { return static_cast<std::intptr_t>(m.wParam + 1); });
-    platform::setApplicationQueue(&queue);
+    // Removed again even when an assertion below ends the test early.
+    struct ApplicationQueue {
+        explicit ApplicationQueue(platform::UiEventQueue* q) { platform::setApplicationQueue(q); }
+        ~ApplicationQueue() { platform::setApplicationQueue(nullptr); }
+    } installed(&queue);
 
     struct Sender : Active {
         std::atomic<std::intptr_t> reply{0};
@@ -242,7 +246,27 @@ TEST(Active, StopServesTheWindowWhileItWaits)
     waitUntil(sender.sending);
     EXPECT_TRUE(sender.stop(10000));
     EXPECT_EQ(sender.reply.load(), 42);
-    platform::setApplicationQueue(nullptr);
+}
+
+TEST(Active, TheBodySeesItsOwnThreadIdentifier)
+{
+    struct SelfAware : Active {
+        std::atomic<std::uint32_t> seenId{1};
+        std::atomic<std::uint32_t> realId{2};
+        std::atomic<bool> seenRunning{false};
+        ~SelfAware() override { stop(10000); }
+        std::int32_t run(bool) override
+        {
+            seenId = getThreadId();
+            realId = platform::currentThreadId();
+            seenRunning = isActive();
+            return 0;
+        }
+    } active;
+    active.start(0);
+    ASSERT_TRUE(active.isStopped(platform::kInfinite));
+    EXPECT_EQ(active.seenId.load(), active.realId.load());
+    EXPECT_TRUE(active.seenRunning.load());
 }
 
 TEST(Active, ThreadProcOfNoObjectReturnsZero)

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -62,6 +63,24 @@ TYPED_TEST(QueueCommon, RemoveIfKeepsTheOrderOfTheRestAndReturnsWhatItRemoved)
         EXPECT_EQ(out, expected);
     }
     EXPECT_TRUE(q.removeIf([](int) { return true; }).empty());
+}
+
+TYPED_TEST(QueueCommon, RemoveIfWithAThrowingPredicateLosesNothing)
+{
+    TypeParam q;
+    for (int i = 1; i <= 5; ++i)
+        q.push(i);
+    EXPECT_THROW(q.removeIf([](int v) {
+        if (v == 4)
+            throw std::runtime_error("predicate");
+        return v % 2 == 0;
+    }),
+                 std::runtime_error);
+    int out = 0;
+    for (int expected = 1; expected <= 5; ++expected) {
+        ASSERT_TRUE(q.pop(out));
+        EXPECT_EQ(out, expected);
+    }
 }
 
 TYPED_TEST(QueueCommon, ProducerAndConsumerLoseNothing)

@@ -135,11 +135,17 @@ TEST(UiEventQueue, CloseReleasesBlockedSendersAndRefusesLaterMessages)
 
 TEST(UiEventQueue, DestroyingTheQueueReleasesBlockedSenders)
 {
-    auto queue = std::make_unique<UiEventQueue>();
-    auto sent = sendFromWorker(*queue, 0x8002);
-    waitUntilPending(*queue, 1);
-    queue.reset();
-    EXPECT_EQ(sent.get(), 0);
+    // Repeated with several senders: the last one out must not touch the freed queue.
+    for (int round = 0; round < 50; ++round) {
+        auto queue = std::make_unique<UiEventQueue>();
+        std::vector<std::future<std::intptr_t>> sent;
+        for (std::uint32_t i = 0; i < 3; ++i)
+            sent.push_back(sendFromWorker(*queue, 0x8002 + i));
+        waitUntilPending(*queue, sent.size());
+        queue.reset();
+        for (auto& s : sent)
+            EXPECT_EQ(s.get(), 0);
+    }
 }
 
 TEST(UiEventQueue, AHandlerThatThrowsStillReleasesItsSender)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 
@@ -156,7 +157,11 @@ TEST(Socket, ARefusedConnection)
     const int firstError = Socket::getLastError();
     if (firstError != Socket::ErrorConnectionRefused) {
         EXPECT_EQ(firstError, Socket::ErrorWouldBlock);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Wait until the system has an outcome for the connect, then look.
+        ASSERT_TRUE(waitFor([&] {
+            pollfd p{s.handle(), POLLIN | POLLOUT, 0};
+            return ::poll(&p, 1, 0) > 0;
+        }));
         EXPECT_FALSE(s.isWritable());
         EXPECT_FALSE(s.isReadable());
         ASSERT_TRUE(waitFor([&] {
