@@ -1,5 +1,7 @@
 #include "Protocol/VehicleData.h"
 
+#include <algorithm>
+
 #include "Utility/TextHelpers.h"
 
 namespace {
@@ -31,8 +33,11 @@ bool VehicleData::describe()
     const std::uint8_t* b = m_bytes.data();
     m_time.set(b[1], b[2], b[3]);
 
+    // Room for the longest record text per vehicle, at most what the largest message needs: a
+    // one-vehicle message taken with extractVehicle does not carry 50 KB of spare room.
+    const std::size_t vehicles = (size - headerLength) / recordLength;
     std::string d;
-    d.reserve(50974);
+    d.reserve(std::min<std::size_t>(50974, 24 + 200 * vehicles));
     d += "Timestamp: ";
     d += m_time.toString();
     for (std::size_t offset = headerLength; offset + recordLength <= size; offset += recordLength) {

@@ -34,6 +34,7 @@ public:
 
 class LinkReply : public LccToInst {
 public:
+    explicit LinkReply(std::uint8_t flag) : LccToInst(flag) { m_bytes.assign(0x3F); }
     LinkReply(const ByteSequence& bytes, std::uint8_t flag) : LccToInst(bytes, flag) {}
     std::string getName() const override { return "LCC MODE"; }
     bool describe() override { return true; }
@@ -180,4 +181,16 @@ TEST(MessageBases, LccLinkFlagIsKeptAndReplaced)
     EXPECT_EQ(received.isLccLink(), 0);
     EXPECT_EQ(received.getLength(), 4u);
     EXPECT_TRUE(received.getDescription().empty());
+    received.setLccLink(1);
+    EXPECT_EQ(received.isLccLink(), 1);
+    EXPECT_EQ(received.getBytes(), (ByteSequence{0xBF, 0x01, 0x00, 0x00}));
+
+    // Both sides of the link have both kinds of constructor.
+    LinkReply sentReply(0);
+    EXPECT_EQ(sentReply.isLccLink(), 0);
+    EXPECT_EQ(sentReply.getBytes(), ByteSequence{0x3F});
+    LinkRequest receivedRequest(ByteSequence{0x36}, 1);
+    EXPECT_EQ(receivedRequest.isLccLink(), 1);
+    EXPECT_TRUE(receivedRequest.describe());
+    EXPECT_TRUE(receivedRequest.getDescription().empty());
 }
