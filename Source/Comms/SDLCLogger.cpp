@@ -73,7 +73,7 @@ std::string SDLCLogger::getFileName() const {
 
 void SDLCLogger::setMaxFileSizeMb(std::int32_t megabytes) {
     // 64-bit, so that large limits do not overflow.
-    m_maxFileSize.store(static_cast<std::int64_t>(megabytes) << 20);
+    m_maxFileSize.store(static_cast<std::int64_t>(megabytes) * 1048576);
 }
 
 std::int32_t SDLCLogger::getFileNumber() const {

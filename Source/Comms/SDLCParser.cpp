@@ -422,7 +422,8 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText) {
             break;
         case StepFcs:
             // Checked by the frame itself against the bytes.
-            holding = tokenizer.getLineNumber() != bytesLine && !token.empty();
+            // A token from a later line belongs to that line, even an empty first field.
+            holding = tokenizer.getLineNumber() != bytesLine;
             step = StepBuild;
             break;
         case StepBuild:

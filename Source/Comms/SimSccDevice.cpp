@@ -176,8 +176,9 @@ SDLCFrame SimSccDevice::buildReply(std::uint8_t a, int code) const {
         return infoReply(a, vs, vr, field);
     }
     case SimReplyScript::StoredFrame: {
+        // An empty stored frame ("NEW_FRM, END") counts as none stored.
         const auto found = m_stored[RawFrame].find(a);
-        if (found != m_stored[RawFrame].end()) {
+        if (found != m_stored[RawFrame].end() && !found->second.empty()) {
             return SDLCFrame(found->second, false);
         }
         return SDLCFrame(a, true, FrameType::RR, vr, 0);
@@ -294,7 +295,8 @@ void SimSccDevice::accountReplayedFrame(const SDLCFrame& frame, bool good) {
     }
     // A second command to a station with no reply between them: the station missed a reply.
     // Failed frames are logged and alerted only; UI frames are not part of an exchange.
-    if (good && frame.getType() != FrameType::UI) {
+    // Broadcasts get no reply by design, so they never count as missed replies.
+    if (good && frame.getType() != FrameType::UI && address != 255) {
         const FrameDirection commandDirection =
             m_exchangesStartReceived ? FrameDirection::Received : FrameDirection::Transmitted;
         if (direction == commandDirection && m_lastDirection[address] == commandDirection) {
@@ -309,7 +311,7 @@ void SimSccDevice::accountReplayedFrame(const SDLCFrame& frame, bool good) {
         } else {
             setLastPolledAddress(0);
         }
-    } else if (good) {
+    } else if (good && address != 255) {
         statistics().signalReceive();
     }
 }

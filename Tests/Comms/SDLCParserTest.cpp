@@ -244,14 +244,18 @@ TEST_F(SDLCParserTest, FieldForms) {
 }
 
 TEST_F(SDLCParserTest, FrameLineWithoutFcsFieldLeavesTheNextLineWhole) {
-    ASSERT_TRUE(parse("13:45:10.25; TX; Address=001; P/F=1; Type=SNRM; Frame=01 93 8D B0\n"
-                      "! a comment between\n" +
-                      std::string(kUaLine) + "\n"))
-        << error << " at line " << lineNumber;
-    ASSERT_EQ(parser.frameCount(), 2u);
-    EXPECT_EQ(parser.frameAt(0).getType(), FrameType::SNRM);
-    EXPECT_EQ(parser.frameAt(1).getType(), FrameType::UA);
-    EXPECT_EQ(parser.frameAt(1).getTimestamp().toString(), "13:45:10.27");
+    // The next line may also start with an empty field.
+    for (const char* lead : {"", "; "}) {
+        ASSERT_TRUE(parse("13:45:10.25; TX; Address=001; P/F=1; Type=SNRM; Frame=01 93 8D B0\n"
+                          "! a comment between\n" +
+                          std::string(lead) + kUaLine + "\n" + kSnrmLine + "\n"))
+            << error << " at line " << lineNumber;
+        ASSERT_EQ(parser.frameCount(), 3u) << lead;
+        EXPECT_EQ(parser.frameAt(0).getType(), FrameType::SNRM);
+        EXPECT_EQ(parser.frameAt(1).getType(), FrameType::UA);
+        EXPECT_EQ(parser.frameAt(1).getTimestamp().toString(), "13:45:10.27");
+        EXPECT_EQ(parser.frameAt(2).getType(), FrameType::SNRM);
+    }
 }
 
 TEST_F(SDLCParserTest, TimestampAndBytesReaders) {

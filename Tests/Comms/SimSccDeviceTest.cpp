@@ -149,6 +149,7 @@ TEST_F(SimSccDeviceTest, EveryScriptedReply) {
         {"BAD_NR_INFO", FrameType::INFO, 1, 1, counting(0x01, 0x20)},
         {"SREJ", FrameType::INVALID, 0, 0, {}},  // goes out as an SREJ, which the frame layer refuses
         {"FRM", FrameType::RR, 0, 0, {}},        // no stored frame: RR
+        {"NEW_FRM, END\nFRM", FrameType::RR, 0, 0, {}},  // an empty stored frame is none
     };
     for (const auto& c : cases) {
         auto device = make(std::string("DEVICE 6\n") + c.keyword + "\nEND_SCRIPT\n");
@@ -286,10 +287,12 @@ TEST_F(SimSccDeviceTest, GeneratedPollsVisitEveryAddressAcrossInstances) {
     EXPECT_EQ(seen.count(255), 0u);
 }
 
+// One trace line of a frame, as the trace writer writes it.
+std::string line(const char* time, const SDLCFrame& frame, bool transmitted) {
+    return std::string(time) + ";" + frame.traceText(transmitted ? " TX; " : " RX; ") + "\n";
+}
+
 TEST_F(SimSccDeviceTest, ReplayReportsFailuresAndAccountsFrames) {
-    auto line = [](const char* time, const SDLCFrame& frame, bool transmitted) {
-        return std::string(time) + ";" + frame.traceText(transmitted ? " TX; " : " RX; ") + "\n";
-    };
     loadReplay(line("09:00:00.10", SDLCFrame(7, true, FrameType::RR, 0, 0), true) +
                line("09:00:00.20", SDLCFrame(7, true, FrameType::RR, 0, 0), true) +
                "09:00:00.30; RX; TIMEOUT; FRAME=07 11;\n" +
@@ -341,6 +344,24 @@ TEST_F(SimSccDeviceTest, ReplayReportsFailuresAndAccountsFrames) {
     const std::uint8_t next = SimSccDevice::nextPollAddress();
     EXPECT_TRUE(device->snoop(frame, true));
     expectFrame(frame, next, FrameType::RR, 0, 0, "live poll after the replay");
+}
+
+TEST_F(SimSccDeviceTest, ReplayedBroadcastsAreNeitherSignalledNorMissedReplies) {
+    loadReplay(line("09:00:00.10", SDLCFrame(255, true, FrameType::SNRM, 0, 0), true) +
+               line("09:00:00.20", SDLCFrame(255, true, FrameType::SNRM, 0, 0), true) +
+               line("09:00:00.30", SDLCFrame(255, true, FrameType::RR, 0, 0), false));
+    auto device = make();
+    device->setReplayMode(true);
+    SDLCFrame frame;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(device->snoop(frame, true)) << i;
+        EXPECT_EQ(device->getLastPolledAddress(), 0) << i;
+    }
+    EXPECT_TRUE(device->isReplayFinished());
+    EXPECT_EQ(stats().getTxCount(), 0u);
+    EXPECT_EQ(stats().getRxCount(), 0u);
+    EXPECT_EQ(stats().getArrayCount(CommsStatistics::Errors, 0), 0u);
+    EXPECT_EQ(window.count(0x8017, 0) + window.count(0x8018, 0), 0u) << "no indicator flashes";
 }
 
 TEST_F(SimSccDeviceTest, PlainOperations) {
