@@ -86,19 +86,6 @@ bool parseStatusKeyword(const std::string& token, FrameStatus& status) {
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 struct TypeName {
     const char* name;
     FrameType type;
@@ -207,19 +194,12 @@ bool SDLCParser::parseHexBytes(const std::string& text, ByteSequence& bytes) {
         while (end < length && text[end] != ' ' && text[end] != '\t') {
             ++end;
         }
-        if ((end - position) % 2 != 0) {
+        ByteSequence group;
+        if (!hexToBytes(text.substr(position, end - position), group)) {
             bytes.clear();
             return false;
         }
-        for (std::size_t i = position; i < end; i += 2) {
-            const int high = hexDigit(text[i]);
-            const int low = hexDigit(text[i + 1]);
-            if (high < 0 || low < 0) {
-                bytes.clear();
-                return false;
-            }
-            bytes.append(static_cast<std::uint8_t>(high * 16 + low));
-        }
+        bytes.append(group);
         position = end;
     }
     return true;

@@ -33,6 +33,21 @@ struct LocalTime {
     int dayOfWeek = 0;  // 0 = Sunday
 };
 
+// A local time from its fields (day of week 0).
+constexpr LocalTime makeLocalTime(int year, int month, int day, int hour, int minute, int second,
+                                  int millisecond = 0)
+{
+    LocalTime t;
+    t.year = year;
+    t.month = month;
+    t.day = day;
+    t.hour = hour;
+    t.minute = minute;
+    t.second = second;
+    t.millisecond = millisecond;
+    return t;
+}
+
 class LocalClock {
 public:
     virtual ~LocalClock() = default;

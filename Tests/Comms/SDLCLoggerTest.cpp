@@ -14,15 +14,7 @@
 namespace {
 
 platform::LocalTime at(int hour, int minute, int second, int millisecond) {
-    platform::LocalTime t;
-    t.year = 2010;
-    t.month = 5;
-    t.day = 14;
-    t.hour = hour;
-    t.minute = minute;
-    t.second = second;
-    t.millisecond = millisecond;
-    return t;
+    return platform::makeLocalTime(2010, 5, 14, hour, minute, second, millisecond);
 }
 
 class SDLCLoggerTest : public ::testing::Test {

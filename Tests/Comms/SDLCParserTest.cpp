@@ -46,15 +46,7 @@ protected:
 };
 
 platform::LocalTime at(int second, int millisecond) {
-    platform::LocalTime t;
-    t.year = 2010;
-    t.month = 5;
-    t.day = 14;
-    t.hour = 9;
-    t.minute = 30;
-    t.second = second;
-    t.millisecond = millisecond;
-    return t;
+    return platform::makeLocalTime(2010, 5, 14, 9, 30, second, millisecond);
 }
 
 void expectSameFrame(const SDLCFrame& actual, const SDLCFrame& expected, const std::string& what) {

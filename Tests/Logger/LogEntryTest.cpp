@@ -107,15 +107,7 @@ public:
 
 platform::LocalTime at(int h, int m, int s, int ms)
 {
-    platform::LocalTime t;
-    t.year = 2012;
-    t.month = 1;
-    t.day = 2;
-    t.hour = h;
-    t.minute = m;
-    t.second = s;
-    t.millisecond = ms;
-    return t;
+    return platform::makeLocalTime(2012, 1, 2, h, m, s, ms);
 }
 
 class LogEntryTest : public ::testing::Test {

@@ -11,14 +11,7 @@ namespace {
 
 platform::LocalTime timeOfDay(int hour, int minute, int second)
 {
-    platform::LocalTime t;
-    t.year = 2012;
-    t.month = 1;
-    t.day = 2;
-    t.hour = hour;
-    t.minute = minute;
-    t.second = second;
-    return t;
+    return platform::makeLocalTime(2012, 1, 2, hour, minute, second);
 }
 
 } // namespace

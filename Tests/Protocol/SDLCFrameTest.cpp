@@ -29,15 +29,7 @@ ByteSequence filled(std::initializer_list<std::uint8_t> head, std::size_t extra)
 
 platform::LocalTime at(int hour, int minute, int second, int millisecond)
 {
-    platform::LocalTime t;
-    t.year = 2010;
-    t.month = 5;
-    t.day = 14;
-    t.hour = hour;
-    t.minute = minute;
-    t.second = second;
-    t.millisecond = millisecond;
-    return t;
+    return platform::makeLocalTime(2010, 5, 14, hour, minute, second, millisecond);
 }
 
 }  // namespace

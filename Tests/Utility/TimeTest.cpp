@@ -9,19 +9,6 @@
 
 namespace {
 
-platform::LocalTime at(int year, int month, int day, int hour, int minute, int second, int ms)
-{
-    platform::LocalTime t;
-    t.year = year;
-    t.month = month;
-    t.day = day;
-    t.hour = hour;
-    t.minute = minute;
-    t.second = second;
-    t.millisecond = ms;
-    return t;
-}
-
 // A counter that moves on by a fixed step at every reading.
 class SteppingCounter : public platform::MicrosecondSource {
 public:
@@ -160,7 +147,7 @@ TEST(Timestamp, AddSecondsWrapsPastMidnight)
 
 TEST(Timestamp, DefaultIsTheLocalTimeNow)
 {
-    platform::ScopedFakeClock clock(at(2009, 2, 3, 9, 4, 5, 678));
+    platform::ScopedFakeClock clock(platform::makeLocalTime(2009, 2, 3, 9, 4, 5, 678));
     EXPECT_EQ(Timestamp().toString(), "09:04:05");
 }
 
@@ -172,14 +159,14 @@ TEST(DateTimeStamp, TextsShowHundredthsAndDayMonthYear)
         const char* dateText;
     };
     const Case cases[] = {
-        {at(2009, 2, 3, 9, 4, 5, 678), "09:04:05.67", "03/02/2009"},
-        {at(2010, 12, 31, 23, 59, 59, 999), "23:59:59.99", "31/12/2010"},
-        {at(999, 1, 1, 0, 0, 0, 9), "00:00:00.00", "01/01/0999"},
+        {platform::makeLocalTime(2009, 2, 3, 9, 4, 5, 678), "09:04:05.67", "03/02/2009"},
+        {platform::makeLocalTime(2010, 12, 31, 23, 59, 59, 999), "23:59:59.99", "31/12/2010"},
+        {platform::makeLocalTime(999, 1, 1, 0, 0, 0, 9), "00:00:00.00", "01/01/0999"},
     };
     for (const Case& c : cases) {
         platform::ScopedFakeClock clock(c.time);
         const DateTimeStamp stamp;
-        clock.fake.set(at(2020, 6, 6, 6, 6, 6, 600));  // read once, at construction
+        clock.fake.set(platform::makeLocalTime(2020, 6, 6, 6, 6, 6, 600));  // read once, at construction
         EXPECT_EQ(stamp.getTime(), c.timeText);
         EXPECT_EQ(stamp.getDate(), c.dateText);
     }
