@@ -15,27 +15,46 @@ ByteSequence message(std::uint8_t code, std::size_t length)
     return bytes;
 }
 
-void OutstationForm(benchmark::State& state)
+// Cuts the message with makePacketizer and hands every packet to join, once per iteration.
+template <typename MakePacketizer, typename Join>
+void roundTrip(benchmark::State& state, const ByteSequence& bytes, MakePacketizer makePacketizer,
+               Join join)
 {
-    const ByteSequence bytes = message(0x31, 1024);
-    MessageAssembler assembler;
-    assembler.setTransponderOutstationMode();
     ByteSequence packet;
     ByteSequence joined;
-    bool accepted = false;
-    std::uint32_t headerByte3 = 0;
-    std::int32_t lastPacketNumber = 0;
-    bool sequenceError = false;
     for (auto _ : state) {
-        MessagePacketizer packetizer(bytes);
+        MessagePacketizer packetizer = makePacketizer();
         while (packetizer.nextPacket(packet))
-            assembler.addPacket(packet, joined, accepted, headerByte3, lastPacketNumber, sequenceError);
+            join(packet, joined);
         benchmark::DoNotOptimize(joined);
     }
     if (joined != bytes)
         state.SkipWithError("round trip failed");
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+// The assembler's outputs that the benchmarks do not look at.
+struct Outputs {
+    bool accepted = false;
+    std::uint8_t headerByte0 = 0;
+    std::uint8_t headerByte1 = 0;
+    std::uint32_t headerByte3 = 0;
+    std::int32_t lastPacketNumber = 0;
+    bool sequenceError = false;
+};
+
+void OutstationForm(benchmark::State& state)
+{
+    const ByteSequence bytes = message(0x31, 1024);
+    MessageAssembler assembler;
+    assembler.setTransponderOutstationMode();
+    Outputs out;
+    roundTrip(state, bytes, [&] { return MessagePacketizer(bytes); },
+              [&](const ByteSequence& packet, ByteSequence& joined) {
+                  assembler.addPacket(packet, joined, out.accepted, out.headerByte3,
+                                      out.lastPacketNumber, out.sequenceError);
+              });
 }
 BENCHMARK(OutstationForm);
 
@@ -44,22 +63,12 @@ void HeaderForm(benchmark::State& state)
     const ByteSequence bytes = message(0xB6, 1024);
     MessageAssembler assembler;
     assembler.setLccTransponderMode();
-    ByteSequence packet;
-    ByteSequence joined;
-    bool accepted = false;
-    std::uint32_t headerByte3 = 0;
-    std::int32_t lastPacketNumber = 0;
-    bool sequenceError = false;
-    for (auto _ : state) {
-        MessagePacketizer packetizer(bytes, 0x0C, 0x01, 0x2A, 0, false);
-        while (packetizer.nextPacket(packet))
-            assembler.addPacket(packet, joined, accepted, headerByte3, lastPacketNumber, sequenceError);
-        benchmark::DoNotOptimize(joined);
-    }
-    if (joined != bytes)
-        state.SkipWithError("round trip failed");
-    state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+    Outputs out;
+    roundTrip(state, bytes, [&] { return MessagePacketizer(bytes, 0x0C, 0x01, 0x2A, 0, false); },
+              [&](const ByteSequence& packet, ByteSequence& joined) {
+                  assembler.addPacket(packet, joined, out.accepted, out.headerByte3,
+                                      out.lastPacketNumber, out.sequenceError);
+              });
 }
 BENCHMARK(HeaderForm);
 
@@ -68,24 +77,13 @@ void LccLinkForm(benchmark::State& state)
     const ByteSequence bytes = message(0xB2, 1024);
     MessageAssembler assembler;
     assembler.setInstationLccMode();
-    ByteSequence packet;
-    ByteSequence joined;
-    bool accepted = false;
-    std::uint8_t headerByte0 = 0;
-    std::uint8_t headerByte1 = 0;
-    std::uint32_t headerByte3 = 0;
-    std::int32_t lastPacketNumber = 0;
-    bool sequenceError = false;
-    for (auto _ : state) {
-        MessagePacketizer packetizer(bytes, 0x0C, 0x01, 0x2A, 0, false);
-        while (packetizer.nextPacket(packet))
-            assembler.addLccPacket(headerByte0, headerByte1, packet, joined, accepted, headerByte3,
-                                   lastPacketNumber, sequenceError);
-        benchmark::DoNotOptimize(joined);
-    }
-    if (joined != bytes)
-        state.SkipWithError("round trip failed");
-    state.SetItemsProcessed(state.iterations());
+    Outputs out;
+    roundTrip(state, bytes, [&] { return MessagePacketizer(bytes, 0x0C, 0x01, 0x2A, 0, false); },
+              [&](const ByteSequence& packet, ByteSequence& joined) {
+                  assembler.addLccPacket(out.headerByte0, out.headerByte1, packet, joined,
+                                         out.accepted, out.headerByte3, out.lastPacketNumber,
+                                         out.sequenceError);
+              });
 }
 BENCHMARK(LccLinkForm);
 
