@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <QApplication>
+
+#include "Gui/TestApplication.h"
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,17 +15,6 @@
 #include "Platform/UiEventQueue.h"
 
 namespace {
-
-// One application object for the whole test program, whichever suite needs it first.
-QApplication& importFormApplication() {
-    static int argc = 1;
-    static char name[] = "TestsGui";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        new QApplication(argc, argv);
-    }
-    return *static_cast<QApplication*>(QApplication::instance());
-}
 
 class ImportFormTest : public ::testing::Test {
 protected:
@@ -42,7 +33,7 @@ protected:
         return widget;
     }
 
-    QApplication& application = importFormApplication();  // before any widget
+    QApplication& application = testApplication();  // before any widget
     platform::UiEventQueue window;
     TImportForm form;
     std::vector<platform::UiMessage> seen;

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include <QApplication>
+
+#include "Gui/TestApplication.h"
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -15,17 +17,6 @@
 #include "Platform/UiEventQueue.h"
 
 namespace {
-
-// One application object for the whole test program, whichever suite needs it first.
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "TestsGui";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-    return *static_cast<QApplication*>(QApplication::instance());
-}
 
 template <typename Condition>
 bool waitFor(Condition done)
@@ -48,7 +39,7 @@ class LogViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        application();
+        testApplication();
         m_queue.setGuiThread();
         m_queue.setHandler([this](const platform::UiMessage& m) -> std::intptr_t {
             if (m.id == Logger::WM_VESK_LOG_DISPLAY)
