@@ -117,7 +117,7 @@ public:
         return threadsafe_detail::removeIfKeepingOrder(m_items, pick);
     }
 
-private:
+protected:
     CriticalSection m_guard;
     std::deque<T> m_items;
 };
