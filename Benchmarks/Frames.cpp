@@ -1,7 +1,7 @@
 // Frames built and parsed per second: what every adapter and link driver does per frame.
 #include <benchmark/benchmark.h>
 
-#include "Protocol/SDLCFrame.h"
+#include "Protocol/Frames/SDLCFrame.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ BENCHMARK(BuildInformation)->Arg(1)->Arg(64);
 
 void ParseReceived(benchmark::State& state)
 {
-    const SDLCFrame sent(0x21, false, FrameType::INFO, 3, 5, infoField(static_cast<std::size_t>(state.range(0))));
+    const SDLCFrame sent(0x21, false, FrameType::INFO, 3, 5,
+                         infoField(static_cast<std::size_t>(state.range(0))));
     const ByteSequence line = sent.getBytes(true);
     for (auto _ : state) {
         SDLCFrame frame(line, true);
@@ -53,7 +54,8 @@ BENCHMARK(ParseReceived)->Arg(0)->Arg(64);
 
 void ParseWithoutFcs(benchmark::State& state)
 {
-    const ByteSequence bytes = SDLCFrame(0x21, false, FrameType::INFO, 3, 5, infoField(64)).getBytes(false);
+    const ByteSequence bytes =
+        SDLCFrame(0x21, false, FrameType::INFO, 3, 5, infoField(64)).getBytes(false);
     for (auto _ : state) {
         SDLCFrame frame(bytes, false);
         benchmark::DoNotOptimize(frame);

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "Comms/CommsDriverLAPB.h"
-#include "Comms/LapbRouterLink.h"
-#include "Comms/LoopbackSccDevicePair.h"
-#include "Comms/SDLCLogger.h"
-#include "Comms/SDLCParser.h"
+#include "Comms/Adapters/LoopbackSccDevicePair.h"
+#include "Comms/LAPB/CommsDriverLAPB.h"
+#include "Comms/LAPB/LapbRouterLink.h"
+#include "Comms/Trace/SDLCLogger.h"
+#include "Comms/Trace/SDLCParser.h"
 #include "Logger/AlertLogger.h"
 #include "Logger/Logger.h"
 #include "Platform/Clock.h"
@@ -26,8 +26,8 @@ class CountingRouter : public LapbRouterLink {
 public:
     void process() override {}
     void resetTimeouts() override {}
-    void receiveLapb(std::uint8_t, std::uint8_t, const ByteSequence& message, std::uint32_t, std::int32_t, bool,
-                     std::int32_t) override
+    void receiveLapb(std::uint8_t, std::uint8_t, const ByteSequence& message, std::uint32_t,
+                     std::int32_t, bool, std::int32_t) override
     {
         ++messages;
         bytes += message.size();

@@ -12,13 +12,14 @@
 #include "Logger/LogDisplayer.h"
 #include "Logger/Logger.h"
 #include "Platform/UiEventQueue.h"
-#include "Protocol/DeviceModificationReply.h"
+#include "Protocol/Outstation/DeviceModificationReply.h"
 
 namespace {
 
 struct Fixture {
     Fixture()
-        : folder(std::filesystem::temp_directory_path() / ("BenchLogger_" + std::to_string(::getpid()))),
+        : folder(std::filesystem::temp_directory_path() /
+                 ("BenchLogger_" + std::to_string(::getpid()))),
           logger("vesk.log", &display, &queue),
           reply(ByteSequence{0x20, 0x0A, 0xFF})
     {

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "Protocol/TrafficData.h"
-#include "Protocol/VehicleData.h"
+#include "Protocol/Outstation/TrafficData.h"
+#include "Protocol/Outstation/VehicleData.h"
 
 namespace {
 
@@ -16,8 +16,9 @@ ByteSequence largestTrafficData()
     for (int site = 1; site <= sites; ++site) {
         bytes.append(static_cast<std::uint8_t>(site << 4 | 0x0F));
         for (int lane = 0; lane < lanesPerSite; ++lane) {
-            const std::uint8_t values[7] = {static_cast<std::uint8_t>(90 + lane), 12, 3, 1, 0xFF, 25,
-                                            static_cast<std::uint8_t>(10 + lane)};
+            const std::uint8_t values[7] = {
+                static_cast<std::uint8_t>(90 + lane), 12, 3, 1, 0xFF, 25,
+                static_cast<std::uint8_t>(10 + lane)};
             bytes.append(values, sizeof values);
         }
     }
@@ -88,6 +89,6 @@ void BM_VehicleDataExtractEveryVehicle(benchmark::State& state)
 }
 BENCHMARK(BM_VehicleDataExtractEveryVehicle);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -1,11 +1,11 @@
 // Framing speed: the library's two functions directly, and the program's packetizer and
 // assembler (which load the library once per packetizer).
 
-#include "MD5Engine.h"
 #include "Ostrel.h"
+#include "MD5Engine.h"
 
-#include "Comms/IpMessageAssembler.h"
-#include "Comms/IpMessagePacketizer.h"
+#include "Comms/Ip/IpMessageAssembler.h"
+#include "Comms/Ip/IpMessagePacketizer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,8 @@ void BM_Wrap(benchmark::State& state)
     std::vector<std::uint8_t> frame(plain.size() + ostrel::FrameOverhead);
     for (auto _ : state) {
         std::uint32_t length = static_cast<std::uint32_t>(frame.size());
-        benchmark::DoNotOptimize(_convertToIpMsg(0x80, 0x01, plain.data(), static_cast<std::uint32_t>(plain.size()),
+        benchmark::DoNotOptimize(_convertToIpMsg(0x80, 0x01, plain.data(),
+                                                 static_cast<std::uint32_t>(plain.size()),
                                                  frame.data(), &length, digest));
         benchmark::ClobberMemory();
     }
@@ -43,8 +44,8 @@ void BM_Unwrap(benchmark::State& state)
     const auto digest = static_cast<std::uint8_t>(state.range(1));
     std::vector<std::uint8_t> frame(plain.size() + ostrel::FrameOverhead);
     std::uint32_t frameLength = static_cast<std::uint32_t>(frame.size());
-    _convertToIpMsg(0x80, 0x01, plain.data(), static_cast<std::uint32_t>(plain.size()), frame.data(), &frameLength,
-                    digest);
+    _convertToIpMsg(0x80, 0x01, plain.data(), static_cast<std::uint32_t>(plain.size()),
+                    frame.data(), &frameLength, digest);
     std::vector<std::uint8_t> out(plain.size());
     std::uint8_t high = 0, low = 0;
     for (auto _ : state) {
@@ -90,7 +91,8 @@ void BM_Packetizer(benchmark::State& state)
 void BM_AssemblerBacklog(benchmark::State& state)
 {
     const auto plain = message(static_cast<std::size_t>(state.range(0)));
-    const ByteSequence frame = IpMessagePacketizer(ByteSequence(plain.data(), plain.size()), 0x8001).getFrame();
+    const ByteSequence frame =
+        IpMessagePacketizer(ByteSequence(plain.data(), plain.size()), 0x8001).getFrame();
     ByteSequence backlog;
     for (int i = 0; i < 64; ++i)
         backlog.append(frame);
@@ -101,7 +103,8 @@ void BM_AssemblerBacklog(benchmark::State& state)
         ByteSequence pending = backlog;
         while (!pending.empty()) {
             const int status = assembler.assemble(pending, output, position, result, false);
-            if (status != IpMessageAssembler::Complete && status != IpMessageAssembler::CompleteWithMore) {
+            if (status != IpMessageAssembler::Complete &&
+                status != IpMessageAssembler::CompleteWithMore) {
                 state.SkipWithError("assemble failed");
                 break;
             }

@@ -1,8 +1,8 @@
 // A 1024-byte message cut into link packets and joined again, in both packet forms.
 #include <benchmark/benchmark.h>
 
-#include "Protocol/MessageAssembler.h"
-#include "Protocol/MessagePacketizer.h"
+#include "Protocol/Frames/MessageAssembler.h"
+#include "Protocol/Frames/MessagePacketizer.h"
 
 namespace {
 
@@ -50,11 +50,12 @@ void OutstationForm(benchmark::State& state)
     MessageAssembler assembler;
     assembler.setTransponderOutstationMode();
     Outputs out;
-    roundTrip(state, bytes, [&] { return MessagePacketizer(bytes); },
-              [&](const ByteSequence& packet, ByteSequence& joined) {
-                  assembler.addPacket(packet, joined, out.accepted, out.headerByte3,
-                                      out.lastPacketNumber, out.sequenceError);
-              });
+    roundTrip(
+        state, bytes, [&] { return MessagePacketizer(bytes); },
+        [&](const ByteSequence& packet, ByteSequence& joined) {
+            assembler.addPacket(packet, joined, out.accepted, out.headerByte3, out.lastPacketNumber,
+                                out.sequenceError);
+        });
 }
 BENCHMARK(OutstationForm);
 
@@ -64,11 +65,12 @@ void HeaderForm(benchmark::State& state)
     MessageAssembler assembler;
     assembler.setLccTransponderMode();
     Outputs out;
-    roundTrip(state, bytes, [&] { return MessagePacketizer(bytes, 0x0C, 0x01, 0x2A, 0, false); },
-              [&](const ByteSequence& packet, ByteSequence& joined) {
-                  assembler.addPacket(packet, joined, out.accepted, out.headerByte3,
-                                      out.lastPacketNumber, out.sequenceError);
-              });
+    roundTrip(
+        state, bytes, [&] { return MessagePacketizer(bytes, 0x0C, 0x01, 0x2A, 0, false); },
+        [&](const ByteSequence& packet, ByteSequence& joined) {
+            assembler.addPacket(packet, joined, out.accepted, out.headerByte3, out.lastPacketNumber,
+                                out.sequenceError);
+        });
 }
 BENCHMARK(HeaderForm);
 
@@ -78,12 +80,12 @@ void LccLinkForm(benchmark::State& state)
     MessageAssembler assembler;
     assembler.setInstationLccMode();
     Outputs out;
-    roundTrip(state, bytes, [&] { return MessagePacketizer(bytes, 0x0C, 0x01, 0x2A, 0, false); },
-              [&](const ByteSequence& packet, ByteSequence& joined) {
-                  assembler.addLccPacket(out.headerByte0, out.headerByte1, packet, joined,
-                                         out.accepted, out.headerByte3, out.lastPacketNumber,
-                                         out.sequenceError);
-              });
+    roundTrip(
+        state, bytes, [&] { return MessagePacketizer(bytes, 0x0C, 0x01, 0x2A, 0, false); },
+        [&](const ByteSequence& packet, ByteSequence& joined) {
+            assembler.addLccPacket(out.headerByte0, out.headerByte1, packet, joined, out.accepted,
+                                   out.headerByte3, out.lastPacketNumber, out.sequenceError);
+        });
 }
 BENCHMARK(LccLinkForm);
 

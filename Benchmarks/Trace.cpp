@@ -6,16 +6,18 @@
 #include <random>
 #include <string>
 
-#include "Comms/SDLCLogger.h"
-#include "Comms/SDLCParser.h"
-#include "Protocol/SDLCFrame.h"
+#include "Comms/Trace/SDLCLogger.h"
+#include "Comms/Trace/SDLCParser.h"
+#include "Protocol/Frames/SDLCFrame.h"
 #include "Utility/FileTokenizer.h"
 
 namespace {
 
-std::filesystem::path benchmarkFolder() {
+std::filesystem::path benchmarkFolder()
+{
     std::random_device random;
-    const auto folder = std::filesystem::temp_directory_path() / ("vesk-trace-bench-" + std::to_string(random()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vesk-trace-bench-" + std::to_string(random()));
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -23,7 +25,8 @@ std::filesystem::path benchmarkFolder() {
 class FolderGuard {
 public:
     FolderGuard() : path(benchmarkFolder()) {}
-    ~FolderGuard() {
+    ~FolderGuard()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
@@ -31,7 +34,8 @@ public:
 };
 
 // A typical exchange: an I-frame command with a 20-byte I-field and its RR reply.
-SDLCFrame infoFrame() {
+SDLCFrame infoFrame()
+{
     ByteSequence data;
     for (int i = 0; i < 20; ++i) {
         data.append(static_cast<std::uint8_t>(i));
@@ -39,7 +43,8 @@ SDLCFrame infoFrame() {
     return SDLCFrame(5, true, FrameType::INFO, 2, 3, data);
 }
 
-void BM_TraceLinesWritten(benchmark::State& state) {
+void BM_TraceLinesWritten(benchmark::State& state)
+{
     FolderGuard folder;
     SDLCLogger logger((folder.path / "bench.mtr").string(), true);
     logger.setSizeLimit(state.range(0) != 0);
@@ -53,7 +58,8 @@ void BM_TraceLinesWritten(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceLinesWritten)->Arg(0)->Arg(1)->ArgName("sizeLimit");
 
-void BM_TraceFramesImported(benchmark::State& state) {
+void BM_TraceFramesImported(benchmark::State& state)
+{
     FolderGuard folder;
     const std::string base = (folder.path / "import.mtr").string();
     {
@@ -62,7 +68,8 @@ void BM_TraceFramesImported(benchmark::State& state) {
         const SDLCFrame command = infoFrame();
         const SDLCFrame reply(5, true, FrameType::RR, 4, 0);
         const std::string name = SDLCLogger::numberedFileName(base, 1);
-        while (!std::filesystem::exists(name) || std::filesystem::file_size(name) < 5u * 1024 * 1024) {
+        while (!std::filesystem::exists(name) ||
+               std::filesystem::file_size(name) < 5u * 1024 * 1024) {
             for (int i = 0; i < 1000; ++i) {
                 logger.logTransmitted(command);
                 logger.logReceived(reply);
@@ -83,7 +90,8 @@ void BM_TraceFramesImported(benchmark::State& state) {
         frames = parser.frameCount();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frames));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(name)));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(name)));
     state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_TraceFramesImported)->Unit(benchmark::kMillisecond);

@@ -12,12 +12,27 @@ constexpr std::uint32_t S41 = 6, S42 = 10, S43 = 15, S44 = 21;
 
 const std::uint8_t Padding[64] = {0x80};
 
-inline std::uint32_t rotateLeft(std::uint32_t x, std::uint32_t n) { return (x << n) | (x >> (32 - n)); }
+inline std::uint32_t rotateLeft(std::uint32_t x, std::uint32_t n)
+{
+    return (x << n) | (x >> (32 - n));
+}
 
-inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (~x & z); }
-inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & z) | (y & ~z); }
-inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
-inline std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
+inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z)
+{
+    return (x & y) | (~x & z);
+}
+inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z)
+{
+    return (x & z) | (y & ~z);
+}
+inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z)
+{
+    return x ^ y ^ z;
+}
+inline std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z)
+{
+    return y ^ (x | ~z);
+}
 
 inline void FF(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
                std::uint32_t s, std::uint32_t ac)
@@ -53,8 +68,8 @@ void encode(std::uint8_t* out, const std::uint32_t* in, std::uint32_t length)
 void decode(std::uint32_t* out, const std::uint8_t* in, std::uint32_t length)
 {
     for (std::uint32_t i = 0, j = 0; j < length; ++i, j += 4)
-        out[i] = std::uint32_t(in[j]) | (std::uint32_t(in[j + 1]) << 8) | (std::uint32_t(in[j + 2]) << 16) |
-                 (std::uint32_t(in[j + 3]) << 24);
+        out[i] = std::uint32_t(in[j]) | (std::uint32_t(in[j + 1]) << 8) |
+                 (std::uint32_t(in[j + 2]) << 16) | (std::uint32_t(in[j + 3]) << 24);
 }
 
 }  // namespace
@@ -65,9 +80,15 @@ MD5Engine::MD5Engine()
     reset();
 }
 
-MD5Engine::~MD5Engine() { reset(); }
+MD5Engine::~MD5Engine()
+{
+    reset();
+}
 
-std::uint32_t MD5Engine::digestLength() const { return DigestSize; }
+std::uint32_t MD5Engine::digestLength() const
+{
+    return DigestSize;
+}
 
 void MD5Engine::wipe()
 {
@@ -204,7 +225,8 @@ void MD5Engine::transform(const std::uint8_t* block)
     std::memset(x, 0, sizeof x);
 }
 
-void computeMd5(const std::uint8_t* bytes, std::uint32_t count, std::uint8_t out[MD5Engine::DigestSize])
+void computeMd5(const std::uint8_t* bytes, std::uint32_t count,
+                std::uint8_t out[MD5Engine::DigestSize])
 {
     MD5Engine engine;
     engine.feed(bytes, count);

@@ -35,6 +35,7 @@ private:
 };
 
 // The MD5 digest of one buffer into out.
-void computeMd5(const std::uint8_t* bytes, std::uint32_t count, std::uint8_t out[MD5Engine::DigestSize]);
+void computeMd5(const std::uint8_t* bytes, std::uint32_t count,
+                std::uint8_t out[MD5Engine::DigestSize]);
 
 }  // namespace ostrel

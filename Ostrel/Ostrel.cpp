@@ -14,7 +14,10 @@ std::uint32_t loadLength(const std::uint32_t* where)
     return value;
 }
 
-void storeLength(std::uint32_t* where, std::uint32_t value) { std::memcpy(where, &value, sizeof value); }
+void storeLength(std::uint32_t* where, std::uint32_t value)
+{
+    std::memcpy(where, &value, sizeof value);
+}
 
 void putBigEndian(std::uint8_t* out, std::uint32_t value)
 {
@@ -26,8 +29,8 @@ void putBigEndian(std::uint8_t* out, std::uint32_t value)
 
 std::uint32_t getBigEndian(const std::uint8_t* in)
 {
-    return (std::uint32_t(in[0]) << 24) | (std::uint32_t(in[1]) << 16) | (std::uint32_t(in[2]) << 8) |
-           std::uint32_t(in[3]);
+    return (std::uint32_t(in[0]) << 24) | (std::uint32_t(in[1]) << 16) |
+           (std::uint32_t(in[2]) << 8) | std::uint32_t(in[3]);
 }
 
 }  // namespace
@@ -42,7 +45,8 @@ std::int32_t _convertToIpMsg(std::uint8_t pidHigh, std::uint8_t pidLow, const st
     if (!frameLength)
         return BufferTooSmall;
     const std::uint32_t capacity = loadLength(frameLength);
-    const std::uint32_t needed = n + FrameOverhead;  // wraps for huge n, which the length test refuses
+    const std::uint32_t needed =
+        n + FrameOverhead;  // wraps for huge n, which the length test refuses
     storeLength(frameLength, needed);
     if (capacity < needed || !frame)
         return BufferTooSmall;
@@ -70,9 +74,9 @@ std::int32_t _convertToIpMsg(std::uint8_t pidHigh, std::uint8_t pidLow, const st
     return written == loadLength(frameLength) ? Ok : LengthMismatch;
 }
 
-std::int32_t _convertToPlainMsg(const std::uint8_t* frame, std::uint32_t length, std::uint8_t* pidHigh,
-                                std::uint8_t* pidLow, std::uint8_t* message, std::uint32_t* messageLength,
-                                std::uint8_t digest)
+std::int32_t _convertToPlainMsg(const std::uint8_t* frame, std::uint32_t length,
+                                std::uint8_t* pidHigh, std::uint8_t* pidLow, std::uint8_t* message,
+                                std::uint32_t* messageLength, std::uint8_t digest)
 {
     using namespace ostrel;
     if (!messageLength)

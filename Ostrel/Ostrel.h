@@ -19,9 +19,9 @@ constexpr std::uint8_t MessageDelimiter[4] = {0x9B, 0x40, 0x64, 0x4F};
 
 enum Result : std::int32_t {
     Ok = 0,
-    BufferTooSmall = 1,   // capacity below the length now stored in the length argument
-    BadLength = 2,        // message empty or too long; frame of 26 bytes or less
-    LengthMismatch = 3,   // wrap: the length argument was overwritten; unwrap: length field wrong
+    BufferTooSmall = 1,  // capacity below the length now stored in the length argument
+    BadLength = 2,       // message empty or too long; frame of 26 bytes or less
+    LengthMismatch = 3,  // wrap: the length argument was overwritten; unwrap: length field wrong
     DigestMismatch = 4,
     DelimiterMissing = 5,
 };
@@ -32,19 +32,23 @@ extern "C" {
 
 // Frames message[0..n) into frame. *frameLength: in, the capacity of frame; out, n + 26 (stored
 // whatever the result). digest non-zero puts the MD5 of the message in the digest field.
-OSTREL_EXPORT std::int32_t _convertToIpMsg(std::uint8_t pidHigh, std::uint8_t pidLow, const std::uint8_t* message,
-                                           std::uint32_t n, std::uint8_t* frame, std::uint32_t* frameLength,
+OSTREL_EXPORT std::int32_t _convertToIpMsg(std::uint8_t pidHigh, std::uint8_t pidLow,
+                                           const std::uint8_t* message, std::uint32_t n,
+                                           std::uint8_t* frame, std::uint32_t* frameLength,
                                            std::uint8_t digest);
 
 // Checks frame[0..length) and copies its message out. *messageLength: in, the capacity of message;
 // out, length - 26 (untouched when the frame is too short).
 OSTREL_EXPORT std::int32_t _convertToPlainMsg(const std::uint8_t* frame, std::uint32_t length,
-                                              std::uint8_t* pidHigh, std::uint8_t* pidLow, std::uint8_t* message,
-                                              std::uint32_t* messageLength, std::uint8_t digest);
+                                              std::uint8_t* pidHigh, std::uint8_t* pidLow,
+                                              std::uint8_t* message, std::uint32_t* messageLength,
+                                              std::uint8_t digest);
 
 }  // extern "C"
 
-using OstrelConvertToIpMsg = std::int32_t (*)(std::uint8_t, std::uint8_t, const std::uint8_t*, std::uint32_t,
-                                              std::uint8_t*, std::uint32_t*, std::uint8_t);
-using OstrelConvertToPlainMsg = std::int32_t (*)(const std::uint8_t*, std::uint32_t, std::uint8_t*, std::uint8_t*,
-                                                 std::uint8_t*, std::uint32_t*, std::uint8_t);
+using OstrelConvertToIpMsg = std::int32_t (*)(std::uint8_t, std::uint8_t, const std::uint8_t*,
+                                              std::uint32_t, std::uint8_t*, std::uint32_t*,
+                                              std::uint8_t);
+using OstrelConvertToPlainMsg = std::int32_t (*)(const std::uint8_t*, std::uint32_t, std::uint8_t*,
+                                                 std::uint8_t*, std::uint8_t*, std::uint32_t*,
+                                                 std::uint8_t);

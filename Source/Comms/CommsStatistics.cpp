@@ -10,7 +10,8 @@ namespace {
 
 // The statistics lock: guards creation, clearing and reading. A function-local static, so it
 // exists before the first user whatever the order of static construction.
-CriticalSection& statisticsLock() {
+CriticalSection& statisticsLock()
+{
     static CriticalSection section;
     return section;
 }
@@ -18,14 +19,15 @@ CriticalSection& statisticsLock() {
 std::atomic<CommsStatistics*> g_instance{nullptr};
 
 const char* const kKindNames[] = {
-    "Broadcasts",      "Packets TX OK",  "Packets RX OK",  "Replies OK",      "Reply Failures",
-    "Invalid Address", "Invalid Control", "Invalid Data",  "Bad CRC",         "Framing Errors",
-    "H/W TX Failures", "H/W TX Errors",  "H/W RX Failure", "",
+    "Broadcasts",      "Packets TX OK",   "Packets RX OK",  "Replies OK", "Reply Failures",
+    "Invalid Address", "Invalid Control", "Invalid Data",   "Bad CRC",    "Framing Errors",
+    "H/W TX Failures", "H/W TX Errors",   "H/W RX Failure", "",
 };
 
 }  // namespace
 
-CommsStatistics& CommsStatistics::instance() {
+CommsStatistics& CommsStatistics::instance()
+{
     CommsStatistics* existing = g_instance.load(std::memory_order_acquire);
     if (existing != nullptr) {
         return *existing;
@@ -41,26 +43,31 @@ CommsStatistics& CommsStatistics::instance() {
     return *existing;
 }
 
-CommsStatistics* CommsStatistics::existingInstance() {
+CommsStatistics* CommsStatistics::existingInstance()
+{
     return g_instance.load(std::memory_order_acquire);
 }
 
-CommsStatistics::CommsStatistics() {
+CommsStatistics::CommsStatistics()
+{
     clearCounters();
 }
 
 CommsStatistics::~CommsStatistics() = default;
 
 // The indicator flashes are posted, never sent: a link thread never waits for the window.
-void CommsStatistics::flashReceive(bool bad) {
+void CommsStatistics::flashReceive(bool bad)
+{
     Signaller::getInstance()->signalReceive(bad ? 1 : 0);
 }
 
-void CommsStatistics::flashTransmit(bool bad) {
+void CommsStatistics::flashTransmit(bool bad)
+{
     Signaller::getInstance()->signalTransmit(bad ? 1 : 0);
 }
 
-void CommsStatistics::signalReceive() {
+void CommsStatistics::signalReceive()
+{
     if (!counting()) {
         return;
     }
@@ -68,7 +75,8 @@ void CommsStatistics::signalReceive() {
     m_rxCount.fetch_add(1, std::memory_order_relaxed);
 }
 
-void CommsStatistics::signalTransmit() {
+void CommsStatistics::signalTransmit()
+{
     if (!counting()) {
         return;
     }
@@ -76,54 +84,63 @@ void CommsStatistics::signalTransmit() {
     m_txCount.fetch_add(1, std::memory_order_relaxed);
 }
 
-void CommsStatistics::add(int array, std::uint8_t address) {
+void CommsStatistics::add(int array, std::uint8_t address)
+{
     m_counts[static_cast<std::size_t>(array)][address].fetch_add(1, std::memory_order_relaxed);
 }
 
-void CommsStatistics::addTotalAndAddress(int array, std::uint8_t address) {
+void CommsStatistics::addTotalAndAddress(int array, std::uint8_t address)
+{
     add(array, 0);
     add(array, address);
 }
 
-void CommsStatistics::countReceived(std::uint8_t address) {
+void CommsStatistics::countReceived(std::uint8_t address)
+{
     if (address != 0 && counting()) {
         addTotalAndAddress(Received, address);
     }
 }
 
-void CommsStatistics::countTransmitted(std::uint8_t address) {
+void CommsStatistics::countTransmitted(std::uint8_t address)
+{
     if (address != 0 && counting()) {
         addTotalAndAddress(Transmitted, address);
     }
 }
 
-void CommsStatistics::countError(std::uint8_t address) {
+void CommsStatistics::countError(std::uint8_t address)
+{
     if (address != 0 && counting()) {
         addTotalAndAddress(Errors, address);
     }
 }
 
-void CommsStatistics::countTxFailure(std::uint8_t address) {
+void CommsStatistics::countTxFailure(std::uint8_t address)
+{
     if (address != 0 && counting()) {
         flashTransmit(true);
         addTotalAndAddress(TxFailures, address);
     }
 }
 
-void CommsStatistics::countTxError(std::uint8_t address) {
+void CommsStatistics::countTxError(std::uint8_t address)
+{
     if (address != 0 && counting()) {
         flashTransmit(true);
         addTotalAndAddress(TxErrors, address);
     }
 }
 
-void CommsStatistics::countReplyFailure(std::uint8_t address) {
+void CommsStatistics::countReplyFailure(std::uint8_t address)
+{
     if (address != 0 && counting()) {
         addTotalAndAddress(ReplyFailures, address);
     }
 }
 
-void CommsStatistics::countRxFailure(std::uint8_t address) {
+void CommsStatistics::countRxFailure(std::uint8_t address)
+{
     if (!counting()) {
         return;
     }
@@ -133,13 +150,15 @@ void CommsStatistics::countRxFailure(std::uint8_t address) {
     }
 }
 
-void CommsStatistics::countRxTimeout(std::uint8_t address) {
+void CommsStatistics::countRxTimeout(std::uint8_t address)
+{
     if (address != 0 && counting()) {
         addTotalAndAddress(RxTimeouts, address);
     }
 }
 
-void CommsStatistics::countFramingError(std::uint8_t address) {
+void CommsStatistics::countFramingError(std::uint8_t address)
+{
     if (!counting()) {
         return;
     }
@@ -150,11 +169,13 @@ void CommsStatistics::countFramingError(std::uint8_t address) {
     }
 }
 
-void CommsStatistics::countReplyOk(std::uint8_t address) {
+void CommsStatistics::countReplyOk(std::uint8_t address)
+{
     add(RepliesOk, address);
 }
 
-std::uint64_t CommsStatistics::getCount(int address, int kind) const {
+std::uint64_t CommsStatistics::getCount(int address, int kind) const
+{
     Lock lock(statisticsLock());
     const std::uint8_t a = static_cast<std::uint8_t>(static_cast<unsigned>(address) % 256u);
     auto read = [this](int array, std::uint8_t index) -> std::uint64_t {
@@ -186,18 +207,21 @@ std::uint64_t CommsStatistics::getCount(int address, int kind) const {
     }
 }
 
-std::string CommsStatistics::kindName(int kind) {
+std::string CommsStatistics::kindName(int kind)
+{
     if (kind < 0 || kind > StatNone) {
         return std::string();
     }
     return kKindNames[kind];
 }
 
-int CommsStatistics::kindFromIndex(int index) {
+int CommsStatistics::kindFromIndex(int index)
+{
     return (index >= 0 && index <= StatNone) ? index : StatNone;
 }
 
-void CommsStatistics::clearCounters() {
+void CommsStatistics::clearCounters()
+{
     m_rxCount.store(0, std::memory_order_relaxed);
     m_txCount.store(0, std::memory_order_relaxed);
     for (auto& array : m_counts) {
@@ -207,12 +231,14 @@ void CommsStatistics::clearCounters() {
     }
 }
 
-void CommsStatistics::reset() {
+void CommsStatistics::reset()
+{
     Lock lock(statisticsLock());
     clearCounters();
 }
 
-std::uint32_t CommsStatistics::getArrayCount(int array, int address) const {
+std::uint32_t CommsStatistics::getArrayCount(int array, int address) const
+{
     if (array < 0 || array >= ArrayCount || address < 0 || address > 255) {
         return 0;
     }
@@ -220,7 +246,8 @@ std::uint32_t CommsStatistics::getArrayCount(int array, int address) const {
         std::memory_order_relaxed);
 }
 
-void CommsStatistics::setArrayCount(int array, int address, std::uint32_t value) {
+void CommsStatistics::setArrayCount(int array, int address, std::uint32_t value)
+{
     if (array < 0 || array >= ArrayCount || address < 0 || address > 255) {
         return;
     }

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "Protocol/AlgorithmParameters.h"
-#include "Protocol/CommonConfiguration.h"
-#include "Protocol/ElectronicAddress.h"
-#include "Protocol/LoopConfiguration.h"
-#include "Protocol/SiteControlData.h"
-#include "Protocol/SiteParameters.h"
+#include "Protocol/Records/AlgorithmParameters.h"
+#include "Protocol/Records/CommonConfiguration.h"
+#include "Protocol/Records/ElectronicAddress.h"
+#include "Protocol/Records/LoopConfiguration.h"
+#include "Protocol/Records/SiteControlData.h"
+#include "Protocol/Records/SiteParameters.h"
 #include "Protocol/StationModelLookup.h"
 
 class Transponder;
@@ -59,7 +59,10 @@ public:
     {
         return static_cast<std::uint8_t>(m_softwareModification);
     }
-    std::uint8_t getStoresTypeNumber() const { return static_cast<std::uint8_t>(m_storesTypeNumber); }
+    std::uint8_t getStoresTypeNumber() const
+    {
+        return static_cast<std::uint8_t>(m_storesTypeNumber);
+    }
 
     // Filled by the configuration file reader while it reads the outstation.
     void setElectronicAddress(const ElectronicAddress& address) { m_electronicAddress = address; }

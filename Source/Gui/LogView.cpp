@@ -63,7 +63,9 @@ void LogListModel::clearAll()
 }
 
 LogView::LogView(LogDisplayer& displayer, QWidget* parent)
-    : QWidget(parent), m_displayer(displayer), m_model(new LogListModel(this))
+    : QWidget(parent),
+      m_displayer(displayer),
+      m_model(new LogListModel(this))
 {
     setObjectName("LogView");
     m_listBox = new QListView(this);

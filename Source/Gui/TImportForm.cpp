@@ -17,10 +17,14 @@ const char* const kImportText =
 
 }  // namespace
 
-TImportForm::TImportForm(QWidget* owner, platform::UiEventQueue* window) : QDialog(owner), m_window(window) {
+TImportForm::TImportForm(QWidget* owner, platform::UiEventQueue* window)
+    : QDialog(owner),
+      m_window(window)
+{
     setObjectName("TImportForm");
     setWindowTitle(QString::fromLatin1(kImportCaption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                   Qt::WindowStaysOnTopHint);
     setFixedSize(337, 175);
 
     m_pLabelImport = new QLabel(QString::fromLatin1(kImportText), this);
@@ -60,34 +64,41 @@ TImportForm::TImportForm(QWidget* owner, platform::UiEventQueue* window) : QDial
 TImportForm::~TImportForm() = default;
 
 void TImportForm::showTexts(const char* caption, const char* explanation, const char* status,
-                            std::int32_t percent) {
+                            std::int32_t percent)
+{
     setWindowTitle(QString::fromLatin1(caption));
     m_pLabelImport->setText(QString::fromLatin1(explanation));
     m_pLabelStatus->setText(QString::fromLatin1(status));
     m_pGauge->setValue(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
 }
 
-void TImportForm::showImportingTrace(std::int32_t, std::int32_t percent) {
+void TImportForm::showImportingTrace(std::int32_t, std::int32_t percent)
+{
     m_scanUse = false;
     showTexts(kImportCaption, kImportText, "Importing HDLC file...", percent);
 }
 
-void TImportForm::showAutoScan(std::int32_t, std::int32_t percent) {
+void TImportForm::showAutoScan(std::int32_t, std::int32_t percent)
+{
     m_scanUse = true;
-    showTexts("Auto Scan In Progress",
-              "Please wait while the VESK scans for any attached devices, this may take a few minutes",
-              "Auto scanning...", percent);
+    showTexts(
+        "Auto Scan In Progress",
+        "Please wait while the VESK scans for any attached devices, this may take a few minutes",
+        "Auto scanning...", percent);
 }
 
-void TImportForm::showLoadingConfiguration(std::int32_t percent) {
+void TImportForm::showLoadingConfiguration(std::int32_t percent)
+{
     m_scanUse = false;
     showTexts("Loading VESK transponder configuration",
-              "Please wait while the VESK loads the transponder configuration, this may take a few minutes",
+              "Please wait while the VESK loads the transponder configuration, this may take a few "
+              "minutes",
               "Loading VESK transponder configuration...", percent);
     m_pButtonAbort->hide();
 }
 
-void TImportForm::m_pButtonAbortClick() {
+void TImportForm::m_pButtonAbortClick()
+{
     const std::uint32_t message = m_scanUse ? WM_VESK_SCAN_ABORT : WM_VESK_IMPORT_ABORT;
     if (m_window != nullptr) {
         m_window->post(message, 0, 0);

@@ -36,7 +36,8 @@ public:
 
 private:
     void m_pButtonAbortClick();
-    void showTexts(const char* caption, const char* explanation, const char* status, std::int32_t percent);
+    void showTexts(const char* caption, const char* explanation, const char* status,
+                   std::int32_t percent);
 
     QLabel* m_pLabelImport = nullptr;
     QLabel* m_pLabelStatus = nullptr;

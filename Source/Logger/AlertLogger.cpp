@@ -14,8 +14,9 @@ AlertLogger::AlertLogger(platform::UiEventQueue* window) : m_window(window) {}
 
 AlertLogger::~AlertLogger() = default;
 
-void AlertLogger::addAlert(const PrecisionTimestamp& timestamp, const std::string& title, const std::string& body,
-                           std::int32_t category, std::uint64_t sequenceNumber)
+void AlertLogger::addAlert(const PrecisionTimestamp& timestamp, const std::string& title,
+                           const std::string& body, std::int32_t category,
+                           std::uint64_t sequenceNumber)
 {
     if (!isCategory(category))
         return;

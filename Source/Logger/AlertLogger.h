@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MultiThread/CriticalSection.h"
-#include "Protocol/PrecisionTimestamp.h"
+#include "Protocol/Frames/PrecisionTimestamp.h"
 
 namespace platform {
 class UiEventQueue;
@@ -49,8 +49,8 @@ public:
     AlertLogger& operator=(const AlertLogger&) = delete;
 
     // Recorded only while enabled; a category outside 0 to 8 is ignored.
-    void addAlert(const PrecisionTimestamp& timestamp, const std::string& title, const std::string& body,
-                  std::int32_t category, std::uint64_t sequenceNumber);
+    void addAlert(const PrecisionTimestamp& timestamp, const std::string& title,
+                  const std::string& body, std::int32_t category, std::uint64_t sequenceNumber);
     void clear();
     void enable();
     void disable();

@@ -21,10 +21,22 @@ struct Key {
     bool closesGroup;
 };
 
-#define FLAG(section, field, key, def, type) {section, key, &IniParser::field, nullptr, def, type, false}
-#define FLAG_END(section, field, key, def, type) {section, key, &IniParser::field, nullptr, def, type, true}
-#define NUMBER(section, field, key, def) {section, key, nullptr, &IniParser::field, def, kNoType, false}
-#define NUMBER_END(section, field, key, def) {section, key, nullptr, &IniParser::field, def, kNoType, true}
+#define FLAG(section, field, key, def, type)                                                       \
+    {                                                                                              \
+        section, key, &IniParser::field, nullptr, def, type, false                                 \
+    }
+#define FLAG_END(section, field, key, def, type)                                                   \
+    {                                                                                              \
+        section, key, &IniParser::field, nullptr, def, type, true                                  \
+    }
+#define NUMBER(section, field, key, def)                                                           \
+    {                                                                                              \
+        section, key, nullptr, &IniParser::field, def, kNoType, false                              \
+    }
+#define NUMBER_END(section, field, key, def)                                                       \
+    {                                                                                              \
+        section, key, nullptr, &IniParser::field, def, kNoType, true                               \
+    }
 
 const char* const kLccTpr = "LccTprFiltering";
 const char* const kTprOs = "TprOsFiltering";
@@ -260,7 +272,8 @@ void IniParser::addRecentFile(const std::string& fileName)
 
 void IniParser::removeRecentFile(const std::string& fileName)
 {
-    m_recentFiles.erase(std::remove(m_recentFiles.begin(), m_recentFiles.end(), fileName), m_recentFiles.end());
+    m_recentFiles.erase(std::remove(m_recentFiles.begin(), m_recentFiles.end(), fileName),
+                        m_recentFiles.end());
 }
 
 std::vector<IniParser::TypeFilterSetting> IniParser::typeFilterSettings() const

@@ -39,7 +39,10 @@ public:
     // the file cannot be written.
     void writeAll();
 
-    std::int32_t getRecentFileCount() const { return static_cast<std::int32_t>(m_recentFiles.size()); }
+    std::int32_t getRecentFileCount() const
+    {
+        return static_cast<std::int32_t>(m_recentFiles.size());
+    }
     std::int32_t getMaxRecentFiles() const { return m_recentMax; }
     std::optional<std::string> getRecentFile(std::int32_t index) const;
     // Moves the name to the front (names compare exactly).
@@ -140,9 +143,9 @@ public:
     bool limitLogFileSize = true;
     bool limitLogFileTime = false;
     bool logToFilter = false;
-    std::int32_t maxFileSize = 5;   // megabytes
+    std::int32_t maxFileSize = 5;  // megabytes
     std::int32_t maxFileTime = 60;
-    std::int32_t maxLogs = 3;       // thousands of cached entries
+    std::int32_t maxLogs = 3;  // thousands of cached entries
 
     // ReplayOptions
     bool limitReplaySpeed = true;

@@ -6,25 +6,25 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "Protocol/AlertAcknowledge.h"
-#include "Protocol/DeviceData.h"
-#include "Protocol/DeviceModificationReply.h"
-#include "Protocol/DeviceModificationRequest.h"
-#include "Protocol/DraskAlert.h"
 #include "Protocol/DraskMessage.h"
-#include "Protocol/ExtendedStatusReply.h"
-#include "Protocol/ExtendedStatusRequest.h"
-#include "Protocol/HostStatus.h"
+#include "Protocol/EngineersTerminal/HostStatus.h"
+#include "Protocol/EngineersTerminal/LinkMessageReport.h"
+#include "Protocol/EngineersTerminal/LoggingControl.h"
+#include "Protocol/EngineersTerminal/StationStatusData.h"
+#include "Protocol/EngineersTerminal/StationStatusRequest.h"
 #include "Protocol/InstToLcc.h"
 #include "Protocol/LccToInst.h"
-#include "Protocol/LinkMessageReport.h"
-#include "Protocol/LoggingControl.h"
-#include "Protocol/OutstationControl.h"
-#include "Protocol/OutstationUpdateTime.h"
-#include "Protocol/StationStatusData.h"
-#include "Protocol/StationStatusRequest.h"
-#include "Protocol/TrafficData.h"
-#include "Protocol/VehicleData.h"
+#include "Protocol/Outstation/AlertAcknowledge.h"
+#include "Protocol/Outstation/DeviceData.h"
+#include "Protocol/Outstation/DeviceModificationReply.h"
+#include "Protocol/Outstation/DeviceModificationRequest.h"
+#include "Protocol/Outstation/DraskAlert.h"
+#include "Protocol/Outstation/ExtendedStatusReply.h"
+#include "Protocol/Outstation/ExtendedStatusRequest.h"
+#include "Protocol/Outstation/OutstationControl.h"
+#include "Protocol/Outstation/OutstationUpdateTime.h"
+#include "Protocol/Outstation/TrafficData.h"
+#include "Protocol/Outstation/VehicleData.h"
 
 namespace {
 
@@ -195,8 +195,8 @@ LogType classifyFrame(FrameType type)
     }
 }
 
-void addLogClassification(LogClassificationTable table, MessageFamily family, const std::type_info& messageClass,
-                          LogType type, bool sameOnBothLinks)
+void addLogClassification(LogClassificationTable table, MessageFamily family,
+                          const std::type_info& messageClass, LogType type, bool sameOnBothLinks)
 {
     Table& target = table == LogClassificationTable::Message ? messageTable() : etTable();
     std::unique_lock<std::shared_mutex> lock(tableGuard());

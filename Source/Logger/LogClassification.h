@@ -4,7 +4,7 @@
 
 #include "Logger/LogType.h"
 #include "Protocol/DraskMessage.h"
-#include "Protocol/SDLCFrame.h"
+#include "Protocol/Frames/SDLCFrame.h"
 
 // Which event-log type a message or frame gets. The message rules are one table keyed by message
 // family and class (LogClassification.cpp); each message family of Source/Protocol adds its
@@ -20,6 +20,10 @@ LogType classifyFrame(FrameType type);
 // For message classes of folders after this one (the script's own messages), which the table
 // cannot name: rows added once at start-up, before any logging. For the InstToLcc and LccToInst
 // families the type is the transponder-link type, unless sameOnBothLinks.
-enum class LogClassificationTable { Message, EngineersTerminal };
-void addLogClassification(LogClassificationTable table, MessageFamily family, const std::type_info& messageClass,
-                          LogType type, bool sameOnBothLinks = false);
+enum class LogClassificationTable {
+    Message,
+    EngineersTerminal
+};
+void addLogClassification(LogClassificationTable table, MessageFamily family,
+                          const std::type_info& messageClass, LogType type,
+                          bool sameOnBothLinks = false);

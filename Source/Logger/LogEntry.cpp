@@ -3,8 +3,8 @@
 #include "Logger/LogClassification.h"
 #include "Platform/Assert.h"
 #include "Protocol/DraskMessage.h"
-#include "Protocol/LinkMessageReport.h"
-#include "Protocol/SDLCFrame.h"
+#include "Protocol/EngineersTerminal/LinkMessageReport.h"
+#include "Protocol/Frames/SDLCFrame.h"
 #include "Utility/TextHelpers.h"
 
 namespace {
@@ -28,7 +28,8 @@ LogEntry LogEntry::text(std::uint64_t sequenceNumber, LogType type, const std::s
     return entry;
 }
 
-LogEntry LogEntry::system(std::uint64_t sequenceNumber, const std::string& summary, const std::string& detail)
+LogEntry LogEntry::system(std::uint64_t sequenceNumber, const std::string& summary,
+                          const std::string& detail)
 {
     return text(sequenceNumber, LogType::System, summary, detail, PrecisionTimestamp());
 }
@@ -48,7 +49,8 @@ LogEntry LogEntry::frame(std::uint64_t sequenceNumber, const SDLCFrame& frame)
     return entry;
 }
 
-LogEntry LogEntry::decodedFrame(std::uint64_t sequenceNumber, const SDLCFrame& frame, const DraskMessage& message)
+LogEntry LogEntry::decodedFrame(std::uint64_t sequenceNumber, const SDLCFrame& frame,
+                                const DraskMessage& message)
 {
     LogEntry entry;
     entry.m_sequenceNumber = sequenceNumber;
@@ -63,8 +65,8 @@ LogEntry LogEntry::decodedFrame(std::uint64_t sequenceNumber, const SDLCFrame& f
     return entry;
 }
 
-LogEntry LogEntry::message(std::uint64_t sequenceNumber, std::uint8_t address, const DraskMessage& message,
-                           bool isOs, bool spareFlag, bool isOal)
+LogEntry LogEntry::message(std::uint64_t sequenceNumber, std::uint8_t address,
+                           const DraskMessage& message, bool isOs, bool spareFlag, bool isOal)
 {
     LogEntry entry;
     entry.m_sequenceNumber = sequenceNumber;
@@ -79,8 +81,9 @@ LogEntry LogEntry::message(std::uint64_t sequenceNumber, std::uint8_t address, c
     return entry;
 }
 
-LogEntry LogEntry::messageAt(std::uint64_t sequenceNumber, std::uint8_t address, const DraskMessage& message,
-                             const std::string& placeName, bool isOs, bool spareFlag, bool isIpOal)
+LogEntry LogEntry::messageAt(std::uint64_t sequenceNumber, std::uint8_t address,
+                             const DraskMessage& message, const std::string& placeName, bool isOs,
+                             bool spareFlag, bool isIpOal)
 {
     LogEntry entry = LogEntry::message(sequenceNumber, address, message, isOs, spareFlag, false);
     entry.m_placeName = placeName;
@@ -88,8 +91,9 @@ LogEntry LogEntry::messageAt(std::uint64_t sequenceNumber, std::uint8_t address,
     return entry;
 }
 
-LogEntry LogEntry::ipMonitor(std::uint64_t sequenceNumber, std::uint8_t address, const std::string& placeName,
-                             const std::string& summary, const std::string& detail)
+LogEntry LogEntry::ipMonitor(std::uint64_t sequenceNumber, std::uint8_t address,
+                             const std::string& placeName, const std::string& summary,
+                             const std::string& detail)
 {
     LogEntry entry;
     entry.m_sequenceNumber = sequenceNumber;
@@ -111,14 +115,16 @@ LogEntry LogEntry::garbage(std::uint64_t sequenceNumber, const ByteSequence& byt
     return entry;
 }
 
-LogEntry LogEntry::engineersTerminal(std::uint64_t sequenceNumber, const DraskMessage& message, bool namesReporter)
+LogEntry LogEntry::engineersTerminal(std::uint64_t sequenceNumber, const DraskMessage& message,
+                                     bool namesReporter)
 {
     LogEntry entry;
     entry.m_sequenceNumber = sequenceNumber;
     entry.m_type = classifyEtMessage(message);
     const auto* report = dynamic_cast<const LinkMessageReport*>(&message);
     if (namesReporter && report)
-        entry.m_summary = "OUTSTATION " + byteToOctal(report->getSlaveAddress()) + " " + report->getLinkMessageText();
+        entry.m_summary = "OUTSTATION " + byteToOctal(report->getSlaveAddress()) + " " +
+                          report->getLinkMessageText();
     else
         entry.m_summary = message.getName();
     entry.m_detail = message.getDescription();
@@ -152,9 +158,26 @@ std::string LogEntry::getSourceLabel() const
     if (t == 15)
         return "HDLC FRAME DESCRIPTION:";
     switch (t) {
-    case 21: case 25: case 26: case 27: case 28: case 29: case 31: case 32: case 36: case 38: case 40:
+    case 21:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 31:
+    case 32:
+    case 36:
+    case 38:
+    case 40:
         return "ET (RX):";
-    case 22: case 23: case 24: case 30: case 34: case 35: case 37: case 39:
+    case 22:
+    case 23:
+    case 24:
+    case 30:
+    case 34:
+    case 35:
+    case 37:
+    case 39:
         return "ET (TX):";
     case 33:
         return "ET (TX): <User Defined>";

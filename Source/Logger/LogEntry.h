@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Logger/LogType.h"
-#include "Protocol/PrecisionTimestamp.h"
+#include "Protocol/Frames/PrecisionTimestamp.h"
 #include "Utility/ByteSequence.h"
 
 class DraskMessage;
@@ -20,25 +20,30 @@ public:
     static LogEntry text(std::uint64_t sequenceNumber, LogType type, const std::string& summary,
                          const std::string& detail, const PrecisionTimestamp& timestamp);
     // A system record (type 0) stamped now.
-    static LogEntry system(std::uint64_t sequenceNumber, const std::string& summary, const std::string& detail);
+    static LogEntry system(std::uint64_t sequenceNumber, const std::string& summary,
+                           const std::string& detail);
     // A monitored frame: type by frame kind (16 to 20), summary and detail from the frame.
     static LogEntry frame(std::uint64_t sequenceNumber, const SDLCFrame& frame);
     // A monitored frame decoded into a message: type by message class, time from the frame.
-    static LogEntry decodedFrame(std::uint64_t sequenceNumber, const SDLCFrame& frame, const DraskMessage& message);
+    static LogEntry decodedFrame(std::uint64_t sequenceNumber, const SDLCFrame& frame,
+                                 const DraskMessage& message);
     // A message exchanged with the device at the address, stamped now.
-    static LogEntry message(std::uint64_t sequenceNumber, std::uint8_t address, const DraskMessage& message,
-                            bool isOs, bool spareFlag, bool isOal);
+    static LogEntry message(std::uint64_t sequenceNumber, std::uint8_t address,
+                            const DraskMessage& message, bool isOs, bool spareFlag, bool isOal);
     // A message exchanged with a device known by a place (an IP station's address text).
-    static LogEntry messageAt(std::uint64_t sequenceNumber, std::uint8_t address, const DraskMessage& message,
-                              const std::string& placeName, bool isOs, bool spareFlag, bool isIpOal);
+    static LogEntry messageAt(std::uint64_t sequenceNumber, std::uint8_t address,
+                              const DraskMessage& message, const std::string& placeName, bool isOs,
+                              bool spareFlag, bool isIpOal);
     // One line of the passive IP monitor (type 82).
-    static LogEntry ipMonitor(std::uint64_t sequenceNumber, std::uint8_t address, const std::string& placeName,
-                              const std::string& summary, const std::string& detail);
+    static LogEntry ipMonitor(std::uint64_t sequenceNumber, std::uint8_t address,
+                              const std::string& placeName, const std::string& summary,
+                              const std::string& detail);
     // Engineer's Terminal bytes that form no message (type 21).
     static LogEntry garbage(std::uint64_t sequenceNumber, const ByteSequence& bytes);
     // An Engineer's Terminal message; with namesReporter a link message report is summarised by
     // the outstation it reports on.
-    static LogEntry engineersTerminal(std::uint64_t sequenceNumber, const DraskMessage& message, bool namesReporter);
+    static LogEntry engineersTerminal(std::uint64_t sequenceNumber, const DraskMessage& message,
+                                      bool namesReporter);
 
     LogEntry() = default;
     LogEntry(const LogEntry&) = default;

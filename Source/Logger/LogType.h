@@ -103,10 +103,22 @@ constexpr int kLogTypeCount = 90;
 // A transponder-link type plus this is the same message on the LCC link.
 constexpr int kLccLinkTypeOffset = 19;
 
-constexpr int toInt(LogType type) { return static_cast<int>(type); }
-constexpr bool isValidLogType(int value) { return value >= 0 && value < kLogTypeCount; }
-constexpr bool isValidLogType(LogType type) { return isValidLogType(toInt(type)); }
-constexpr LogType toLogType(int value) { return static_cast<LogType>(value); }
+constexpr int toInt(LogType type)
+{
+    return static_cast<int>(type);
+}
+constexpr bool isValidLogType(int value)
+{
+    return value >= 0 && value < kLogTypeCount;
+}
+constexpr bool isValidLogType(LogType type)
+{
+    return isValidLogType(toInt(type));
+}
+constexpr LogType toLogType(int value)
+{
+    return static_cast<LogType>(value);
+}
 
 // The caption of the main window's filter action for the type; empty where there is none
 // (19, 21, 81) or the value is not a type.

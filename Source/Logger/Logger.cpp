@@ -55,7 +55,9 @@ bool writeAll(int fd, const std::string& data)
 }  // namespace
 
 Logger::Logger(const std::string& baseName, LogDisplayer* displayer, platform::UiEventQueue* queue)
-    : m_fileName((platform::executableFolder() / baseName).string()), m_displayer(displayer), m_queue(queue)
+    : m_fileName((platform::executableFolder() / baseName).string()),
+      m_displayer(displayer),
+      m_queue(queue)
 {
     std::fill(std::begin(m_typeFilter), std::end(m_typeFilter), true);
 }
@@ -83,7 +85,8 @@ std::uint64_t Logger::makeEntry(Make make)
 std::uint64_t Logger::log(LogType type, const std::string& summary, const std::string& detail,
                           const PrecisionTimestamp& timestamp)
 {
-    return makeEntry([&](std::uint64_t n) { return LogEntry::text(n, type, summary, detail, timestamp); });
+    return makeEntry(
+        [&](std::uint64_t n) { return LogEntry::text(n, type, summary, detail, timestamp); });
 }
 
 std::uint64_t Logger::logSystem(const std::string& summary, const std::string& detail)
@@ -91,14 +94,17 @@ std::uint64_t Logger::logSystem(const std::string& summary, const std::string& d
     return makeEntry([&](std::uint64_t n) { return LogEntry::system(n, summary, detail); });
 }
 
-std::uint64_t Logger::logMessage(std::uint8_t address, const DraskMessage& message, bool isOs, bool spareFlag,
-                                 bool isOal)
+std::uint64_t Logger::logMessage(std::uint8_t address, const DraskMessage& message, bool isOs,
+                                 bool spareFlag, bool isOal)
 {
-    return makeEntry([&](std::uint64_t n) { return LogEntry::message(n, address, message, isOs, spareFlag, isOal); });
+    return makeEntry([&](std::uint64_t n) {
+        return LogEntry::message(n, address, message, isOs, spareFlag, isOal);
+    });
 }
 
-std::uint64_t Logger::logMessageAt(std::uint8_t address, const std::string& placeName, const DraskMessage& message,
-                                   bool isOs, bool spareFlag, bool isIpOal)
+std::uint64_t Logger::logMessageAt(std::uint8_t address, const std::string& placeName,
+                                   const DraskMessage& message, bool isOs, bool spareFlag,
+                                   bool isIpOal)
 {
     return makeEntry([&](std::uint64_t n) {
         return LogEntry::messageAt(n, address, message, placeName, isOs, spareFlag, isIpOal);
@@ -127,13 +133,16 @@ std::uint64_t Logger::logGarbage(const std::uint8_t* data, std::uint32_t length)
 
 std::uint64_t Logger::logEtMessage(const DraskMessage& message, bool namesReporter)
 {
-    return makeEntry([&](std::uint64_t n) { return LogEntry::engineersTerminal(n, message, namesReporter); });
+    return makeEntry(
+        [&](std::uint64_t n) { return LogEntry::engineersTerminal(n, message, namesReporter); });
 }
 
-std::uint64_t Logger::logTextAt(std::uint8_t address, const std::string& placeName, const std::string& summary,
-                                const std::string& detail)
+std::uint64_t Logger::logTextAt(std::uint8_t address, const std::string& placeName,
+                                const std::string& summary, const std::string& detail)
 {
-    return makeEntry([&](std::uint64_t n) { return LogEntry::ipMonitor(n, address, placeName, summary, detail); });
+    return makeEntry([&](std::uint64_t n) {
+        return LogEntry::ipMonitor(n, address, placeName, summary, detail);
+    });
 }
 
 void Logger::addLocked(std::shared_ptr<const LogEntry> entry)
@@ -217,11 +226,13 @@ void Logger::writeToFile(const LogEntry& entry)
 
 void Logger::reportFileFailureLocked(const std::string& fileName)
 {
-    const std::string detail = "Unable to write to " + fileName + "\r\n" +
-                               "Records are not written to a log file until writing succeeds again.";
+    const std::string detail =
+        "Unable to write to " + fileName + "\r\n" +
+        "Records are not written to a log file until writing succeeds again.";
     std::cerr << "Vesk: unable to write to " << fileName << '\n';
     // Shown and cached, not written: the file is what failed.
-    cacheLocked(std::make_shared<const LogEntry>(LogEntry::system(++m_sequenceNumber, "LOG FILE ERROR", detail)));
+    cacheLocked(std::make_shared<const LogEntry>(
+        LogEntry::system(++m_sequenceNumber, "LOG FILE ERROR", detail)));
 }
 
 std::string Logger::numberedFileName(const std::string& baseName, std::int32_t index)
@@ -246,7 +257,8 @@ std::string Logger::chooseFileLocked()
             return name;
         struct stat info;
         // A file that cannot be looked at counts as under the limit; writing it reports the failure.
-        if (::stat(name.c_str(), &info) != 0 || static_cast<std::int64_t>(info.st_size) < m_maxFileBytes)
+        if (::stat(name.c_str(), &info) != 0 ||
+            static_cast<std::int64_t>(info.st_size) < m_maxFileBytes)
             return name;
         if (m_fileIndex == INT32_MAX)
             return name;
@@ -264,7 +276,8 @@ void Logger::queueDisplayLocked(DisplayUpdate update)
     }
     m_pending.push_back(std::move(update));
     requestNotifyLocked();
-    const std::size_t bound = std::max<std::size_t>(kMinPendingBound, 2 * static_cast<std::size_t>(std::max(m_cacheLimit, 0)));
+    const std::size_t bound = std::max<std::size_t>(
+        kMinPendingBound, 2 * static_cast<std::size_t>(std::max(m_cacheLimit, 0)));
     if (m_pending.size() > bound)
         queueRebuildLocked(DisplayUpdate::Rebuild);
 }

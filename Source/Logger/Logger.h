@@ -36,7 +36,8 @@ public:
 
     // fileName := the executable's folder + baseName. The displayer and the queue are not owned;
     // either may be null.
-    Logger(const std::string& baseName, LogDisplayer* displayer, platform::UiEventQueue* queue = nullptr);
+    Logger(const std::string& baseName, LogDisplayer* displayer,
+           platform::UiEventQueue* queue = nullptr);
     virtual ~Logger();
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
@@ -45,17 +46,18 @@ public:
     std::uint64_t log(LogType type, const std::string& summary, const std::string& detail,
                       const PrecisionTimestamp& timestamp);
     std::uint64_t logSystem(const std::string& summary, const std::string& detail);
-    std::uint64_t logMessage(std::uint8_t address, const DraskMessage& message, bool isOs, bool spareFlag,
-                             bool isOal);
-    std::uint64_t logMessageAt(std::uint8_t address, const std::string& placeName, const DraskMessage& message,
-                               bool isOs, bool spareFlag, bool isIpOal);
+    std::uint64_t logMessage(std::uint8_t address, const DraskMessage& message, bool isOs,
+                             bool spareFlag, bool isOal);
+    std::uint64_t logMessageAt(std::uint8_t address, const std::string& placeName,
+                               const DraskMessage& message, bool isOs, bool spareFlag,
+                               bool isIpOal);
     std::uint64_t logFrame(const SDLCFrame& frame);
     std::uint64_t logDecodedFrame(const SDLCFrame& frame, const DraskMessage& message);
     std::uint64_t logGarbage(const ByteSequence& bytes);
     std::uint64_t logGarbage(const std::uint8_t* data, std::uint32_t length);
     std::uint64_t logEtMessage(const DraskMessage& message, bool namesReporter);
-    std::uint64_t logTextAt(std::uint8_t address, const std::string& placeName, const std::string& summary,
-                            const std::string& detail);
+    std::uint64_t logTextAt(std::uint8_t address, const std::string& placeName,
+                            const std::string& summary, const std::string& detail);
 
     // Filters (GUI thread). A type above 89 is ignored.
     void setTypeFilter(LogType type, bool shown);
@@ -100,7 +102,12 @@ public:
 
 private:
     struct DisplayUpdate {
-        enum Kind { Add, RemoveFirst, Clear, Rebuild } kind;
+        enum Kind {
+            Add,
+            RemoveFirst,
+            Clear,
+            Rebuild
+        } kind;
         std::shared_ptr<const LogEntry> entry;
         std::vector<std::shared_ptr<const LogEntry>> entries;  // Rebuild
     };
@@ -144,5 +151,5 @@ private:
     std::vector<DisplayUpdate> m_pending;
     bool m_postNeeded = false;         // a post is due once the lock is released
     bool m_notifyOutstanding = false;  // posted (or due) and not yet taken by the GUI thread
-    bool m_applying = false;  // GUI thread only
+    bool m_applying = false;           // GUI thread only
 };

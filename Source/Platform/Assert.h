@@ -4,7 +4,7 @@
 #include <string>
 
 // Internal invariants: report the expression, source file and line, then carry on.
-#define VESK_ASSERT(expr) \
+#define VESK_ASSERT(expr)                                                                          \
     ((expr) ? static_cast<void>(0) : ::platform::reportAssertion(#expr, __FILE__, __LINE__))
 
 namespace platform {

@@ -37,7 +37,9 @@ LocalTime localTime()
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm parts{};
     localtime_r(&seconds, &parts);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     LocalTime t;
     t.year = parts.tm_year + 1900;
     t.month = parts.tm_mon + 1;
@@ -50,9 +52,18 @@ LocalTime localTime()
     return t;
 }
 
-TickSource* setTickSource(TickSource* source) { return g_ticks.exchange(source); }
-MicrosecondSource* setMicrosecondSource(MicrosecondSource* source) { return g_micros.exchange(source); }
-LocalClock* setLocalClock(LocalClock* clock) { return g_clock.exchange(clock); }
+TickSource* setTickSource(TickSource* source)
+{
+    return g_ticks.exchange(source);
+}
+MicrosecondSource* setMicrosecondSource(MicrosecondSource* source)
+{
+    return g_micros.exchange(source);
+}
+LocalClock* setLocalClock(LocalClock* clock)
+{
+    return g_clock.exchange(clock);
+}
 
 void sleepMs(std::uint32_t ms)
 {

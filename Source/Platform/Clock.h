@@ -24,8 +24,8 @@ public:
 
 struct LocalTime {
     int year = 0;
-    int month = 0;   // 1..12
-    int day = 0;     // 1..31
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
     int hour = 0;
     int minute = 0;
     int second = 0;
@@ -109,7 +109,10 @@ template <typename Fake, auto Setter>
 class ScopedSource {
 public:
     template <typename... Args>
-    explicit ScopedSource(Args&&... args) : fake(std::forward<Args>(args)...) { m_previous = Setter(&fake); }
+    explicit ScopedSource(Args&&... args) : fake(std::forward<Args>(args)...)
+    {
+        m_previous = Setter(&fake);
+    }
     ~ScopedSource() { Setter(m_previous); }
     ScopedSource(const ScopedSource&) = delete;
     ScopedSource& operator=(const ScopedSource&) = delete;

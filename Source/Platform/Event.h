@@ -10,7 +10,10 @@ namespace platform {
 
 constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 
-enum class WaitResult { Signalled, TimedOut };
+enum class WaitResult {
+    Signalled,
+    TimedOut
+};
 
 class EventBase {
 public:
@@ -24,7 +27,9 @@ public:
     WaitResult wait(std::uint32_t ms);
 
 protected:
-    EventBase(bool autoReset, bool initiallySet) : m_autoReset(autoReset), m_signalled(initiallySet) {}
+    EventBase(bool autoReset, bool initiallySet) : m_autoReset(autoReset), m_signalled(initiallySet)
+    {
+    }
     ~EventBase() = default;
 
 private:

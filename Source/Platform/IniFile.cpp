@@ -50,7 +50,8 @@ std::string trim(const std::string& text)
 std::string cookedValue(const std::string& raw)
 {
     std::string value = trim(raw);
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return value;
 }
@@ -78,7 +79,8 @@ void IniFile::parse(const std::string& content)
     std::size_t pos = 0;
     while (pos < content.size()) {
         std::size_t end = content.find('\n', pos);
-        std::string line = content.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        std::string line =
+            content.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         pos = (end == std::string::npos) ? content.size() : end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -159,7 +161,8 @@ std::int32_t IniFile::parseInteger(const std::string& text, std::int32_t default
     if (pos < value.size() && value[pos] == '$') {
         base = 16;
         ++pos;
-    } else if (pos + 1 < value.size() && value[pos] == '0' && (value[pos + 1] == 'x' || value[pos + 1] == 'X')) {
+    } else if (pos + 1 < value.size() && value[pos] == '0' &&
+               (value[pos + 1] == 'x' || value[pos + 1] == 'X')) {
         base = 16;
         pos += 2;
     }
@@ -204,7 +207,8 @@ bool IniFile::readBool(const std::string& section, const std::string& key, bool 
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const std::string& section, const std::string& key, const std::string& value)
+void IniFile::writeString(const std::string& section, const std::string& key,
+                          const std::string& value)
 {
     Section* s = findSection(section);
     if (!s) {

@@ -62,8 +62,9 @@ public:
 private:
     struct Line {
         bool isKey = false;
-        std::string key;    // isKey: the key name as written
-        std::string value;  // isKey: the raw value; otherwise the whole line (comment, blank, other)
+        std::string key;  // isKey: the key name as written
+        std::string
+            value;  // isKey: the raw value; otherwise the whole line (comment, blank, other)
     };
     struct Section {
         std::string name;  // empty for lines before the first section header

@@ -7,10 +7,14 @@
 
 namespace platform {
 
-SharedLibrary::~SharedLibrary() { unload(); }
+SharedLibrary::~SharedLibrary()
+{
+    unload();
+}
 
 SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept
-    : m_handle(std::exchange(other.m_handle, nullptr)), m_error(std::move(other.m_error))
+    : m_handle(std::exchange(other.m_handle, nullptr)),
+      m_error(std::move(other.m_error))
 {
 }
 

@@ -3,14 +3,22 @@
 const char* messageFamilyName(MessageFamily family)
 {
     switch (family) {
-    case MessageFamily::VeskToOutstation: return "VeskToOutstation";
-    case MessageFamily::OutstationToVesk: return "OutstationToVesk";
-    case MessageFamily::VeskToTransponder: return "VeskToTransponder";
-    case MessageFamily::TransponderToVesk: return "TransponderToVesk";
-    case MessageFamily::LccToVesk: return "LccToVesk";
-    case MessageFamily::VeskToLcc: return "VeskToLcc";
-    case MessageFamily::LccToInst: return "LccToInst";
-    case MessageFamily::InstToLcc: return "InstToLcc";
+    case MessageFamily::VeskToOutstation:
+        return "VeskToOutstation";
+    case MessageFamily::OutstationToVesk:
+        return "OutstationToVesk";
+    case MessageFamily::VeskToTransponder:
+        return "VeskToTransponder";
+    case MessageFamily::TransponderToVesk:
+        return "TransponderToVesk";
+    case MessageFamily::LccToVesk:
+        return "LccToVesk";
+    case MessageFamily::VeskToLcc:
+        return "VeskToLcc";
+    case MessageFamily::LccToInst:
+        return "LccToInst";
+    case MessageFamily::InstToLcc:
+        return "InstToLcc";
     }
     return "";
 }

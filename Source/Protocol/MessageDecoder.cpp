@@ -1,21 +1,21 @@
 #include "Protocol/MessageDecoder.h"
 
 #include "Platform/Assert.h"
-#include "Protocol/AlertAcknowledge.h"
-#include "Protocol/DeviceData.h"
-#include "Protocol/DeviceModificationReply.h"
-#include "Protocol/DeviceModificationRequest.h"
-#include "Protocol/DraskAlert.h"
-#include "Protocol/ExtendedStatusReply.h"
-#include "Protocol/ExtendedStatusRequest.h"
-#include "Protocol/HostStatus.h"
-#include "Protocol/LinkMessageReport.h"
-#include "Protocol/OutstationControl.h"
-#include "Protocol/OutstationUpdateTime.h"
+#include "Protocol/EngineersTerminal/HostStatus.h"
+#include "Protocol/EngineersTerminal/LinkMessageReport.h"
+#include "Protocol/EngineersTerminal/StationStatusData.h"
+#include "Protocol/Outstation/AlertAcknowledge.h"
+#include "Protocol/Outstation/DeviceData.h"
+#include "Protocol/Outstation/DeviceModificationReply.h"
+#include "Protocol/Outstation/DeviceModificationRequest.h"
+#include "Protocol/Outstation/DraskAlert.h"
+#include "Protocol/Outstation/ExtendedStatusReply.h"
+#include "Protocol/Outstation/ExtendedStatusRequest.h"
+#include "Protocol/Outstation/OutstationControl.h"
+#include "Protocol/Outstation/OutstationUpdateTime.h"
+#include "Protocol/Outstation/TrafficData.h"
+#include "Protocol/Outstation/VehicleData.h"
 #include "Protocol/StationModelLookup.h"
-#include "Protocol/StationStatusData.h"
-#include "Protocol/TrafficData.h"
-#include "Protocol/VehicleData.h"
 
 namespace {
 
@@ -43,17 +43,23 @@ bool belongsTo(MessageFamily family, MessageFamily first, MessageFamily second)
 
 MessageDecoder::MessageDecoder(const ByteSequence& bytes, const OutstationLookup* outstation,
                                OperatingMode mode)
-    : m_bytes(bytes), m_outstation(outstation), m_mode(mode)
+    : m_bytes(bytes),
+      m_outstation(outstation),
+      m_mode(mode)
 {
 }
 
 MessageDecoder::MessageDecoder(const ByteSequence& bytes, const TransponderLookup* transponder)
-    : m_bytes(bytes), m_transponder(transponder), m_mode(OperatingMode::LccTransponder)
+    : m_bytes(bytes),
+      m_transponder(transponder),
+      m_mode(OperatingMode::LccTransponder)
 {
 }
 
 MessageDecoder::MessageDecoder(const ByteSequence& bytes, const LccLookup* lcc)
-    : m_bytes(bytes), m_lcc(lcc), m_mode(OperatingMode::InstationLcc)
+    : m_bytes(bytes),
+      m_lcc(lcc),
+      m_mode(OperatingMode::InstationLcc)
 {
 }
 
@@ -70,8 +76,8 @@ const MessageDecoder::Table* MessageDecoder::tableFor(OperatingMode mode)
                                             MessageFamily::VeskToTransponder};
     static const Table simulatedTransponder{&MessageDecoder::decodeSimTransponderMessage,
                                             MessageFamily::LccToVesk, MessageFamily::VeskToLcc};
-    static const Table simulatedLcc{&MessageDecoder::decodeSimLccMessage,
-                                    MessageFamily::LccToInst, MessageFamily::InstToLcc};
+    static const Table simulatedLcc{&MessageDecoder::decodeSimLccMessage, MessageFamily::LccToInst,
+                                    MessageFamily::InstToLcc};
     static const Table lccLink{&MessageDecoder::decodeLccMessage, MessageFamily::LccToInst,
                                MessageFamily::InstToLcc};
 
@@ -212,8 +218,9 @@ std::unique_ptr<DraskMessage> MessageDecoder::decodeLccMessage(const Arguments&)
 
 // ---- Engineer's Terminal replies.
 
-std::unique_ptr<DraskMessage> MessageDecoder::decodeEngineersTerminalMessage(
-    const ByteSequence& bytes, const TransponderLookup* hostTransponder)
+std::unique_ptr<DraskMessage>
+MessageDecoder::decodeEngineersTerminalMessage(const ByteSequence& bytes,
+                                               const TransponderLookup* hostTransponder)
 {
     if (bytes.empty()) {
         return nullptr;

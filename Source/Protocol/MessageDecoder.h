@@ -61,8 +61,9 @@ public:
     // The replies of the Engineer's Terminal link, by code, described; null otherwise. The host
     // transponder (or null) gives a LINK MESSAGE REPORT the configured outstation of its slave
     // address.
-    static std::unique_ptr<DraskMessage> decodeEngineersTerminalMessage(
-        const ByteSequence& bytes, const TransponderLookup* hostTransponder);
+    static std::unique_ptr<DraskMessage>
+    decodeEngineersTerminalMessage(const ByteSequence& bytes,
+                                   const TransponderLookup* hostTransponder);
 
     // ---- The rules the tables share.
     // Exactly one byte, not 0x1D, and acknowledgements allowed.

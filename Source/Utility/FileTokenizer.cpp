@@ -3,7 +3,9 @@
 #include "Utility/TextHelpers.h"
 
 FileTokenizer::FileTokenizer(const std::string& fileName, char separator, char commentCharacter)
-    : m_fileName(fileName), m_separator(separator), m_commentCharacter(commentCharacter)
+    : m_fileName(fileName),
+      m_separator(separator),
+      m_commentCharacter(commentCharacter)
 {
     // Binary: line ends are handled here, so files written on Windows read the same.
     m_input.open(fileName, std::ios::in | std::ios::binary);

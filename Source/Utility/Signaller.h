@@ -27,8 +27,8 @@ public:
 
     // Each posts one message and returns whether it was queued. A byte argument goes out as wParam
     // (zero-extended); lParam is 0.
-    bool signalReceive(std::uint8_t value);      // 0 good, 1 bad
-    bool signalTransmit(std::uint8_t value);     // 0 good, 1 failed
+    bool signalReceive(std::uint8_t value);   // 0 good, 1 bad
+    bool signalTransmit(std::uint8_t value);  // 0 good, 1 failed
     bool signalConnected(std::uint8_t address);
     bool signalDisconnected(std::uint8_t address);
     bool signalIdleClosed();

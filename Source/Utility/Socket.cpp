@@ -17,60 +17,97 @@ namespace {
 thread_local int t_lastError = 0;
 std::atomic<int> g_startupCount{0};
 
-constexpr int KeepAliveIdleSeconds = 10;      // 10000 ms before the first probe
-constexpr int KeepAliveIntervalSeconds = 1;   // 1000 ms between probes
+constexpr int KeepAliveIdleSeconds = 10;     // 10000 ms before the first probe
+constexpr int KeepAliveIntervalSeconds = 1;  // 1000 ms between probes
 
 // errno to the numbering the stations compare.
 int mapError(int error)
 {
     switch (error) {
-    case 0: return 0;
-    case EINTR: return Socket::ErrorInterrupted;
+    case 0:
+        return 0;
+    case EINTR:
+        return Socket::ErrorInterrupted;
     case EACCES:
-    case EPERM: return Socket::ErrorAccessDenied;
-    case EFAULT: return 10014;
-    case EINVAL: return Socket::ErrorInvalidArgument;
+    case EPERM:
+        return Socket::ErrorAccessDenied;
+    case EFAULT:
+        return 10014;
+    case EINVAL:
+        return Socket::ErrorInvalidArgument;
     case EMFILE:
-    case ENFILE: return Socket::ErrorTooManySockets;
+    case ENFILE:
+        return Socket::ErrorTooManySockets;
 #if EAGAIN != EWOULDBLOCK
     case EAGAIN:
 #endif
     case EWOULDBLOCK:
-    case EINPROGRESS: return Socket::ErrorWouldBlock;
-    case EALREADY: return Socket::ErrorAlreadyInProgress;
+    case EINPROGRESS:
+        return Socket::ErrorWouldBlock;
+    case EALREADY:
+        return Socket::ErrorAlreadyInProgress;
     case EBADF:
-    case ENOTSOCK: return Socket::ErrorNotSocket;
-    case EDESTADDRREQ: return 10039;
-    case EMSGSIZE: return Socket::ErrorMessageSize;
-    case EPROTOTYPE: return 10041;
-    case ENOPROTOOPT: return 10042;
-    case EPROTONOSUPPORT: return 10043;
-    case ESOCKTNOSUPPORT: return 10044;
-    case EOPNOTSUPP: return 10045;
-    case EPFNOSUPPORT: return 10046;
-    case EAFNOSUPPORT: return 10047;
-    case EADDRINUSE: return Socket::ErrorAddressInUse;
-    case EADDRNOTAVAIL: return Socket::ErrorAddressNotAvailable;
-    case ENETDOWN: return Socket::ErrorNetworkDown;
-    case ENETUNREACH: return Socket::ErrorNetworkUnreachable;
-    case ENETRESET: return 10052;
-    case ECONNABORTED: return Socket::ErrorConnectionAborted;
+    case ENOTSOCK:
+        return Socket::ErrorNotSocket;
+    case EDESTADDRREQ:
+        return 10039;
+    case EMSGSIZE:
+        return Socket::ErrorMessageSize;
+    case EPROTOTYPE:
+        return 10041;
+    case ENOPROTOOPT:
+        return 10042;
+    case EPROTONOSUPPORT:
+        return 10043;
+    case ESOCKTNOSUPPORT:
+        return 10044;
+    case EOPNOTSUPP:
+        return 10045;
+    case EPFNOSUPPORT:
+        return 10046;
+    case EAFNOSUPPORT:
+        return 10047;
+    case EADDRINUSE:
+        return Socket::ErrorAddressInUse;
+    case EADDRNOTAVAIL:
+        return Socket::ErrorAddressNotAvailable;
+    case ENETDOWN:
+        return Socket::ErrorNetworkDown;
+    case ENETUNREACH:
+        return Socket::ErrorNetworkUnreachable;
+    case ENETRESET:
+        return 10052;
+    case ECONNABORTED:
+        return Socket::ErrorConnectionAborted;
     case ECONNRESET:
-    case EPIPE: return Socket::ErrorConnectionReset;
+    case EPIPE:
+        return Socket::ErrorConnectionReset;
     case ENOBUFS:
-    case ENOMEM: return Socket::ErrorNoBuffers;
-    case EISCONN: return Socket::ErrorAlreadyConnected;
-    case ENOTCONN: return Socket::ErrorNotConnected;
-    case ESHUTDOWN: return Socket::ErrorShutDown;
-    case ETIMEDOUT: return Socket::ErrorTimedOut;
-    case ECONNREFUSED: return Socket::ErrorConnectionRefused;
-    case EHOSTDOWN: return 10064;
-    case EHOSTUNREACH: return Socket::ErrorHostUnreachable;
-    default: return error;  // below 10000, so never mistaken for one of the numbers above
+    case ENOMEM:
+        return Socket::ErrorNoBuffers;
+    case EISCONN:
+        return Socket::ErrorAlreadyConnected;
+    case ENOTCONN:
+        return Socket::ErrorNotConnected;
+    case ESHUTDOWN:
+        return Socket::ErrorShutDown;
+    case ETIMEDOUT:
+        return Socket::ErrorTimedOut;
+    case ECONNREFUSED:
+        return Socket::ErrorConnectionRefused;
+    case EHOSTDOWN:
+        return 10064;
+    case EHOSTUNREACH:
+        return Socket::ErrorHostUnreachable;
+    default:
+        return error;  // below 10000, so never mistaken for one of the numbers above
     }
 }
 
-void setLastErrorFromErrno() { t_lastError = mapError(errno); }
+void setLastErrorFromErrno()
+{
+    t_lastError = mapError(errno);
+}
 
 sockaddr_in makeSocketAddress(std::uint32_t address, std::uint16_t port)
 {
@@ -107,7 +144,8 @@ bool readField(const std::string& text, std::size_t& i, int maxDigits, std::uint
     return true;
 }
 
-bool parseDottedFields(const std::string& text, std::size_t& i, char lastSeparator, std::uint32_t& address)
+bool parseDottedFields(const std::string& text, std::size_t& i, char lastSeparator,
+                       std::uint32_t& address)
 {
     std::uint32_t fields[4];
     for (int f = 0; f < 4; ++f) {
@@ -120,14 +158,17 @@ bool parseDottedFields(const std::string& text, std::size_t& i, char lastSeparat
             return false;
         ++i;
     }
-    address = makeIpAddress(std::uint8_t(fields[0]), std::uint8_t(fields[1]), std::uint8_t(fields[2]),
-                            std::uint8_t(fields[3]));
+    address = makeIpAddress(std::uint8_t(fields[0]), std::uint8_t(fields[1]),
+                            std::uint8_t(fields[2]), std::uint8_t(fields[3]));
     return true;
 }
 
 }  // namespace
 
-Socket::~Socket() { close(); }
+Socket::~Socket()
+{
+    close();
+}
 
 int Socket::create(int type)
 {
@@ -180,7 +221,8 @@ int Socket::connect(std::uint32_t address, std::uint16_t port)
         return -1;
     }
     const sockaddr_in remote = makeSocketAddress(address, port);
-    const int result = ::connect(m_handle, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+    const int result =
+        ::connect(m_handle, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
     if (result == 0) {
         // Linux reports a finished non-blocking connect once as success; callers polling by the
         // last error look for "already connected", as they would see it on the next call.
@@ -374,7 +416,8 @@ std::uint16_t Socket::getLocalPort() const
         return 0;
     sockaddr_in local{};
     socklen_t size = sizeof local;
-    if (::getsockname(m_handle, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET)
+    if (::getsockname(m_handle, reinterpret_cast<sockaddr*>(&local), &size) != 0 ||
+        local.sin_family != AF_INET)
         return 0;
     return ntohs(local.sin_port);
 }
@@ -397,11 +440,15 @@ int Socket::cleanup()
     return 0;
 }
 
-int Socket::getLastError() { return t_lastError; }
+int Socket::getLastError()
+{
+    return t_lastError;
+}
 
 std::uint32_t makeIpAddress(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
 {
-    return (std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8) | std::uint32_t(d);
+    return (std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8) |
+           std::uint32_t(d);
 }
 
 std::string formatIpAddress(std::uint32_t address)

@@ -197,7 +197,8 @@ bool octalToNumber(const std::string& text, std::uint32_t& value)
         !isOctalDigit(text[2])) {
         return false;
     }
-    value = static_cast<std::uint32_t>((text[0] - '0') * 64 + (text[1] - '0') * 8 + (text[2] - '0'));
+    value =
+        static_cast<std::uint32_t>((text[0] - '0') * 64 + (text[1] - '0') * 8 + (text[2] - '0'));
     return true;
 }
 
@@ -331,9 +332,9 @@ bool isValidGeographicAddress(std::string text)
     }
     enum class State {
         RoadClass,
-        RoadNumber,      // after roadDigits digits
-        RoadNumberEnd,   // after the "M" of a motorway-standard road number
-        Location,        // after locationDigits digits of the location
+        RoadNumber,     // after roadDigits digits
+        RoadNumberEnd,  // after the "M" of a motorway-standard road number
+        Location,       // after locationDigits digits of the location
         Carriageway,
         AfterCarriageway,
         AfterLane,
@@ -434,9 +435,8 @@ bool isValidElectronicAddress(std::string text, std::uint8_t& controlOffice, std
     return true;
 }
 
-bool parseElectronicAddress(const std::string& text, std::uint8_t& controlOffice,
-                            std::uint8_t& lcc, std::uint8_t& transponder,
-                            std::uint8_t& outstation)
+bool parseElectronicAddress(const std::string& text, std::uint8_t& controlOffice, std::uint8_t& lcc,
+                            std::uint8_t& transponder, std::uint8_t& outstation)
 {
     return isValidElectronicAddress(text, controlOffice, lcc, transponder, outstation);
 }

@@ -47,14 +47,13 @@ bool parseNumber(std::string text, std::uint32_t& value, std::uint32_t minimum,
                  std::uint32_t maximum);
 // Signed form for readers that keep signed fields: the same syntax (no sign), the range compared
 // as signed; a value above 2147483647 is stored as its 32-bit pattern and reported out of range.
-bool parseNumber(std::string text, std::int32_t& value, std::int32_t minimum,
-                 std::int32_t maximum);
+bool parseNumber(std::string text, std::int32_t& value, std::int32_t minimum, std::int32_t maximum);
 
 // ---- Text editing, in place.
 void trimRight(std::string& text);  // trailing tabs and spaces
 void trimLeft(std::string& text);   // leading tabs and spaces
 void trim(std::string& text);
-void toUpperCase(std::string& text);  // "a"-"z" only
+void toUpperCase(std::string& text);   // "a"-"z" only
 void removeSpaces(std::string& text);  // every space; tabs stay
 // Appends the separator when the list is not empty, then the item; returns the list.
 std::string& appendWithSeparator(std::string& list, const std::string& item,
@@ -71,9 +70,8 @@ bool isValidGeographicAddress(std::string text);
 bool isValidElectronicAddress(std::string text, std::uint8_t& controlOffice, std::uint8_t& lcc,
                               std::uint8_t& transponder, std::uint8_t& outstation);
 // The same check under the name the station-model readers use.
-bool parseElectronicAddress(const std::string& text, std::uint8_t& controlOffice,
-                            std::uint8_t& lcc, std::uint8_t& transponder,
-                            std::uint8_t& outstation);
+bool parseElectronicAddress(const std::string& text, std::uint8_t& controlOffice, std::uint8_t& lcc,
+                            std::uint8_t& transponder, std::uint8_t& outstation);
 // "major.minor.n" with n "1" or "2": major.minor must equal one of the accepted versions. On
 // success the version text is that entry and the flag is true for n = 2; nothing is written on
 // failure.

@@ -43,7 +43,8 @@ std::string Timestamp::toString() const
 Timestamp Timestamp::addSeconds(std::int32_t seconds) const
 {
     // 64-bit so that a large n cannot overflow; the callers add elapsed (non-negative) seconds.
-    const std::int64_t total = static_cast<std::int64_t>(m_seconds) + 60 * static_cast<std::int64_t>(m_minutes) +
+    const std::int64_t total = static_cast<std::int64_t>(m_seconds) +
+                               60 * static_cast<std::int64_t>(m_minutes) +
                                3600 * static_cast<std::int64_t>(m_hours) + seconds;
     Timestamp result(std::int32_t{0}, std::int32_t{0}, std::int32_t{0});
     result.m_seconds = static_cast<std::uint8_t>(total % 60);

@@ -8,8 +8,8 @@
 
 #include "Comms/AdapterTestSupport.h"
 #include "Comms/CommsStatistics.h"
-#include "Comms/SDLCLogger.h"
-#include "Comms/SDLCParser.h"
+#include "Comms/Trace/SDLCLogger.h"
+#include "Comms/Trace/SDLCParser.h"
 #include "Logger/AlertLogger.h"
 #include "Logger/Logger.h"
 #include "Utility/FileTokenizer.h"
@@ -25,7 +25,8 @@ protected:
         : trace(folder.file("trace.mtr"), true),
           replay(&window.queue),
           alerts(nullptr),
-          eventLog("adapter-test.log", nullptr, nullptr) {
+          eventLog("adapter-test.log", nullptr, nullptr)
+    {
         eventLog.setFileLoggingSuspended(true);
         trace.setSizeLimit(false);
         alerts.enable();
@@ -36,10 +37,17 @@ protected:
     ~AdapterFixture() override { CommsStatistics::instance().setPaused(true); }
 
     CommsStatistics& stats() { return CommsStatistics::instance(); }
-    std::string traceText() const { return readFile(SDLCLogger::numberedFileName(folder.file("trace.mtr"), 1)); }
-    std::vector<std::shared_ptr<const LogEntry>> records() const { return eventLog.cachedEntries(); }
+    std::string traceText() const
+    {
+        return readFile(SDLCLogger::numberedFileName(folder.file("trace.mtr"), 1));
+    }
+    std::vector<std::shared_ptr<const LogEntry>> records() const
+    {
+        return eventLog.cachedEntries();
+    }
     // Loads a trace text as the replay source.
-    void loadReplay(const std::string& text) {
+    void loadReplay(const std::string& text)
+    {
         FileTokenizer tokenizer(folder.write("replay.mtr", text), ';', '!');
         std::string error;
         ASSERT_TRUE(replay.parseFile(tokenizer, error)) << error;

@@ -14,13 +14,15 @@ namespace adaptertest {
 // A fresh folder under the system's temporary folder, removed with its content at the end.
 class TemporaryFolder {
 public:
-    TemporaryFolder() {
+    TemporaryFolder()
+    {
         std::random_device random;
         m_path = std::filesystem::temp_directory_path() /
                  ("vesk-adapter-" + std::to_string(random()) + "-" + std::to_string(random()));
         std::filesystem::create_directories(m_path);
     }
-    ~TemporaryFolder() {
+    ~TemporaryFolder()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
@@ -30,7 +32,8 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     std::string file(const std::string& name) const { return (m_path / name).string(); }
     // Writes the text as it stands (no line-end conversion).
-    std::string write(const std::string& name, const std::string& text) const {
+    std::string write(const std::string& name, const std::string& text) const
+    {
         const std::string full = file(name);
         std::ofstream out(full, std::ios::binary);
         out << text;
@@ -41,7 +44,8 @@ private:
     std::filesystem::path m_path;
 };
 
-inline std::string readFile(const std::string& name) {
+inline std::string readFile(const std::string& name)
+{
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -49,7 +53,8 @@ inline std::string readFile(const std::string& name) {
 // Installs a queue as the application's for one test and records what is posted to it.
 class RecordingQueue {
 public:
-    RecordingQueue() {
+    RecordingQueue()
+    {
         Signaller::destroyInstance();
         queue.setGuiThread();
         queue.setHandler([this](const platform::UiMessage& message) {
@@ -58,7 +63,8 @@ public:
         });
         m_previous = platform::setApplicationQueue(&queue);
     }
-    ~RecordingQueue() {
+    ~RecordingQueue()
+    {
         Signaller::destroyInstance();
         platform::setApplicationQueue(m_previous);
     }
@@ -66,11 +72,13 @@ public:
     RecordingQueue& operator=(const RecordingQueue&) = delete;
 
     // Runs what is queued and returns everything seen so far.
-    const std::vector<platform::UiMessage>& drain() {
+    const std::vector<platform::UiMessage>& drain()
+    {
         queue.drain();
         return seen;
     }
-    std::size_t count(std::uint32_t id, std::uintptr_t wParam) {
+    std::size_t count(std::uint32_t id, std::uintptr_t wParam)
+    {
         drain();
         std::size_t n = 0;
         for (const auto& message : seen) {

@@ -171,8 +171,8 @@ TEST_F(CommsDriverLAPBDisconnectTest, DiscIsAnsweredWithUaAndLeavesTheInitiatorS
     inst.service();
     EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkStopped);
     EXPECT_EQ(instRouter.events(), (Strings{"setConnected 0A up", "setConnected 0A down"}));
-    EXPECT_EQ(lccRouter.events(),
-              (Strings{"simLinkChanged 0A up 327.0.0.1:10001", "simLinkChanged 0A down 327.0.0.1:10001"}));
+    EXPECT_EQ(lccRouter.events(), (Strings{"simLinkChanged 0A up 327.0.0.1:10001",
+                                           "simLinkChanged 0A down 327.0.0.1:10001"}));
 
     // The LCC sets the link up again a link timer later; the stopped instation stays silent.
     advance(2399);
@@ -205,7 +205,8 @@ TEST_F(CommsDriverLAPBDisconnectTest, ThreeUnansweredDiscsLeadToDisconnectedAndA
         }
         advance(10);
     }
-    const std::vector<Timed> expected = {{0, "01 53"}, {480, "01 53"}, {960, "01 53"}, {3840, "01 3F"}};
+    const std::vector<Timed> expected = {
+        {0, "01 53"}, {480, "01 53"}, {960, "01 53"}, {3840, "01 3F"}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(linkErrors() - errorsBefore, 3u);
     EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkSetUp);
@@ -283,7 +284,8 @@ TEST_F(CommsDriverLAPBAcceptTest, FrameRejectCarriesTheSequenceNumbersAndIsRepea
     bringUpInstationAlone();
     // Five I-frames from the LCC, then two of our own: V(S) 2, V(R) 5.
     for (int ns = 0; ns < 5; ++ns) {
-        SDLCFrame info(0x03, false, FrameType::INFO, 0, static_cast<std::uint32_t>(ns), payloadOf(0x40));
+        SDLCFrame info(0x03, false, FrameType::INFO, 0, static_cast<std::uint32_t>(ns),
+                       payloadOf(0x40));
         answerTo(SDLCFrame(info.getBytes(false), false));
     }
     inst.queueRawMessage(bytesOf("21 01"), kLcc, 0, 1);
@@ -357,14 +359,20 @@ TEST_F(CommsDriverLAPBAcceptTest, DamagedFramesChangeNothingInAnyState)
     inst.service();
     instSent();
     const auto snapshot = [this] {
-        return std::vector<std::int32_t>{inst.getLinkState(), inst.getSubState(), inst.getVs(), inst.getVa(),
-                                         inst.getVr(), inst.getRetryCount(),
-                                         static_cast<std::int32_t>(inst.getAcknowledgementQueueSize()),
-                                         static_cast<std::int32_t>(inst.getSendQueueSize())};
+        return std::vector<std::int32_t>{
+            inst.getLinkState(),
+            inst.getSubState(),
+            inst.getVs(),
+            inst.getVa(),
+            inst.getVr(),
+            inst.getRetryCount(),
+            static_cast<std::int32_t>(inst.getAcknowledgementQueueSize()),
+            static_cast<std::int32_t>(inst.getSendQueueSize())};
     };
     const std::vector<std::int32_t> before = snapshot();
     // Link timer and T1 are left alone too: the next expiry comes when it would have come.
-    for (const char* text : {"03 11", "01 21", "03 3F", "03 53", "03 13", "03 00 0A 00 00 01 21 07"}) {
+    for (const char* text :
+         {"03 11", "01 21", "03 3F", "03 53", "03 13", "03 00 0A 00 00 01 21 07"}) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(answerTo(damagedFrameOf(text)).empty());
         EXPECT_EQ(snapshot(), before);
@@ -389,7 +397,8 @@ TEST_F(CommsDriverLAPBAcceptTest, FramesOfOtherAddressesAndShortFramesAreDropped
     inst.service();
     instSent();
     EXPECT_TRUE(answerTo("05 11").empty());
-    EXPECT_TRUE(answerTo("01 21").empty()) << "an N(R) that is out of range is only dropped outside transfer";
+    EXPECT_TRUE(answerTo("01 21").empty())
+        << "an N(R) that is out of range is only dropped outside transfer";
     EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkDisconnecting);
 }
 
@@ -454,7 +463,8 @@ TEST_F(CommsDriverLAPBLogTest, ReceiveFailureIsLoggedOnlyWithACode)
     FailingReceiveEnd end(trace, replay, alerts, logger);
     CommsDriverLAPB driver(&end, 1, &logger, &instRouter);
     driver.service();
-    EXPECT_TRUE(entriesOfType(LogType::RxFailure).empty()) << "no frame within the wait logs nothing";
+    EXPECT_TRUE(entriesOfType(LogType::RxFailure).empty())
+        << "no frame within the wait logs nothing";
     end.code = 0x1F;
     driver.service();
     const auto errors = entriesOfType(LogType::RxFailure);
@@ -502,7 +512,8 @@ TEST_F(CommsDriverLAPBLogTest, MessagesDiscardedAtLinkUpAreRecorded)
     const auto records = entriesOfType(LogType::System);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->getSummaryText(), "LAPB MESSAGES DISCARDED");
-    EXPECT_EQ(records[0]->getDetail(),
-              "2 message(s) in 6 packet(s) waiting to be sent or acknowledged on the link to LCC 0A were "
-              "discarded when the link came up.\r\n");
+    EXPECT_EQ(
+        records[0]->getDetail(),
+        "2 message(s) in 6 packet(s) waiting to be sent or acknowledged on the link to LCC 0A were "
+        "discarded when the link came up.\r\n");
 }

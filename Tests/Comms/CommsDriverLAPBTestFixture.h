@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "Comms/CommsDriverLAPB.h"
+#include "Comms/Adapters/LoopbackSccDevicePair.h"
 #include "Comms/CommsStatistics.h"
-#include "Comms/LapbRouterLink.h"
-#include "Comms/LoopbackSccDevicePair.h"
-#include "Comms/SDLCLogger.h"
-#include "Comms/SDLCParser.h"
+#include "Comms/LAPB/CommsDriverLAPB.h"
+#include "Comms/LAPB/LapbRouterLink.h"
+#include "Comms/Trace/SDLCLogger.h"
+#include "Comms/Trace/SDLCParser.h"
 #include "Logger/AlertLogger.h"
 #include "Logger/LogEntry.h"
 #include "Logger/Logger.h"
 #include "Platform/Clock.h"
-#include "Protocol/SDLCFrame.h"
+#include "Protocol/Frames/SDLCFrame.h"
 #include "Utility/ByteSequence.h"
 #include "Utility/TextHelpers.h"
 
@@ -94,14 +94,15 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_resetCount;
     }
-    void receiveLapb(std::uint8_t headerByte0, std::uint8_t headerByte1, const ByteSequence& message,
-                     std::uint32_t headerByte3, std::int32_t lastPacketNumber, bool sequenceError,
-                     std::int32_t flag) override
+    void receiveLapb(std::uint8_t headerByte0, std::uint8_t headerByte1,
+                     const ByteSequence& message, std::uint32_t headerByte3,
+                     std::int32_t lastPacketNumber, bool sequenceError, std::int32_t flag) override
     {
         std::function<void()> reaction;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_messages.push_back({headerByte0, headerByte1, message, headerByte3, lastPacketNumber, sequenceError, flag});
+            m_messages.push_back({headerByte0, headerByte1, message, headerByte3, lastPacketNumber,
+                                  sequenceError, flag});
             reaction = onReceive;
         }
         if (reaction)

@@ -52,7 +52,8 @@ bool waitFor(Condition condition)
 
 }  // namespace
 
-TEST_F(CommsDriverLAPBTransferTest, FivePacketsFillTheWindowOfFourAndTheFifthWaitsForAnAcknowledgement)
+TEST_F(CommsDriverLAPBTransferTest,
+       FivePacketsFillTheWindowOfFourAndTheFifthWaitsForAnAcknowledgement)
 {
     bringUpBoth();
     const ByteSequence message = messageOf(0x23, 59 * 5, 0);
@@ -124,7 +125,8 @@ TEST_F(CommsDriverLAPBTransferTest, MessagesCrossInBothDirectionsWithPiggybacked
     EXPECT_EQ(linkErrors(), 0u);
 }
 
-class CommsDriverLAPBLineFaultTest : public LapbFixture, public ::testing::WithParamInterface<bool> {};
+class CommsDriverLAPBLineFaultTest : public LapbFixture,
+                                     public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CommsDriverLAPBLineFaultTest, FrameLostOrDamagedOnTheLineIsRejectedAndSentAgain)
 {
@@ -172,7 +174,8 @@ TEST_P(CommsDriverLAPBLineFaultTest, FrameLostOrDamagedOnTheLineIsRejectedAndSen
     EXPECT_EQ(instRouter.events(), Strings{"setConnected 0A up"});
 }
 
-INSTANTIATE_TEST_SUITE_P(LostAndDamaged, CommsDriverLAPBLineFaultTest, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(LostAndDamaged, CommsDriverLAPBLineFaultTest,
+                         ::testing::Values(false, true));
 
 TEST_F(CommsDriverLAPBTransferTest, UnansweredIFramesArePolledTwiceThenTheLinkIsReset)
 {
@@ -207,9 +210,10 @@ TEST_F(CommsDriverLAPBTransferTest, UnansweredIFramesArePolledTwiceThenTheLinkIs
 
     const auto records = entriesOfType(LogType::System);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0]->getDetail(),
-              "4 message(s) in 4 packet(s) waiting to be sent or acknowledged on the link to LCC 0A were "
-              "discarded when the link went down.\r\n");
+    EXPECT_EQ(
+        records[0]->getDetail(),
+        "4 message(s) in 4 packet(s) waiting to be sent or acknowledged on the link to LCC 0A were "
+        "discarded when the link went down.\r\n");
 }
 
 TEST_F(CommsDriverLAPBTransferTest, FinalResponseSendsEverythingAgainFromItsNr)
@@ -232,7 +236,8 @@ TEST_F(CommsDriverLAPBTransferTest, FinalResponseSendsEverythingAgainFromItsNr)
     EXPECT_EQ(inst.getRetryCount(), 0);
     for (int i = 0; i < 5; ++i)
         inst.service();
-    EXPECT_EQ(instSent(), (Strings{instInfo(0x04, 2), instInfo(0x06, 3), instInfo(0x08, 4), instInfo(0x0A, 5)}));
+    EXPECT_EQ(instSent(), (Strings{instInfo(0x04, 2), instInfo(0x06, 3), instInfo(0x08, 4),
+                                   instInfo(0x0A, 5)}));
     EXPECT_EQ(inst.getAcknowledgementQueueSize(), 4u);
 }
 
@@ -335,7 +340,8 @@ TEST_F(CommsDriverLAPBTransferTest, PeerBusyOnAnIdleLinkIsPolledOnT1AndResetWhen
     EXPECT_EQ(instRouter.events(), (Strings{"setConnected 0A up", "setConnected 0A down"}));
 }
 
-TEST_F(CommsDriverLAPBTransferTest, MessageReachesTheRouterBeforeTheAcknowledgementAndTheReplyRidesOnIt)
+TEST_F(CommsDriverLAPBTransferTest,
+       MessageReachesTheRouterBeforeTheAcknowledgementAndTheReplyRidesOnIt)
 {
     bringUpInstationAlone();
     std::size_t framesAtDelivery = 0;
@@ -461,7 +467,8 @@ TEST_F(CommsDriverLAPBThreadTest, DriverThreadsSetUpExchangeAndClearTheLink)
     ASSERT_TRUE(lcc.start());
     // Time stands still until the test moves it, so no timer runs out behind the test's back.
     ASSERT_TRUE(waitFor([&] {
-        return inst.getLinkState() == CommsDriverLAPB::LinkSetUp && lcc.getLinkState() == CommsDriverLAPB::LinkSetUp;
+        return inst.getLinkState() == CommsDriverLAPB::LinkSetUp &&
+               lcc.getLinkState() == CommsDriverLAPB::LinkSetUp;
     }));
     advance(2400);
     ASSERT_TRUE(waitFor([&] { return instRouter.isUp() && lccRouter.isUp(); }));
@@ -470,7 +477,8 @@ TEST_F(CommsDriverLAPBThreadTest, DriverThreadsSetUpExchangeAndClearTheLink)
     const ByteSequence toInstation = messageOf(0x25, 300, 13);
     inst.queueMessage(1, kLcc, 0x00, 1, toLcc);
     lcc.queueMessage(2, 0x00, kLcc, 2, toInstation);
-    ASSERT_TRUE(waitFor([&] { return lccRouter.messages().size() == 1 && instRouter.messages().size() == 1; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return lccRouter.messages().size() == 1 && instRouter.messages().size() == 1; }));
     EXPECT_EQ(lccRouter.messages()[0].bytes, toLcc);
     EXPECT_EQ(instRouter.messages()[0].bytes, toInstation);
 

@@ -18,7 +18,8 @@ protected:
     CommsStatistics stats;
 };
 
-TEST_F(CommsStatisticsTest, StartsPausedAndCountsNothingWhilePaused) {
+TEST_F(CommsStatisticsTest, StartsPausedAndCountsNothingWhilePaused)
+{
     EXPECT_TRUE(stats.isPaused());
     stats.signalReceive();
     stats.signalTransmit();
@@ -41,7 +42,8 @@ TEST_F(CommsStatisticsTest, StartsPausedAndCountsNothingWhilePaused) {
     EXPECT_TRUE(window.drain().empty()) << "no indicator flashes while paused";
 }
 
-TEST_F(CommsStatisticsTest, EachOperationCountsItsArrayWithTotalAndFlashes) {
+TEST_F(CommsStatisticsTest, EachOperationCountsItsArrayWithTotalAndFlashes)
+{
     stats.setPaused(false);
     struct Case {
         void (CommsStatistics::*count)(std::uint8_t);
@@ -77,7 +79,8 @@ TEST_F(CommsStatisticsTest, EachOperationCountsItsArrayWithTotalAndFlashes) {
     }
 }
 
-TEST_F(CommsStatisticsTest, AddressZeroCountsOnlyTheTotalsThatAllowIt) {
+TEST_F(CommsStatisticsTest, AddressZeroCountsOnlyTheTotalsThatAllowIt)
+{
     stats.setPaused(false);
     stats.countReceived(0);
     stats.countTransmitted(0);
@@ -100,7 +103,8 @@ TEST_F(CommsStatisticsTest, AddressZeroCountsOnlyTheTotalsThatAllowIt) {
     EXPECT_EQ(stats.getArrayCount(CommsStatistics::RepliesOk, 3), 1u);
 }
 
-TEST_F(CommsStatisticsTest, SignalsFlashGoodAndCountTotals) {
+TEST_F(CommsStatisticsTest, SignalsFlashGoodAndCountTotals)
+{
     stats.setPaused(false);
     stats.signalReceive();
     stats.signalTransmit();
@@ -111,7 +115,8 @@ TEST_F(CommsStatisticsTest, SignalsFlashGoodAndCountTotals) {
     EXPECT_EQ(window.count(kTxFlash, 0), 2u);
 }
 
-TEST_F(CommsStatisticsTest, KindsReadTheirCountersAndNames) {
+TEST_F(CommsStatisticsTest, KindsReadTheirCountersAndNames)
+{
     stats.setPaused(false);
     stats.countTransmitted(255);
     stats.countTransmitted(255);
@@ -128,10 +133,12 @@ TEST_F(CommsStatisticsTest, KindsReadTheirCountersAndNames) {
         const char* name;
         std::uint64_t at4;
     } kinds[] = {
-        {0, "Broadcasts", 2},       {1, "Packets TX OK", 1},   {2, "Packets RX OK", 1},
-        {3, "Replies OK", 1},       {4, "Reply Failures", 1},  {5, "Invalid Address", 0},
-        {6, "Invalid Control", 0},  {7, "Invalid Data", 0},    {8, "Bad CRC", 0},
-        {9, "Framing Errors", 1},   {10, "H/W TX Failures", 1}, {11, "H/W TX Errors", 1},
+        {0, "Broadcasts", 2},       {1, "Packets TX OK", 1},
+        {2, "Packets RX OK", 1},    {3, "Replies OK", 1},
+        {4, "Reply Failures", 1},   {5, "Invalid Address", 0},
+        {6, "Invalid Control", 0},  {7, "Invalid Data", 0},
+        {8, "Bad CRC", 0},          {9, "Framing Errors", 1},
+        {10, "H/W TX Failures", 1}, {11, "H/W TX Errors", 1},
         {12, "H/W RX Failure", 1},  {13, "", 0},
     };
     for (const auto& k : kinds) {
@@ -148,7 +155,8 @@ TEST_F(CommsStatisticsTest, KindsReadTheirCountersAndNames) {
     EXPECT_EQ(CommsStatistics::kindFromIndex(14), 13);
 }
 
-TEST_F(CommsStatisticsTest, ResetClearsEverythingButThePausedFlag) {
+TEST_F(CommsStatisticsTest, ResetClearsEverythingButThePausedFlag)
+{
     stats.setPaused(false);
     stats.signalReceive();
     stats.signalTransmit();
@@ -162,7 +170,8 @@ TEST_F(CommsStatisticsTest, ResetClearsEverythingButThePausedFlag) {
     EXPECT_FALSE(stats.isPaused());
 }
 
-TEST_F(CommsStatisticsTest, CountsFromSeveralThreadsAreNotLost) {
+TEST_F(CommsStatisticsTest, CountsFromSeveralThreadsAreNotLost)
+{
     stats.setPaused(false);
     constexpr int kThreads = 4;
     constexpr int kPerThread = 20000;
@@ -178,14 +187,17 @@ TEST_F(CommsStatisticsTest, CountsFromSeveralThreadsAreNotLost) {
     for (auto& thread : threads) {
         thread.join();
     }
-    EXPECT_EQ(stats.getArrayCount(CommsStatistics::Errors, 0), static_cast<std::uint32_t>(kThreads * kPerThread));
-    EXPECT_EQ(stats.getArrayCount(CommsStatistics::Errors, 1), static_cast<std::uint32_t>(kThreads * kPerThread / 2));
+    EXPECT_EQ(stats.getArrayCount(CommsStatistics::Errors, 0),
+              static_cast<std::uint32_t>(kThreads * kPerThread));
+    EXPECT_EQ(stats.getArrayCount(CommsStatistics::Errors, 1),
+              static_cast<std::uint32_t>(kThreads * kPerThread / 2));
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(stats.getCount(t + 1, StatRepliesOk), static_cast<std::uint64_t>(kPerThread));
     }
 }
 
-TEST(CommsStatisticsInstanceTest, OneInstanceForEveryThread) {
+TEST(CommsStatisticsInstanceTest, OneInstanceForEveryThread)
+{
     std::vector<CommsStatistics*> seen(8, nullptr);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < seen.size(); ++i) {

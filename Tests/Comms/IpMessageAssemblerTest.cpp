@@ -1,5 +1,5 @@
-#include "Comms/IpMessageAssembler.h"
-#include "Comms/IpMessagePacketizer.h"
+#include "Comms/Ip/IpMessageAssembler.h"
+#include "Comms/Ip/IpMessagePacketizer.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +47,18 @@ std::size_t consumed(const Outcome& o, std::size_t pending)
 {
     switch (o.status) {
     case IpMessageAssembler::Complete:
-    case IpMessageAssembler::Bad: return pending;
-    case IpMessageAssembler::CompleteWithMore: return o.output.size() + 26;
+    case IpMessageAssembler::Bad:
+        return pending;
+    case IpMessageAssembler::CompleteWithMore:
+        return o.output.size() + 26;
     case IpMessageAssembler::BadWithMore:
     case IpMessageAssembler::DelimiterTooEarly:
-    case IpMessageAssembler::TooLong: return static_cast<std::size_t>(o.position) + 4;
-    case IpMessageAssembler::NoDelimiter: return 1024;
-    default: return 0;
+    case IpMessageAssembler::TooLong:
+        return static_cast<std::size_t>(o.position) + 4;
+    case IpMessageAssembler::NoDelimiter:
+        return 1024;
+    default:
+        return 0;
     }
 }
 
@@ -66,11 +71,13 @@ TEST(IpMessageAssembler, StatusTable)
     ByteSequence badDigest = valid;
     badDigest[10] = 0x01;
     ByteSequence tooEarly = join({lengthField(30), ByteSequence(6, 0x00), Delimiter});
-    ByteSequence afterEnd = join({lengthField(3), ByteSequence(6, 0x00), Delimiter, ByteSequence{1}});
+    ByteSequence afterEnd =
+        join({lengthField(3), ByteSequence(6, 0x00), Delimiter, ByteSequence{1}});
     ByteSequence noDelimiterLong = join({lengthField(0x10), ByteSequence(1096, 0x00)});
     ByteSequence bigFrame = frame(ByteSequence(998, 0x33));
     ByteSequence overLengthWithDelimiter = join({lengthField(1021), ByteSequence(4, 1), Delimiter});
-    ByteSequence lateDelimiter = join({lengthField(16), ByteSequence(1100, 0), Delimiter, ByteSequence(5, 1)});
+    ByteSequence lateDelimiter =
+        join({lengthField(16), ByteSequence(1100, 0), Delimiter, ByteSequence(5, 1)});
 
     struct Case {
         const char* what;
@@ -92,21 +99,25 @@ TEST(IpMessageAssembler, StatusTable)
         {"LCC frame on the LCC link", lcc, true, 0, ByteSequence{0x11}, 23, -2},
         {"outstation frame on the LCC link", valid, true, 2, valid, 23, -1},
         {"digest field not zero", badDigest, false, 2, badDigest, 23, 4},
-        {"digest field not zero, more follows", join({badDigest, ByteSequence{0}}), false, 4, badDigest, 23, 4},
+        {"digest field not zero, more follows", join({badDigest, ByteSequence{0}}), false, 4,
+         badDigest, 23, 4},
         {"length 2000 and no delimiter", join({lengthField(2000), ByteSequence(8, 0)}), false, 2,
          join({lengthField(2000), ByteSequence(8, 0)}), -1, -2},
-        {"no delimiter in 1100 bytes", noDelimiterLong, false, 7, noDelimiterLong.mid(0, 1024), -1, -2},
+        {"no delimiter in 1100 bytes", noDelimiterLong, false, 7, noDelimiterLong.mid(0, 1024), -1,
+         -2},
         {"delimiter before the announced end", tooEarly, false, 5, tooEarly, 10, -2},
         {"delimiter after the announced end", afterEnd, false, 4, afterEnd, 10, -2},
         {"largest frame", bigFrame, false, 0, ByteSequence(998, 0x33), 1020, -2},
-        {"announced length over the limit", overLengthWithDelimiter, false, 6, overLengthWithDelimiter, 8, -2},
-        {"delimiter beyond 1024 bytes", lateDelimiter, false, 6, lateDelimiter.mid(0, 1108), 1104, -2},
-        {"announced length above 2^31", join({lengthField(0x80000000u), ByteSequence(4, 0)}), false, 2,
-         join({lengthField(0x80000000u), ByteSequence(4, 0)}), -1, -2},
-        {"announced length -1 with a delimiter", join({lengthField(0xFFFFFFFFu), Delimiter}), false, 6,
-         join({lengthField(0xFFFFFFFFu), Delimiter}), 4, -2},
-        {"frame too short to unwrap", join({lengthField(4), Delimiter}), false, 2, join({lengthField(4), Delimiter}),
-         4, 2},
+        {"announced length over the limit", overLengthWithDelimiter, false, 6,
+         overLengthWithDelimiter, 8, -2},
+        {"delimiter beyond 1024 bytes", lateDelimiter, false, 6, lateDelimiter.mid(0, 1108), 1104,
+         -2},
+        {"announced length above 2^31", join({lengthField(0x80000000u), ByteSequence(4, 0)}), false,
+         2, join({lengthField(0x80000000u), ByteSequence(4, 0)}), -1, -2},
+        {"announced length -1 with a delimiter", join({lengthField(0xFFFFFFFFu), Delimiter}), false,
+         6, join({lengthField(0xFFFFFFFFu), Delimiter}), 4, -2},
+        {"frame too short to unwrap", join({lengthField(4), Delimiter}), false, 2,
+         join({lengthField(4), Delimiter}), 4, 2},
     };
     IpMessageAssembler assembler;
     for (const Case& c : cases) {
@@ -156,7 +167,8 @@ TEST(IpMessageAssembler, AStreamOfFramesAndGarbageIsCutAsTheStationsConsumeIt)
             if (o.status == IpMessageAssembler::Incomplete)
                 break;
             statuses.push_back(o.status);
-            if (o.status == IpMessageAssembler::Complete || o.status == IpMessageAssembler::CompleteWithMore)
+            if (o.status == IpMessageAssembler::Complete ||
+                o.status == IpMessageAssembler::CompleteWithMore)
                 messages.push_back(o.output);
             pending.eraseFront(consumed(o, pending.size()));
             if (pending.empty())
@@ -165,9 +177,9 @@ TEST(IpMessageAssembler, AStreamOfFramesAndGarbageIsCutAsTheStationsConsumeIt)
     }
     EXPECT_TRUE(pending.empty());
     EXPECT_EQ(statuses, expectedStatuses);
-    const std::vector<ByteSequence> expectedMessages = {ByteSequence{0x31, 0xAA}, ByteSequence{0x31, 0xAA},
-                                                        ByteSequence(600, 0x42), ByteSequence{0x31, 0xAA},
-                                                        ByteSequence(600, 0x42)};
+    const std::vector<ByteSequence> expectedMessages = {
+        ByteSequence{0x31, 0xAA}, ByteSequence{0x31, 0xAA}, ByteSequence(600, 0x42),
+        ByteSequence{0x31, 0xAA}, ByteSequence(600, 0x42)};
     EXPECT_EQ(messages, expectedMessages);
 }
 

@@ -1,4 +1,4 @@
-#include "Comms/IpMessagePacketizer.h"
+#include "Comms/Ip/IpMessagePacketizer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ ByteSequence frameOf(std::uint8_t pidHigh, std::uint8_t pidLow, const ByteSequen
 
 TEST(IpMessagePacketizer, FramesWithTheGivenIdentifierAndNoDigest)
 {
-    const IpMessagePacketizer outstation(ByteSequence{0x11}, IpMessagePacketizer::ProtocolOutstation);
+    const IpMessagePacketizer outstation(ByteSequence{0x11},
+                                         IpMessagePacketizer::ProtocolOutstation);
     ASSERT_EQ(outstation.size(), 27u);
     EXPECT_EQ(outstation.getFrame(), frameOf(0x80, 0x01, ByteSequence{0x11}));
     EXPECT_EQ(outstation.byteAt(3), 0x17);

@@ -1,5 +1,5 @@
-#include "Comms/DataPacket.h"
-#include "Comms/OstrelDLLFunc.h"
+#include "Comms/Ip/DataPacket.h"
+#include "Comms/Ip/OstrelDLLFunc.h"
 #include "Platform/ExecutablePath.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +20,17 @@ ByteSequence pattern(std::size_t size)
     return bytes;
 }
 
-const ByteSequence OneByteFrame{0x00, 0x00, 0x00, 0x17, 0x80, 0x01, 0x11, 0, 0, 0, 0, 0, 0, 0,
-                                0,    0,    0,    0,    0,    0,    0,    0, 0, 0x9B, 0x40, 0x64, 0x4F};
+const ByteSequence OneByteFrame{0x00, 0x00, 0x00, 0x17, 0x80, 0x01, 0x11, 0,    0,
+                                0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                0,    0,    0,    0,    0,    0x9B, 0x40, 0x64, 0x4F};
 
 // Points "the executable's folder" somewhere else for one test.
 class ScopedExecutableFolder {
 public:
-    explicit ScopedExecutableFolder(const std::filesystem::path& folder) { platform::overrideExecutableFolder(folder); }
+    explicit ScopedExecutableFolder(const std::filesystem::path& folder)
+    {
+        platform::overrideExecutableFolder(folder);
+    }
     ~ScopedExecutableFolder() { platform::overrideExecutableFolder({}); }
 };
 

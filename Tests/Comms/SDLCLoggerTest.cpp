@@ -1,4 +1,4 @@
-#include "Comms/SDLCLogger.h"
+#include "Comms/Trace/SDLCLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,12 @@
 
 #include "Comms/AdapterTestSupport.h"
 #include "Platform/Clock.h"
-#include "Protocol/SDLCFrame.h"
+#include "Protocol/Frames/SDLCFrame.h"
 
 namespace {
 
-platform::LocalTime at(int hour, int minute, int second, int millisecond) {
+platform::LocalTime at(int hour, int minute, int second, int millisecond)
+{
     return platform::makeLocalTime(2010, 5, 14, hour, minute, second, millisecond);
 }
 
@@ -26,7 +27,8 @@ protected:
     platform::ScopedFakeClock clock{at(13, 45, 10, 270)};
 };
 
-TEST_F(SDLCLoggerTest, WritesTheThreeLineForms) {
+TEST_F(SDLCLoggerTest, WritesTheThreeLineForms)
+{
     SDLCLogger logger(base(), true);
     logger.logReceived(SDLCFrame(1, true, FrameType::RR, 3, 0));
     clock.fake.set(at(13, 45, 11, 25));
@@ -34,15 +36,17 @@ TEST_F(SDLCLoggerTest, WritesTheThreeLineForms) {
     logger.logTransmitted(SDLCFrame(1, true, FrameType::SNRM, 0, 0));
     logger.logText("TX; ERROR; FRAME=01 93; CHECK FRAME=01 83;");
     logger.logBytes(ByteSequence{0xAB});
-    EXPECT_EQ(adaptertest::readFile(numbered(1)),
-              "13:45:10.27; RX; Address=001; P/F=1; Type=RR; N(R)=3; Frame=01 71 91 74; FCS=9174;\r\n"
-              "13:45:11.02; RX; INVALID; FRAME=01 71 0A;\r\n"
-              "13:45:11.02; TX; Address=001; P/F=1; Type=SNRM; Frame=01 93 8D B0; FCS=8DB0;\r\n"
-              "13:45:11.02; TX; ERROR; FRAME=01 93; CHECK FRAME=01 83;\r\n"
-              "13:45:11.02; AB;\r\n");
+    EXPECT_EQ(
+        adaptertest::readFile(numbered(1)),
+        "13:45:10.27; RX; Address=001; P/F=1; Type=RR; N(R)=3; Frame=01 71 91 74; FCS=9174;\r\n"
+        "13:45:11.02; RX; INVALID; FRAME=01 71 0A;\r\n"
+        "13:45:11.02; TX; Address=001; P/F=1; Type=SNRM; Frame=01 93 8D B0; FCS=8DB0;\r\n"
+        "13:45:11.02; TX; ERROR; FRAME=01 93; CHECK FRAME=01 83;\r\n"
+        "13:45:11.02; AB;\r\n");
 }
 
-TEST_F(SDLCLoggerTest, DisabledLoggerTouchesNoFile) {
+TEST_F(SDLCLoggerTest, DisabledLoggerTouchesNoFile)
+{
     SDLCLogger logger(base());
     EXPECT_FALSE(logger.isEnabled());
     logger.logReceived(SDLCFrame(1, true, FrameType::RR, 3, 0));
@@ -57,7 +61,8 @@ TEST_F(SDLCLoggerTest, DisabledLoggerTouchesNoFile) {
     EXPECT_FALSE(logger.isEnabled());
 }
 
-TEST_F(SDLCLoggerTest, FileNames) {
+TEST_F(SDLCLoggerTest, FileNames)
+{
     EXPECT_EQ(SDLCLogger::numberedFileName("hdlc.mtr", 1), "hdlc(1).mtr");
     EXPECT_EQ(SDLCLogger::numberedFileName("Logs/HDLC_2010_05_14__13_45_10.mtr", 12),
               "Logs/HDLC_2010_05_14__13_45_10(12).mtr");
@@ -74,7 +79,8 @@ TEST_F(SDLCLoggerTest, FileNames) {
     EXPECT_EQ(logger.getMaxFileSize(), 3000LL * 1048576) << "no 32-bit overflow";
 }
 
-TEST_F(SDLCLoggerTest, FullFileContinuesInTheNextNumber) {
+TEST_F(SDLCLoggerTest, FullFileContinuesInTheNextNumber)
+{
     SDLCLogger logger(base(), true);
     // Exactly at the limit: full. One byte under: takes one more line.
     folder.write("trace(1).mtr", std::string(1048576, 'x'));
@@ -87,7 +93,8 @@ TEST_F(SDLCLoggerTest, FullFileContinuesInTheNextNumber) {
     EXPECT_EQ(std::filesystem::file_size(numbered(2)), 1048575u + 20u);
 }
 
-TEST_F(SDLCLoggerTest, SizeCheckCreatesTheMissingFileAndRenameStartsAtOne) {
+TEST_F(SDLCLoggerTest, SizeCheckCreatesTheMissingFileAndRenameStartsAtOne)
+{
     SDLCLogger logger(base(), true);
     logger.setMaxFileSizeBytes(30);
     EXPECT_EQ(logger.currentFileName(), numbered(1));
@@ -101,7 +108,8 @@ TEST_F(SDLCLoggerTest, SizeCheckCreatesTheMissingFileAndRenameStartsAtOne) {
     EXPECT_TRUE(std::filesystem::exists(SDLCLogger::numberedFileName(folder.file("other.mtr"), 1)));
 }
 
-TEST_F(SDLCLoggerTest, NoLimitWhenSwitchedOffOrZero) {
+TEST_F(SDLCLoggerTest, NoLimitWhenSwitchedOffOrZero)
+{
     SDLCLogger logger(base(), true);
     logger.setMaxFileSizeBytes(10);
     logger.setSizeLimit(false);
@@ -117,12 +125,14 @@ TEST_F(SDLCLoggerTest, NoLimitWhenSwitchedOffOrZero) {
     EXPECT_FALSE(std::filesystem::exists(numbered(2)));
 }
 
-TEST_F(SDLCLoggerTest, UnwritableFileIsReportedOncePerStreak) {
+TEST_F(SDLCLoggerTest, UnwritableFileIsReportedOncePerStreak)
+{
     const std::string missing = folder.file("gone");
     SDLCLogger logger(missing + "/trace.mtr", true);
     std::vector<std::string> reports;
-    logger.setFailureReporter(
-        [&reports](const std::string& summary, const std::string& detail) { reports.push_back(summary + "|" + detail); });
+    logger.setFailureReporter([&reports](const std::string& summary, const std::string& detail) {
+        reports.push_back(summary + "|" + detail);
+    });
     logger.logText("lost 1");
     logger.logText("lost 2");
     ASSERT_EQ(reports.size(), 1u);
@@ -137,7 +147,8 @@ TEST_F(SDLCLoggerTest, UnwritableFileIsReportedOncePerStreak) {
     EXPECT_EQ(reports.size(), 2u) << "a new streak is reported again";
 }
 
-TEST_F(SDLCLoggerTest, LinesFromSeveralThreadsAreWhole) {
+TEST_F(SDLCLoggerTest, LinesFromSeveralThreadsAreWhole)
+{
     SDLCLogger logger(base(), true);
     logger.setSizeLimit(false);
     constexpr int kThreads = 4;
@@ -146,7 +157,8 @@ TEST_F(SDLCLoggerTest, LinesFromSeveralThreadsAreWhole) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&logger, t] {
             for (int i = 0; i < kLines; ++i) {
-                logger.logBytes("RX; TIMEOUT; FRAME=", ByteSequence(20, static_cast<std::uint8_t>(t)));
+                logger.logBytes("RX; TIMEOUT; FRAME=",
+                                ByteSequence(20, static_cast<std::uint8_t>(t)));
             }
         });
     }
@@ -160,7 +172,8 @@ TEST_F(SDLCLoggerTest, LinesFromSeveralThreadsAreWhole) {
         ++count;
     }
     EXPECT_EQ(count, static_cast<std::size_t>(kThreads * kLines));
-    EXPECT_EQ(text.size(), count * std::string("13:45:10.27; RX; TIMEOUT; FRAME=").size() + count * (20 * 3 - 1 + 3));
+    EXPECT_EQ(text.size(), count * std::string("13:45:10.27; RX; TIMEOUT; FRAME=").size() +
+                               count * (20 * 3 - 1 + 3));
 }
 
 }  // namespace

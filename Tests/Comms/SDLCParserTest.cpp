@@ -1,4 +1,4 @@
-#include "Comms/SDLCParser.h"
+#include "Comms/Trace/SDLCParser.h"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +7,24 @@
 #include <vector>
 
 #include "Comms/AdapterTestSupport.h"
-#include "Comms/SDLCLogger.h"
+#include "Comms/Trace/SDLCLogger.h"
 #include "Platform/Clock.h"
 #include "Platform/UiEventQueue.h"
 #include "Utility/FileTokenizer.h"
 
 namespace {
 
-const char* const kSnrmLine = "13:45:10.25; TX; Address=001; P/F=1; Type=SNRM; Frame=01 93 8D B0; FCS=8DB0;";
-const char* const kUaLine = "13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;";
+const char* const kSnrmLine =
+    "13:45:10.25; TX; Address=001; P/F=1; Type=SNRM; Frame=01 93 8D B0; FCS=8DB0;";
+const char* const kUaLine =
+    "13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;";
 
 class SDLCParserTest : public ::testing::Test {
 protected:
     SDLCParserTest() : parser(&window) { window.setGuiThread(); }
 
-    bool parse(const std::string& text) {
+    bool parse(const std::string& text)
+    {
         const std::string name = folder.write("trace.mtr", text);
         FileTokenizer tokenizer(name, ';', '!');
         error = "unset";
@@ -30,7 +33,8 @@ protected:
         return ok;
     }
 
-    bool parseFile(const std::string& name) {
+    bool parseFile(const std::string& name)
+    {
         FileTokenizer tokenizer(name, ';', '!');
         error = "unset";
         const bool ok = parser.parseFile(tokenizer, error);
@@ -45,11 +49,13 @@ protected:
     std::int32_t lineNumber = 0;
 };
 
-platform::LocalTime at(int second, int millisecond) {
+platform::LocalTime at(int second, int millisecond)
+{
     return platform::makeLocalTime(2010, 5, 14, 9, 30, second, millisecond);
 }
 
-void expectSameFrame(const SDLCFrame& actual, const SDLCFrame& expected, const std::string& what) {
+void expectSameFrame(const SDLCFrame& actual, const SDLCFrame& expected, const std::string& what)
+{
     EXPECT_EQ(actual.getType(), expected.getType()) << what;
     EXPECT_EQ(actual.status(), expected.status()) << what;
     EXPECT_EQ(actual.getDirection(), expected.getDirection()) << what;
@@ -60,7 +66,8 @@ void expectSameFrame(const SDLCFrame& actual, const SDLCFrame& expected, const s
 }
 
 // Every line the trace writer writes reads back as the frame it recorded.
-TEST_F(SDLCParserTest, EveryWrittenLineReadsBackAsItsFrame) {
+TEST_F(SDLCParserTest, EveryWrittenLineReadsBackAsItsFrame)
+{
     platform::ScopedFakeClock clock(at(0, 0));
     SDLCLogger logger(folder.file("round.mtr"), true);
     logger.setSizeLimit(false);
@@ -80,8 +87,9 @@ TEST_F(SDLCParserTest, EveryWrittenLineReadsBackAsItsFrame) {
         } else {
             logger.logReceived(frame);
         }
-        expected.emplace_back(what, SDLCFrame(frame.getBytes(true), ts, FrameStatus::Ok,
-                                              transmitted ? FrameDirection::Transmitted : FrameDirection::Received));
+        expected.emplace_back(
+            what, SDLCFrame(frame.getBytes(true), ts, FrameStatus::Ok,
+                            transmitted ? FrameDirection::Transmitted : FrameDirection::Received));
     };
     auto eventLine = [&](const std::string& text, const ByteSequence& bytes, FrameStatus status,
                          FrameDirection direction) {
@@ -96,13 +104,15 @@ TEST_F(SDLCParserTest, EveryWrittenLineReadsBackAsItsFrame) {
     frameLine("RNR", SDLCFrame(5, true, FrameType::RNR, 1, 0), false);
     frameLine("REJ", SDLCFrame(5, true, FrameType::REJ, 2, 0), false);
     frameLine("UI", SDLCFrame(255, false, FrameType::UI, 0, 0, data), true);
-    for (FrameType type : {FrameType::RIM, FrameType::SIM, FrameType::DM, FrameType::SABM, FrameType::RD,
-                           FrameType::DISC, FrameType::UA, FrameType::SNRM, FrameType::SNRME, FrameType::XID,
-                           FrameType::TEST}) {
+    for (FrameType type : {FrameType::RIM, FrameType::SIM, FrameType::DM, FrameType::SABM,
+                           FrameType::RD, FrameType::DISC, FrameType::UA, FrameType::SNRM,
+                           FrameType::SNRME, FrameType::XID, FrameType::TEST}) {
         frameLine(frameTypeShortName(type), SDLCFrame(0x22, true, type, 0, 0), true);
     }
-    frameLine("FRMR with detail", SDLCFrame(5, true, 0x07, 3, false, 2, true, true, false, false), false);
-    frameLine("FRMR reason 0", SDLCFrame(5, true, 0x11, 3, true, 2, false, false, false, false), false);
+    frameLine("FRMR with detail", SDLCFrame(5, true, 0x07, 3, false, 2, true, true, false, false),
+              false);
+    frameLine("FRMR reason 0", SDLCFrame(5, true, 0x11, 3, true, 2, false, false, false, false),
+              false);
     frameLine("FRMR without detail", SDLCFrame(5, true, FrameType::FRMR, 0, 0), false);
     frameLine("INVALID (SREJ control)", SDLCFrame(ByteSequence{0x05, 0x3D}, false), false);
     frameLine("INVALID (bad FCS)", SDLCFrame(ByteSequence{0x05, 0x71, 0x00, 0x00}, true), false);
@@ -111,24 +121,26 @@ TEST_F(SDLCParserTest, EveryWrittenLineReadsBackAsItsFrame) {
 
     eventLine("TX; FAILED; FRAME=", ByteSequence{0x05, 0x93}, FrameStatus::HardwareFailure,
               FrameDirection::Transmitted);
-    eventLine("TX; FAILURE; FRAME=", ByteSequence{0x05, 0x93, 0x01, 0x02}, FrameStatus::HardwareFailure,
-              FrameDirection::Transmitted);
+    eventLine("TX; FAILURE; FRAME=", ByteSequence{0x05, 0x93, 0x01, 0x02},
+              FrameStatus::HardwareFailure, FrameDirection::Transmitted);
     eventLine("TX; TIMEOUT; FRAME=", ByteSequence{0x05, 0x11}, FrameStatus::ReceiveTimeout,
               FrameDirection::Transmitted);
-    eventLine("RX; FAILED; FRAME=", ByteSequence{}, FrameStatus::HardwareFailure, FrameDirection::Received);
-    eventLine("RX; TIMEOUT; FRAME=", ByteSequence{0x05}, FrameStatus::ReceiveTimeout, FrameDirection::Received);
+    eventLine("RX; FAILED; FRAME=", ByteSequence{}, FrameStatus::HardwareFailure,
+              FrameDirection::Received);
+    eventLine("RX; TIMEOUT; FRAME=", ByteSequence{0x05}, FrameStatus::ReceiveTimeout,
+              FrameDirection::Received);
     eventLine("RX; INVALID; FRAME=", ByteSequence{0x01, 0x71, 0x0A}, FrameStatus::InvalidFrame,
               FrameDirection::Received);
     {
         const PrecisionTimestamp ts = stamp();
         logger.logText("TX; ERROR; FRAME=05 93 8D B0; CHECK FRAME=05 83 8D B0;");
         expected.emplace_back("TX ERROR",
-                              SDLCFrame(ByteSequence{0x05, 0x93, 0x8D, 0xB0}, ts, FrameStatus::TransmitError,
-                                        FrameDirection::Transmitted));
+                              SDLCFrame(ByteSequence{0x05, 0x93, 0x8D, 0xB0}, ts,
+                                        FrameStatus::TransmitError, FrameDirection::Transmitted));
     }
 
-    ASSERT_TRUE(parseFile(SDLCLogger::numberedFileName(folder.file("round.mtr"), 1))) << error << " at line "
-                                                                                      << lineNumber;
+    ASSERT_TRUE(parseFile(SDLCLogger::numberedFileName(folder.file("round.mtr"), 1)))
+        << error << " at line " << lineNumber;
     EXPECT_EQ(error, "");
     ASSERT_EQ(parser.frameCount(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -143,45 +155,66 @@ TEST_F(SDLCParserTest, EveryWrittenLineReadsBackAsItsFrame) {
     EXPECT_TRUE(parser.isFinished());
 }
 
-TEST_F(SDLCParserTest, ReaderErrorsNameTheirLine) {
+TEST_F(SDLCParserTest, ReaderErrorsNameTheirLine)
+{
     const struct {
         const char* line;
         const char* error;
     } cases[] = {
-        {"25:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;", "Invalid timestamp"},
-        {"13:45:10.2x; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;", "Invalid timestamp"},
-        {"13:45:10; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;", "Invalid timestamp"},
-        {"13:45:10.27; XX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;", "Invalid frame direction"},
-        {"13:45:10.27; rx; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;", "Invalid frame direction"},
+        {"25:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;",
+         "Invalid timestamp"},
+        {"13:45:10.2x; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;",
+         "Invalid timestamp"},
+        {"13:45:10; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;",
+         "Invalid timestamp"},
+        {"13:45:10.27; XX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;",
+         "Invalid frame direction"},
+        {"13:45:10.27; rx; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;",
+         "Invalid frame direction"},
         {"13:45:10.27; RX; VALIDX; FRAME=01 71 0A;", "Invalid frame address"},
-        {"13:45:10.27; RX; Address=; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;", "Invalid frame address"},
-        {"13:45:10.27; RX; Address=001; P/F=2; Type=UA; Frame=01 73 83 57; FCS=8357;", "Invalid poll/final field"},
-        {"13:45:10.27; RX; Address=001; PF1; Type=UA; Frame=01 73 83 57; FCS=8357;", "Invalid poll/final field"},
-        {"13:45:10.27; RX; Type=RR; N(R)=3; Frame=01 71 91 74; FCS=9174;", "Invalid poll/final field"},
-        {"13:45:10.27; RX; Address=001; P/F=1; Type=SARM; Frame=01 73 83 57; FCS=8357;", "Invalid frame type"},
-        {"13:45:10.27; RX; Address=001; P/F=1; Type=ua; Frame=01 73 83 57; FCS=8357;", "Invalid frame type"},
-        {"13:45:10.27; RX; Address=001; P/F=1; Type=FRMR; Rejected Type=BOGUS; C/R=0(C); N(S)=0; N(R)=0; "
+        {"13:45:10.27; RX; Address=; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;",
+         "Invalid frame address"},
+        {"13:45:10.27; RX; Address=001; P/F=2; Type=UA; Frame=01 73 83 57; FCS=8357;",
+         "Invalid poll/final field"},
+        {"13:45:10.27; RX; Address=001; PF1; Type=UA; Frame=01 73 83 57; FCS=8357;",
+         "Invalid poll/final field"},
+        {"13:45:10.27; RX; Type=RR; N(R)=3; Frame=01 71 91 74; FCS=9174;",
+         "Invalid poll/final field"},
+        {"13:45:10.27; RX; Address=001; P/F=1; Type=SARM; Frame=01 73 83 57; FCS=8357;",
+         "Invalid frame type"},
+        {"13:45:10.27; RX; Address=001; P/F=1; Type=ua; Frame=01 73 83 57; FCS=8357;",
+         "Invalid frame type"},
+        {"13:45:10.27; RX; Address=001; P/F=1; Type=FRMR; Rejected Type=BOGUS; C/R=0(C); N(S)=0; "
+         "N(R)=0; "
          "Unspecified rejection condition; Frame=01 97 07 00 00; FCS=0000;",
          "Invalid rejected type"},
-        {"13:45:10.27; RX; Address=001; P/F=1; Type=FRMR; Rejected Type=SIM; C/R=2; N(S)=0; N(R)=0; "
+        {"13:45:10.27; RX; Address=001; P/F=1; Type=FRMR; Rejected Type=SIM; C/R=2; N(S)=0; "
+         "N(R)=0; "
          "Unspecified rejection condition; Frame=01 97 07 00 00; FCS=0000;",
          "Invalid command/response field"},
-        {"13:45:10.27; RX; Address=001; P/F=1; Type=FRMR; Rejected Type=SIM; C/R=0(C); N(S)=0; N(R)=0; ; "
+        {"13:45:10.27; RX; Address=001; P/F=1; Type=FRMR; Rejected Type=SIM; C/R=0(C); N(S)=0; "
+         "N(R)=0; ; "
          "Frame=01 97 07 00 00; FCS=0000;",
          "Invalid rejection description"},
-        {"13:45:10.27; TX; Address=001; P/F=1; Type=INFO; N(S)=8; N(R)=0; Frame=01 10 11 89 08; FCS=8908;",
+        {"13:45:10.27; TX; Address=001; P/F=1; Type=INFO; N(S)=8; N(R)=0; Frame=01 10 11 89 08; "
+         "FCS=8908;",
          "Invalid transmission counters"},
-        {"13:45:10.27; TX; Address=001; P/F=1; Type=INFO; N(S)=10; N(R)=0; Frame=01 10 11 89 08; FCS=8908;",
+        {"13:45:10.27; TX; Address=001; P/F=1; Type=INFO; N(S)=10; N(R)=0; Frame=01 10 11 89 08; "
+         "FCS=8908;",
          "Invalid transmission counters"},
         {"13:45:10.27; RX; Address=001; P/F=1; Type=RR; N(R)=8; Frame=01 71 91 74; FCS=9174;",
          "Invalid transmission counter"},
-        {"13:45:10.27; RX; Type=INVALID; N(R)=x; Frame=01 0D 00 00; FCS=0000;", "Invalid transmission counter"},
-        {"13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 5G; FCS=8357;", "Invalid frame bytes"},
-        {"13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 573; FCS=8357;", "Invalid frame bytes"},
+        {"13:45:10.27; RX; Type=INVALID; N(R)=x; Frame=01 0D 00 00; FCS=0000;",
+         "Invalid transmission counter"},
+        {"13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 5G; FCS=8357;",
+         "Invalid frame bytes"},
+        {"13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 573; FCS=8357;",
+         "Invalid frame bytes"},
         {"13:45:10.27; RX; TIMEOUT; FRAME=0;", "Invalid frame bytes"},
     };
     for (const auto& c : cases) {
-        const std::string text = std::string("! trace\r\n") + kSnrmLine + "\r\n" + c.line + "\r\n" + kUaLine + "\r\n";
+        const std::string text =
+            std::string("! trace\r\n") + kSnrmLine + "\r\n" + c.line + "\r\n" + kUaLine + "\r\n";
         EXPECT_FALSE(parse(text)) << c.line;
         EXPECT_EQ(error, c.error) << c.line;
         EXPECT_EQ(lineNumber, 3) << c.line;
@@ -191,7 +224,8 @@ TEST_F(SDLCParserTest, ReaderErrorsNameTheirLine) {
     }
 }
 
-TEST_F(SDLCParserTest, EmptyOrCommentOnlyFileHoldsNoFrame) {
+TEST_F(SDLCParserTest, EmptyOrCommentOnlyFileHoldsNoFrame)
+{
     for (const char* text : {"", "! only a comment\n\n   \n! and another\n", "\n"}) {
         EXPECT_FALSE(parse(text)) << text;
         EXPECT_EQ(error, "") << text;
@@ -199,13 +233,16 @@ TEST_F(SDLCParserTest, EmptyOrCommentOnlyFileHoldsNoFrame) {
     }
 }
 
-TEST_F(SDLCParserTest, LastLineWithoutLineBreakKeepsItsFrame) {
+TEST_F(SDLCParserTest, LastLineWithoutLineBreakKeepsItsFrame)
+{
     const struct {
         const char* lastLine;
         FrameStatus status;
     } cases[] = {
-        {"13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;", FrameStatus::Ok},
-        {"13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357", FrameStatus::Ok},
+        {"13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;",
+         FrameStatus::Ok},
+        {"13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357",
+         FrameStatus::Ok},
         {"13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57", FrameStatus::Ok},
         {"13:45:11.02; RX; INVALID; FRAME=01 71 0A;", FrameStatus::InvalidFrame},
         {"13:45:11.02; RX; INVALID; FRAME=01 71 0A", FrameStatus::InvalidFrame},
@@ -218,12 +255,14 @@ TEST_F(SDLCParserTest, LastLineWithoutLineBreakKeepsItsFrame) {
     }
 }
 
-TEST_F(SDLCParserTest, FieldForms) {
-    ASSERT_TRUE(parse(std::string("; ") + kSnrmLine +
-                      " trailing; fields; are ignored\n"
-                      "13:45:10.2; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;\n"
-                      "13-45-10x27; RX; Address=001; P/F=1; Type=UA; Frame=0173 8357; FCS=8357;\n"
-                      "13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 58; FCS=8358;\n"))
+TEST_F(SDLCParserTest, FieldForms)
+{
+    ASSERT_TRUE(
+        parse(std::string("; ") + kSnrmLine +
+              " trailing; fields; are ignored\n"
+              "13:45:10.2; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 57; FCS=8357;\n"
+              "13-45-10x27; RX; Address=001; P/F=1; Type=UA; Frame=0173 8357; FCS=8357;\n"
+              "13:45:10.27; RX; Address=001; P/F=1; Type=UA; Frame=01 73 83 58; FCS=8358;\n"))
         << error << " at line " << lineNumber;
     ASSERT_EQ(parser.frameCount(), 4u);
     EXPECT_EQ(parser.frameAt(0).getType(), FrameType::SNRM);
@@ -235,7 +274,8 @@ TEST_F(SDLCParserTest, FieldForms) {
     EXPECT_EQ(parser.frameAt(3).status(), FrameStatus::InvalidFrame);
 }
 
-TEST_F(SDLCParserTest, FrameLineWithoutFcsFieldLeavesTheNextLineWhole) {
+TEST_F(SDLCParserTest, FrameLineWithoutFcsFieldLeavesTheNextLineWhole)
+{
     // The next line may also start with an empty field.
     for (const char* lead : {"", "; "}) {
         ASSERT_TRUE(parse("13:45:10.25; TX; Address=001; P/F=1; Type=SNRM; Frame=01 93 8D B0\n"
@@ -250,7 +290,8 @@ TEST_F(SDLCParserTest, FrameLineWithoutFcsFieldLeavesTheNextLineWhole) {
     }
 }
 
-TEST_F(SDLCParserTest, TimestampAndBytesReaders) {
+TEST_F(SDLCParserTest, TimestampAndBytesReaders)
+{
     PrecisionTimestamp ts(0, 0, 0, 0);
     EXPECT_TRUE(SDLCParser::parseTraceTimestamp("23:59:59.99", ts));
     EXPECT_EQ(ts.toString(), "23:59:59.99");
@@ -267,7 +308,8 @@ TEST_F(SDLCParserTest, TimestampAndBytesReaders) {
     EXPECT_FALSE(SDLCParser::parseHexBytes("0x01", bytes));
 }
 
-TEST_F(SDLCParserTest, ProgressIsPostedAfterEveryFrame) {
+TEST_F(SDLCParserTest, ProgressIsPostedAfterEveryFrame)
+{
     std::vector<platform::UiMessage> seen;
     window.setHandler([&seen](const platform::UiMessage& message) {
         seen.push_back(message);
@@ -285,7 +327,8 @@ TEST_F(SDLCParserTest, ProgressIsPostedAfterEveryFrame) {
     }
 }
 
-TEST_F(SDLCParserTest, AbortFromThePumpEndsTheImport) {
+TEST_F(SDLCParserTest, AbortFromThePumpEndsTheImport)
+{
     int pumped = 0;
     parser.setEventPump([&] {
         // The Abort button's message arrives while the import processes messages.
@@ -293,7 +336,8 @@ TEST_F(SDLCParserTest, AbortFromThePumpEndsTheImport) {
             parser.abort();
         }
     });
-    EXPECT_FALSE(parse(std::string(kSnrmLine) + "\n" + kUaLine + "\n" + kUaLine + "\n" + kUaLine + "\n"));
+    EXPECT_FALSE(
+        parse(std::string(kSnrmLine) + "\n" + kUaLine + "\n" + kUaLine + "\n" + kUaLine + "\n"));
     EXPECT_EQ(error, "");
     EXPECT_TRUE(parser.isAborted());
     EXPECT_EQ(parser.frameCount(), 2u);
@@ -304,7 +348,8 @@ TEST_F(SDLCParserTest, AbortFromThePumpEndsTheImport) {
     EXPECT_FALSE(parser.isAborted());
 }
 
-TEST_F(SDLCParserTest, ReplayCursor) {
+TEST_F(SDLCParserTest, ReplayCursor)
+{
     ASSERT_TRUE(parse(std::string(kSnrmLine) + "\n" + kUaLine + "\n"));
     SDLCFrame frame;
     ASSERT_TRUE(parser.nextFrame(frame));

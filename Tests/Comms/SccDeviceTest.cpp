@@ -1,13 +1,13 @@
-#include "Comms/SccDevice.h"
+#include "Comms/Adapters/SccDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "Comms/AdapterFixture.h"
-#include "Comms/LoopbackSccDevicePair.h"
-#include "Comms/SccDeviceFactory.h"
-#include "Comms/SimSccDevice.h"
+#include "Comms/Adapters/LoopbackSccDevicePair.h"
+#include "Comms/Adapters/SccDeviceFactory.h"
+#include "Comms/Adapters/SimSccDevice.h"
 #include "Platform/Clock.h"
 
 namespace {
@@ -20,7 +20,8 @@ protected:
 };
 
 // Each kind of failure lands in the trace, the event log, the alert list and the statistics.
-TEST_F(SccDeviceTest, FailureIsReportedInFourPlaces) {
+TEST_F(SccDeviceTest, FailureIsReportedInFourPlaces)
+{
     platform::ScopedFakeClock clock([] {
         platform::LocalTime t;
         t.hour = 8;
@@ -40,11 +41,14 @@ TEST_F(SccDeviceTest, FailureIsReportedInFourPlaces) {
     } cases[] = {
         {"RX; INVALID; FRAME=", 83, "INVALID FRAME", 1, S::CountFramingError | S::CountLinkError,
          CommsStatistics::FramingErrors},
-        {"TX; FAILURE; FRAME=", 85, "TX FAILURE", 4, S::CountTxFailure, CommsStatistics::TxFailures},
-        {"TX; TIMEOUT; FRAME=", 85, "TX TIMEOUT", 4, S::CountTxFailure, CommsStatistics::TxFailures},
+        {"TX; FAILURE; FRAME=", 85, "TX FAILURE", 4, S::CountTxFailure,
+         CommsStatistics::TxFailures},
+        {"TX; TIMEOUT; FRAME=", 85, "TX TIMEOUT", 4, S::CountTxFailure,
+         CommsStatistics::TxFailures},
         {"RX; FAILED; FRAME=", 86, "RX FAILURE", 3, S::CountRxFailure | S::CountLinkError,
          CommsStatistics::RxFailures},
-        {"TX; ERROR; FRAME=05 93; CHECK FRAME=", 87, "TX ERROR", 5, S::CountTxError, CommsStatistics::TxErrors},
+        {"TX; ERROR; FRAME=05 93; CHECK FRAME=", 87, "TX ERROR", 5, S::CountTxError,
+         CommsStatistics::TxErrors},
         {"RX; TIMEOUT; FRAME=", 88, "RX TIMEOUT", 8, S::CountRxTimeout | S::CountLinkError,
          CommsStatistics::RxTimeouts},
     };
@@ -63,7 +67,8 @@ TEST_F(SccDeviceTest, FailureIsReportedInFourPlaces) {
         const std::uint64_t before = stats().getArrayCount(c.array, 5);
         const std::uint64_t sequence = pair.first().reportFailure(failure);
 
-        EXPECT_NE(traceText().find(std::string("08:01:02.03; ") + c.traceText + "05 83;\r\n"), std::string::npos)
+        EXPECT_NE(traceText().find(std::string("08:01:02.03; ") + c.traceText + "05 83;\r\n"),
+                  std::string::npos)
             << c.summary;
         const auto entries = records();
         ASSERT_EQ(entries.size(), index + 1);
@@ -74,10 +79,12 @@ TEST_F(SccDeviceTest, FailureIsReportedInFourPlaces) {
         EXPECT_EQ(entries.back()->getTimestamp().toString(), "08:01:02.03");
 
         ASSERT_EQ(alerts.getCount(), static_cast<std::int32_t>(index + 1));
-        EXPECT_EQ(alerts.getSequenceNumber(static_cast<std::int32_t>(index)), sequence) << c.summary;
+        EXPECT_EQ(alerts.getSequenceNumber(static_cast<std::int32_t>(index)), sequence)
+            << c.summary;
         std::string text;
         ASSERT_TRUE(alerts.getAlertText(static_cast<std::int32_t>(index), text));
-        EXPECT_EQ(text, std::string("08:01:02.03 ") + c.summary + "\r\n\r\n" + frame.describe(true));
+        EXPECT_EQ(text,
+                  std::string("08:01:02.03 ") + c.summary + "\r\n\r\n" + frame.describe(true));
 
         EXPECT_EQ(stats().getArrayCount(c.array, 5), before + 1) << c.summary;
         ++index;
@@ -94,7 +101,8 @@ TEST_F(SccDeviceTest, FailureIsReportedInFourPlaces) {
     // A frame reject: event and alert only.
     const std::size_t traceSize = traceText().size();
     const SDLCFrame frmr(5, true, 0x13, 1, false, 0, true, false, false, false);
-    const std::uint64_t sequence = pair.first().reportFrameReject(frmr, PrecisionTimestamp(7, 0, 0, 0));
+    const std::uint64_t sequence =
+        pair.first().reportFrameReject(frmr, PrecisionTimestamp(7, 0, 0, 0));
     EXPECT_EQ(traceText().size(), traceSize);
     EXPECT_EQ(records().back()->getType(), LogType::FrameReject);
     EXPECT_EQ(records().back()->getSummaryText(), "FRAME REJECT");
@@ -104,7 +112,8 @@ TEST_F(SccDeviceTest, FailureIsReportedInFourPlaces) {
     EXPECT_EQ(alerts.getSequenceNumber(0), sequence);
 }
 
-TEST_F(SccDeviceTest, SharedMembersStartAsSpecified) {
+TEST_F(SccDeviceTest, SharedMembersStartAsSpecified)
+{
     SccDevice& device = pair.first();
     EXPECT_EQ(device.getMaxCacheSize(), 400);
     EXPECT_EQ(device.getBufferFill(), 0);
@@ -120,7 +129,8 @@ TEST_F(SccDeviceTest, SharedMembersStartAsSpecified) {
     EXPECT_EQ(device.getMaxCacheSize(), 600);
 }
 
-TEST_F(SccDeviceTest, LoopbackCarriesFramesBothWays) {
+TEST_F(SccDeviceTest, LoopbackCarriesFramesBothWays)
+{
     auto& a = pair.first();
     auto& b = pair.second();
     a.setReceiveWaitMs(0);
@@ -166,7 +176,8 @@ TEST_F(SccDeviceTest, LoopbackCarriesFramesBothWays) {
     EXPECT_EQ(a.getBaudRate(), 9600);
 }
 
-TEST_F(SccDeviceTest, LoopbackEndsRunOnTheirOwnThreads) {
+TEST_F(SccDeviceTest, LoopbackEndsRunOnTheirOwnThreads)
+{
     auto& a = pair.first();
     auto& b = pair.second();
     a.setReceiveWaitMs(2000);
@@ -183,7 +194,8 @@ TEST_F(SccDeviceTest, LoopbackEndsRunOnTheirOwnThreads) {
     });
     int replies = 0;
     for (int i = 0; i < kFrames; ++i) {
-        a.transmit(SDLCFrame(9, true, FrameType::INFO, 0, static_cast<std::uint32_t>(i % 8), ByteSequence{0x01}));
+        a.transmit(SDLCFrame(9, true, FrameType::INFO, 0, static_cast<std::uint32_t>(i % 8),
+                             ByteSequence{0x01}));
         SDLCFrame reply;
         if (a.receive(reply) && reply.getNr() == static_cast<std::uint32_t>((i + 1) % 8)) {
             ++replies;
@@ -193,7 +205,8 @@ TEST_F(SccDeviceTest, LoopbackEndsRunOnTheirOwnThreads) {
     EXPECT_EQ(replies, kFrames);
 }
 
-TEST_F(SccDeviceTest, LoopbackReplaysLikeTheOtherAdapters) {
+TEST_F(SccDeviceTest, LoopbackReplaysLikeTheOtherAdapters)
+{
     loadReplay("09:00:00.30; RX; TIMEOUT; FRAME=07 11;\n");
     auto& a = pair.first();
     a.setReplayMode(true);
@@ -203,7 +216,8 @@ TEST_F(SccDeviceTest, LoopbackReplaysLikeTheOtherAdapters) {
     EXPECT_EQ(records().back()->getSummaryText(), "RX TIMEOUT");
 }
 
-TEST_F(SccDeviceTest, StartUpChoice) {
+TEST_F(SccDeviceTest, StartUpChoice)
+{
     // Test mode: the simulated adapter, whether or not its script loads.
     SccDeviceFactory factory(trace, replay, alerts, eventLog);
     auto choice = factory.createAtStartUp(true, folder.file("VESK.SIM"));
@@ -218,8 +232,11 @@ TEST_F(SccDeviceTest, StartUpChoice) {
 
     // Hardware: the first kind that opens; the last one whatever happens.
     struct Probe : LoopbackSccDevicePair::End {
-        Probe(SDLCLogger& t, SDLCParser& r, AlertLogger& a, Logger& l, bool open, int kind, std::vector<int>& made)
-            : End(t, r, a, l), kind(kind) {
+        Probe(SDLCLogger& t, SDLCParser& r, AlertLogger& a, Logger& l, bool open, int kind,
+              std::vector<int>& made)
+            : End(t, r, a, l),
+              kind(kind)
+        {
             made.push_back(kind);
             if (!open) {
                 close();
@@ -230,7 +247,8 @@ TEST_F(SccDeviceTest, StartUpChoice) {
     std::vector<int> made;
     auto kind = [&made](int number, bool open) {
         return [&made, number, open](SDLCLogger& t, SDLCParser& r, AlertLogger& a, Logger& l) {
-            return std::unique_ptr<SccDevice>(std::make_unique<Probe>(t, r, a, l, open, number, made));
+            return std::unique_ptr<SccDevice>(
+                std::make_unique<Probe>(t, r, a, l, open, number, made));
         };
     };
     const struct {

@@ -1,4 +1,4 @@
-#include "Comms/SimReplyScript.h"
+#include "Comms/Adapters/SimReplyScript.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@ namespace {
 
 class SimReplyScriptTest : public ::testing::Test {
 protected:
-    bool load(const std::string& text) {
+    bool load(const std::string& text)
+    {
         error.clear();
         return script.load(folder.write("VESK.SIM", text), error);
     }
@@ -18,16 +19,18 @@ protected:
     std::string error;
 };
 
-TEST_F(SimReplyScriptTest, EveryReplyKeywordHasItsCode) {
+TEST_F(SimReplyScriptTest, EveryReplyKeywordHasItsCode)
+{
     const struct {
         const char* keyword;
         int code;
     } keywords[] = {
-        {"INFO", 1},       {"INFO_MORE", 2}, {"FRM", 3},   {"ESR", 4},    {"DMR", 5},
-        {"ALERT", 6},      {"TRAFFIC", 7},   {"RR", 8},    {"RNR", 9},    {"SREJ", 10},
-        {"REJ", 11},       {"UI", 12},       {"RIM", 13},  {"DM", 14},    {"RD", 15},
-        {"UA", 16},        {"SNRM", 17},     {"SNRME", 18}, {"DISC", 19}, {"FRMR", 20},
-        {"XID", 21},       {"TEST", 22},     {"NO_REPLY", 23}, {"BAD_RR", 24},
+        {"INFO", 1},         {"INFO_MORE", 2},    {"FRM", 3},       {"ESR", 4},
+        {"DMR", 5},          {"ALERT", 6},        {"TRAFFIC", 7},   {"RR", 8},
+        {"RNR", 9},          {"SREJ", 10},        {"REJ", 11},      {"UI", 12},
+        {"RIM", 13},         {"DM", 14},          {"RD", 15},       {"UA", 16},
+        {"SNRM", 17},        {"SNRME", 18},       {"DISC", 19},     {"FRMR", 20},
+        {"XID", 21},         {"TEST", 22},        {"NO_REPLY", 23}, {"BAD_RR", 24},
         {"BAD_NS_INFO", 25}, {"BAD_NR_INFO", 26},
     };
     std::string text = "DEVICE 9\n";
@@ -42,7 +45,8 @@ TEST_F(SimReplyScriptTest, EveryReplyKeywordHasItsCode) {
     }
 }
 
-TEST_F(SimReplyScriptTest, DataKeywordsStoreTheirMessages) {
+TEST_F(SimReplyScriptTest, DataKeywordsStoreTheirMessages)
+{
     ASSERT_TRUE(load("DEVICE 3\n"
                      "NEW_FRM, 03, 11H, END\n"
                      "NEW_DMR, 02, CEH, END\n"
@@ -54,14 +58,15 @@ TEST_F(SimReplyScriptTest, DataKeywordsStoreTheirMessages) {
     const std::vector<int> codes{27, 28, 29, 30, 31};
     EXPECT_EQ(script.replies(3), codes);
     const std::vector<ByteSequence> data{
-        ByteSequence{0x03, 0x11}, ByteSequence{0x20, 0x02, 0xCE}, ByteSequence{0x21, 0x01},
-        ByteSequence{0x30},  // only the code byte
+        ByteSequence{0x03, 0x11},       ByteSequence{0x20, 0x02, 0xCE},
+        ByteSequence{0x21, 0x01},       ByteSequence{0x30},  // only the code byte
         ByteSequence{0x31, 0xFF, 0xFF},
     };
     EXPECT_EQ(script.data(3), data);
 }
 
-TEST_F(SimReplyScriptTest, DeviceLinesChooseTheStation) {
+TEST_F(SimReplyScriptTest, DeviceLinesChooseTheStation)
+{
     ASSERT_TRUE(load("! replies before the first device line belong to station 1\n"
                      "RR\n"
                      "DEVICE 12, INFO\n"
@@ -79,7 +84,8 @@ TEST_F(SimReplyScriptTest, DeviceLinesChooseTheStation) {
     EXPECT_EQ(script.replies(3), std::vector<int>{SimReplyScript::Dm});
 }
 
-TEST_F(SimReplyScriptTest, ErrorTexts) {
+TEST_F(SimReplyScriptTest, ErrorTexts)
+{
     const struct {
         const char* text;
         const char* error;
@@ -110,14 +116,16 @@ TEST_F(SimReplyScriptTest, ErrorTexts) {
     EXPECT_EQ(error, "Script Not Found.");
 }
 
-TEST_F(SimReplyScriptTest, NothingAfterEndScriptIsRead) {
+TEST_F(SimReplyScriptTest, NothingAfterEndScriptIsRead)
+{
     ASSERT_TRUE(load("END_SCRIPT\nrubbish, DEVICE 0\n")) << error;
     for (int station = 0; station < 256; ++station) {
         EXPECT_TRUE(script.replies(static_cast<std::uint8_t>(station)).empty());
     }
 }
 
-TEST_F(SimReplyScriptTest, CursorsMoveForwardOnly) {
+TEST_F(SimReplyScriptTest, CursorsMoveForwardOnly)
+{
     ASSERT_TRUE(load("DEVICE 4\nNEW_DMR, 1, END\nRR\nEND_SCRIPT")) << error;
     int code = 0;
     ByteSequence message;

@@ -1,4 +1,4 @@
-#include "Comms/SimSccDevice.h"
+#include "Comms/Adapters/SimSccDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,17 @@ using adaptertest::AdapterFixture;
 class SimSccDeviceTest : public AdapterFixture {
 protected:
     // No script and no reply delay unless a test asks for them.
-    std::unique_ptr<SimSccDevice> make(const std::string& script = std::string(), std::int32_t delay = 0) {
+    std::unique_ptr<SimSccDevice> make(const std::string& script = std::string(),
+                                       std::int32_t delay = 0)
+    {
         const std::string name = script.empty() ? std::string() : folder.write("VESK.SIM", script);
         return std::make_unique<SimSccDevice>(trace, replay, alerts, eventLog, 4800,
                                               script.empty() ? nullptr : name.c_str(), delay);
     }
 
     // Sends the command and returns the reply (an empty frame when none came).
-    SDLCFrame exchange(SimSccDevice& device, const SDLCFrame& command) {
+    SDLCFrame exchange(SimSccDevice& device, const SDLCFrame& command)
+    {
         EXPECT_TRUE(device.transmit(command));
         SDLCFrame reply;
         if (!device.receive(reply)) {
@@ -33,11 +36,13 @@ protected:
     platform::ScopedFakeTicks ticks;
 };
 
-ByteSequence field(std::initializer_list<std::uint8_t> bytes) {
+ByteSequence field(std::initializer_list<std::uint8_t> bytes)
+{
     return ByteSequence(bytes);
 }
 
-ByteSequence counting(std::uint8_t first, std::uint8_t last) {
+ByteSequence counting(std::uint8_t first, std::uint8_t last)
+{
     ByteSequence bytes;
     for (unsigned v = first; v <= last; ++v) {
         bytes.append(static_cast<std::uint8_t>(v));
@@ -45,15 +50,17 @@ ByteSequence counting(std::uint8_t first, std::uint8_t last) {
     return bytes;
 }
 
-void expectFrame(const SDLCFrame& frame, std::uint8_t address, FrameType type, std::uint32_t nr, std::uint32_t ns,
-                 const char* what) {
+void expectFrame(const SDLCFrame& frame, std::uint8_t address, FrameType type, std::uint32_t nr,
+                 std::uint32_t ns, const char* what)
+{
     std::uint8_t actualAddress = 0;
     bool pollFinal = false;
     EXPECT_TRUE(frame.getAddress(actualAddress)) << what;
     EXPECT_EQ(actualAddress, address) << what;
     EXPECT_EQ(frame.getType(), type) << what;
     EXPECT_TRUE(frame.getPollFinal(pollFinal) && pollFinal) << what << ": P/F is always set";
-    if (type == FrameType::INFO || type == FrameType::RR || type == FrameType::RNR || type == FrameType::REJ) {
+    if (type == FrameType::INFO || type == FrameType::RR || type == FrameType::RNR ||
+        type == FrameType::REJ) {
         EXPECT_EQ(frame.getNr(), nr) << what;
     }
     if (type == FrameType::INFO) {
@@ -61,11 +68,14 @@ void expectFrame(const SDLCFrame& frame, std::uint8_t address, FrameType type, s
     }
 }
 
-TEST_F(SimSccDeviceTest, AutomaticRepliesWithoutScript) {
+TEST_F(SimSccDeviceTest, AutomaticRepliesWithoutScript)
+{
     auto device = make();
-    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::SNRM, 0, 0)), 5, FrameType::UA, 0, 0, "SNRM");
+    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::SNRM, 0, 0)), 5, FrameType::UA, 0,
+                0, "SNRM");
 
-    const SDLCFrame reply = exchange(*device, SDLCFrame(5, true, FrameType::INFO, 0, 0, field({0x10})));
+    const SDLCFrame reply =
+        exchange(*device, SDLCFrame(5, true, FrameType::INFO, 0, 0, field({0x10})));
     expectFrame(reply, 5, FrameType::INFO, 1, 0, "device modification request");
     ByteSequence info;
     ASSERT_TRUE(reply.getInfoField(info));
@@ -76,32 +86,37 @@ TEST_F(SimSccDeviceTest, AutomaticRepliesWithoutScript) {
     for (std::uint8_t code : {0x11, 0x12, 0x13}) {
         const std::uint8_t vr = device->getVr(5);
         const std::uint8_t vs = device->getVs(5);
-        const SDLCFrame esr = exchange(*device, SDLCFrame(5, true, FrameType::INFO, vs, vr, field({code, 1})));
+        const SDLCFrame esr =
+            exchange(*device, SDLCFrame(5, true, FrameType::INFO, vs, vr, field({code, 1})));
         ASSERT_TRUE(esr.getInfoField(info)) << int(code);
         EXPECT_EQ(info, field({0x21, 0x22, 0x01, 0, 0, 0, 0, 0, 0, 0, 0})) << int(code);
     }
     // Another I-frame: acknowledged with RR.
     const std::uint8_t vs = device->getVs(5);
     const std::uint8_t vr = device->getVr(5);
-    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::INFO, vs, vr, field({0x01}))), 5, FrameType::RR,
-                (vr + 1) % 8, 0, "other I-frame");
-    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::RR, vs, 0)), 5, FrameType::RR, device->getVr(5), 0,
-                "RR");
+    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::INFO, vs, vr, field({0x01}))), 5,
+                FrameType::RR, (vr + 1) % 8, 0, "other I-frame");
+    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::RR, vs, 0)), 5, FrameType::RR,
+                device->getVr(5), 0, "RR");
     // SNRM resets both state variables of that station only.
-    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::SNRM, 0, 0)), 5, FrameType::UA, 0, 0, "SNRM");
+    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::SNRM, 0, 0)), 5, FrameType::UA, 0,
+                0, "SNRM");
     EXPECT_EQ(device->getVs(5), 0);
     EXPECT_EQ(device->getVr(5), 0);
     // Other unnumbered commands get UA; UI is answered like an I-frame.
-    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::DISC, 0, 0)), 5, FrameType::UA, 0, 0, "DISC");
-    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::UI, 0, 0, field({0x10}))), 5, FrameType::INFO, 0,
-                0, "UI with a request");
+    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::DISC, 0, 0)), 5, FrameType::UA, 0,
+                0, "DISC");
+    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::UI, 0, 0, field({0x10}))), 5,
+                FrameType::INFO, 0, 0, "UI with a request");
 }
 
-TEST_F(SimSccDeviceTest, WrongSequenceGetsDmAndChangesNothing) {
+TEST_F(SimSccDeviceTest, WrongSequenceGetsDmAndChangesNothing)
+{
     auto device = make();
     exchange(*device, SDLCFrame(9, true, FrameType::INFO, 0, 0, field({0x01})));
     ASSERT_EQ(device->getVr(9), 1);
-    const SDLCFrame dm = exchange(*device, SDLCFrame(9, true, FrameType::INFO, 0, 3, field({0x01})));
+    const SDLCFrame dm =
+        exchange(*device, SDLCFrame(9, true, FrameType::INFO, 0, 3, field({0x01})));
     expectFrame(dm, 9, FrameType::DM, 0, 0, "I-frame with the wrong N(S)");
     EXPECT_EQ(device->getVr(9), 1);
     EXPECT_EQ(device->getVs(9), 0);
@@ -109,7 +124,8 @@ TEST_F(SimSccDeviceTest, WrongSequenceGetsDmAndChangesNothing) {
                 "RR with the wrong N(R)");
 }
 
-TEST_F(SimSccDeviceTest, EveryScriptedReply) {
+TEST_F(SimSccDeviceTest, EveryScriptedReply)
+{
     const struct {
         const char* keyword;
         FrameType type;
@@ -118,7 +134,8 @@ TEST_F(SimSccDeviceTest, EveryScriptedReply) {
         ByteSequence info;
     } cases[] = {
         {"INFO", FrameType::INFO, 0, 0, counting(0x01, 0x20)},
-        {"INFO_MORE", FrameType::INFO, 0, 0, [] {
+        {"INFO_MORE", FrameType::INFO, 0, 0,
+         [] {
              ByteSequence b{0x81};
              b.append(counting(0x02, 0x40));
              return b;
@@ -126,10 +143,10 @@ TEST_F(SimSccDeviceTest, EveryScriptedReply) {
         {"ESR", FrameType::INFO, 0, 0, field({0x21, 0x22, 0x01, 0, 0, 0, 0, 0, 0, 0, 0})},
         {"DMR", FrameType::INFO, 0, 0, field({0x20, 0x01, 0xCE})},
         {"ALERT", FrameType::INFO, 0, 0, field({0x30, 0, 0, 0, 1, 1, 1, 0})},
-        {"TRAFFIC", FrameType::INFO, 0, 0, field({0x31, 0x01, 0x02, 0x03, 0xFF, 0xFF, 0x0F, 0x1F, 0x01, 0x02,
-                                                  0x03, 0x04, 0x05, 0x06, 0x07, 0x2F, 0x11, 0x12, 0x13, 0x14,
-                                                  0x15, 0x16, 0x17, 0x3F, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26,
-                                                  0x27, 0x4F, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37})},
+        {"TRAFFIC", FrameType::INFO, 0, 0,
+         field({0x31, 0x01, 0x02, 0x03, 0xFF, 0xFF, 0x0F, 0x1F, 0x01, 0x02, 0x03, 0x04, 0x05,
+                0x06, 0x07, 0x2F, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x3F, 0x21, 0x22,
+                0x23, 0x24, 0x25, 0x26, 0x27, 0x4F, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37})},
         {"RR", FrameType::RR, 0, 0, {}},
         {"RNR", FrameType::RNR, 0, 0, {}},
         {"REJ", FrameType::REJ, 0, 0, {}},
@@ -147,8 +164,12 @@ TEST_F(SimSccDeviceTest, EveryScriptedReply) {
         {"BAD_RR", FrameType::RR, 1, 0, {}},
         {"BAD_NS_INFO", FrameType::INFO, 0, 1, counting(0x01, 0x20)},
         {"BAD_NR_INFO", FrameType::INFO, 1, 1, counting(0x01, 0x20)},
-        {"SREJ", FrameType::INVALID, 0, 0, {}},  // goes out as an SREJ, which the frame layer refuses
-        {"FRM", FrameType::RR, 0, 0, {}},        // no stored frame: RR
+        {"SREJ",
+         FrameType::INVALID,
+         0,
+         0,
+         {}},                              // goes out as an SREJ, which the frame layer refuses
+        {"FRM", FrameType::RR, 0, 0, {}},  // no stored frame: RR
         {"NEW_FRM, END\nFRM", FrameType::RR, 0, 0, {}},  // an empty stored frame is none
     };
     for (const auto& c : cases) {
@@ -156,7 +177,8 @@ TEST_F(SimSccDeviceTest, EveryScriptedReply) {
         std::string error;
         ASSERT_TRUE(device->getScriptError(error)) << error;
         // The command is an I-frame, so V(R) is already 1 when the scripted reply is built.
-        const SDLCFrame reply = exchange(*device, SDLCFrame(6, true, FrameType::INFO, 0, 0, field({0x01})));
+        const SDLCFrame reply =
+            exchange(*device, SDLCFrame(6, true, FrameType::INFO, 0, 0, field({0x01})));
         EXPECT_EQ(reply.getType(), c.type) << c.keyword;
         std::uint8_t address = 0;
         EXPECT_TRUE(reply.getAddress(address) && address == 6) << c.keyword;
@@ -174,7 +196,8 @@ TEST_F(SimSccDeviceTest, EveryScriptedReply) {
     }
 }
 
-TEST_F(SimSccDeviceTest, ScriptedRepliesThenAutomatic) {
+TEST_F(SimSccDeviceTest, ScriptedRepliesThenAutomatic)
+{
     auto device = make("DEVICE 5\n"
                        "INFO, NO_REPLY\n"
                        "NEW_DMR, 02, CEH, END\n"
@@ -184,7 +207,8 @@ TEST_F(SimSccDeviceTest, ScriptedRepliesThenAutomatic) {
                        "NEW_FRM, 05, 73H, END\n"
                        "FRM\n"
                        "END_SCRIPT\n");
-    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::RR, 0, 0)), 5, FrameType::INFO, 0, 0, "INFO");
+    expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::RR, 0, 0)), 5, FrameType::INFO, 0,
+                0, "INFO");
     // NO_REPLY: nothing to receive until the next command.
     EXPECT_TRUE(device->transmit(SDLCFrame(5, true, FrameType::RR, 1, 0)));
     SDLCFrame reply;
@@ -201,13 +225,16 @@ TEST_F(SimSccDeviceTest, ScriptedRepliesThenAutomatic) {
     EXPECT_EQ(stored.getBytes(false), field({0x05, 0x73}));
     EXPECT_EQ(stored.getType(), FrameType::UA);
     // The list is used up: automatic from now on, with the replaced message kept.
-    ASSERT_TRUE(exchange(*device, SDLCFrame(5, true, FrameType::INFO, 3, 0, field({0x10}))).getInfoField(info));
+    ASSERT_TRUE(exchange(*device, SDLCFrame(5, true, FrameType::INFO, 3, 0, field({0x10})))
+                    .getInfoField(info));
     EXPECT_EQ(info, field({0x20, 0x03}));
     // A station without a script answers automatically.
-    expectFrame(exchange(*device, SDLCFrame(8, true, FrameType::SNRM, 0, 0)), 8, FrameType::UA, 0, 0, "station 8");
+    expectFrame(exchange(*device, SDLCFrame(8, true, FrameType::SNRM, 0, 0)), 8, FrameType::UA, 0,
+                0, "station 8");
 }
 
-TEST_F(SimSccDeviceTest, ReplyRepeatsUntilTheNextCommandAndWaitsForTheDelay) {
+TEST_F(SimSccDeviceTest, ReplyRepeatsUntilTheNextCommandAndWaitsForTheDelay)
+{
     ticks.fake.setAdvanceOnSleep(true);
     auto device = make(std::string(), 110);
     EXPECT_TRUE(device->transmit(SDLCFrame(3, true, FrameType::SNRM, 0, 0)));
@@ -225,7 +252,8 @@ TEST_F(SimSccDeviceTest, ReplyRepeatsUntilTheNextCommandAndWaitsForTheDelay) {
     }
 }
 
-TEST_F(SimSccDeviceTest, BroadcastAndAddressZero) {
+TEST_F(SimSccDeviceTest, BroadcastAndAddressZero)
+{
     auto device = make();
     const std::uint32_t txBefore = stats().getTxCount();
     EXPECT_FALSE(device->transmit(SDLCFrame()));
@@ -242,7 +270,8 @@ TEST_F(SimSccDeviceTest, BroadcastAndAddressZero) {
     EXPECT_NE(traceText().find("TX; Address=377; P/F=0; Type=UI;"), std::string::npos);
 }
 
-TEST_F(SimSccDeviceTest, CountsAndTraces) {
+TEST_F(SimSccDeviceTest, CountsAndTraces)
+{
     auto device = make();
     exchange(*device, SDLCFrame(5, true, FrameType::SNRM, 0, 0));
     EXPECT_EQ(stats().getTxCount(), 1u);
@@ -255,7 +284,8 @@ TEST_F(SimSccDeviceTest, CountsAndTraces) {
     EXPECT_EQ(window.count(0x8017, 0), 1u);
 }
 
-TEST_F(SimSccDeviceTest, ScriptThatFailsLeavesAutomaticReplies) {
+TEST_F(SimSccDeviceTest, ScriptThatFailsLeavesAutomaticReplies)
+{
     auto device = make("DEVICE 5\nINFO\nbogus\nEND_SCRIPT\n");
     std::string error;
     EXPECT_FALSE(device->getScriptError(error));
@@ -268,7 +298,8 @@ TEST_F(SimSccDeviceTest, ScriptThatFailsLeavesAutomaticReplies) {
     EXPECT_EQ(error, "Script Not Found.");
 }
 
-TEST_F(SimSccDeviceTest, GeneratedPollsVisitEveryAddressAcrossInstances) {
+TEST_F(SimSccDeviceTest, GeneratedPollsVisitEveryAddressAcrossInstances)
+{
     auto first = make();
     auto second = make();
     const std::uint8_t start = SimSccDevice::nextPollAddress();
@@ -288,16 +319,19 @@ TEST_F(SimSccDeviceTest, GeneratedPollsVisitEveryAddressAcrossInstances) {
 }
 
 // One trace line of a frame, as the trace writer writes it.
-std::string line(const char* time, const SDLCFrame& frame, bool transmitted) {
+std::string line(const char* time, const SDLCFrame& frame, bool transmitted)
+{
     return std::string(time) + ";" + frame.traceText(transmitted ? " TX; " : " RX; ") + "\n";
 }
 
-TEST_F(SimSccDeviceTest, ReplayReportsFailuresAndAccountsFrames) {
-    loadReplay(line("09:00:00.10", SDLCFrame(7, true, FrameType::RR, 0, 0), true) +
-               line("09:00:00.20", SDLCFrame(7, true, FrameType::RR, 0, 0), true) +
-               "09:00:00.30; RX; TIMEOUT; FRAME=07 11;\n" +
-               line("09:00:00.40", SDLCFrame(7, true, FrameType::FRMR, 0, 0), false) +
-               line("09:00:00.50", SDLCFrame(255, false, FrameType::UI, 0, 0, field({0x01})), true));
+TEST_F(SimSccDeviceTest, ReplayReportsFailuresAndAccountsFrames)
+{
+    loadReplay(
+        line("09:00:00.10", SDLCFrame(7, true, FrameType::RR, 0, 0), true) +
+        line("09:00:00.20", SDLCFrame(7, true, FrameType::RR, 0, 0), true) +
+        "09:00:00.30; RX; TIMEOUT; FRAME=07 11;\n" +
+        line("09:00:00.40", SDLCFrame(7, true, FrameType::FRMR, 0, 0), false) +
+        line("09:00:00.50", SDLCFrame(255, false, FrameType::UI, 0, 0, field({0x01})), true));
     auto device = make();
     device->setReplayMode(true);
     EXPECT_TRUE(device->isReplayMode());
@@ -307,7 +341,8 @@ TEST_F(SimSccDeviceTest, ReplayReportsFailuresAndAccountsFrames) {
     EXPECT_TRUE(device->snoop(frame, true));
     EXPECT_EQ(device->getLastPolledAddress(), 7);
     EXPECT_TRUE(device->snoop(frame, true));
-    EXPECT_EQ(stats().getArrayCount(CommsStatistics::Errors, 7), 1u) << "a second poll without a reply";
+    EXPECT_EQ(stats().getArrayCount(CommsStatistics::Errors, 7), 1u)
+        << "a second poll without a reply";
     EXPECT_EQ(stats().getTxCount(), 2u);
 
     EXPECT_FALSE(device->snoop(frame, true)) << "a failure status is returned as false";
@@ -335,7 +370,8 @@ TEST_F(SimSccDeviceTest, ReplayReportsFailuresAndAccountsFrames) {
     EXPECT_EQ(entries[1]->getTimestamp().toString(), "09:00:00.40");
     ASSERT_EQ(alerts.getCount(), 2);
     EXPECT_EQ(alerts.getSequenceNumber(0), entries[0]->getSequenceNumber());
-    EXPECT_EQ(alerts.getSequenceNumber(1), 0u) << "this adapter's frame-reject alert carries no number";
+    EXPECT_EQ(alerts.getSequenceNumber(1), 0u)
+        << "this adapter's frame-reject alert carries no number";
     std::string text;
     ASSERT_TRUE(alerts.getAlertText(1, text));
     EXPECT_EQ(text.rfind("09:00:00.40 FRAME REJECT", 0), 0u) << text;
@@ -346,7 +382,8 @@ TEST_F(SimSccDeviceTest, ReplayReportsFailuresAndAccountsFrames) {
     expectFrame(frame, next, FrameType::RR, 0, 0, "live poll after the replay");
 }
 
-TEST_F(SimSccDeviceTest, ReplayedBroadcastsAreNeitherSignalledNorMissedReplies) {
+TEST_F(SimSccDeviceTest, ReplayedBroadcastsAreNeitherSignalledNorMissedReplies)
+{
     loadReplay(line("09:00:00.10", SDLCFrame(255, true, FrameType::SNRM, 0, 0), true) +
                line("09:00:00.20", SDLCFrame(255, true, FrameType::SNRM, 0, 0), true) +
                line("09:00:00.30", SDLCFrame(255, true, FrameType::RR, 0, 0), false));
@@ -364,7 +401,8 @@ TEST_F(SimSccDeviceTest, ReplayedBroadcastsAreNeitherSignalledNorMissedReplies) 
     EXPECT_EQ(window.count(0x8017, 0) + window.count(0x8018, 0), 0u) << "no indicator flashes";
 }
 
-TEST_F(SimSccDeviceTest, PlainOperations) {
+TEST_F(SimSccDeviceTest, PlainOperations)
+{
     auto device = make();
     EXPECT_FALSE(device->isOpen());
     EXPECT_EQ(device->takeLastError(), 0u);

@@ -18,7 +18,8 @@ namespace {
 
 class ImportFormTest : public ::testing::Test {
 protected:
-    ImportFormTest() : form(nullptr, &window) {
+    ImportFormTest() : form(nullptr, &window)
+    {
         window.setGuiThread();
         window.setHandler([this](const platform::UiMessage& message) {
             seen.push_back(message);
@@ -27,7 +28,8 @@ protected:
     }
 
     template <typename Widget>
-    Widget* child(const char* name) {
+    Widget* child(const char* name)
+    {
         Widget* widget = form.findChild<Widget*>(name);
         EXPECT_NE(widget, nullptr) << name;
         return widget;
@@ -39,10 +41,12 @@ protected:
     std::vector<platform::UiMessage> seen;
 };
 
-TEST_F(ImportFormTest, DesignTexts) {
+TEST_F(ImportFormTest, DesignTexts)
+{
     EXPECT_EQ(form.windowTitle(), "Importing HDLC Log File");
     EXPECT_EQ(child<QLabel>("m_pLabelImport")->text(),
-              "Please wait while the VESK imports the HDLC log file for replay, this may take a few minutes");
+              "Please wait while the VESK imports the HDLC log file for replay, this may take a "
+              "few minutes");
     EXPECT_TRUE(child<QLabel>("m_pLabelImport")->wordWrap());
     EXPECT_EQ(child<QPushButton>("m_pButtonAbort")->text(), "Abort");
     EXPECT_EQ(child<QProgressBar>("m_pGauge")->minimum(), 0);
@@ -51,7 +55,8 @@ TEST_F(ImportFormTest, DesignTexts) {
     EXPECT_EQ(form.size(), QSize(337, 175));
 }
 
-TEST_F(ImportFormTest, EachUseShowsItsTextsAndAbortsItsOperation) {
+TEST_F(ImportFormTest, EachUseShowsItsTextsAndAbortsItsOperation)
+{
     const struct {
         int use;  // 0 import, 1 auto scan
         const char* caption;
@@ -60,13 +65,15 @@ TEST_F(ImportFormTest, EachUseShowsItsTextsAndAbortsItsOperation) {
         std::uint32_t abortMessage;
     } cases[] = {
         {0, "Importing HDLC Log File",
-         "Please wait while the VESK imports the HDLC log file for replay, this may take a few minutes",
+         "Please wait while the VESK imports the HDLC log file for replay, this may take a few "
+         "minutes",
          "Importing HDLC file...", 0x800F},
         {1, "Auto Scan In Progress",
          "Please wait while the VESK scans for any attached devices, this may take a few minutes",
          "Auto scanning...", 0x800E},
         {0, "Importing HDLC Log File",
-         "Please wait while the VESK imports the HDLC log file for replay, this may take a few minutes",
+         "Please wait while the VESK imports the HDLC log file for replay, this may take a few "
+         "minutes",
          "Importing HDLC file...", 0x800F},
     };
     form.show();
@@ -92,12 +99,14 @@ TEST_F(ImportFormTest, EachUseShowsItsTextsAndAbortsItsOperation) {
     form.hide();
 }
 
-TEST_F(ImportFormTest, LoadingConfigurationHidesAbortForGood) {
+TEST_F(ImportFormTest, LoadingConfigurationHidesAbortForGood)
+{
     form.show();
     form.showLoadingConfiguration(75);
     EXPECT_EQ(form.windowTitle(), "Loading VESK transponder configuration");
     EXPECT_EQ(child<QLabel>("m_pLabelImport")->text(),
-              "Please wait while the VESK loads the transponder configuration, this may take a few minutes");
+              "Please wait while the VESK loads the transponder configuration, this may take a few "
+              "minutes");
     EXPECT_EQ(child<QLabel>("m_pLabelStatus")->text(), "Loading VESK transponder configuration...");
     EXPECT_EQ(child<QProgressBar>("m_pGauge")->value(), 75);
     EXPECT_FALSE(form.isScanUse());

@@ -48,7 +48,8 @@ protected:
         });
         // A worker's post wakes the GUI thread, which drains the queue in its event loop.
         m_queue.setWakeUp([this] {
-            QMetaObject::invokeMethod(qApp, [this] { m_queue.drain(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [this] { m_queue.drain(); }, Qt::QueuedConnection);
         });
         m_logger.setFileLoggingSuspended(true);
     }
@@ -77,7 +78,8 @@ TEST_F(LogViewTest, ShowsEntriesLoggedOnAWorkerThread)
 
     std::thread worker([this] {
         for (int i = 0; i < 50; ++i)
-            m_logger.logSystem("ENTRY " + std::to_string(i), "detail " + std::to_string(i) + "\r\nsecond line");
+            m_logger.logSystem("ENTRY " + std::to_string(i),
+                               "detail " + std::to_string(i) + "\r\nsecond line");
     });
     worker.join();
     ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 50; }));
@@ -88,7 +90,8 @@ TEST_F(LogViewTest, ShowsEntriesLoggedOnAWorkerThread)
     EXPECT_TRUE(memo->toPlainText().endsWith("SYSTEM ENTRY 49\n\ndetail 49\nsecond line"));
 
     // A click on a line shows its detail.
-    list->selectionModel()->setCurrentIndex(list->model()->index(3, 0), QItemSelectionModel::ClearAndSelect);
+    list->selectionModel()->setCurrentIndex(list->model()->index(3, 0),
+                                            QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(m_displayer.getSelectedIndex(), 3);
     EXPECT_TRUE(memo->toPlainText().endsWith("SYSTEM ENTRY 3\n\ndetail 3\nsecond line"));
 
@@ -121,7 +124,9 @@ TEST_F(LogViewTest, ViewAttachedLaterShowsWhatIsThere)
     auto* list = view.findChild<QListView*>("m_pEventListBox");
     ASSERT_EQ(list->model()->rowCount(), 1);
     EXPECT_EQ(list->currentIndex().row(), 0);
-    EXPECT_TRUE(view.findChild<QPlainTextEdit*>("m_pEventDetailMemo")->toPlainText().endsWith("SYSTEM EARLY\n\n"));
+    EXPECT_TRUE(view.findChild<QPlainTextEdit*>("m_pEventDetailMemo")
+                    ->toPlainText()
+                    .endsWith("SYSTEM EARLY\n\n"));
 }
 
 }  // namespace

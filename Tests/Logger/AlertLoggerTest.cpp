@@ -115,7 +115,8 @@ TEST_F(AlertLoggerTest, AlertsFromWorkerThreadsWhileTheGuiReads)
     for (int t = 0; t < 4; ++t) {
         workers.emplace_back([this, t] {
             for (int i = 0; i < 250; ++i)
-                m_alerts.addAlert(m_time, "TX FAILURE", "", (i % 2) ? 4 : 5, static_cast<std::uint64_t>(t * 1000 + i));
+                m_alerts.addAlert(m_time, "TX FAILURE", "", (i % 2) ? 4 : 5,
+                                  static_cast<std::uint64_t>(t * 1000 + i));
         });
     }
     std::string text;

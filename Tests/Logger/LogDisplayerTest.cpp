@@ -7,20 +7,24 @@
 #include <vector>
 
 #include "Platform/Clock.h"
-#include "Protocol/DeviceModificationReply.h"
+#include "Protocol/Outstation/DeviceModificationReply.h"
 
 namespace {
 
 std::shared_ptr<const LogEntry> text(std::uint64_t number, LogType type, const std::string& summary,
                                      const std::string& detail = "")
 {
-    return std::make_shared<const LogEntry>(LogEntry::text(number, type, summary, detail, PrecisionTimestamp(9, 5, 7, 45)));
+    return std::make_shared<const LogEntry>(
+        LogEntry::text(number, type, summary, detail, PrecisionTimestamp(9, 5, 7, 45)));
 }
 
 // Records what a view would be told.
 class RecordingView : public LogDisplayerListener {
 public:
-    void lineAdded(const std::shared_ptr<const LogEntry>& entry) override { lines.push_back(entry->getSummary()); }
+    void lineAdded(const std::shared_ptr<const LogEntry>& entry) override
+    {
+        lines.push_back(entry->getSummary());
+    }
     void lineRemoved(std::int32_t index) override { lines.erase(lines.begin() + index); }
     void linesCleared() override { lines.clear(); }
     void selectionChanged(std::int32_t index) override { selection = index; }
@@ -55,7 +59,8 @@ TEST(LogDisplayerTest, AutoScrollSelectsEachNewLine)
     display.setListener(&view);
     display.add(text(1, LogType::System, "A", "detail A"));
     display.add(text(2, LogType::System, "B", "detail B"));
-    EXPECT_EQ(view.lines, (std::vector<std::string>{"09:05:07.04 SYSTEM A", "09:05:07.04 SYSTEM B"}));
+    EXPECT_EQ(view.lines,
+              (std::vector<std::string>{"09:05:07.04 SYSTEM A", "09:05:07.04 SYSTEM B"}));
     EXPECT_EQ(view.selection, 1);
     EXPECT_EQ(view.detail, "09:05:07.04 SYSTEM B\r\n\r\ndetail B");
 
@@ -80,7 +85,8 @@ TEST(LogDisplayerTest, DetailViewBySwitchesAndType)
     LogDisplayer display;
     DeviceModificationReply reply(ByteSequence{0x20, 0x0A, 0xFF});
     ASSERT_TRUE(reply.describe());
-    auto message = std::make_shared<const LogEntry>(LogEntry::message(1, 10, reply, false, false, false));
+    auto message =
+        std::make_shared<const LogEntry>(LogEntry::message(1, 10, reply, false, false, false));
     display.add(message);
     display.add(text(2, LogType::System, "SYS", "sys detail"));
     display.add(text(3, LogType::BadMessage, "BAD", "bad detail"));
@@ -94,9 +100,12 @@ TEST(LogDisplayerTest, DetailViewBySwitchesAndType)
         std::string expected;
     };
     const Case cases[] = {
-        {true, true, 0, line + "\r\n\r\nHex: 20 0A FF\r\n\r\nSoftware modification: 10 (0AH)\r\nStores type number: 255 (FFH)"},
+        {true, true, 0,
+         line + "\r\n\r\nHex: 20 0A FF\r\n\r\nSoftware modification: 10 (0AH)\r\nStores type "
+                "number: 255 (FFH)"},
         {true, false, 0, line + "\r\n\r\nHex: 20 0A FF"},
-        {false, true, 0, line + "\r\n\r\nSoftware modification: 10 (0AH)\r\nStores type number: 255 (FFH)"},
+        {false, true, 0,
+         line + "\r\n\r\nSoftware modification: 10 (0AH)\r\nStores type number: 255 (FFH)"},
         {false, false, 0, line},
         {true, true, 1, "09:05:07.04 SYSTEM SYS\r\n\r\nsys detail"},
         {true, true, 2, "09:05:07.04 SYSTEM BAD\r\n\r\nbad detail"},
@@ -140,7 +149,7 @@ TEST(LogDisplayerTest, RemoveFirstShiftsTheSelection)
     const int writes = view.detailWrites;
     display.removeFirst(a.get());
     EXPECT_EQ(view.lines.size(), 2u);
-    EXPECT_EQ(view.selection, 1);  // still on C
+    EXPECT_EQ(view.selection, 1);              // still on C
     EXPECT_EQ(view.detailWrites, writes + 1);  // index moved, so the memo is rewritten
     EXPECT_EQ(view.detail, "09:05:07.04 SYSTEM C\r\n\r\n");
 

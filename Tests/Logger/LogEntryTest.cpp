@@ -7,31 +7,31 @@
 #include "Logger/LogClassification.h"
 #include "Platform/Assert.h"
 #include "Platform/Clock.h"
-#include "Protocol/AlertAcknowledge.h"
-#include "Protocol/DeviceData.h"
-#include "Protocol/DeviceModificationReply.h"
-#include "Protocol/DeviceModificationRequest.h"
-#include "Protocol/DraskAlert.h"
-#include "Protocol/ExtendedStatusReply.h"
-#include "Protocol/ExtendedStatusRequest.h"
-#include "Protocol/HostStatus.h"
+#include "Protocol/EngineersTerminal/HostStatus.h"
+#include "Protocol/EngineersTerminal/LinkMessageReport.h"
+#include "Protocol/EngineersTerminal/LoggingControl.h"
+#include "Protocol/EngineersTerminal/StationStatusData.h"
+#include "Protocol/EngineersTerminal/StationStatusRequest.h"
+#include "Protocol/Frames/SDLCFrame.h"
 #include "Protocol/InstToLcc.h"
 #include "Protocol/LccToInst.h"
 #include "Protocol/LccToVesk.h"
-#include "Protocol/LinkMessageReport.h"
-#include "Protocol/LoggingControl.h"
-#include "Protocol/OutstationControl.h"
-#include "Protocol/OutstationUpdateTime.h"
-#include "Protocol/SDLCFrame.h"
-#include "Protocol/StationStatusData.h"
-#include "Protocol/StationStatusRequest.h"
-#include "Protocol/TrafficData.h"
-#include "Protocol/VehicleData.h"
+#include "Protocol/Outstation/AlertAcknowledge.h"
+#include "Protocol/Outstation/DeviceData.h"
+#include "Protocol/Outstation/DeviceModificationReply.h"
+#include "Protocol/Outstation/DeviceModificationRequest.h"
+#include "Protocol/Outstation/DraskAlert.h"
+#include "Protocol/Outstation/ExtendedStatusReply.h"
+#include "Protocol/Outstation/ExtendedStatusRequest.h"
+#include "Protocol/Outstation/OutstationControl.h"
+#include "Protocol/Outstation/OutstationUpdateTime.h"
+#include "Protocol/Outstation/TrafficData.h"
+#include "Protocol/Outstation/VehicleData.h"
+#include "Protocol/OutstationToVesk.h"
+#include "Protocol/TransponderToVesk.h"
 #include "Protocol/VeskToLcc.h"
 #include "Protocol/VeskToOutstation.h"
 #include "Protocol/VeskToTransponder.h"
-#include "Protocol/TransponderToVesk.h"
-#include "Protocol/OutstationToVesk.h"
 
 namespace {
 
@@ -121,11 +121,13 @@ TEST_F(LogEntryTest, SummaryLinesOfTheExamples)
     EXPECT_EQ(LogEntry::message(1, 10, deviceData, false, false, false).getSummary(),
               "09:05:07.04 OUTSTATION 012 DEVICE DATA");
     OtherInstToLcc poll(1);
-    EXPECT_EQ(LogEntry::message(2, 10, poll, false, false, false).getSummary(), "09:05:07.04 LCC 0A LCC POLL");
+    EXPECT_EQ(LogEntry::message(2, 10, poll, false, false, false).getSummary(),
+              "09:05:07.04 LCC 0A LCC POLL");
     OtherToTransponder updateTime;
     EXPECT_EQ(LogEntry::message(3, 255, updateTime, false, false, false).getSummary(),
               "09:05:07.04 TRANSPONDER BROADCAST UPDATE TIME");
-    EXPECT_EQ(LogEntry::text(4, LogType::BadMessage, "BAD MESSAGE RECEIVED", "x", PrecisionTimestamp(9, 5, 7, 45))
+    EXPECT_EQ(LogEntry::text(4, LogType::BadMessage, "BAD MESSAGE RECEIVED", "x",
+                             PrecisionTimestamp(9, 5, 7, 45))
                   .getSummary(),
               "09:05:07.04 SYSTEM BAD MESSAGE RECEIVED");
 }
@@ -149,8 +151,9 @@ TEST_F(LogEntryTest, OutstationLabelsAndAddressParts)
         {10, false, false, true, "10.0.0.1:5000", "09:05:07.04 IP OAL 012 DEVICE DATA"},
     };
     for (const Case& c : cases) {
-        LogEntry e = c.isOal ? LogEntry::message(1, c.address, m, c.isOs, false, true)
-                             : LogEntry::messageAt(1, c.address, m, c.place, c.isOs, false, c.isIpOal);
+        LogEntry e = c.isOal
+                         ? LogEntry::message(1, c.address, m, c.isOs, false, true)
+                         : LogEntry::messageAt(1, c.address, m, c.place, c.isOs, false, c.isIpOal);
         EXPECT_EQ(e.getSummary(), c.expected);
     }
 }
@@ -170,23 +173,29 @@ TEST_F(LogEntryTest, LabelsOfEverySource)
     const Case cases[] = {
         {LogEntry::text(1, LogType::ScriptTrace, "S", "", t), "09:05:07.04 TRACE SCRIPT: S"},
         {LogEntry::text(1, LogType::HdlcFrame, "S", "", t), "09:05:07.04 HDLC FRAME: 000 S"},
-        {LogEntry::text(1, LogType::HdlcFrameDescription, "S", "", t), "09:05:07.04 HDLC FRAME DESCRIPTION: 000 S"},
+        {LogEntry::text(1, LogType::HdlcFrameDescription, "S", "", t),
+         "09:05:07.04 HDLC FRAME DESCRIPTION: 000 S"},
         {LogEntry::frame(1, rr), "09:05:07.04 HDLC FRAME: 012 RR; N(R)=3"},
         {LogEntry::garbage(1, ByteSequence{1, 2}), "09:05:07.04 ET (RX): Garbage Data"},
         {LogEntry::engineersTerminal(1, host, false), "09:05:07.04 ET (RX): HOST STATUS"},
         {LogEntry::engineersTerminal(1, logging, false), "09:05:07.04 ET (TX): LOGGING CONTROL"},
-        {LogEntry::text(1, LogType::EtFrameMessage, "S", "", t), "09:05:07.04 ET (TX): <User Defined> S"},
+        {LogEntry::text(1, LogType::EtFrameMessage, "S", "", t),
+         "09:05:07.04 ET (TX): <User Defined> S"},
         {LogEntry::text(1, LogType::EtStlBaudRatesSet, "S", "", t), "09:05:07.04 ET (TX): S"},
         {LogEntry::text(1, LogType::EtStlBaudRateReply, "S", "", t), "09:05:07.04 ET (RX): S"},
         {LogEntry::text(1, LogType::StlFaultReportReply, "S", "", t), "09:05:07.04 ET (RX): S"},
         {LogEntry::text(1, LogType::EtStlLoopStatusRequest, "S", "", t), "09:05:07.04 ET (TX): S"},
-        {LogEntry::message(1, 10, toTpr, false, false, false), "09:05:07.04 TRANSPONDER 012 UPDATE TIME"},
+        {LogEntry::message(1, 10, toTpr, false, false, false),
+         "09:05:07.04 TRANSPONDER 012 UPDATE TIME"},
         {LogEntry::message(1, 0, toLcc, false, false, false), "09:05:07.04 LCC 00 LCC POLL"},
         {LogEntry::message(1, 171, toLcc, false, false, false), "09:05:07.04 LCC AB LCC POLL"},
-        {LogEntry::message(1, 255, toLcc, false, false, false), "09:05:07.04 LCC BROADCAST LCC POLL"},
-        {LogEntry::ipMonitor(1, 3, "1.2.3.4:5", "S", "D"), "09:05:07.04 IP MONITOR FRAME: 1.2.3.4:5 S"},
+        {LogEntry::message(1, 255, toLcc, false, false, false),
+         "09:05:07.04 LCC BROADCAST LCC POLL"},
+        {LogEntry::ipMonitor(1, 3, "1.2.3.4:5", "S", "D"),
+         "09:05:07.04 IP MONITOR FRAME: 1.2.3.4:5 S"},
         {LogEntry::system(1, "STARTUP", "D"), "09:05:07.04 SYSTEM STARTUP"},
-        {LogEntry::text(1, LogType::RxTimeout, "RX TIMEOUT", "", t), "09:05:07.04 SYSTEM RX TIMEOUT"},
+        {LogEntry::text(1, LogType::RxTimeout, "RX TIMEOUT", "", t),
+         "09:05:07.04 SYSTEM RX TIMEOUT"},
         {LogEntry::text(1, LogType::InvalidFrame, "", "", t), "09:05:07.04 SYSTEM "},
     };
     for (const Case& c : cases)
@@ -196,38 +205,104 @@ TEST_F(LogEntryTest, LabelsOfEverySource)
 TEST(LogTypeTest, FilterActionCaptionOfEveryType)
 {
     const char* const expected[kLogTypeCount] = {
-        "&System", "Tra&ce Script", "&Device Data", "De&vice Modification Request",
-        "Device &Modification Reply", "&Extended Status Request", "E&xtended Status Reply", "&Outstation Control",
-        "Outstation Update &Time", "T&raffic Data",
+        "&System",
+        "Tra&ce Script",
+        "&Device Data",
+        "De&vice Modification Request",
+        "Device &Modification Reply",
+        "&Extended Status Request",
+        "E&xtended Status Reply",
+        "&Outstation Control",
+        "Outstation Update &Time",
+        "T&raffic Data",
         // 10
-        "&Vehicle Data", "DRASK A&lert", "&Alert Acknowledge", "ActionFilterGenericOutstation", "HDLC &Frames",
-        "HDLC Frame &Description", "HDLC &Information Frames", "HDLC &Supervisory Frames",
-        "HDLC &Unnumbered Frames", "",
+        "&Vehicle Data",
+        "DRASK A&lert",
+        "&Alert Acknowledge",
+        "ActionFilterGenericOutstation",
+        "HDLC &Frames",
+        "HDLC Frame &Description",
+        "HDLC &Information Frames",
+        "HDLC &Supervisory Frames",
+        "HDLC &Unnumbered Frames",
+        "",
         // 20
-        "HDLC Un&numbered Information Frames", "", "ET Device Modification Request", "ET Extended Status Request",
-        "ET Logging Control", "ET Device Modification Reply", "ET Extended Status Reply", "ET Host Status",
-        "ET DRASK Alert", "ET Vehicle Data",
+        "HDLC Un&numbered Information Frames",
+        "",
+        "ET Device Modification Request",
+        "ET Extended Status Request",
+        "ET Logging Control",
+        "ET Device Modification Reply",
+        "ET Extended Status Reply",
+        "ET Host Status",
+        "ET DRASK Alert",
+        "ET Vehicle Data",
         // 30
-        "ET Station Status Request", "ET Station Status Data", "ET Link Message Report", "ET Frame Message",
-        "ET STL Set Baud Rate", "ET STL Baud Rate Request", "ET STL Baud Rate Reply", "ET STL Fault Request",
-        "ET STL Fault Reply", "ET STL Loop Status Request",
+        "ET Station Status Request",
+        "ET Station Status Data",
+        "ET Link Message Report",
+        "ET Frame Message",
+        "ET STL Set Baud Rate",
+        "ET STL Baud Rate Request",
+        "ET STL Baud Rate Reply",
+        "ET STL Fault Request",
+        "ET STL Fault Reply",
+        "ET STL Loop Status Request",
         // 40
-        "ET STL Loop Status Reply", "Reset", "Message Acknowledge", "Update Time", "Request Fault Report",
-        "Fault Report Reply", "Station Status Request", "Station Status Data", "Device Software Request",
+        "ET STL Loop Status Reply",
+        "Reset",
+        "Message Acknowledge",
+        "Update Time",
+        "Request Fault Report",
+        "Fault Report Reply",
+        "Station Status Request",
+        "Station Status Data",
+        "Device Software Request",
         "Device Software Reply",
         // 50
-        "Site Data", "Message Reject", "Device Data", "Request Extended Status Data", "Extended Status Data",
-        "Control Outstations", "Traffic Data", "DRASK Alert", "Alert Acknowledge", "&User Defined Transponder",
+        "Site Data",
+        "Message Reject",
+        "Device Data",
+        "Request Extended Status Data",
+        "Extended Status Data",
+        "Control Outstations",
+        "Traffic Data",
+        "DRASK Alert",
+        "Alert Acknowledge",
+        "&User Defined Transponder",
         // 60
-        "Reset", "Message Acknowledge", "Update Time", "Request Fault Report", "Fault Report Reply",
-        "Station Status Request", "Station Status Data", "Device Software Request", "Device Software Reply",
+        "Reset",
+        "Message Acknowledge",
+        "Update Time",
+        "Request Fault Report",
+        "Fault Report Reply",
+        "Station Status Request",
+        "Station Status Data",
+        "Device Software Request",
+        "Device Software Reply",
         "Site Data",
         // 70
-        "Message Reject", "Device Data", "Request Extended Status Data", "Extended Status Data",
-        "Control Outstations", "Traffic Data", "DRASK Alert", "Alert Acknowledge", "Device Poll", "LCC Poll",
+        "Message Reject",
+        "Device Data",
+        "Request Extended Status Data",
+        "Extended Status Data",
+        "Control Outstations",
+        "Traffic Data",
+        "DRASK Alert",
+        "Alert Acknowledge",
+        "Device Poll",
+        "LCC Poll",
         // 80
-        "LCC Mode", "", "&TCP/IP Frame", "Invalid Frame", "Frame Reject", "Tx Failure", "Rx Failure", "Tx Error",
-        "Rx Timeout", "Bad Message",
+        "LCC Mode",
+        "",
+        "&TCP/IP Frame",
+        "Invalid Frame",
+        "Frame Reject",
+        "Tx Failure",
+        "Rx Failure",
+        "Tx Error",
+        "Rx Timeout",
+        "Bad Message",
     };
     for (int t = 0; t < kLogTypeCount; ++t) {
         ASSERT_NE(expected[t], nullptr) << t;
@@ -235,7 +310,8 @@ TEST(LogTypeTest, FilterActionCaptionOfEveryType)
     }
     // The LCC link repeats the transponder link's captions.
     for (int t = 60; t <= 77; ++t)
-        EXPECT_EQ(logTypeCaption(toLogType(t)), logTypeCaption(toLogType(t - kLccLinkTypeOffset))) << t;
+        EXPECT_EQ(logTypeCaption(toLogType(t)), logTypeCaption(toLogType(t - kLccLinkTypeOffset)))
+            << t;
     EXPECT_EQ(logTypeCaption(toLogType(90)), "");
     EXPECT_EQ(logTypeCaption(toLogType(-1)), "");
 }
@@ -290,11 +366,16 @@ TEST_F(LogEntryTest, FrameEntries)
         LogType expected;
     };
     const Case cases[] = {
-        {FrameType::INFO, LogType::HdlcInformationFrame},  {FrameType::RR, LogType::HdlcSupervisoryFrame},
-        {FrameType::RNR, LogType::HdlcSupervisoryFrame},   {FrameType::SREJ, LogType::HdlcSupervisoryFrame},
-        {FrameType::REJ, LogType::HdlcSupervisoryFrame},   {FrameType::UI, LogType::HdlcUnnumberedInformationFrame},
-        {FrameType::INVALID, LogType::HdlcUnnumberedFrame}, {FrameType::SNRM, LogType::HdlcUnnumberedFrame},
-        {FrameType::DISC, LogType::HdlcUnnumberedFrame},   {FrameType::FRMR, LogType::HdlcUnnumberedFrame},
+        {FrameType::INFO, LogType::HdlcInformationFrame},
+        {FrameType::RR, LogType::HdlcSupervisoryFrame},
+        {FrameType::RNR, LogType::HdlcSupervisoryFrame},
+        {FrameType::SREJ, LogType::HdlcSupervisoryFrame},
+        {FrameType::REJ, LogType::HdlcSupervisoryFrame},
+        {FrameType::UI, LogType::HdlcUnnumberedInformationFrame},
+        {FrameType::INVALID, LogType::HdlcUnnumberedFrame},
+        {FrameType::SNRM, LogType::HdlcUnnumberedFrame},
+        {FrameType::DISC, LogType::HdlcUnnumberedFrame},
+        {FrameType::FRMR, LogType::HdlcUnnumberedFrame},
     };
     for (const Case& c : cases)
         EXPECT_EQ(classifyFrame(c.type), c.expected) << static_cast<int>(c.type);
@@ -389,15 +470,15 @@ TEST_F(LogEntryTest, MessageClassification)
 
 TEST_F(LogEntryTest, RowsAddedAtStartUpAndTheLccLinkFlag)
 {
-    addLogClassification(LogClassificationTable::Message, MessageFamily::InstToLcc, typeid(ResetToLcc),
-                         LogType::TprReset);
-    addLogClassification(LogClassificationTable::Message, MessageFamily::LccToInst, typeid(ModeFromLcc),
-                         LogType::LccMode, true);
+    addLogClassification(LogClassificationTable::Message, MessageFamily::InstToLcc,
+                         typeid(ResetToLcc), LogType::TprReset);
+    addLogClassification(LogClassificationTable::Message, MessageFamily::LccToInst,
+                         typeid(ModeFromLcc), LogType::LccMode, true);
     addLogClassification(LogClassificationTable::EngineersTerminal, MessageFamily::VeskToOutstation,
                          typeid(FrameToOutstation), LogType::EtFrameMessage);
     // A row under the wrong family is not taken.
-    addLogClassification(LogClassificationTable::Message, MessageFamily::OutstationToVesk, typeid(OtherToOutstation),
-                         LogType::TrafficData);
+    addLogClassification(LogClassificationTable::Message, MessageFamily::OutstationToVesk,
+                         typeid(OtherToOutstation), LogType::TrafficData);
 
     EXPECT_EQ(classifyMessage(ResetToLcc(1)), LogType::LccReset);
     EXPECT_EQ(classifyMessage(ResetToLcc(0)), LogType::TprReset);
@@ -409,21 +490,25 @@ TEST_F(LogEntryTest, RowsAddedAtStartUpAndTheLccLinkFlag)
     EXPECT_EQ(classifyMessage(OtherToOutstation()), LogType::GenericOutstation);
 
     FrameToOutstation frame;
-    EXPECT_EQ(LogEntry::engineersTerminal(1, frame, false).getSummary(), "09:05:07.04 ET (TX): <User Defined> FRAME");
+    EXPECT_EQ(LogEntry::engineersTerminal(1, frame, false).getSummary(),
+              "09:05:07.04 ET (TX): <User Defined> FRAME");
     ResetToLcc reset(1);
-    EXPECT_EQ(LogEntry::message(1, 10, reset, false, false, false).getSummary(), "09:05:07.04 LCC 0A RESET");
+    EXPECT_EQ(LogEntry::message(1, 10, reset, false, false, false).getSummary(),
+              "09:05:07.04 LCC 0A RESET");
 }
 
 TEST_F(LogEntryTest, LinkMessageReportNamesItsOutstation)
 {
-    LinkMessageReport report(ByteSequence{0x32, 0x0A, 0x1E, 0x05, 0x01, 0x09, 0x07, 0x01, 0x0B, 0x0C, 0x0D});
+    LinkMessageReport report(
+        ByteSequence{0x32, 0x0A, 0x1E, 0x05, 0x01, 0x09, 0x07, 0x01, 0x0B, 0x0C, 0x0D});
     ASSERT_TRUE(report.describe());
     LogEntry named = LogEntry::engineersTerminal(1, report, true);
     EXPECT_EQ(named.getSummaryText(), "OUTSTATION 011 " + report.getLinkMessageText());
     EXPECT_EQ(named.getSummary().rfind("09:05:07.04 ET (RX): OUTSTATION 011 ", 0), 0u);
     EXPECT_EQ(named.getType(), LogType::EtLinkMessageReport);
     EXPECT_EQ(named.getAddress(), 0);
-    EXPECT_EQ(LogEntry::engineersTerminal(1, report, false).getSummaryText(), "LINK MESSAGE REPORT");
+    EXPECT_EQ(LogEntry::engineersTerminal(1, report, false).getSummaryText(),
+              "LINK MESSAGE REPORT");
     HostStatus host(ByteSequence{0x24, 1, 10, 2});
     EXPECT_EQ(LogEntry::engineersTerminal(1, host, true).getSummaryText(), "HOST STATUS");
 }

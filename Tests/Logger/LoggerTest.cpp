@@ -16,7 +16,7 @@
 #include "Platform/Clock.h"
 #include "Platform/ExecutablePath.h"
 #include "Platform/UiEventQueue.h"
-#include "Protocol/DeviceModificationReply.h"
+#include "Protocol/Outstation/DeviceModificationReply.h"
 #include "Protocol/VeskToTransponder.h"
 
 namespace {
@@ -99,7 +99,8 @@ TEST_F(LoggerTest, NumberedFileNames)
     };
     const Case cases[] = {
         {"C:\\Logs\\OS_A_2012_01_02_03_04_05.LOG", 1, "C:\\Logs\\OS_A_2012_01_02_03_04_05(1).LOG"},
-        {"/var/Logs/OS_A_2012_01_02_03_04_05.LOG", 12, "/var/Logs/OS_A_2012_01_02_03_04_05(12).LOG"},
+        {"/var/Logs/OS_A_2012_01_02_03_04_05.LOG", 12,
+         "/var/Logs/OS_A_2012_01_02_03_04_05(12).LOG"},
         {"vesklog", 1, "vesklog(1)"},
         {"C:\\a\\..\\log", 1, "C:\\a\\..\\log(1)"},
         {"/a/../log", 2, "/a/../log(2)"},
@@ -190,13 +191,14 @@ TEST_F(LoggerTest, DeviceFilterOnDisplayAndFile)
     logger.setDeviceFilter(5);
     DeviceModificationReply reply(ByteSequence{0x20, 0x0A, 0xFF});
     BroadcastToTransponder broadcast;
-    logger.logSystem("SYSTEM ENTRY", "");                        // address 0: shown and written
-    logger.logMessage(255, broadcast, false, false, false);      // broadcast: shown, not written
-    logger.logMessage(6, reply, false, false, false);            // other device: neither
-    logger.logMessage(5, reply, false, false, false);            // the device: both
+    logger.logSystem("SYSTEM ENTRY", "");                    // address 0: shown and written
+    logger.logMessage(255, broadcast, false, false, false);  // broadcast: shown, not written
+    logger.logMessage(6, reply, false, false, false);        // other device: neither
+    logger.logMessage(5, reply, false, false, false);        // the device: both
     logger.log(LogType::BadMessage, "ALERT EVENT", "", PrecisionTimestamp());  // exempt on display
-    EXPECT_EQ(lines(display), (std::vector<std::string>{"SYSTEM ENTRY", "UPDATE TIME", "DEVICE MODIFICATION REPLY",
-                                                        "ALERT EVENT"}));
+    EXPECT_EQ(lines(display),
+              (std::vector<std::string>{"SYSTEM ENTRY", "UPDATE TIME", "DEVICE MODIFICATION REPLY",
+                                        "ALERT EVENT"}));
     EXPECT_EQ(display.entryAt(2)->getAddress(), 5);
     const std::string text = file("d(1).LOG");
     EXPECT_NE(text.find("SYSTEM ENTRY"), std::string::npos);
@@ -294,7 +296,8 @@ TEST_F(LoggerTest, UnwritableFileIsReportedOncePerStreak)
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("unable to write to"), std::string::npos);
     EXPECT_EQ(lines(display), (std::vector<std::string>{"ONE", "LOG FILE ERROR", "TWO"}));
-    EXPECT_NE(display.entryAt(1)->getDetail().find("Unable to write to " + (m_folder / "missing" / "x(1).LOG").string()),
+    EXPECT_NE(display.entryAt(1)->getDetail().find("Unable to write to " +
+                                                   (m_folder / "missing" / "x(1).LOG").string()),
               std::string::npos);
 
     // Writing works again, then fails again: a second report.
@@ -357,7 +360,8 @@ TEST_F(LoggerTest, SequenceNumbersFromSeveralThreads)
     queue.drain();
     ASSERT_EQ(display.getCount(), 1000);
     for (std::int32_t i = 0; i < display.getCount(); ++i)
-        EXPECT_EQ(display.entryAt(i)->getSequenceNumber(), static_cast<std::uint64_t>(kThreads * kEach - 999 + i));
+        EXPECT_EQ(display.entryAt(i)->getSequenceNumber(),
+                  static_cast<std::uint64_t>(kThreads * kEach - 999 + i));
 
     // Every record is in the file once.
     const std::string text = file("mt(1).LOG");

@@ -121,7 +121,8 @@ TEST(Active, StopOfANeverStartedObjectSetsNoEvent)
 TEST(Active, StopAfterTheBodyReturnedSetsNoEventAndStartGoesAgain)
 {
     OneShot once;
-    ASSERT_TRUE(once.start(0) || once.runs.load() == 1);  // may already have ended when start checks
+    ASSERT_TRUE(once.start(0) ||
+                once.runs.load() == 1);  // may already have ended when start checks
     while (!once.isStopped(0))
         std::this_thread::yield();
     EXPECT_FALSE(once.isActive());
@@ -221,7 +222,8 @@ TEST(Active, StopServesTheWindowWhileItWaits)
     // application's queue or both threads would wait for ever.
     platform::UiEventQueue queue;
     queue.setGuiThread();
-    queue.setHandler([](const platform::UiMessage& m) { return static_cast<std::intptr_t>(m.wParam + 1); });
+    queue.setHandler(
+        [](const platform::UiMessage& m) { return static_cast<std::intptr_t>(m.wParam + 1); });
     // Removed again even when an assertion below ends the test early.
     struct ApplicationQueue {
         explicit ApplicationQueue(platform::UiEventQueue* q) { platform::setApplicationQueue(q); }

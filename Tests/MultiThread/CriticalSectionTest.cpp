@@ -21,7 +21,10 @@ TEST(CriticalSection, NestedLocksOnOneThreadDoNotBlock)
     }
     EXPECT_EQ(depth, 2);
     // Every enter was matched: another thread can take it now.
-    std::thread other([&] { Lock lock(section); ++depth; });
+    std::thread other([&] {
+        Lock lock(section);
+        ++depth;
+    });
     other.join();
     EXPECT_EQ(depth, 3);
 }

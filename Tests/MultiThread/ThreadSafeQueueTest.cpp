@@ -1,5 +1,5 @@
-#include "MultiThread/ThreadSafeDeQue.h"
 #include "MultiThread/ThreadSafeQueue.h"
+#include "MultiThread/ThreadSafeDeQue.h"
 
 #include <atomic>
 #include <memory>
@@ -11,7 +11,8 @@
 
 // Behaviour both templates share.
 template <typename Q>
-class QueueCommon : public ::testing::Test {};
+class QueueCommon : public ::testing::Test {
+};
 using QueueTypes = ::testing::Types<ThreadSafeQueue<int>, ThreadSafeDeQue<int>>;
 TYPED_TEST_SUITE(QueueCommon, QueueTypes);
 
@@ -156,7 +157,8 @@ TEST(ThreadSafeDeQue, RemoveFront)
         int left;
     };
     const Case cases[] = {
-        {0, 0, false, 0}, {0, 3, false, 0}, {3, 0, true, 3}, {3, 1, true, 2}, {3, 3, true, 0}, {3, 10, true, 0},
+        {0, 0, false, 0}, {0, 3, false, 0}, {3, 0, true, 3},
+        {3, 1, true, 2},  {3, 3, true, 0},  {3, 10, true, 0},
     };
     for (const Case& c : cases) {
         ThreadSafeDeQue<int> d;

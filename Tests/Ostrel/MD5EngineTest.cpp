@@ -20,7 +20,10 @@ std::string hex(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
-const std::uint8_t* bytesOf(const std::string& text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
+const std::uint8_t* bytesOf(const std::string& text)
+{
+    return reinterpret_cast<const std::uint8_t*>(text.data());
+}
 
 std::string md5Of(const std::string& text)
 {
@@ -41,7 +44,8 @@ const DigestCase Cases[] = {
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
     {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
     {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+     "d174ab98d277d9f5a5611c2c9f419d9f"},
     {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a"},
     {std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
@@ -73,7 +77,8 @@ TEST(MD5Engine, AnySplitOfTheInputGivesTheSameDigest)
                 engine.feed(bytesOf(c.input), first);
                 engine.feed(bytesOf(c.input) + first, middle);
                 engine.feed(bytesOf(c.input) + first + middle, size - first - middle);
-                ASSERT_EQ(hex(engine.digest()), c.digest) << size << " bytes split at " << first << "+" << middle;
+                ASSERT_EQ(hex(engine.digest()), c.digest)
+                    << size << " bytes split at " << first << "+" << middle;
             }
         }
     }

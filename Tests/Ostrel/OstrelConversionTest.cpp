@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,7 +19,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes zeros(std::size_t n) { return Bytes(n, 0); }
+Bytes zeros(std::size_t n)
+{
+    return Bytes(n, 0);
+}
 
 Bytes concat(std::initializer_list<Bytes> parts)
 {
@@ -32,9 +35,10 @@ Bytes concat(std::initializer_list<Bytes> parts)
 const Bytes Delimiter{0x9B, 0x40, 0x64, 0x4F};
 // The one-byte message 0x11 framed with identifier 0x8001, without and with the digest.
 const Bytes PlainFrame = concat({{0x00, 0x00, 0x00, 0x17, 0x80, 0x01, 0x11}, zeros(16), Delimiter});
-const Bytes DigestFrame = concat({{0x00, 0x00, 0x00, 0x17, 0x80, 0x01, 0x11, 0x47, 0xED, 0x73, 0x3B, 0x8D, 0x10,
-                                   0xBE, 0x22, 0x5E, 0xCE, 0xBA, 0x34, 0x4D, 0x53, 0x35, 0x86},
-                                  Delimiter});
+const Bytes DigestFrame =
+    concat({{0x00, 0x00, 0x00, 0x17, 0x80, 0x01, 0x11, 0x47, 0xED, 0x73, 0x3B, 0x8D,
+             0x10, 0xBE, 0x22, 0x5E, 0xCE, 0xBA, 0x34, 0x4D, 0x53, 0x35, 0x86},
+            Delimiter});
 
 struct WrapResult {
     std::int32_t result;
@@ -42,13 +46,15 @@ struct WrapResult {
     Bytes frame;
 };
 
-WrapResult wrap(const Bytes& message, std::uint32_t capacity, std::uint8_t digest, std::uint16_t pid = 0x8001)
+WrapResult wrap(const Bytes& message, std::uint32_t capacity, std::uint8_t digest,
+                std::uint16_t pid = 0x8001)
 {
     WrapResult r;
     r.frame.assign(capacity, 0xEE);
     r.length = capacity;
-    r.result = _convertToIpMsg(pid >> 8, pid & 0xFF, message.data(), static_cast<std::uint32_t>(message.size()),
-                               r.frame.data(), &r.length, digest);
+    r.result = _convertToIpMsg(pid >> 8, pid & 0xFF, message.data(),
+                               static_cast<std::uint32_t>(message.size()), r.frame.data(),
+                               &r.length, digest);
     return r;
 }
 
@@ -65,8 +71,8 @@ UnwrapResult unwrap(const Bytes& frame, std::uint32_t capacity, std::uint8_t dig
     UnwrapResult r;
     r.message.assign(capacity, 0xEE);
     r.length = capacity;
-    r.result = _convertToPlainMsg(frame.data(), static_cast<std::uint32_t>(frame.size()), &r.pidHigh, &r.pidLow,
-                                  r.message.data(), &r.length, digest);
+    r.result = _convertToPlainMsg(frame.data(), static_cast<std::uint32_t>(frame.size()),
+                                  &r.pidHigh, &r.pidLow, r.message.data(), &r.length, digest);
     return r;
 }
 
@@ -109,7 +115,8 @@ TEST(OstrelConversion, WrapResultCodes)
         Bytes frame(64, 0xEE);
         std::uint32_t length = c.capacity;
         // Huge n is never read: every such case fails before the message is touched.
-        const std::int32_t result = _convertToIpMsg(0x80, 0x01, message.data(), c.n, frame.data(), &length, 0);
+        const std::int32_t result =
+            _convertToIpMsg(0x80, 0x01, message.data(), c.n, frame.data(), &length, 0);
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(length, c.lengthOut) << c.what;
         if (result != ostrel::Ok) {
@@ -127,13 +134,15 @@ TEST(OstrelConversion, WrapReportsALengthArgumentOverwrittenByTheFrame)
     std::memset(buffer, 0, sizeof buffer);
     std::uint32_t capacity = 56;
     std::memcpy(buffer + 8, &capacity, 4);
-    EXPECT_EQ(_convertToIpMsg(0x80, 0x01, message, 1, buffer, reinterpret_cast<std::uint32_t*>(buffer + 8), 0),
+    EXPECT_EQ(_convertToIpMsg(0x80, 0x01, message, 1, buffer,
+                              reinterpret_cast<std::uint32_t*>(buffer + 8), 0),
               ostrel::LengthMismatch);
 
     // Behind the frame: untouched, so the call succeeds.
     capacity = 32;
     std::memcpy(buffer + 32, &capacity, 4);
-    EXPECT_EQ(_convertToIpMsg(0x80, 0x01, message, 1, buffer, reinterpret_cast<std::uint32_t*>(buffer + 32), 0),
+    EXPECT_EQ(_convertToIpMsg(0x80, 0x01, message, 1, buffer,
+                              reinterpret_cast<std::uint32_t*>(buffer + 32), 0),
               ostrel::Ok);
     std::memcpy(&capacity, buffer + 32, 4);
     EXPECT_EQ(capacity, 27u);
@@ -174,14 +183,17 @@ TEST(OstrelConversion, UnwrapResultCodes)
         bool messageWritten;
     };
     const Case cases[] = {
-        {"26-byte frame", Bytes(PlainFrame.begin(), PlainFrame.begin() + 26), 64, 0, ostrel::BadLength, 64, false,
-         false},
+        {"26-byte frame", Bytes(PlainFrame.begin(), PlainFrame.begin() + 26), 64, 0,
+         ostrel::BadLength, 64, false, false},
         {"empty frame", Bytes{}, 64, 0, ostrel::BadLength, 64, false, false},
         {"capacity 0", PlainFrame, 0, 0, ostrel::BufferTooSmall, 1, false, false},
-        {"length field 23 in 28 bytes", lengthTooShort, 64, 0, ostrel::LengthMismatch, 2, false, false},
+        {"length field 23 in 28 bytes", lengthTooShort, 64, 0, ostrel::LengthMismatch, 2, false,
+         false},
         {"digest field not zero", badDigest, 64, 0, ostrel::DigestMismatch, 1, true, true},
-        {"real digest read without the option", DigestFrame, 64, 0, ostrel::DigestMismatch, 1, true, true},
-        {"zeros read with the digest option", PlainFrame, 64, 1, ostrel::DigestMismatch, 1, true, true},
+        {"real digest read without the option", DigestFrame, 64, 0, ostrel::DigestMismatch, 1, true,
+         true},
+        {"zeros read with the digest option", PlainFrame, 64, 1, ostrel::DigestMismatch, 1, true,
+         true},
         {"last byte 4E", badDelimiter, 64, 0, ostrel::DelimiterMissing, 1, true, true},
     };
     for (const Case& c : cases) {
@@ -204,10 +216,12 @@ TEST(OstrelConversion, WhatIsWrittenReadsBackForAnyIdentifierAndSize)
             for (std::size_t i = 0; i < size; ++i)
                 message[i] = static_cast<std::uint8_t>(i * 7 + pid);
             for (std::uint8_t digest : {0, 1}) {
-                const WrapResult w = wrap(message, static_cast<std::uint32_t>(size + 26), digest, pid);
+                const WrapResult w =
+                    wrap(message, static_cast<std::uint32_t>(size + 26), digest, pid);
                 ASSERT_EQ(w.result, ostrel::Ok);
                 const UnwrapResult r = unwrap(w.frame, static_cast<std::uint32_t>(size), digest);
-                EXPECT_EQ(r.result, ostrel::Ok) << size << " bytes, pid " << pid << ", digest " << int(digest);
+                EXPECT_EQ(r.result, ostrel::Ok)
+                    << size << " bytes, pid " << pid << ", digest " << int(digest);
                 EXPECT_EQ(r.message, message);
                 EXPECT_EQ((r.pidHigh << 8) | r.pidLow, pid);
             }
@@ -225,13 +239,19 @@ TEST(OstrelConversion, NullArgumentsAreRefusedWithoutAnyWrite)
     length = 64;
     EXPECT_EQ(_convertToIpMsg(0x80, 0x01, nullptr, 1, buffer, &length, 0), ostrel::BadLength);
     length = 64;
-    EXPECT_EQ(_convertToPlainMsg(PlainFrame.data(), 27, nullptr, nullptr, buffer, nullptr, 0), ostrel::BufferTooSmall);
-    EXPECT_EQ(_convertToPlainMsg(nullptr, 27, nullptr, nullptr, buffer, &length, 0), ostrel::BadLength);
-    EXPECT_EQ(_convertToPlainMsg(PlainFrame.data(), 27, nullptr, nullptr, buffer, &length, 0), ostrel::Ok);
+    EXPECT_EQ(_convertToPlainMsg(PlainFrame.data(), 27, nullptr, nullptr, buffer, nullptr, 0),
+              ostrel::BufferTooSmall);
+    EXPECT_EQ(_convertToPlainMsg(nullptr, 27, nullptr, nullptr, buffer, &length, 0),
+              ostrel::BadLength);
+    EXPECT_EQ(_convertToPlainMsg(PlainFrame.data(), 27, nullptr, nullptr, buffer, &length, 0),
+              ostrel::Ok);
 }
 
 namespace {
-const std::filesystem::path libraryPath() { return platform::executableFolder() / "libOstrel.so"; }
+const std::filesystem::path libraryPath()
+{
+    return platform::executableFolder() / "libOstrel.so";
+}
 }  // namespace
 
 TEST(OstrelLibrary, ExportsExactlyTheTwoFunctions)

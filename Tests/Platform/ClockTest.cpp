@@ -1,5 +1,5 @@
-#include "Platform/Assert.h"
 #include "Platform/Clock.h"
+#include "Platform/Assert.h"
 #include "Platform/ExecutablePath.h"
 #include "Platform/SharedLibrary.h"
 

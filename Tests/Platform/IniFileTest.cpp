@@ -22,10 +22,7 @@ protected:
         std::filesystem::create_directories(m_folder);
         m_file = m_folder / "Vesk.INI";
     }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(m_folder);
-    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
     void writeRaw(const std::string& text)
     {
         std::ofstream out(m_file, std::ios::binary);
@@ -54,7 +51,8 @@ TEST_F(IniFileTest, MissingFileReadsDefaults)
 
 TEST_F(IniFileTest, ReadsWindowsProfileValues)
 {
-    writeRaw("; comment\r\n[Options]\r\n  Size = 12 \r\nflag=2\r\nzero=0\r\nbad=abc\r\nhex=0x1F\r\ndollar=$10\r\n"
+    writeRaw("; comment\r\n[Options]\r\n  Size = 12 "
+             "\r\nflag=2\r\nzero=0\r\nbad=abc\r\nhex=0x1F\r\ndollar=$10\r\n"
              "neg=-5\r\nhuge=4294967296\r\nquoted=\"a b\"\r\nempty=\r\n\r\n[other]\nk=lf only\n");
     platform::IniFile ini(m_file);
     EXPECT_EQ(ini.readInteger("options", "SIZE", 0), 12);
@@ -80,8 +78,16 @@ TEST_F(IniFileTest, IntegerRule)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"0", 0}, {"+7", 7}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-        {"2147483648", -1}, {"$FFFFFFFF", -1}, {"0x", -1}, {"12a", -1}, {"1 2", -1}, {"", -1},
+        {"0", 0},
+        {"+7", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", -1},
+        {"$FFFFFFFF", -1},
+        {"0x", -1},
+        {"12a", -1},
+        {"1 2", -1},
+        {"", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::IniFile::parseInteger(c.text, -1), c.expected) << c.text;
@@ -148,7 +154,9 @@ TEST_F(IniFileTest, FailedSaveKeepsOldFileAndNamesIt)
     std::filesystem::remove(blocker);
     ini.updateFile();
     EXPECT_EQ(readRaw(), "[A]\r\nk=new\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(IniFileTest, SaveIntoMissingFolderFails)

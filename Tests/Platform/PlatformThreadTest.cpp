@@ -31,7 +31,7 @@ TEST(PlatformThread, RunsTheBodyAndKeepsItsExitCodeAndId)
     EXPECT_FALSE(thread.isCurrentThread());
     EXPECT_FALSE(thread.hasEnded());
     EXPECT_FALSE(thread.waitForEnd(5));
-    EXPECT_EQ(thread.exitCode(), 0u);  // not ended yet
+    EXPECT_EQ(thread.exitCode(), 0u);               // not ended yet
     EXPECT_FALSE(thread.start([] { return 1u; }));  // one thread per object
 
     release.set();

@@ -13,8 +13,8 @@ using platform::UiMessage;
 namespace {
 
 // A worker thread's send, with a way to know it is queued.
-std::future<std::intptr_t> sendFromWorker(UiEventQueue& queue, std::uint32_t id, std::uintptr_t w = 0,
-                                          std::intptr_t l = 0)
+std::future<std::intptr_t> sendFromWorker(UiEventQueue& queue, std::uint32_t id,
+                                          std::uintptr_t w = 0, std::intptr_t l = 0)
 {
     return std::async(std::launch::async, [&queue, id, w, l] { return queue.send(id, w, l); });
 }
@@ -151,7 +151,8 @@ TEST(UiEventQueue, DestroyingTheQueueReleasesBlockedSenders)
 TEST(UiEventQueue, AHandlerThatThrowsStillReleasesItsSender)
 {
     UiEventQueue queue;
-    queue.setHandler([](const UiMessage&) -> std::intptr_t { throw std::runtime_error("handler"); });
+    queue.setHandler(
+        [](const UiMessage&) -> std::intptr_t { throw std::runtime_error("handler"); });
     auto sent = sendFromWorker(queue, 0x8002);
     waitUntilPending(queue, 1);
     EXPECT_THROW(queue.drain(), std::runtime_error);
@@ -163,7 +164,7 @@ TEST(UiEventQueue, ProcessPendingDrainsTheApplicationQueueOnlyOnItsGuiThread)
     EXPECT_EQ(platform::applicationQueue(), nullptr);
     EXPECT_FALSE(platform::postUiMessage(0x8017, 1, 0));  // no queue: fails
     EXPECT_EQ(platform::sendUiMessage(0x8017), 0);
-    platform::processPendingUiEvents();                    // and this is a no-op
+    platform::processPendingUiEvents();  // and this is a no-op
 
     UiEventQueue queue;
     int runs = 0;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "Protocol/AlgorithmParameters.h"
-#include "Protocol/CommonConfiguration.h"
-#include "Protocol/DeviceData.h"
-#include "Protocol/LoopConfiguration.h"
-#include "Protocol/SiteParameters.h"
+#include "Protocol/Outstation/DeviceData.h"
+#include "Protocol/Records/AlgorithmParameters.h"
+#include "Protocol/Records/CommonConfiguration.h"
+#include "Protocol/Records/LoopConfiguration.h"
+#include "Protocol/Records/SiteParameters.h"
 #include "Utility/Checksums.h"
 
 namespace {
@@ -122,21 +122,25 @@ TEST(DeviceDataTest, SendingEncodesTheRecordsWithTheirCrc)
     const std::string& text = message.getDescription();
     EXPECT_NE(text.find("\r\nNumber of sites: 2\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\nMaximum absence time: 500 hour(s)\r\n"), std::string::npos);
-    EXPECT_NE(text.find("\r\nOAL logging control: 07H (Traffic Data, Drask Alert, Vehicle Data)\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("\r\nOAL logging control: 07H (Traffic Data, Drask Alert, Vehicle Data)\r\n"),
+        std::string::npos);
     EXPECT_NE(text.find("\r\nLoop pair fault detection threshold: 3\r\n"), std::string::npos);
-    EXPECT_NE(text.find("\r\n\r\nLoop configuration: Loop Configuration Description\r\n"
-                        "\r\nLoop 1: Site 1, lane 1 upstream loop (present)"
-                        "\r\nLoop 2: Site 1, lane 1 downstream loop (present)"
-                        "\r\n\r\nSite Parameters:"
-                        "\r\n\r\nSite 1:\r\nLoop spacing: 3.60m\r\nLoop length: 1.20m\r\nNumber of lanes: 2"
-                        "\r\n\r\nSite 2:\r\nLoop spacing: 3.80m\r\nLoop length: 1.40m\r\nNumber of lanes: 3"
-                        "\r\n"
-                        "\r\nAlgorithm 1: 0A 0B\r\nAlgorithm 2: Not Defined\r\nAlgorithm 3: 0C"),
-              std::string::npos);
-    EXPECT_TRUE(text.ends_with("\r\n\r\nConfiguration Data CRC: " + std::string(1, "0123456789ABCDEF"[crc >> 12]) +
-                               "0123456789ABCDEF"[(crc >> 8) & 15] + "0123456789ABCDEF"[(crc >> 4) & 15] +
-                               "0123456789ABCDEF"[crc & 15] + "H"));
+    EXPECT_NE(
+        text.find(
+            "\r\n\r\nLoop configuration: Loop Configuration Description\r\n"
+            "\r\nLoop 1: Site 1, lane 1 upstream loop (present)"
+            "\r\nLoop 2: Site 1, lane 1 downstream loop (present)"
+            "\r\n\r\nSite Parameters:"
+            "\r\n\r\nSite 1:\r\nLoop spacing: 3.60m\r\nLoop length: 1.20m\r\nNumber of lanes: 2"
+            "\r\n\r\nSite 2:\r\nLoop spacing: 3.80m\r\nLoop length: 1.40m\r\nNumber of lanes: 3"
+            "\r\n"
+            "\r\nAlgorithm 1: 0A 0B\r\nAlgorithm 2: Not Defined\r\nAlgorithm 3: 0C"),
+        std::string::npos);
+    EXPECT_TRUE(text.ends_with(
+        "\r\n\r\nConfiguration Data CRC: " + std::string(1, "0123456789ABCDEF"[crc >> 12]) +
+        "0123456789ABCDEF"[(crc >> 8) & 15] + "0123456789ABCDEF"[(crc >> 4) & 15] +
+        "0123456789ABCDEF"[crc & 15] + "H"));
 }
 
 TEST(DeviceDataTest, SentMessagesDescribeAgainWithTheSameText)
@@ -151,8 +155,16 @@ TEST(DeviceDataTest, SentMessagesDescribeAgainWithTheSameText)
     const Case cases[] = {
         {CommonConfiguration(1, 5, 0, 1, 1, 0, 0), 1, {}, {}, 69},
         {CommonConfiguration(24, 250, 7, 240, 240, 32, 1), 4, {}, {}, 71},
-        {CommonConfiguration(24, 250, 7, 240, 240, 0, 0), 3, {0, 3, 0, 0, 1, 0}, ByteSequence(259, 0x5A), 69 + 259},
-        {CommonConfiguration(12, 100, 2, 60, 60, 4, 8), 2, {0, 0, 0, 0, 0, 2}, ByteSequence({0x05, 0x02}), 73},
+        {CommonConfiguration(24, 250, 7, 240, 240, 0, 0),
+         3,
+         {0, 3, 0, 0, 1, 0},
+         ByteSequence(259, 0x5A),
+         69 + 259},
+        {CommonConfiguration(12, 100, 2, 60, 60, 4, 8),
+         2,
+         {0, 0, 0, 0, 0, 2},
+         ByteSequence({0x05, 0x02}),
+         73},
     };
     for (const Case& c : cases) {
         ByteSequence lengths(c.lengths.data(), c.lengths.size());
@@ -160,7 +172,8 @@ TEST(DeviceDataTest, SentMessagesDescribeAgainWithTheSameText)
         ByteSequence loopBytes(32, 0);
         loopBytes[3] = 0xB5;
         loopBytes[31] = 0x27;
-        const SiteParameters siteParameters(ByteSequence({0, 255, 7, 1, 2, 3, 4, 5, 6, 7, 8, 0}), c.sites);
+        const SiteParameters siteParameters(ByteSequence({0, 255, 7, 1, 2, 3, 4, 5, 6, 7, 8, 0}),
+                                            c.sites);
         const DeviceData sent(c.sites, c.common, LoopConfiguration(loopBytes), siteParameters,
                               AlgorithmParameters(lengths, c.parameters));
         ASSERT_EQ(sent.getBytes().size(), c.expectedLength);
@@ -178,7 +191,8 @@ TEST(DeviceDataTest, ResetVariantAndNoSites)
     const std::string& text = message.getDescription();
     // A loop configuration not built from received bytes has no description: the heading ends
     // after the blank.
-    EXPECT_NE(text.find("\r\n\r\nLoop configuration: \r\n\r\nNo loops configured\r\n\r\nSite Parameters:No sites defined\r\n\r\nAlgorithm 1"),
+    EXPECT_NE(text.find("\r\n\r\nLoop configuration: \r\n\r\nNo loops configured\r\n\r\nSite "
+                        "Parameters:No sites defined\r\n\r\nAlgorithm 1"),
               std::string::npos);
     EXPECT_EQ(message.getBytes().size(), 69u);
 }
@@ -196,11 +210,10 @@ TEST(DeviceDataTest, RefusesEveryFieldOutOfRange)
         {17, 0, false},   {17, 5, false},   {17, 4, true},
         {18, 0, false},   {18, 25, false},  {18, 24, true},
         {19, 4, false},   {19, 251, false}, {19, 250, true},
-        {20, 8, false},   {20, 7, true},
-        {21, 0, false},   {21, 241, false}, {21, 240, true},
-        {22, 0, false},   {22, 241, false}, {22, 240, true},
-        {57, 8, false},   {57, 7, true},
-        {66, 8, false},   // site 4, refused even with sites in use
+        {20, 8, false},   {20, 7, true},    {21, 0, false},
+        {21, 241, false}, {21, 240, true},  {22, 0, false},
+        {22, 241, false}, {22, 240, true},  {57, 8, false},
+        {57, 7, true},    {66, 8, false},  // site 4, refused even with sites in use
     };
     for (const Case& c : cases) {
         Fields fields;
@@ -217,7 +230,8 @@ TEST(DeviceDataTest, RefusesEveryFieldOutOfRange)
 TEST(DeviceDataTest, CarriedThresholdsMustLieInOneToThirtyTwo)
 {
     const std::pair<std::vector<std::uint8_t>, bool> cases[] = {
-        {{1, 32}, true}, {{32, 1}, true}, {{0, 5}, false}, {{5, 0}, false}, {{33, 5}, false}, {{5, 33}, false},
+        {{1, 32}, true}, {{32, 1}, true},  {{0, 5}, false},
+        {{5, 0}, false}, {{33, 5}, false}, {{5, 33}, false},
     };
     for (const auto& [thresholds, valid] : cases) {
         Fields fields;

@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "Protocol/ExtendedStatus.h"
+#include "Protocol/Records/ExtendedStatus.h"
 
 TEST(ExtendedStatus, NewRecordKnowsNothing)
 {
     ExtendedStatus status;
-    EXPECT_EQ(status.configurationCheckText(), "Configuration integrity check: Failed or not performed (0000H)");
+    EXPECT_EQ(status.configurationCheckText(),
+              "Configuration integrity check: Failed or not performed (0000H)");
     EXPECT_EQ(status.modeText(), "Mode: RESERVED");
     EXPECT_EQ(status.exceptionText(), "Exception reported: No");
     EXPECT_EQ(status.getMode(), 0);
@@ -99,8 +100,9 @@ TEST(ExtendedStatus, StatusFlagsAndTheirTexts)
         status.setStatusBytes(c.flags, c.mode);
         EXPECT_EQ(status.modeText(), c.modeText);
         EXPECT_EQ(status.isTransponderLinkReestablished(), c.linkReestablished);
-        EXPECT_EQ(status.transponderLinkText(),
-                  c.linkReestablished ? "Transponder link: Re-established" : "Transponder link: OK");
+        EXPECT_EQ(status.transponderLinkText(), c.linkReestablished
+                                                    ? "Transponder link: Re-established"
+                                                    : "Transponder link: OK");
     }
 
     ExtendedStatus status;
@@ -175,8 +177,9 @@ TEST(ExtendedStatus, ExceptionMeaningTable)
         {9, {"Bus Error", "Undefined", "Watchdog Configs", "Undefined"}},
         {16, {"Undefined Interrupt", "Watchdog Trn RX", "PROM CRC Fail", "Undefined"}},
         {20, {"Undefined", "Failed to allocated QBUFF", "Undefined", "Undefined"}},
-        {21, {"Assumed Clearance of HIOCC", "Assumed Clearance of HIOCC", "Assumed Clearance of HIOCC",
-              "Assumed Clearance of HIOCC"}},
+        {21,
+         {"Assumed Clearance of HIOCC", "Assumed Clearance of HIOCC", "Assumed Clearance of HIOCC",
+          "Assumed Clearance of HIOCC"}},
         {48, {"Undefined", "Undefined", "Reset Message Received from subsystem", "Undefined"}},
         {52, {"Undefined", "Stats discarded", "Undefined", "Undefined"}},
         {64, {"Undefined", "Undefined", "Unknown Restart", "Undefined"}},
@@ -198,7 +201,8 @@ TEST(ExtendedStatus, CodeAndCheckDoNotTouchTheirFlags)
     EXPECT_EQ(status.configurationCheckText(), "Configuration integrity check: Passed (1234H)");
     EXPECT_EQ(status.exceptionText(), "Exception reported: No");
     status.setStatusBytes(0x03, 0x02);
-    EXPECT_EQ(status.configurationCheckText(), "Configuration integrity check: Failed or not performed (1234H)");
+    EXPECT_EQ(status.configurationCheckText(),
+              "Configuration integrity check: Failed or not performed (1234H)");
     std::uint16_t value = 0;
     EXPECT_TRUE(status.getConfigurationCheck(value));
     EXPECT_EQ(value, 0x1234);
@@ -230,7 +234,8 @@ TEST(ExtendedStatus, AssignmentCopiesEverythingAndResetForgets)
 
     copy.reset();
     EXPECT_EQ(copy.modeText(), "Mode: RESERVED");
-    EXPECT_EQ(copy.configurationCheckText(), "Configuration integrity check: Failed or not performed (0000H)");
+    EXPECT_EQ(copy.configurationCheckText(),
+              "Configuration integrity check: Failed or not performed (0000H)");
     EXPECT_EQ(copy.faultyLoopsText(), "FAULTY: None");
     EXPECT_FALSE(copy.isNoDataAvailable());
     std::uint8_t flags = 1;

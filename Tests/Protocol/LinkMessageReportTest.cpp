@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "Protocol/AlgorithmParameters.h"
-#include "Protocol/CommonConfiguration.h"
-#include "Protocol/DeviceData.h"
-#include "Protocol/DeviceModificationReply.h"
-#include "Protocol/DraskAlert.h"
-#include "Protocol/ExtendedStatusReply.h"
-#include "Protocol/LinkMessageReport.h"
-#include "Protocol/LoopConfiguration.h"
-#include "Protocol/OutstationControl.h"
-#include "Protocol/SiteControlData.h"
-#include "Protocol/SiteParameters.h"
+#include "Protocol/EngineersTerminal/LinkMessageReport.h"
+#include "Protocol/Outstation/DeviceData.h"
+#include "Protocol/Outstation/DeviceModificationReply.h"
+#include "Protocol/Outstation/DraskAlert.h"
+#include "Protocol/Outstation/ExtendedStatusReply.h"
+#include "Protocol/Outstation/OutstationControl.h"
+#include "Protocol/Outstation/TrafficData.h"
+#include "Protocol/Records/AlgorithmParameters.h"
+#include "Protocol/Records/CommonConfiguration.h"
+#include "Protocol/Records/LoopConfiguration.h"
+#include "Protocol/Records/SiteControlData.h"
+#include "Protocol/Records/SiteParameters.h"
 #include "Protocol/StationModelLookup.h"
-#include "Protocol/TrafficData.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ private:
 };
 
 const ByteSequence kHeader({0x32, 0x0A, 0x1E, 0x05, 0x01, 0x03, 0x07});
-const std::string kHeaderText =
-    "Timestamp: 10:30:05\r\nDirection: from outstation\r\nSlave address: 003\r\nTag: 7\r\nLink Message: ";
+const std::string kHeaderText = "Timestamp: 10:30:05\r\nDirection: from outstation\r\nSlave "
+                                "address: 003\r\nTag: 7\r\nLink Message: ";
 
 ByteSequence report(const ByteSequence& linkMessage)
 {
@@ -56,8 +56,8 @@ ByteSequence embeddedDeviceData()
     ByteSequence lengths(16, 0);
     lengths[3] = 2;  // algorithm 2: two bytes
     bytes.append(lengths);
-    bytes.append(2);                                      // sites
-    bytes.append(ByteSequence({24, 5, 1, 60, 30}));      // common configuration
+    bytes.append(2);                                 // sites
+    bytes.append(ByteSequence({24, 5, 1, 60, 30}));  // common configuration
     ByteSequence loops(32, 0);
     loops[0] = 0x93;
     bytes.append(loops);
@@ -89,7 +89,8 @@ TEST(LinkMessageReportTest, DirectionAndTimes)
         bytes[4] = direction;
         LinkMessageReport message(bytes);
         ASSERT_TRUE(message.describe());
-        EXPECT_NE(message.getDescription().find("\r\nDirection: to outstation\r\n"), std::string::npos);
+        EXPECT_NE(message.getDescription().find("\r\nDirection: to outstation\r\n"),
+                  std::string::npos);
     }
 
     // The report's own time is reduced; the embedded UPDATE TIME shows what travelled.
@@ -130,20 +131,24 @@ TEST(LinkMessageReportTest, CarriesEachOutstationLinkMessage)
         // Bit 7 of a site byte is cleared before the text is made.
         {ByteSequence({0x12, 0x05, 0x00, 0xFF, 0x40}), "OUTSTATION CONTROL",
          "OUTSTATION CONTROL:\r\n" +
-             OutstationControl(SiteControlData(ByteSequence({0x05, 0x00, 0x7F, 0x40}))).getDescription()},
+             OutstationControl(SiteControlData(ByteSequence({0x05, 0x00, 0x7F, 0x40})))
+                 .getDescription()},
         // The wrong CRC is not checked: the text shows the CRC of the records.
         {deviceData, "DEVICE DATA", "DEVICE DATA:\r\n" + rebuilt.getDescription()},
-        {ByteSequence({0x34, 0x2C}), "ALERT ACKNOWLEDGE", "ALERT ACKNOWLEDGE:\r\n Alert sequence number: 44"},
+        {ByteSequence({0x34, 0x2C}), "ALERT ACKNOWLEDGE",
+         "ALERT ACKNOWLEDGE:\r\n Alert sequence number: 44"},
         {ByteSequence({0x21, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x12, 0x34}),
          "EXTENDED STATUS REPLY",
          ownText<ExtendedStatusReply>(
              ByteSequence({0x21, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x12, 0x34}))},
         {ByteSequence({0x20, 0x0A, 0xFF}), "DEVICE MODIFICATION REPLY",
-         "DEVICE MODIFICATION REPLY:\r\nSoftware modification: 10 (0AH)\r\nStores type number: 255 (FFH)"},
+         "DEVICE MODIFICATION REPLY:\r\nSoftware modification: 10 (0AH)\r\nStores type number: 255 "
+         "(FFH)"},
         {ByteSequence({0x30, 0x0C, 0x00, 0x00, 0x01, 0x07, 0x02, 0x05}), "DRASK ALERT",
          ownText<DraskAlert>(ByteSequence({0x30, 0x0C, 0x00, 0x00, 0x01, 0x07, 0x02, 0x05}))},
         {ByteSequence({0x31, 0x08, 0x1E, 0x00, 0xAB, 0xCD, 0x01, 0x1F, 0x64}), "TRAFFIC DATA",
-         ownText<TrafficData>(ByteSequence({0x31, 0x08, 0x1E, 0x00, 0xAB, 0xCD, 0x01, 0x1F, 0x64}), 1)},
+         ownText<TrafficData>(ByteSequence({0x31, 0x08, 0x1E, 0x00, 0xAB, 0xCD, 0x01, 0x1F, 0x64}),
+                              1)},
     };
     for (const auto& c : cases) {
         LinkMessageReport message(report(c.linkMessage));
@@ -181,10 +186,10 @@ TEST(LinkMessageReportTest, RefusesUnknownCodesAndInvalidReplies)
     const ByteSequence refused[] = {
         ByteSequence({0x99}),
         ByteSequence({0x13 + 0x80}),
-        ByteSequence({0x20, 0x0A}),                               // reply one byte short
-        ByteSequence({0x21, 0x00, 0x02}),                         // extended status too short
-        ByteSequence({0x30, 0x0C, 0x00, 0x00, 0x01, 0x07, 0x02}), // alert of 7 bytes
-        ByteSequence({0x31, 0x08}),                               // traffic data too short
+        ByteSequence({0x20, 0x0A}),                                // reply one byte short
+        ByteSequence({0x21, 0x00, 0x02}),                          // extended status too short
+        ByteSequence({0x30, 0x0C, 0x00, 0x00, 0x01, 0x07, 0x02}),  // alert of 7 bytes
+        ByteSequence({0x31, 0x08}),                                // traffic data too short
     };
     for (const ByteSequence& linkMessage : refused) {
         LinkMessageReport message(report(linkMessage));
@@ -215,7 +220,8 @@ TEST(LinkMessageReportTest, NeverReadsPastTheEnd)
             // empty link message; anything between is an embedded message cut short (a DEVICE
             // DATA counts as cut short until its CRC bytes are there too).
             const bool expected = length == kHeader.size();
-            EXPECT_EQ(described, expected) << "code " << int(linkMessage[0]) << " length " << length;
+            EXPECT_EQ(described, expected)
+                << "code " << int(linkMessage[0]) << " length " << length;
         }
     }
 }

@@ -3,22 +3,22 @@
 #include <memory>
 #include <vector>
 
-#include "Protocol/AlertAcknowledge.h"
-#include "Protocol/DeviceModificationReply.h"
-#include "Protocol/DeviceModificationRequest.h"
-#include "Protocol/DraskAlert.h"
-#include "Protocol/ExtendedStatusReply.h"
-#include "Protocol/ExtendedStatusRequest.h"
-#include "Protocol/HostStatus.h"
+#include "Protocol/EngineersTerminal/HostStatus.h"
+#include "Protocol/EngineersTerminal/LoggingControl.h"
+#include "Protocol/EngineersTerminal/StationStatusData.h"
+#include "Protocol/EngineersTerminal/StationStatusRequest.h"
 #include "Protocol/InstToLcc.h"
 #include "Protocol/LccToInst.h"
 #include "Protocol/LccToVesk.h"
-#include "Protocol/LoggingControl.h"
-#include "Protocol/OutstationUpdateTime.h"
-#include "Protocol/StationStatusData.h"
-#include "Protocol/StationStatusRequest.h"
-#include "Protocol/TrafficData.h"
-#include "Protocol/VehicleData.h"
+#include "Protocol/Outstation/AlertAcknowledge.h"
+#include "Protocol/Outstation/DeviceModificationReply.h"
+#include "Protocol/Outstation/DeviceModificationRequest.h"
+#include "Protocol/Outstation/DraskAlert.h"
+#include "Protocol/Outstation/ExtendedStatusReply.h"
+#include "Protocol/Outstation/ExtendedStatusRequest.h"
+#include "Protocol/Outstation/OutstationUpdateTime.h"
+#include "Protocol/Outstation/TrafficData.h"
+#include "Protocol/Outstation/VehicleData.h"
 #include "Protocol/VeskToLcc.h"
 
 namespace {
@@ -72,7 +72,7 @@ std::vector<std::unique_ptr<DraskMessage>> receivedOutstationLinkMessages(const 
     return messages;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MessageBases, EveryClassReportsItsFamily)
 {
@@ -83,12 +83,16 @@ TEST(MessageBases, EveryClassReportsItsFamily)
         const char* familyName;
     };
     Case cases[] = {
-        {std::make_unique<DeviceModificationRequest>(), MessageFamily::VeskToOutstation, "VeskToOutstation"},
-        {std::make_unique<LoggingControl>(1, false, false), MessageFamily::VeskToOutstation, "VeskToOutstation"},
+        {std::make_unique<DeviceModificationRequest>(), MessageFamily::VeskToOutstation,
+         "VeskToOutstation"},
+        {std::make_unique<LoggingControl>(1, false, false), MessageFamily::VeskToOutstation,
+         "VeskToOutstation"},
         {std::make_unique<HostStatus>(none), MessageFamily::OutstationToVesk, "OutstationToVesk"},
         {std::make_unique<VehicleData>(none), MessageFamily::OutstationToVesk, "OutstationToVesk"},
-        {std::make_unique<StationStatusRequest>(), MessageFamily::VeskToTransponder, "VeskToTransponder"},
-        {std::make_unique<StationStatusData>(none), MessageFamily::TransponderToVesk, "TransponderToVesk"},
+        {std::make_unique<StationStatusRequest>(), MessageFamily::VeskToTransponder,
+         "VeskToTransponder"},
+        {std::make_unique<StationStatusData>(none), MessageFamily::TransponderToVesk,
+         "TransponderToVesk"},
         {std::make_unique<SimRequest>(none), MessageFamily::LccToVesk, "LccToVesk"},
         {std::make_unique<SimReply>(), MessageFamily::VeskToLcc, "VeskToLcc"},
         {std::make_unique<LinkReply>(none, 0), MessageFamily::LccToInst, "LccToInst"},
@@ -126,7 +130,8 @@ TEST(MessageBases, EveryPrefixOfAValidMessageIsReadSafely)
         {0x31, 0x08, 0x1E, 0x00, 0xAB, 0xCD, 0x0F, 0x1F, 0x64, 1, 2, 3, 4, 5, 6},
         {0x33, 0x0A, 0x1E, 0x2D, 0x1F, 0x50, 0x2D, 0x0C},
         {0x24, 0x01, 0x0A, 0x02},
-        {0x25, 0x12, 0x34, 0x08, 0x00, 0x3B, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0x0A, 0x05},
+        {0x25, 0x12, 0x34, 0x08, 0x00, 0x3B, 0, 1, 0, 2, 0,    3,
+         0,    4,    0,    5,    0,    6,    0, 7, 0, 8, 0x0A, 0x05},
     };
     for (const ByteSequence& full : valid) {
         for (std::size_t length = 0; length < full.size(); ++length) {

@@ -6,26 +6,26 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "Protocol/AlertAcknowledge.h"
-#include "Protocol/CommonConfiguration.h"
-#include "Protocol/DeviceData.h"
-#include "Protocol/DeviceModificationReply.h"
-#include "Protocol/DeviceModificationRequest.h"
-#include "Protocol/DraskAlert.h"
-#include "Protocol/ExtendedStatusReply.h"
-#include "Protocol/ExtendedStatusRequest.h"
-#include "Protocol/HostStatus.h"
-#include "Protocol/LinkMessageReport.h"
-#include "Protocol/LoopConfiguration.h"
+#include "Protocol/EngineersTerminal/HostStatus.h"
+#include "Protocol/EngineersTerminal/LinkMessageReport.h"
+#include "Protocol/EngineersTerminal/StationStatusData.h"
 #include "Protocol/MessageDecoder.h"
-#include "Protocol/OutstationControl.h"
-#include "Protocol/OutstationUpdateTime.h"
-#include "Protocol/SiteParameters.h"
-#include "Protocol/AlgorithmParameters.h"
+#include "Protocol/Outstation/AlertAcknowledge.h"
+#include "Protocol/Outstation/DeviceData.h"
+#include "Protocol/Outstation/DeviceModificationReply.h"
+#include "Protocol/Outstation/DeviceModificationRequest.h"
+#include "Protocol/Outstation/DraskAlert.h"
+#include "Protocol/Outstation/ExtendedStatusReply.h"
+#include "Protocol/Outstation/ExtendedStatusRequest.h"
+#include "Protocol/Outstation/OutstationControl.h"
+#include "Protocol/Outstation/OutstationUpdateTime.h"
+#include "Protocol/Outstation/TrafficData.h"
+#include "Protocol/Outstation/VehicleData.h"
+#include "Protocol/Records/AlgorithmParameters.h"
+#include "Protocol/Records/CommonConfiguration.h"
+#include "Protocol/Records/LoopConfiguration.h"
+#include "Protocol/Records/SiteParameters.h"
 #include "Protocol/StationModelLookup.h"
-#include "Protocol/StationStatusData.h"
-#include "Protocol/TrafficData.h"
-#include "Protocol/VehicleData.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ public:
 
 ByteSequence validDeviceData()
 {
-    return DeviceData(1, CommonConfiguration(1, 5, 0, 1, 1, 0, 0), LoopConfiguration(ByteSequence(32, 0)),
+    return DeviceData(1, CommonConfiguration(1, 5, 0, 1, 1, 0, 0),
+                      LoopConfiguration(ByteSequence(32, 0)),
                       SiteParameters(ByteSequence(12, 0), 1), AlgorithmParameters())
         .getBytes();
 }
@@ -145,12 +146,14 @@ TEST(MessageDecoderTest, NullOnEveryFailure)
         ByteSequence bytes;
     } cases[] = {
         {OperatingMode::TransponderOutstation, ByteSequence()},
-        {OperatingMode::TransponderOutstation, ByteSequence({0x01, 0x18, 0x00, 0x00})},  // invalid time
+        {OperatingMode::TransponderOutstation,
+         ByteSequence({0x01, 0x18, 0x00, 0x00})},  // invalid time
         {OperatingMode::TransponderOutstation, ByteSequence({0x12, 0x80, 0x00, 0x00, 0x00})},
         {OperatingMode::TransponderOutstation, ByteSequence({0x13, 0x00})},
-        {OperatingMode::TransponderOutstation, ByteSequence({0x99})},                    // unknown
-        {OperatingMode::TransponderOutstation, ByteSequence({0x14, 0x01})},              // ET only
-        {OperatingMode::TransponderOutstation, ByteSequence({0x32, 0x0A, 0x1E, 0x05, 0x01, 0x03, 0x07})},
+        {OperatingMode::TransponderOutstation, ByteSequence({0x99})},        // unknown
+        {OperatingMode::TransponderOutstation, ByteSequence({0x14, 0x01})},  // ET only
+        {OperatingMode::TransponderOutstation,
+         ByteSequence({0x32, 0x0A, 0x1E, 0x05, 0x01, 0x03, 0x07})},
         {OperatingMode::Oal, kTrafficTwoLanes},  // one lane without an outstation
         {OperatingMode::Off, ByteSequence({0x10})},
         {OperatingMode::EngineersTerminal, ByteSequence({0x20, 0x0A, 0xFF})},
@@ -222,12 +225,9 @@ TEST(MessageDecoderTest, AcknowledgementRule)
         std::uint8_t allowed;
         bool acknowledgement;
     } cases[] = {
-        {ByteSequence({0x10}), 1, true},
-        {ByteSequence({0xB6}), 1, true},
-        {ByteSequence({0x1D}), 1, false},
-        {ByteSequence({0x10}), 0, false},
-        {ByteSequence({0x10}), 2, false},
-        {ByteSequence({0x10, 0x00}), 1, false},
+        {ByteSequence({0x10}), 1, true},  {ByteSequence({0xB6}), 1, true},
+        {ByteSequence({0x1D}), 1, false}, {ByteSequence({0x10}), 0, false},
+        {ByteSequence({0x10}), 2, false}, {ByteSequence({0x10, 0x00}), 1, false},
         {ByteSequence(), 1, false},
     };
     for (const auto& c : cases) {
@@ -278,7 +278,9 @@ TEST(MessageDecoderTest, LaneCountsOfTheTransponderAndLccLinks)
     lcc.simulated = {{6, &transponder}};
 
     // Message byte 1 names the outstation.
-    auto trafficFrom = [](std::uint8_t outstation) { return ByteSequence({0xB6, outstation, 0x00}); };
+    auto trafficFrom = [](std::uint8_t outstation) {
+        return ByteSequence({0xB6, outstation, 0x00});
+    };
 
     const struct {
         std::uint8_t outstation;
@@ -286,10 +288,10 @@ TEST(MessageDecoderTest, LaneCountsOfTheTransponderAndLccLinks)
         std::int32_t simulated;   // TransponderSimulation and LccSimulation
         std::optional<std::int32_t> lccLink;
     } cases[] = {
-        {1, 0, 3, 0},                 // parameter byte 0 taken as it is
+        {1, 0, 3, 0},  // parameter byte 0 taken as it is
         {2, 3, 0, 3},
-        {3, 1, 1, 0},                 // parameters too short
-        {4, 1, 1, std::nullopt},      // no such outstation
+        {3, 1, 1, 0},             // parameters too short
+        {4, 1, 1, std::nullopt},  // no such outstation
     };
     for (const auto& c : cases) {
         const MessageDecoder onTransponder(trafficFrom(c.outstation), &transponder);
@@ -305,7 +307,8 @@ TEST(MessageDecoderTest, LaneCountsOfTheTransponderAndLccLinks)
     const MessageDecoder onLcc(trafficFrom(2), &lcc);
     EXPECT_EQ(onLcc.lccLaneCount(6), std::nullopt);
     EXPECT_EQ(onLcc.simLccLaneCount(5), 1);
-    const MessageDecoder noTransponder(trafficFrom(2), static_cast<const TransponderLookup*>(nullptr));
+    const MessageDecoder noTransponder(trafficFrom(2),
+                                       static_cast<const TransponderLookup*>(nullptr));
     EXPECT_EQ(noTransponder.transponderLaneCount(), 1);
     EXPECT_EQ(noTransponder.simTransponderLaneCount(), 1);
     const MessageDecoder noLcc(trafficFrom(2), static_cast<const LccLookup*>(nullptr));
@@ -322,8 +325,8 @@ TEST(MessageDecoderTest, EngineersTerminalReplies)
         {ByteSequence({0x21, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x12, 0x34}),
          typeid(ExtendedStatusReply)},
         {ByteSequence({0x24, 0x01, 0x0A, 0x02}), typeid(HostStatus)},
-        {ByteSequence({0x25, 0x12, 0x34, 0x08, 0x00, 0x3B, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00,
-                       0x04, 0x00, 0x05, 0x00, 0x06, 0x00, 0x07, 0x00, 0x08, 0x0A, 0x05}),
+        {ByteSequence({0x25, 0x12, 0x34, 0x08, 0x00, 0x3B, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03,
+                       0x00, 0x04, 0x00, 0x05, 0x00, 0x06, 0x00, 0x07, 0x00, 0x08, 0x0A, 0x05}),
          typeid(StationStatusData)},
         {ByteSequence({0x30, 0x0C, 0x00, 0x00, 0x01, 0x07, 0x02, 0x05}), typeid(DraskAlert)},
         {ByteSequence({0x32, 0x0A, 0x1E, 0x05, 0x01, 0x03, 0x07, 0x01, 0x0B, 0x0C, 0x0D}),
@@ -376,7 +379,8 @@ TEST(MessageDecoderTest, AnyBytesInAnyModeAreSafe)
     for (int mode = 0; mode <= 16; ++mode) {
         for (int code = 0; code < 256; ++code) {
             for (std::size_t length : {1u, 2u, 5u, 9u, 24u, 69u, 71u, 90u}) {
-                for (std::uint8_t fill : {std::uint8_t{0x00}, std::uint8_t{0x01}, std::uint8_t{0xFF}}) {
+                for (std::uint8_t fill :
+                     {std::uint8_t{0x00}, std::uint8_t{0x01}, std::uint8_t{0xFF}}) {
                     ByteSequence bytes(length, fill);
                     bytes[0] = static_cast<std::uint8_t>(code);
                     MessageDecoder decoder(bytes, &outstation, static_cast<OperatingMode>(mode));

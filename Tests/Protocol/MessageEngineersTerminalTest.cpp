@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Protocol/HostStatus.h"
-#include "Protocol/LoggingControl.h"
-#include "Protocol/StationStatusData.h"
-#include "Protocol/StationStatusRequest.h"
+#include "Protocol/EngineersTerminal/HostStatus.h"
+#include "Protocol/EngineersTerminal/LoggingControl.h"
+#include "Protocol/EngineersTerminal/StationStatusData.h"
+#include "Protocol/EngineersTerminal/StationStatusRequest.h"
 
 TEST(MessageEngineersTerminal, LoggingControl)
 {
@@ -19,7 +19,11 @@ TEST(MessageEngineersTerminal, LoggingControl)
         {1, true, false, {0x14, 0x01}, "Logging Control: DRASK Alerts / Link 0"},
         {1, false, false, {0x14, 0x00}, "Logging Control: Disabled"},
         {0, false, true, {0x14, 0x02}, "Logging Control: Vehicle Data / Link 1"},
-        {0, true, true, {0x14, 0x03}, "Logging Control: DRASK Alerts & Vehicle Data / Link 0 & Link 1"},
+        {0,
+         true,
+         true,
+         {0x14, 0x03},
+         "Logging Control: DRASK Alerts & Vehicle Data / Link 0 & Link 1"},
     };
     for (const auto& c : cases) {
         LoggingControl message(c.leading, c.alerts, c.vehicles);
@@ -52,19 +56,43 @@ TEST(MessageEngineersTerminal, HostStatus)
         bool alerts;
         bool vehicles;
     } cases[] = {
-        {{0x24, 0x01, 0x0A, 0x02}, "Device type: Outstation\r\nDevice address: 012\r\nLogging control: Vehicle Data",
-         true, 10, false, true},
-        {{0x24, 0x02, 0x0A, 0x03}, "Device type: Transponder\r\nDevice address: 012\r\nLogging control: Link 0 & Link 1",
-         false, 10, true, true},
-        {{0x24, 0x01, 0xFF, 0xFD}, "Device type: Outstation\r\nDevice address: 377\r\nLogging control: DRASK Alerts",
-         true, 255, true, false},
-        {{0x24, 0x00, 0x00, 0x00}, "Device type: Transponder\r\nDevice address: 000\r\nLogging control: Disabled",
-         false, 0, false, false},
+        {{0x24, 0x01, 0x0A, 0x02},
+         "Device type: Outstation\r\nDevice address: 012\r\nLogging control: Vehicle Data",
+         true,
+         10,
+         false,
+         true},
+        {{0x24, 0x02, 0x0A, 0x03},
+         "Device type: Transponder\r\nDevice address: 012\r\nLogging control: Link 0 & Link 1",
+         false,
+         10,
+         true,
+         true},
+        {{0x24, 0x01, 0xFF, 0xFD},
+         "Device type: Outstation\r\nDevice address: 377\r\nLogging control: DRASK Alerts",
+         true,
+         255,
+         true,
+         false},
+        {{0x24, 0x00, 0x00, 0x00},
+         "Device type: Transponder\r\nDevice address: 000\r\nLogging control: Disabled",
+         false,
+         0,
+         false,
+         false},
         {{0x24, 0x01, 0x01, 0x03},
-         "Device type: Outstation\r\nDevice address: 001\r\nLogging control: DRASK Alerts & Vehicle Data", true, 1,
-         true, true},
-        {{0x24, 0x07, 0x01, 0x02}, "Device type: Transponder\r\nDevice address: 001\r\nLogging control: Link 1",
-         false, 1, false, true},
+         "Device type: Outstation\r\nDevice address: 001\r\nLogging control: DRASK Alerts & "
+         "Vehicle Data",
+         true,
+         1,
+         true,
+         true},
+        {{0x24, 0x07, 0x01, 0x02},
+         "Device type: Transponder\r\nDevice address: 001\r\nLogging control: Link 1",
+         false,
+         1,
+         false,
+         true},
     };
     for (const auto& c : cases) {
         HostStatus message(c.bytes);
@@ -81,7 +109,8 @@ TEST(MessageEngineersTerminal, HostStatus)
         EXPECT_EQ(vehicles, c.vehicles);
     }
 
-    const ByteSequence refused[] = {{0x24, 0x01, 0x0A, 0x02, 0x00}, {0x24, 0x01, 0x0A}, {0x25, 0x01, 0x0A, 0x02}, {}};
+    const ByteSequence refused[] = {
+        {0x24, 0x01, 0x0A, 0x02, 0x00}, {0x24, 0x01, 0x0A}, {0x25, 0x01, 0x0A, 0x02}, {}};
     for (const ByteSequence& bytes : refused) {
         HostStatus message(bytes);
         EXPECT_FALSE(message.describe()) << bytes.size();
@@ -100,28 +129,32 @@ namespace {
 
 ByteSequence stationStatus(std::uint8_t status1, std::uint8_t status2)
 {
-    return ByteSequence{0x25, 0x12, 0x34, status1, 0x00, status2, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03,
-                        0x00, 0x04, 0x00, 0x05, 0x00, 0x06, 0x00, 0x07, 0x00, 0x08, 0x0A, 0x05};
+    return ByteSequence{0x25, 0x12, 0x34, status1, 0x00, status2, 0x00, 0x01,
+                        0x00, 0x02, 0x00, 0x03,    0x00, 0x04,    0x00, 0x05,
+                        0x00, 0x06, 0x00, 0x07,    0x00, 0x08,    0x0A, 0x05};
 }
 
-} // namespace
+}  // namespace
 
 TEST(MessageEngineersTerminal, StationStatusDataDescription)
 {
     StationStatusData message(stationStatus(0x08, 0x3B));
     EXPECT_EQ(message.getName(), "STATION STATUS DATA");
     ASSERT_TRUE(message.describe());
-    EXPECT_EQ(message.getDescription(),
-              "CRC: 1234\r\nSite Data CRC check passed.\r\n"
-              "Link 0 transmission retries threshold not exceeded.\r\n"
-              "Link 1 transmission retries threshold not exceeded.\r\n"
-              "Link 2 transmission retries threshold not exceeded.\r\n"
-              "Link 3 transmission retries threshold not exceeded.\r\n"
-              "Normal Mode. \r\nSlave communications status known.\r\nInitialising or in Normal mode.\r\n"
-              "One or more faults.\r\nMaster link OK.\r\nTransmission Counters: \r\n"
-              "  Poll TX Link 0: 1\r\n  Retries Link 0: 2\r\n  Poll TX Link 1: 3\r\n  Retries Link 1: 4\r\n"
-              "  Poll TX Link 2: 5\r\n  Retries Link 2: 6\r\n  Poll TX Link 3: 7\r\n  Retries Link 3: 8\r\n"
-              "Software Modification number: 10 (0AH)\r\nStores / Stock code number: 5 (05H)");
+    EXPECT_EQ(
+        message.getDescription(),
+        "CRC: 1234\r\nSite Data CRC check passed.\r\n"
+        "Link 0 transmission retries threshold not exceeded.\r\n"
+        "Link 1 transmission retries threshold not exceeded.\r\n"
+        "Link 2 transmission retries threshold not exceeded.\r\n"
+        "Link 3 transmission retries threshold not exceeded.\r\n"
+        "Normal Mode. \r\nSlave communications status known.\r\nInitialising or in Normal mode.\r\n"
+        "One or more faults.\r\nMaster link OK.\r\nTransmission Counters: \r\n"
+        "  Poll TX Link 0: 1\r\n  Retries Link 0: 2\r\n  Poll TX Link 1: 3\r\n  Retries Link 1: "
+        "4\r\n"
+        "  Poll TX Link 2: 5\r\n  Retries Link 2: 6\r\n  Poll TX Link 3: 7\r\n  Retries Link 3: "
+        "8\r\n"
+        "Software Modification number: 10 (0AH)\r\nStores / Stock code number: 5 (05H)");
     // Described again: the same text, not appended twice.
     const std::string first = message.getDescription();
     ASSERT_TRUE(message.describe());
@@ -132,24 +165,28 @@ TEST(MessageEngineersTerminal, StationStatusDataFlags)
 {
     StationStatusData message(stationStatus(0xA7, 0x00));
     ASSERT_TRUE(message.describe());
-    EXPECT_EQ(message.getDescription().substr(0, message.getDescription().find("\r\nTransmission")),
-              "CRC: 1234\r\nSite Data CRC check failed or not performed\r\n"
-              "Link 0 transmission retries threshold not exceeded.\r\n"
-              "Link 1 transmission retries threshold exceeded.\r\n"
-              "Link 2 transmission retries threshold not exceeded.\r\n"
-              "Link 3 transmission retries threshold exceeded.\r\n"
-              "Initialisation Mode. \r\nSlave communications status not known.\r\n"
-              "Initialising following watchdog reset.\r\nNo faults.\r\nMaster link re-established.");
+    EXPECT_EQ(
+        message.getDescription().substr(0, message.getDescription().find("\r\nTransmission")),
+        "CRC: 1234\r\nSite Data CRC check failed or not performed\r\n"
+        "Link 0 transmission retries threshold not exceeded.\r\n"
+        "Link 1 transmission retries threshold exceeded.\r\n"
+        "Link 2 transmission retries threshold not exceeded.\r\n"
+        "Link 3 transmission retries threshold exceeded.\r\n"
+        "Initialisation Mode. \r\nSlave communications status not known.\r\n"
+        "Initialising following watchdog reset.\r\nNo faults.\r\nMaster link re-established.");
 
     ByteSequence big = stationStatus(0x50, 0x00);
     for (std::size_t i = 6; i < 24; ++i)
         big[i] = 0xFF;
     StationStatusData counters(big);
     ASSERT_TRUE(counters.describe());
-    EXPECT_NE(counters.getDescription().find("Link 0 transmission retries threshold exceeded."), std::string::npos);
-    EXPECT_NE(counters.getDescription().find("Link 2 transmission retries threshold exceeded."), std::string::npos);
+    EXPECT_NE(counters.getDescription().find("Link 0 transmission retries threshold exceeded."),
+              std::string::npos);
+    EXPECT_NE(counters.getDescription().find("Link 2 transmission retries threshold exceeded."),
+              std::string::npos);
     EXPECT_NE(counters.getDescription().find("  Retries Link 3: 65535\r\n"), std::string::npos);
-    EXPECT_NE(counters.getDescription().find("number: 255 (FFH)\r\nStores / Stock code number: 255 (FFH)"),
+    EXPECT_NE(counters.getDescription().find(
+                  "number: 255 (FFH)\r\nStores / Stock code number: 255 (FFH)"),
               std::string::npos);
 }
 

@@ -2,15 +2,16 @@
 
 #include <string>
 
-#include "Protocol/DeviceModificationReply.h"
-#include "Protocol/ExtendedStatusReply.h"
+#include "Protocol/Outstation/DeviceModificationReply.h"
+#include "Protocol/Outstation/ExtendedStatusReply.h"
 
 TEST(MessageReplies, DeviceModificationReply)
 {
     DeviceModificationReply reply(ByteSequence{0x20, 0x0A, 0xFF});
     EXPECT_EQ(reply.getName(), "DEVICE MODIFICATION REPLY");
     ASSERT_TRUE(reply.describe());
-    EXPECT_EQ(reply.getDescription(), "Software modification: 10 (0AH)\r\nStores type number: 255 (FFH)");
+    EXPECT_EQ(reply.getDescription(),
+              "Software modification: 10 (0AH)\r\nStores type number: 255 (FFH)");
     std::uint8_t modification = 0;
     std::uint8_t storesType = 0;
     reply.getModification(modification, storesType);
@@ -19,7 +20,8 @@ TEST(MessageReplies, DeviceModificationReply)
 
     DeviceModificationReply zero(ByteSequence{0x20, 0x00, 0x00});
     ASSERT_TRUE(zero.describe());
-    EXPECT_EQ(zero.getDescription(), "Software modification: 0 (00H)\r\nStores type number: 0 (00H)");
+    EXPECT_EQ(zero.getDescription(),
+              "Software modification: 0 (00H)\r\nStores type number: 0 (00H)");
 
     const ByteSequence refused[] = {{0x20, 0x0A}, {0x20, 0x0A, 0xFF, 0x00}, {0x21, 0x0A, 0xFF}, {}};
     for (const ByteSequence& bytes : refused) {
@@ -30,15 +32,17 @@ TEST(MessageReplies, DeviceModificationReply)
 
 TEST(MessageReplies, ExtendedStatusReplyDescription)
 {
-    ExtendedStatusReply reply(ByteSequence{0x21, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x12, 0x34});
+    ExtendedStatusReply reply(
+        ByteSequence{0x21, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x12, 0x34});
     EXPECT_EQ(reply.getName(), "EXTENDED STATUS REPLY");
     ASSERT_TRUE(reply.describe());
-    EXPECT_EQ(reply.getDescription(),
-              "Mode: NORMAL\r\nTransponder link: OK\r\nException reported: No\r\n"
-              "Configuration integrity check: Passed (1234H)\r\nMains: OK\r\nBattery: OK\r\n"
-              "Algorithms: Under instation control\r\nBattery Charger: OK\r\n\r\nLoops:\r\n"
-              "OK: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20\r\n"
-              "FAULTY: None\r\n\r\nLoop Pairs:\r\nOK: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\r\nFAULTY: None");
+    EXPECT_EQ(
+        reply.getDescription(),
+        "Mode: NORMAL\r\nTransponder link: OK\r\nException reported: No\r\n"
+        "Configuration integrity check: Passed (1234H)\r\nMains: OK\r\nBattery: OK\r\n"
+        "Algorithms: Under instation control\r\nBattery Charger: OK\r\n\r\nLoops:\r\n"
+        "OK: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20\r\n"
+        "FAULTY: None\r\n\r\nLoop Pairs:\r\nOK: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\r\nFAULTY: None");
     // A second describe gives the same text.
     ASSERT_TRUE(reply.describe());
     EXPECT_EQ(reply.getDescription().substr(0, 14), "Mode: NORMAL\r\n");
@@ -47,7 +51,8 @@ TEST(MessageReplies, ExtendedStatusReplyDescription)
 
 TEST(MessageReplies, ExtendedStatusReplyFaultsAndException)
 {
-    ExtendedStatusReply reply(ByteSequence{0x21, 0x7D, 0x81, 0x80, 0x40, 0x01, 0x03, 0x00, 0x15, 0xFF, 0xFE});
+    ExtendedStatusReply reply(
+        ByteSequence{0x21, 0x7D, 0x81, 0x80, 0x40, 0x01, 0x03, 0x00, 0x15, 0xFF, 0xFE});
     ASSERT_TRUE(reply.describe());
     EXPECT_EQ(reply.getDescription(),
               "Mode: INITIALISATION (due to watchdog reset)\r\nTransponder link: Re-established\r\n"

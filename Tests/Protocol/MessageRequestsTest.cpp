@@ -4,10 +4,10 @@
 #include <string>
 
 #include "Platform/Clock.h"
-#include "Protocol/AlertAcknowledge.h"
-#include "Protocol/DeviceModificationRequest.h"
-#include "Protocol/ExtendedStatusRequest.h"
-#include "Protocol/OutstationUpdateTime.h"
+#include "Protocol/Outstation/AlertAcknowledge.h"
+#include "Protocol/Outstation/DeviceModificationRequest.h"
+#include "Protocol/Outstation/ExtendedStatusRequest.h"
+#include "Protocol/Outstation/OutstationUpdateTime.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void checkReceived(const ReceivedCase* cases, std::size_t count)
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(MessageRequests, UpdateTimeReceived)
 {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Platform/Clock.h"
-#include "Protocol/DraskAlert.h"
-#include "Protocol/TrafficData.h"
-#include "Protocol/VehicleData.h"
+#include "Protocol/Outstation/DraskAlert.h"
+#include "Protocol/Outstation/TrafficData.h"
+#include "Protocol/Outstation/VehicleData.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ platform::LocalTime timeOfDay(int hour, int minute, int second)
     return platform::makeLocalTime(2012, 1, 2, hour, minute, second);
 }
 
-} // namespace
+}  // namespace
 
 // ---- DRASK ALERT
 
@@ -23,11 +23,12 @@ TEST(MessageTraffic, DraskAlertLanes)
     DraskAlert alert(ByteSequence{0x30, 0x0C, 0x00, 0x00, 0x01, 0x07, 0x02, 0x05});
     EXPECT_EQ(alert.getName(), "DRASK ALERT");
     ASSERT_TRUE(alert.describe());
-    EXPECT_EQ(alert.getDescription(),
-              "Timestamp: 12:00:00\r\nAlert type: Incident Detection/Clearance (HIOCC1)\r\n"
-              "Alert sequence number: 7\r\n\r\nSite 2\r\nLane 0: ALERT\r\nLane 1: CLEAR\r\n"
-              "Lane 2: ALERT\r\nLane 3: CLEAR\r\nLane 4: CLEAR\r\nLane 5: CLEAR\r\nLane 6: CLEAR\r\n"
-              "Lane 7: CLEAR");
+    EXPECT_EQ(
+        alert.getDescription(),
+        "Timestamp: 12:00:00\r\nAlert type: Incident Detection/Clearance (HIOCC1)\r\n"
+        "Alert sequence number: 7\r\n\r\nSite 2\r\nLane 0: ALERT\r\nLane 1: CLEAR\r\n"
+        "Lane 2: ALERT\r\nLane 3: CLEAR\r\nLane 4: CLEAR\r\nLane 5: CLEAR\r\nLane 6: CLEAR\r\n"
+        "Lane 7: CLEAR");
     Timestamp time(0, 0, 0);
     std::int32_t type = -1, sequence = -1, site = -1, lanes = -1;
     alert.getAlert(time, type, sequence, site, lanes);
@@ -53,8 +54,8 @@ TEST(MessageTraffic, DraskAlertTypes)
         {9, 0, ""},
         {0xFF, 0, ""},
     };
-    const char* const typeTexts[] = {"Reserved", "", "Flow Threshold", "Speed Threshold", "",
-                                     "Vehicle Presence"};
+    const char* const typeTexts[] = {"Reserved",        "", "Flow Threshold",
+                                     "Speed Threshold", "", "Vehicle Presence"};
     for (const Case& c : cases) {
         DraskAlert alert(ByteSequence{0x30, 0x17, 0x3B, 0x3B, c.type, 200, 3, 0x81});
         ASSERT_TRUE(alert.describe()) << int(c.type);
@@ -69,7 +70,8 @@ TEST(MessageTraffic, DraskAlertTypes)
     }
     DraskAlert hioc2(ByteSequence{0x30, 0x00, 0x00, 0x00, 0x04, 0x00, 0x01, 0xFF});
     ASSERT_TRUE(hioc2.describe());
-    EXPECT_NE(hioc2.getDescription().find("Alert type: Incident Detection/Clearance (HIOCC2)"), std::string::npos);
+    EXPECT_NE(hioc2.getDescription().find("Alert type: Incident Detection/Clearance (HIOCC2)"),
+              std::string::npos);
     EXPECT_NE(hioc2.getDescription().find("\r\n\r\nSite 1\r\nLane 0: ALERT"), std::string::npos);
     EXPECT_NE(hioc2.getDescription().find("Lane 7: ALERT"), std::string::npos);
 }
@@ -120,23 +122,32 @@ TEST(MessageTraffic, TrafficDataExamples)
         {speedOnly, 0, true,
          "Timestamp: 08:30:00\r\n\r\nConfiguration Data CRC: ABCDH\r\nNo statistics selected\r\n"},
         {noneSelected, 1, true,
-         "Timestamp: 08:30:00\r\n\r\nConfiguration Data CRC: ABCDH\r\n\r\nSite 1, Lane 2: No statistics "
+         "Timestamp: 08:30:00\r\n\r\nConfiguration Data CRC: ABCDH\r\n\r\nSite 1, Lane 2: No "
+         "statistics "
          "selected\r\n\r\nSite 3, Lane 4: No statistics selected"},
         // Time out of range is reduced; the header alone has no site record.
         {{0x31, 0x19, 0x3D, 0x3C, 0x00, 0x01, 0x0F}, 1, false, ""},
-        {{0x31, 0x19, 0x3D, 0x3C, 0x00, 0x01, 0x0F, 0x2F, 0xFF, 1, 2, 3, 4, 0x0C, 0x32}, 1, true,
+        {{0x31, 0x19, 0x3D, 0x3C, 0x00, 0x01, 0x0F, 0x2F, 0xFF, 1, 2, 3, 4, 0x0C, 0x32},
+         1,
+         true,
          "Timestamp: 01:01:00\r\n\r\nConfiguration Data CRC: 0001H\r\n\r\nSite 2:\r\n"
          "Average speed: Unknown!\r\nFlow (vehicles per minute): Category 1: 1, Category 2: 2, "
          "Category 3: 3, Category 4: 4\r\nAverage headway: 1.2 seconds\r\nOccupancy: 50 %"},
-        {{0x31, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF6, 0x45, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00,
-          0x00, 0x00},
-         2, true,
+        {{0x31, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF6, 0x45, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00,
+          0x00, 0x00, 0x00},
+         2,
+         true,
          "Timestamp: 00:00:00\r\n\r\nConfiguration Data CRC: 0000H\r\n\r\nSite 4, Lane 5:\r\n"
-         "Flow (vehicles per minute): Category 1: Unknown!, Category 2: Unknown!, Category 3: Unknown!, "
+         "Flow (vehicles per minute): Category 1: Unknown!, Category 2: Unknown!, Category 3: "
+         "Unknown!, "
          "Category 4: Unknown!\r\nAverage headway: Unknown!\r\n\r\nFlow (vehicles per minute): "
-         "Category 1: 0, Category 2: 0, Category 3: 0, Category 4: 0\r\nAverage headway: 0.0 seconds\r\n"},
-        {{0x31, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x10, 0xFF}, 1, true,
-         "Timestamp: 00:00:00\r\n\r\nConfiguration Data CRC: 0000H\r\n\r\nSite 1, Lane 0:\r\nOccupancy: Unknown!"},
+         "Category 1: 0, Category 2: 0, Category 3: 0, Category 4: 0\r\nAverage headway: 0.0 "
+         "seconds\r\n"},
+        {{0x31, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x10, 0xFF},
+         1,
+         true,
+         "Timestamp: 00:00:00\r\n\r\nConfiguration Data CRC: 0000H\r\n\r\nSite 1, Lane "
+         "0:\r\nOccupancy: Unknown!"},
         {{0x31, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x10, 0xFF, 0x20}, 1, false, ""},
         {{0x31, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}, 0, false, ""},
         {{0x30, 0x08, 0x1E, 0x00, 0xAB, 0xCD, 0x01, 0x1F, 0x64}, 1, false, ""},
@@ -159,7 +170,9 @@ TEST(MessageTraffic, TrafficDataSpeedConversion)
     const struct {
         std::uint8_t kph;
         const char* text;
-    } cases[] = {{0, "0 kph = 0.0 mph"}, {1, "1 kph = 0.6 mph"}, {80, "80 kph = 49.7 mph"},
+    } cases[] = {{0, "0 kph = 0.0 mph"},
+                 {1, "1 kph = 0.6 mph"},
+                 {80, "80 kph = 49.7 mph"},
                  {254, "254 kph = 157.9 mph"}};
     for (const auto& c : cases) {
         TrafficData message(ByteSequence{0x31, 0, 0, 0, 0, 0, 0x01, 0x1F, c.kph}, 1);
@@ -206,11 +219,13 @@ TEST(MessageTraffic, VehicleDataOneVehicle)
 
 TEST(MessageTraffic, VehicleDataLimitsAndLanes)
 {
-    VehicleData message(ByteSequence{0x33, 0x00, 0x00, 0x00, 0x43, 0xFF, 0xFF, 0xFF, 0x20, 0x00, 0x00, 0x00});
+    VehicleData message(
+        ByteSequence{0x33, 0x00, 0x00, 0x00, 0x43, 0xFF, 0xFF, 0xFF, 0x20, 0x00, 0x00, 0x00});
     ASSERT_TRUE(message.describe());
     EXPECT_EQ(message.getDescription(),
               "Timestamp: 00:00:00\r\n"
-              "Location: site: 4, lane: 3; Speed: >= 255 kph = 158.6 mph;  Length: >= 25.5m; Headway: >= 25.5s\r\n"
+              "Location: site: 4, lane: 3; Speed: >= 255 kph = 158.6 mph;  Length: >= 25.5m; "
+              "Headway: >= 25.5s\r\n"
               "Location: site: 2, lane: 0; Speed: 0 kph = 0.0 mph;  Length: 0.0m; Headway: 0.0s");
     Timestamp time;
     std::int32_t speed = -1, length = -1, site = -1, lane = -1, headway = -1;
@@ -225,8 +240,9 @@ TEST(MessageTraffic, VehicleDataLengthsAndCode)
         std::size_t length;
         std::uint8_t code;
         bool valid;
-    } cases[] = {{0, 0x33, false}, {4, 0x33, false}, {7, 0x33, false}, {8, 0x33, true}, {9, 0x33, false},
-                 {10, 0x33, false}, {12, 0x33, true}, {1024, 0x33, true}, {8, 0x32, false}};
+    } cases[] = {{0, 0x33, false}, {4, 0x33, false},   {7, 0x33, false},
+                 {8, 0x33, true},  {9, 0x33, false},   {10, 0x33, false},
+                 {12, 0x33, true}, {1024, 0x33, true}, {8, 0x32, false}};
     for (const auto& c : cases) {
         ByteSequence bytes(c.length, 0x00);
         if (c.length > 0)
@@ -240,7 +256,8 @@ TEST(MessageTraffic, VehicleDataLengthsAndCode)
 TEST(MessageTraffic, ExtractVehicle)
 {
     platform::ScopedFakeClock clock(timeOfDay(1, 2, 3));
-    const ByteSequence bytes{0x33, 0x0A, 0x1E, 0x2D, 0x1F, 0x50, 0x2D, 0x0C, 0x32, 0x64, 0x28, 0x14};
+    const ByteSequence bytes{0x33, 0x0A, 0x1E, 0x2D, 0x1F, 0x50,
+                             0x2D, 0x0C, 0x32, 0x64, 0x28, 0x14};
     VehicleData message(bytes);
     ASSERT_TRUE(message.describe());
     EXPECT_EQ(message.getVehicleCount(), 2);

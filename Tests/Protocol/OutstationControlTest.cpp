@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Protocol/OutstationControl.h"
-#include "Protocol/SiteControlData.h"
+#include "Protocol/Outstation/OutstationControl.h"
+#include "Protocol/Records/SiteControlData.h"
 
 namespace {
 
@@ -28,14 +28,17 @@ TEST(OutstationControlTest, SendingTextListsEachSite)
               "Detectors, Incident Detection (HIOCC2)\r\n"
               "\r\nSite 2:"
               "\r\nEnabled: None"
-              "\r\nDisabled: " + kAllSending + "\r\n"
-              "\r\nSite 3:"
-              "\r\nEnabled: " + kAllSending +
-              "\r\nDisabled: None\r\n"
-              "\r\nSite 4:"
-              "\r\nEnabled: Vehicle Presence"
-              "\r\nDisabled: Incident Detection (HIOCC1), Flow Threshold, Traffic Data, Speed "
-              "Threshold, Reset Faulty Detectors, Incident Detection (HIOCC2)\r\n");
+              "\r\nDisabled: " +
+                  kAllSending +
+                  "\r\n"
+                  "\r\nSite 3:"
+                  "\r\nEnabled: " +
+                  kAllSending +
+                  "\r\nDisabled: None\r\n"
+                  "\r\nSite 4:"
+                  "\r\nEnabled: Vehicle Presence"
+                  "\r\nDisabled: Incident Detection (HIOCC1), Flow Threshold, Traffic Data, Speed "
+                  "Threshold, Reset Faulty Detectors, Incident Detection (HIOCC2)\r\n");
 }
 
 TEST(OutstationControlTest, ReceivedTextSwapsTwoNamesAndEndsEachSiteWithABlankLine)
@@ -49,13 +52,17 @@ TEST(OutstationControlTest, ReceivedTextSwapsTwoNamesAndEndsEachSiteWithABlankLi
               "Threshold, Incident Detection (HIOCC2)\r\n\r\n"
               "Site 2:"
               "\r\nEnabled: None"
-              "\r\nDisabled: " + kAllReceived + "\r\n\r\n"
-              "Site 3:"
-              "\r\nEnabled: " + kAllReceived +
-              "\r\nDisabled: None\r\n\r\n"
-              "Site 4:"
-              "\r\nEnabled: None"
-              "\r\nDisabled: " + kAllReceived + "\r\n\r\n");
+              "\r\nDisabled: " +
+                  kAllReceived +
+                  "\r\n\r\n"
+                  "Site 3:"
+                  "\r\nEnabled: " +
+                  kAllReceived +
+                  "\r\nDisabled: None\r\n\r\n"
+                  "Site 4:"
+                  "\r\nEnabled: None"
+                  "\r\nDisabled: " +
+                  kAllReceived + "\r\n\r\n");
 
     const OutstationControl sent(SiteControlData(ByteSequence({0x50, 0, 0, 0})));
     EXPECT_EQ(sent.getDescription().substr(0, 60),

@@ -1,7 +1,7 @@
-#include "Protocol/MessageAssembler.h"
-#include "Protocol/MessageHeader.h"
-#include "Protocol/MessagePacketizer.h"
-#include "Protocol/TaggedMessage.h"
+#include "Protocol/Frames/MessageAssembler.h"
+#include "Protocol/Frames/MessageHeader.h"
+#include "Protocol/Frames/MessagePacketizer.h"
+#include "Protocol/Frames/TaggedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,8 @@ std::vector<ByteSequence> outstationPackets(const ByteSequence& bytes)
     return packetsOf(packetizer);
 }
 
-std::vector<ByteSequence> headerPackets(const ByteSequence& bytes, std::uint8_t first = 0, bool continues = false)
+std::vector<ByteSequence> headerPackets(const ByteSequence& bytes, std::uint8_t first = 0,
+                                        bool continues = false)
 {
     MessagePacketizer packetizer(bytes, 0x0C, 0x01, 0x2A, first, continues);
     return packetsOf(packetizer);
@@ -58,11 +59,12 @@ Result add(MessageAssembler& assembler, const ByteSequence& packet)
 {
     Result r;
     if (assembler.getMode() == 5 || assembler.getMode() == 7)
-        r.complete = assembler.addLccPacket(r.headerByte0, r.headerByte1, packet, r.message, r.accepted, r.headerByte3,
-                                            r.lastPacketNumber, r.sequenceError);
+        r.complete =
+            assembler.addLccPacket(r.headerByte0, r.headerByte1, packet, r.message, r.accepted,
+                                   r.headerByte3, r.lastPacketNumber, r.sequenceError);
     else
-        r.complete = assembler.addPacket(packet, r.message, r.accepted, r.headerByte3, r.lastPacketNumber,
-                                         r.sequenceError);
+        r.complete = assembler.addPacket(packet, r.message, r.accepted, r.headerByte3,
+                                         r.lastPacketNumber, r.sequenceError);
     return r;
 }
 
@@ -155,7 +157,8 @@ TEST(Packetizer, HeaderFormNumbersPacketsAndMarksContinuation)
     EXPECT_EQ(wrapped[2][4], 0xB7);
 
     // The code alone is one 5-byte packet.
-    EXPECT_EQ(headerPackets(ByteSequence{0x21}), std::vector<ByteSequence>{(ByteSequence{0x0C, 1, 0, 0x2A, 0x21})});
+    EXPECT_EQ(headerPackets(ByteSequence{0x21}),
+              std::vector<ByteSequence>{(ByteSequence{0x0C, 1, 0, 0x2A, 0x21})});
 }
 
 TEST(Packetizer, ContinuationCodes)
@@ -202,7 +205,8 @@ TEST(Assembler, RoundTripInEveryMode)
         std::int32_t mode;
         bool header;
     };
-    const ModeCase modes[] = {{1, false}, {3, false}, {10, false}, {2, true}, {4, true}, {5, true}, {7, true}};
+    const ModeCase modes[] = {{1, false}, {3, false}, {10, false}, {2, true},
+                              {4, true},  {5, true},  {7, true}};
     for (const ModeCase& m : modes) {
         MessageAssembler assembler = assemblerIn(m.mode);
         for (std::size_t length : kLengths) {
@@ -223,7 +227,8 @@ TEST(Assembler, RoundTripInEveryMode)
             EXPECT_TRUE(assembler.getBuffer().empty());
             if (m.header) {
                 EXPECT_EQ(results[0].headerByte3, 0x2Au);
-                EXPECT_EQ(results[0].lastPacketNumber, static_cast<std::int32_t>(packets.size() - 1));
+                EXPECT_EQ(results[0].lastPacketNumber,
+                          static_cast<std::int32_t>(packets.size() - 1));
             } else {
                 EXPECT_EQ(results[0].headerByte3, 0u);
                 EXPECT_EQ(results[0].lastPacketNumber, 0);
@@ -245,8 +250,9 @@ TEST(Assembler, WrongModeWritesNothing)
         r.headerByte3 = 99;
         EXPECT_FALSE(assembler.addPacket(ByteSequence{0x31}, r.message, r.accepted, r.headerByte3,
                                          r.lastPacketNumber, r.sequenceError));
-        EXPECT_FALSE(assembler.addLccPacket(r.headerByte0, r.headerByte1, ByteSequence{1, 1, 0, 1, 0x21}, r.message,
-                                            r.accepted, r.headerByte3, r.lastPacketNumber, r.sequenceError));
+        EXPECT_FALSE(assembler.addLccPacket(r.headerByte0, r.headerByte1,
+                                            ByteSequence{1, 1, 0, 1, 0x21}, r.message, r.accepted,
+                                            r.headerByte3, r.lastPacketNumber, r.sequenceError));
         EXPECT_TRUE(r.accepted);
         EXPECT_EQ(r.headerByte3, 99u);
         EXPECT_TRUE(r.message.empty());
@@ -254,8 +260,9 @@ TEST(Assembler, WrongModeWritesNothing)
     // The LCC entry point serves the LCC link only, and the other entry point not the LCC link.
     MessageAssembler transponder = assemblerIn(2);
     Result r;
-    EXPECT_FALSE(transponder.addLccPacket(r.headerByte0, r.headerByte1, ByteSequence{1, 1, 0, 1, 0x21}, r.message,
-                                          r.accepted, r.headerByte3, r.lastPacketNumber, r.sequenceError));
+    EXPECT_FALSE(transponder.addLccPacket(r.headerByte0, r.headerByte1,
+                                          ByteSequence{1, 1, 0, 1, 0x21}, r.message, r.accepted,
+                                          r.headerByte3, r.lastPacketNumber, r.sequenceError));
     MessageAssembler lcc = assemblerIn(7);
     EXPECT_FALSE(lcc.addPacket(ByteSequence{1, 1, 0, 1, 0x21}, r.message, r.accepted, r.headerByte3,
                                r.lastPacketNumber, r.sequenceError));
@@ -335,7 +342,8 @@ TEST(Assembler, LostLastPacketDoesNotLoseTheNextMessage)
         auto lost = outstationPackets(first);
         lost.pop_back();
         MessageAssembler assembler = assemblerIn(1);
-        const auto done = feed(assembler, concat(concat(lost, outstationPackets(second)), outstationPackets(third)));
+        const auto done = feed(
+            assembler, concat(concat(lost, outstationPackets(second)), outstationPackets(third)));
         ASSERT_EQ(done.size(), 2u);
         EXPECT_EQ(done[0].message, second);
         EXPECT_TRUE(done[0].accepted);
@@ -419,7 +427,8 @@ TEST(Assembler, RepeatedAndReorderedPacketsInTheHeaderForm)
     ASSERT_EQ(packets.size(), 4u);
     {
         MessageAssembler assembler = assemblerIn(4);
-        const auto done = feed(assembler, {packets[0], packets[1], packets[1], packets[2], packets[3]});
+        const auto done =
+            feed(assembler, {packets[0], packets[1], packets[1], packets[2], packets[3]});
         ASSERT_EQ(done.size(), 1u);
         EXPECT_TRUE(done[0].sequenceError);
         EXPECT_EQ(done[0].message.size(), bytes.size() + 59);
@@ -435,7 +444,8 @@ TEST(Assembler, RepeatedAndReorderedPacketsInTheHeaderForm)
     // packet and comes out as a message of its own, flagged.
     {
         MessageAssembler assembler = assemblerIn(2);
-        const auto done = feed(assembler, {packets[0], packets[1], packets[2], packets[3], packets[3]});
+        const auto done =
+            feed(assembler, {packets[0], packets[1], packets[2], packets[3], packets[3]});
         ASSERT_EQ(done.size(), 2u);
         EXPECT_EQ(done[0].message, bytes);
         EXPECT_TRUE(done[1].sequenceError);
@@ -488,8 +498,9 @@ TEST(Assembler, MessagesOverTheLimitAreDroppedWhole)
         const ByteSequence over = message(0x31, 1024 + extra);
         const ByteSequence next = message(0x33, 10);
         MessageAssembler assembler = assemblerIn(3);
-        const auto done = feed(assembler, concat(concat(outstationPackets(over), outstationPackets(limit)),
-                                                 outstationPackets(next)));
+        const auto done =
+            feed(assembler, concat(concat(outstationPackets(over), outstationPackets(limit)),
+                                   outstationPackets(next)));
         ASSERT_EQ(done.size(), 2u);
         EXPECT_EQ(done[0].message, limit);
         EXPECT_EQ(done[1].message, next);
@@ -582,7 +593,8 @@ TEST(TaggedMessage, Fields)
 
 TEST(MessageHeader, PackAndUnpack)
 {
-    EXPECT_EQ(packMessageHeader(1, 2, 9, ByteSequence{0x21, 5}), (ByteSequence{1, 2, 0, 9, 0x21, 5}));
+    EXPECT_EQ(packMessageHeader(1, 2, 9, ByteSequence{0x21, 5}),
+              (ByteSequence{1, 2, 0, 9, 0x21, 5}));
 
     std::uint8_t h0 = 0, h1 = 0, h3 = 0;
     ByteSequence body;

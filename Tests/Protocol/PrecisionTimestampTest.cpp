@@ -1,4 +1,4 @@
-#include "Protocol/PrecisionTimestamp.h"
+#include "Protocol/Frames/PrecisionTimestamp.h"
 
 #include <gtest/gtest.h>
 

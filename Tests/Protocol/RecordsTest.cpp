@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "Protocol/AlgorithmParameters.h"
-#include "Protocol/CommonConfiguration.h"
-#include "Protocol/ElectronicAddress.h"
-#include "Protocol/LoopConfiguration.h"
-#include "Protocol/SiteControlData.h"
-#include "Protocol/SiteParameters.h"
+#include "Protocol/Records/AlgorithmParameters.h"
+#include "Protocol/Records/CommonConfiguration.h"
+#include "Protocol/Records/ElectronicAddress.h"
+#include "Protocol/Records/LoopConfiguration.h"
+#include "Protocol/Records/SiteControlData.h"
+#include "Protocol/Records/SiteParameters.h"
 
 namespace {
 
@@ -90,8 +90,10 @@ TEST(CommonConfigurationTest, ThresholdsBelongToTheDeviceDataOnlyWhenBothAreSet)
     const CommonConfiguration with(24, 250, 7, 240, 240, 3, 5);
     EXPECT_TRUE(with.getDeviceDataFlag());
     EXPECT_EQ(with.getBytes(), ByteSequence({0x18, 0xFA, 0x07, 0xF0, 0xF0, 0x03, 0x05}));
-    EXPECT_EQ(with.getLoopPairFaultDetectionThresholdText(), "Loop pair fault detection threshold: 3");
-    EXPECT_EQ(with.getLoopPairFaultClearanceThresholdText(), "Loop pair fault clearance threshold: 5");
+    EXPECT_EQ(with.getLoopPairFaultDetectionThresholdText(),
+              "Loop pair fault detection threshold: 3");
+    EXPECT_EQ(with.getLoopPairFaultClearanceThresholdText(),
+              "Loop pair fault clearance threshold: 5");
 }
 
 TEST(CommonConfigurationTest, Texts)
@@ -100,7 +102,8 @@ TEST(CommonConfigurationTest, Texts)
     EXPECT_EQ(config.getMaximumPresenceTimeText(), "Maximum presence time: 24 hour(s)");
     // The absence time counts units of two hours.
     EXPECT_EQ(config.getMaximumAbsenceTimeText(), "Maximum absence time: 10 hour(s)");
-    EXPECT_EQ(config.getVehicleDataReportingTimeText(), "Vehicle data reporting time: 240 second(s)");
+    EXPECT_EQ(config.getVehicleDataReportingTimeText(),
+              "Vehicle data reporting time: 240 second(s)");
     EXPECT_EQ(config.getAlertRepeatTimeText(), "Alert repeat time: 30 second(s)");
     EXPECT_EQ(config.getAlertRepeatTime(), 30);
 
@@ -194,14 +197,14 @@ TEST(LoopConfigurationTest, LoopPairsComeFromLoopsOneToTwenty)
 
     // One upstream loop with two matching downstream loops makes two pairs; a pair at site 0,
     // lane 0 or with a missing present bit makes none.
-    const LoopConfiguration several(loopBytesWith({{0, 0xA5},    // up, site 2, lane 2
-                                                   {5, 0x25},    // down, site 2, lane 2
-                                                   {6, 0x25},    // down, site 2, lane 2
+    const LoopConfiguration several(loopBytesWith({{0, 0xA5},         // up, site 2, lane 2
+                                                   {5, 0x25},         // down, site 2, lane 2
+                                                   {6, 0x25},         // down, site 2, lane 2
                                                    {7, 0x81 | 0x10},  // up, site 0, lane 1
                                                    {8, 0x11},         // down, site 0, lane 1
-                                                   {9, 0xB6},    // up, site 3, lane 3, not present
-                                                   {10, 0x37},   // down, site 3, lane 3
-                                                   {19, 0xC9},   // up, site 4, lane 4
+                                                   {9, 0xB6},   // up, site 3, lane 3, not present
+                                                   {10, 0x37},  // down, site 3, lane 3
+                                                   {19, 0xC9},  // up, site 4, lane 4
                                                    {12, 0x49}}));  // down, site 4, lane 4
     EXPECT_EQ(several.getLoopPairText(0), "Loop Pair 1: Site 2, lane 2");
     EXPECT_EQ(several.getLoopPairText(1), "Loop Pair 2: Site 2, lane 2");
@@ -281,13 +284,13 @@ TEST(SiteControlDataTest, FlagsMapToBitsInTheirOwnOrder)
 {
     // Per site: HIOCC1, flow, traffic, speed, vehicle presence, reset, HIOCC2.
     std::array<bool, 28> flags{};
-    flags[4] = true;           // site 1 vehicle presence -> bit 6
-    flags[5] = true;           // site 1 reset faulty detectors -> bit 4
-    flags[7 + 6] = true;       // site 2 HIOCC2 -> bit 5
-    flags[14 + 0] = true;      // site 3 HIOCC1 -> bit 0
-    flags[14 + 2] = true;      // site 3 traffic data -> bit 2
+    flags[4] = true;       // site 1 vehicle presence -> bit 6
+    flags[5] = true;       // site 1 reset faulty detectors -> bit 4
+    flags[7 + 6] = true;   // site 2 HIOCC2 -> bit 5
+    flags[14 + 0] = true;  // site 3 HIOCC1 -> bit 0
+    flags[14 + 2] = true;  // site 3 traffic data -> bit 2
     for (int i = 21; i < 28; ++i) {
-        flags[i] = true;       // site 4 everything
+        flags[i] = true;  // site 4 everything
     }
     const SiteControlData data(flags);
     EXPECT_EQ(data.getBytes(), ByteSequence({0x50, 0x20, 0x05, 0x7F}));

@@ -1,4 +1,4 @@
-#include "Protocol/SDLCFrame.h"
+#include "Protocol/Frames/SDLCFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,8 @@ TEST(SDLCFrameBuild, FramesAsOnTheLine)
     const LineCase cases[] = {
         {SDLCFrame(1, true, FrameType::SNRM, 0, 0), {0x01, 0x93, 0x8D, 0xB0}},
         {SDLCFrame(1, true, FrameType::UA, 0, 0), {0x01, 0x73, 0x83, 0x57}},
-        {SDLCFrame(1, true, FrameType::INFO, 0, 0, ByteSequence{0x11}), {0x01, 0x10, 0x11, 0x89, 0x08}},
+        {SDLCFrame(1, true, FrameType::INFO, 0, 0, ByteSequence{0x11}),
+         {0x01, 0x10, 0x11, 0x89, 0x08}},
         {SDLCFrame(1, true, FrameType::RR, 1, 0), {0x01, 0x31, 0x95, 0x36}},
         {SDLCFrame(1, true, FrameType::DISC, 0, 0), {0x01, 0x53, 0x81, 0x76}},
         {SDLCFrame(1, true, FrameType::RR, 3, 0), {0x01, 0x71, 0x91, 0x74}},
@@ -111,10 +112,11 @@ TEST(SDLCFrameBuild, FramesAsOnTheLine)
 TEST(SDLCFrameBuild, WhatIsBuiltParsesBackToTheSameFields)
 {
     const ByteSequence info = filled({}, 64);
-    const FrameType kinds[] = {FrameType::INFO, FrameType::RR,   FrameType::RNR,   FrameType::REJ,  FrameType::UI,
-                               FrameType::RIM,  FrameType::SIM,  FrameType::DM,    FrameType::SABM, FrameType::RD,
-                               FrameType::DISC, FrameType::UA,   FrameType::SNRM,  FrameType::SNRME,
-                               FrameType::FRMR, FrameType::XID,  FrameType::TEST};
+    const FrameType kinds[] = {FrameType::INFO, FrameType::RR,    FrameType::RNR,  FrameType::REJ,
+                               FrameType::UI,   FrameType::RIM,   FrameType::SIM,  FrameType::DM,
+                               FrameType::SABM, FrameType::RD,    FrameType::DISC, FrameType::UA,
+                               FrameType::SNRM, FrameType::SNRME, FrameType::FRMR, FrameType::XID,
+                               FrameType::TEST};
     for (FrameType kind : kinds) {
         for (int pf = 0; pf < 2; ++pf) {
             for (std::uint32_t n = 0; n < 8; ++n) {
@@ -124,7 +126,7 @@ TEST(SDLCFrameBuild, WhatIsBuiltParsesBackToTheSameFields)
                 const SDLCFrame received(sent.getBytes(true), true);
                 SCOPED_TRACE(sent.summary());
                 // RIM/SIM and RD/DISC share their control bytes; parsing names them RIM and DISC.
-                const FrameType expected = kind == FrameType::SIM ? FrameType::RIM
+                const FrameType expected = kind == FrameType::SIM  ? FrameType::RIM
                                            : kind == FrameType::RD ? FrameType::DISC
                                                                    : kind;
                 EXPECT_EQ(received.getType(), expected);
@@ -166,9 +168,10 @@ TEST(SDLCFrameBuild, FrameRejectCarriesTheModulo8InformationField)
     ByteSequence info;
     ASSERT_TRUE(frmr.getInfoField(info));
     EXPECT_EQ(info, (ByteSequence{0x29, 0xB4, 0x01}));
-    EXPECT_EQ(frmr.describe(false),
-              "Address=003; Type=Frame Reject; P/F=0; Rejected Type=Reject; C/R=1(R); N(S)=2; N(R)=5; "
-              "Control field invalid/not implemented; FCS=567B;");
+    EXPECT_EQ(
+        frmr.describe(false),
+        "Address=003; Type=Frame Reject; P/F=0; Rejected Type=Reject; C/R=1(R); N(S)=2; N(R)=5; "
+        "Control field invalid/not implemented; FCS=567B;");
 
     const SDLCFrame withPf(0x03, true, 0x10, 1, false, 6, false, false, true, true);
     EXPECT_EQ(withPf.getBytes(false), (ByteSequence{0x03, 0x97, 0x10, 0x2C, 0x0C}));
@@ -188,21 +191,24 @@ TEST(SDLCFrameBuild, FrameRejectReasonTexts)
         {false, true, true, false, "I-field not permitted, I-field too long"},
         {false, false, false, true, "N(R) invalid"},
         {true, true, true, true,
-         "Control field invalid/not implemented, I-field not permitted, I-field too long, N(R) invalid"},
+         "Control field invalid/not implemented, I-field not permitted, I-field too long, N(R) "
+         "invalid"},
         {false, false, false, false, "Unspecified rejection condition"},
     };
     for (const ReasonCase& c : cases) {
         const SDLCFrame frmr(1, true, 0x13, 0, false, 0, c.w, c.x, c.y, c.z);
         const std::string text = frmr.describe(false);
-        const std::string expected = std::string("; Rejected Type=Unnumbered Information; C/R=0(C); N(S)=0; N(R)=0; ") +
-                                     c.text + "; FCS=";
+        const std::string expected =
+            std::string("; Rejected Type=Unnumbered Information; C/R=0(C); N(S)=0; N(R)=0; ") +
+            c.text + "; FCS=";
         EXPECT_NE(text.find(expected), std::string::npos) << text;
     }
     // Reason bits above bit 3 only: reachable from received bytes.
     const SDLCFrame received(withFcs({0x01, 0x87, 0x01, 0x00, 0x10}), true);
-    EXPECT_NE(received.describe(false).find("; Rejected Type=Receive Ready; C/R=0(C); N(S)=0; N(R)=0; "
-                                            "Invalid rejection condition specified; FCS="),
-              std::string::npos);
+    EXPECT_NE(
+        received.describe(false).find("; Rejected Type=Receive Ready; C/R=0(C); N(S)=0; N(R)=0; "
+                                      "Invalid rejection condition specified; FCS="),
+        std::string::npos);
 }
 
 // ---- Parsing received bytes
@@ -223,64 +229,162 @@ struct ReceiveCase {
 TEST(SDLCFrameReceive, TableOfFrames)
 {
     const ReceiveCase cases[] = {
-        {"RR response", {0x01, 0x71, 0x91, 0x74}, true, FrameType::RR, 1, true, 0, 3, false, false, false,
+        {"RR response",
+         {0x01, 0x71, 0x91, 0x74},
+         true,
+         FrameType::RR,
+         1,
+         true,
+         0,
+         3,
+         false,
+         false,
+         false,
          "Address=001; Type=Receive Ready; P/F=1; N(R)=3; FCS=9174;"},
-        {"RR without FCS", {0x01, 0x71}, false, FrameType::RR, 1, true, 0, 3, false, false, false,
+        {"RR without FCS",
+         {0x01, 0x71},
+         false,
+         FrameType::RR,
+         1,
+         true,
+         0,
+         3,
+         false,
+         false,
+         false,
          "Address=001; Type=Receive Ready; P/F=1; N(R)=3; FCS=9174;"},
-        {"INFO", withFcs({0x0A, 0x10, 0x11}), true, FrameType::INFO, 10, true, 0, 0, false, false, false,
-         "Address=012; Type=Information; P/F=1; N(S)=0; N(R)=0; FCS=2F21;"},
-        {"INFO N(S)3 N(R)5", withFcs({0x07, 0xA6, 1, 2}), true, FrameType::INFO, 7, false, 3, 5, false, false,
-         false, ""},
-        {"68-byte INFO", withFcs(filled({0x02, 0x10}, 64)), true, FrameType::INFO, 2, true, 0, 0, false, false,
-         false, ""},
+        {"INFO", withFcs({0x0A, 0x10, 0x11}), true, FrameType::INFO, 10, true, 0, 0, false, false,
+         false, "Address=012; Type=Information; P/F=1; N(S)=0; N(R)=0; FCS=2F21;"},
+        {"INFO N(S)3 N(R)5", withFcs({0x07, 0xA6, 1, 2}), true, FrameType::INFO, 7, false, 3, 5,
+         false, false, false, ""},
+        {"68-byte INFO", withFcs(filled({0x02, 0x10}, 64)), true, FrameType::INFO, 2, true, 0, 0,
+         false, false, false, ""},
         {"RNR", withFcs({0x05, 0x45}), true, FrameType::RNR, 5, false, 0, 2, false, false, false,
          ""},
-        {"REJ", withFcs({0x05, 0xF9}), true, FrameType::REJ, 5, true, 0, 7, false, false, false, ""},
-        {"foreign broadcast UI", withFcs(filled({0xFF, 0x03}, 10)), true, FrameType::UI, 255, false, 0, 0, false,
-         false, false, ""},
-        {"UI of 4 bytes", withFcs({0x01, 0x13}), true, FrameType::UI, 1, true, 0, 0, false, false, false,
-         "Address=001; Type=Unnumbered Information; P/F=1; FCS=8534;"},
-        {"UI of 68 bytes", withFcs(filled({0x01, 0x03}, 64)), true, FrameType::UI, 1, false, 0, 0, false, false,
-         false, ""},
-        {"FRMR of 4 bytes", withFcs({0x01, 0x97}), true, FrameType::FRMR, 1, true, 0, 0, false, false, false,
+        {"REJ", withFcs({0x05, 0xF9}), true, FrameType::REJ, 5, true, 0, 7, false, false, false,
          ""},
-        {"FRMR of 6 bytes", withFcs({0x01, 0x87, 0x29, 0xB4}), true, FrameType::FRMR, 1, false, 0, 0, false,
+        {"foreign broadcast UI", withFcs(filled({0xFF, 0x03}, 10)), true, FrameType::UI, 255, false,
+         0, 0, false, false, false, ""},
+        {"UI of 4 bytes", withFcs({0x01, 0x13}), true, FrameType::UI, 1, true, 0, 0, false, false,
+         false, "Address=001; Type=Unnumbered Information; P/F=1; FCS=8534;"},
+        {"UI of 68 bytes", withFcs(filled({0x01, 0x03}, 64)), true, FrameType::UI, 1, false, 0, 0,
+         false, false, false, ""},
+        {"FRMR of 4 bytes", withFcs({0x01, 0x97}), true, FrameType::FRMR, 1, true, 0, 0, false,
          false, false, ""},
-        {"RIM with P/F", withFcs({0x01, 0x17}), true, FrameType::RIM, 1, true, 0, 0, false, false, false,
-         "Address=001; Type=Request/Set Initialization Mode; P/F=1; FCS=A172;"},
-        {"DISC with P/F", withFcs({0x01, 0x53}), true, FrameType::DISC, 1, true, 0, 0, false, false, false,
-         "Address=001; Type=Disconnect; P/F=1; FCS=8176;"},
-        {"SNRM", {0x01, 0x93, 0x8D, 0xB0}, true, FrameType::SNRM, 1, true, 0, 0, false, false, false, ""},
-        {"UA", {0x01, 0x73, 0x83, 0x57}, true, FrameType::UA, 1, true, 0, 0, false, false, false, ""},
+        {"FRMR of 6 bytes", withFcs({0x01, 0x87, 0x29, 0xB4}), true, FrameType::FRMR, 1, false, 0,
+         0, false, false, false, ""},
+        {"RIM with P/F", withFcs({0x01, 0x17}), true, FrameType::RIM, 1, true, 0, 0, false, false,
+         false, "Address=001; Type=Request/Set Initialization Mode; P/F=1; FCS=A172;"},
+        {"DISC with P/F", withFcs({0x01, 0x53}), true, FrameType::DISC, 1, true, 0, 0, false, false,
+         false, "Address=001; Type=Disconnect; P/F=1; FCS=8176;"},
+        {"SNRM",
+         {0x01, 0x93, 0x8D, 0xB0},
+         true,
+         FrameType::SNRM,
+         1,
+         true,
+         0,
+         0,
+         false,
+         false,
+         false,
+         ""},
+        {"UA",
+         {0x01, 0x73, 0x83, 0x57},
+         true,
+         FrameType::UA,
+         1,
+         true,
+         0,
+         0,
+         false,
+         false,
+         false,
+         ""},
         {"DM", withFcs({0x01, 0x1F}), true, FrameType::DM, 1, true, 0, 0, false, false, false, ""},
-        {"SABM", withFcs({0x01, 0x2F}), true, FrameType::SABM, 1, false, 0, 0, false, false, false, ""},
-        {"SNRME", withFcs({0x01, 0xDF}), true, FrameType::SNRME, 1, true, 0, 0, false, false, false, ""},
-        {"XID", withFcs({0x01, 0xAF}), true, FrameType::XID, 1, false, 0, 0, false, false, false, ""},
-        {"TEST", withFcs({0x01, 0xF3}), true, FrameType::TEST, 1, true, 0, 0, false, false, false, ""},
+        {"SABM", withFcs({0x01, 0x2F}), true, FrameType::SABM, 1, false, 0, 0, false, false, false,
+         ""},
+        {"SNRME", withFcs({0x01, 0xDF}), true, FrameType::SNRME, 1, true, 0, 0, false, false, false,
+         ""},
+        {"XID", withFcs({0x01, 0xAF}), true, FrameType::XID, 1, false, 0, 0, false, false, false,
+         ""},
+        {"TEST", withFcs({0x01, 0xF3}), true, FrameType::TEST, 1, true, 0, 0, false, false, false,
+         ""},
         // Refused frames
-        {"3 bytes", {0x01, 0x71, 0x91}, true, FrameType::INVALID, 0, false, 0, 0, false, false, false,
+        {"3 bytes",
+         {0x01, 0x71, 0x91},
+         true,
+         FrameType::INVALID,
+         0,
+         false,
+         0,
+         0,
+         false,
+         false,
+         false,
          "Type=Invalid"},
-        {"1 byte without FCS", {0x01}, false, FrameType::INVALID, 0, false, 0, 0, false, false, false,
+        {"1 byte without FCS",
+         {0x01},
+         false,
+         FrameType::INVALID,
+         0,
+         false,
+         0,
+         0,
+         false,
+         false,
+         false,
          "Type=Invalid"},
-        {"no bytes", {}, true, FrameType::INVALID, 0, false, 0, 0, false, false, false, "Type=Invalid"},
-        {"address 0", withFcs({0x00, 0x31}), true, FrameType::INVALID, 0, false, 0, 0, true, false, false,
+        {"no bytes",
+         {},
+         true,
+         FrameType::INVALID,
+         0,
+         false,
+         0,
+         0,
+         false,
+         false,
+         false,
          "Type=Invalid"},
-        {"address 0, 69 bytes", withFcs(filled({0x00, 0x10}, 65)), true, FrameType::INVALID, 0, false, 0, 0,
+        {"address 0", withFcs({0x00, 0x31}), true, FrameType::INVALID, 0, false, 0, 0, true, false,
+         false, "Type=Invalid"},
+        {"address 0, 69 bytes", withFcs(filled({0x00, 0x10}, 65)), true, FrameType::INVALID, 0,
+         false, 0, 0, true, false, false, "Type=Invalid"},
+        {"69 bytes", withFcs(filled({0x01, 0x10}, 65)), true, FrameType::INVALID, 1, true, 0, 0,
+         false, false, true, "Type=Invalid"},
+        {"RR of 5 bytes", withFcs({0x01, 0x31, 0x00}), true, FrameType::INVALID, 1, true, 0, 1,
+         false, true, false, "Type=Invalid"},
+        {"UA with an I-field", withFcs({0x01, 0x73, 0x00}), true, FrameType::INVALID, 1, true, 0, 0,
+         false, true, false, "Type=Invalid"},
+        {"SREJ", withFcs({0x01, 0x0D}), true, FrameType::INVALID, 1, false, 0, 0, true, false,
+         false, "Type=Invalid"},
+        {"unknown unnumbered", withFcs({0x01, 0x27}), true, FrameType::INVALID, 1, false, 0, 0,
          true, false, false, "Type=Invalid"},
-        {"69 bytes", withFcs(filled({0x01, 0x10}, 65)), true, FrameType::INVALID, 1, true, 0, 0, false, false,
-         true, "Type=Invalid"},
-        {"RR of 5 bytes", withFcs({0x01, 0x31, 0x00}), true, FrameType::INVALID, 1, true, 0, 1, false, true,
-         false, "Type=Invalid"},
-        {"UA with an I-field", withFcs({0x01, 0x73, 0x00}), true, FrameType::INVALID, 1, true, 0, 0, false, true,
-         false, "Type=Invalid"},
-        {"SREJ", withFcs({0x01, 0x0D}), true, FrameType::INVALID, 1, false, 0, 0, true, false, false,
+        {"bad FCS",
+         {0x01, 0x71, 0x91, 0x75},
+         true,
+         FrameType::INVALID,
+         1,
+         true,
+         0,
+         3,
+         false,
+         false,
+         false,
          "Type=Invalid"},
-        {"unknown unnumbered", withFcs({0x01, 0x27}), true, FrameType::INVALID, 1, false, 0, 0, true, false,
-         false, "Type=Invalid"},
-        {"bad FCS", {0x01, 0x71, 0x91, 0x75}, true, FrameType::INVALID, 1, true, 0, 3, false, false, false,
+        {"bad FCS on INFO",
+         {0x01, 0xBA, 0x55, 0x00, 0x00},
+         true,
+         FrameType::INVALID,
+         1,
+         true,
+         5,
+         5,
+         false,
+         false,
+         false,
          "Type=Invalid"},
-        {"bad FCS on INFO", {0x01, 0xBA, 0x55, 0x00, 0x00}, true, FrameType::INVALID, 1, true, 5, 5, false, false,
-         false, "Type=Invalid"},
     };
     for (const ReceiveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,8 +459,8 @@ TEST(SDLCFrameReceive, AnyBytesAreParsedWithinTheirEnd)
 TEST(SDLCFrameReceive, TraceRecordKeepsItsStatusWhenRefused)
 {
     const PrecisionTimestamp recorded(13, 45, 10, 270);
-    const SDLCFrame timedOut(ByteSequence{0x01, 0x71, 0x91, 0x75}, recorded, FrameStatus::ReceiveTimeout,
-                             FrameDirection::Received);
+    const SDLCFrame timedOut(ByteSequence{0x01, 0x71, 0x91, 0x75}, recorded,
+                             FrameStatus::ReceiveTimeout, FrameDirection::Received);
     EXPECT_TRUE(timedOut.isInvalid());
     EXPECT_EQ(timedOut.status(), FrameStatus::ReceiveTimeout);
     EXPECT_EQ(timedOut.getDirection(), FrameDirection::Received);
@@ -367,7 +471,8 @@ TEST(SDLCFrameReceive, TraceRecordKeepsItsStatusWhenRefused)
     EXPECT_EQ(good.getType(), FrameType::RR);
     EXPECT_EQ(good.status(), FrameStatus::Ok);
 
-    const SDLCFrame bad(ByteSequence{0x01, 0x71, 0x91, 0x75}, recorded, FrameStatus::Ok, FrameDirection::Received);
+    const SDLCFrame bad(ByteSequence{0x01, 0x71, 0x91, 0x75}, recorded, FrameStatus::Ok,
+                        FrameDirection::Received);
     EXPECT_EQ(bad.status(), FrameStatus::InvalidFrame);
 }
 
@@ -376,15 +481,19 @@ TEST(SDLCFrameReceive, TraceRecordKeepsItsStatusWhenRefused)
 TEST(SDLCFrameText, DetailTextWithHexDump)
 {
     const SDLCFrame built(1, true, FrameType::RR, 3, 0);
-    EXPECT_EQ(built.describe(true), "Hex: 01 71 91 74\r\n\r\nAddress=001; Type=Receive Ready; P/F=1; N(R)=3; FCS=9174;");
+    EXPECT_EQ(built.describe(true),
+              "Hex: 01 71 91 74\r\n\r\nAddress=001; Type=Receive Ready; P/F=1; N(R)=3; FCS=9174;");
     const SDLCFrame received(ByteSequence{0x01, 0x71, 0x91, 0x74}, true);
     EXPECT_EQ(received.describe(true), built.describe(true));
     EXPECT_EQ(SDLCFrame().describe(true), "Hex: Empty Frame\r\n\r\nType=Invalid");
-    EXPECT_EQ(SDLCFrame(ByteSequence{0x01, 0x71, 0x0A}, true).describe(true), "Hex: 01 71 0A\r\n\r\nType=Invalid");
+    EXPECT_EQ(SDLCFrame(ByteSequence{0x01, 0x71, 0x0A}, true).describe(true),
+              "Hex: 01 71 0A\r\n\r\nType=Invalid");
     EXPECT_EQ(SDLCFrame(1, true, FrameType::INFO, 0, 0, ByteSequence{0x11}).describe(true),
-              "Hex: 01 10 11 89 08\r\n\r\nAddress=001; Type=Information; P/F=1; N(S)=0; N(R)=0; FCS=8908;");
-    EXPECT_EQ(SDLCFrame(0x40, false, static_cast<FrameType>(25), 0, 0).describe(false).substr(0, 28),
-              "Address=100; Type=UNKNOWN; P");
+              "Hex: 01 10 11 89 08\r\n\r\nAddress=001; Type=Information; P/F=1; N(S)=0; N(R)=0; "
+              "FCS=8908;");
+    EXPECT_EQ(
+        SDLCFrame(0x40, false, static_cast<FrameType>(25), 0, 0).describe(false).substr(0, 28),
+        "Address=100; Type=UNKNOWN; P");
 }
 
 TEST(SDLCFrameText, TraceText)
@@ -392,8 +501,9 @@ TEST(SDLCFrameText, TraceText)
     const std::string rr = " RX; Address=001; P/F=1; Type=RR; N(R)=3; Frame=01 71 91 74; FCS=9174;";
     EXPECT_EQ(SDLCFrame(1, true, FrameType::RR, 3, 0).traceText(" RX; "), rr);
     EXPECT_EQ(SDLCFrame(ByteSequence{0x01, 0x71, 0x91, 0x74}, true).traceText(" RX; "), rr);
-    EXPECT_EQ(SDLCFrame(2, false, FrameType::INFO, 5, 3, ByteSequence{0xAB}).traceText(" TX; "),
-              " TX; Address=002; P/F=0; Type=INFO; N(S)=3; N(R)=5; Frame=02 A6 AB 82 93; FCS=8293;");
+    EXPECT_EQ(
+        SDLCFrame(2, false, FrameType::INFO, 5, 3, ByteSequence{0xAB}).traceText(" TX; "),
+        " TX; Address=002; P/F=0; Type=INFO; N(S)=3; N(R)=5; Frame=02 A6 AB 82 93; FCS=8293;");
     EXPECT_EQ(SDLCFrame(ByteSequence{0x01, 0x71, 0x91, 0x75}, true).traceText(" RX; "),
               " RX; Type=INVALID; Frame=01 71 91 75; FCS=9175;");
     EXPECT_EQ(SDLCFrame(1, true, FrameType::SNRME, 0, 0).traceText(" TX; "),
@@ -407,14 +517,18 @@ TEST(SDLCFrameText, FrameRejectNamesTheRejectedCommand)
     // 0x07 is SIM when the rejected frame was a command, RIM when it was a response.
     const SDLCFrame ofCommand(1, false, 0x17, 0, false, 0, true, false, false, false);
     const SDLCFrame ofResponse(1, false, 0x07, 0, true, 0, true, false, false, false);
-    EXPECT_NE(ofCommand.traceText(" RX; ").find("; Rejected Type=SIM; C/R=0(C); N(S)=0; N(R)=0; "
-                                                "Control field invalid/not implemented; Frame=01 87 17 00 01 "),
+    EXPECT_NE(ofCommand.traceText(" RX; ").find(
+                  "; Rejected Type=SIM; C/R=0(C); N(S)=0; N(R)=0; "
+                  "Control field invalid/not implemented; Frame=01 87 17 00 01 "),
               std::string::npos);
-    EXPECT_NE(ofResponse.traceText(" RX; ").find("; Rejected Type=RIM; C/R=1(R);"), std::string::npos);
-    EXPECT_NE(ofCommand.describe(false).find("; Rejected Type=Request/Set Initialization Mode; C/R=0(C);"),
+    EXPECT_NE(ofResponse.traceText(" RX; ").find("; Rejected Type=RIM; C/R=1(R);"),
+              std::string::npos);
+    EXPECT_NE(ofCommand.describe(false).find(
+                  "; Rejected Type=Request/Set Initialization Mode; C/R=0(C);"),
               std::string::npos);
     const SDLCFrame ofInfo(1, false, 0x46, 3, false, 4, false, false, false, true);
-    EXPECT_NE(ofInfo.traceText(" RX; ").find("; Rejected Type=INFO; C/R=0(C); N(S)=4; N(R)=3; N(R) invalid;"),
+    EXPECT_NE(ofInfo.traceText(" RX; ").find(
+                  "; Rejected Type=INFO; C/R=0(C); N(S)=4; N(R)=3; N(R) invalid;"),
               std::string::npos);
     const SDLCFrame ofSrej(1, false, 0x0D, 0, true, 0, true, false, false, false);
     EXPECT_NE(ofSrej.traceText(" RX; ").find("; Rejected Type=INVALID;"), std::string::npos);
@@ -444,8 +558,8 @@ TEST(SDLCFrameText, StatusTexts)
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.text);
-        const SDLCFrame frame(ByteSequence{0x01, 0x71, 0x91, 0x74}, PrecisionTimestamp(1, 2, 3, 4), c.status,
-                              c.direction);
+        const SDLCFrame frame(ByteSequence{0x01, 0x71, 0x91, 0x74}, PrecisionTimestamp(1, 2, 3, 4),
+                              c.status, c.direction);
         std::int32_t category = 42;
         EXPECT_EQ(frame.statusText(category), c.text);
         EXPECT_EQ(category, c.category);
@@ -476,7 +590,8 @@ TEST(SDLCFrameQuery, EmptyFrame)
 TEST(SDLCFrameQuery, InformationField)
 {
     ByteSequence info{9};
-    EXPECT_TRUE(SDLCFrame(1, false, FrameType::INFO, 0, 0, ByteSequence{1, 2, 3}).getInfoField(info));
+    EXPECT_TRUE(
+        SDLCFrame(1, false, FrameType::INFO, 0, 0, ByteSequence{1, 2, 3}).getInfoField(info));
     EXPECT_EQ(info, (ByteSequence{1, 2, 3}));
     EXPECT_TRUE(SDLCFrame(withFcs({1, 0x10, 4, 5}), true).getInfoField(info));
     EXPECT_EQ(info, (ByteSequence{4, 5}));

@@ -108,10 +108,7 @@ TEST(Checksums, Crc16StandardValuesAndShortInputs)
         std::uint32_t crc;
     };
     const Case cases[] = {
-        {bytesOf(kCheckInput), 0xD64E},
-        {{}, 0xFFFF},
-        {{0x00}, 0xE10F},
-        {{0xFF}, 0xFFFF},
+        {bytesOf(kCheckInput), 0xD64E},   {{}, 0xFFFF}, {{0x00}, 0xE10F}, {{0xFF}, 0xFFFF},
         {{0x00, 0x00}, 0x1D0F ^ 0xFFFF},  // GENIBUS of two zero bytes
         {oneSiteConfiguration(), 0x8887},
     };

@@ -46,7 +46,8 @@ TEST_F(SignallerTest, EachSignalPostsOneMessage)
         std::uint32_t id;
         std::uintptr_t w;
     };
-    const Expected expected[] = {{0x8017, 1}, {0x8018, 0}, {0x8023, 200}, {0x8024, 7}, {0x8025, 0}, {0x8027, 255}};
+    const Expected expected[] = {{0x8017, 1}, {0x8018, 0}, {0x8023, 200},
+                                 {0x8024, 7}, {0x8025, 0}, {0x8027, 255}};
     ASSERT_EQ(m_seen.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(m_seen[i].id, expected[i].id) << i;

@@ -122,7 +122,8 @@ TEST(Socket, ConnectSendReceiveAndPeerClose)
     EXPECT_EQ(c.client.write(hello, 5), 5);
     ASSERT_TRUE(waitFor([&] { return c.server.isReadable(); }));
     ASSERT_EQ(c.server.read(buffer, sizeof buffer), 5);
-    EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 5), std::vector<std::uint8_t>(hello, hello + 5));
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 5),
+              std::vector<std::uint8_t>(hello, hello + 5));
 
     // The peer closes: readable, and the read gives 0.
     EXPECT_EQ(c.client.close(), 0);

@@ -15,8 +15,8 @@ TEST(TextHelpersFormat, NumbersInAnyBase)
     };
     const Case cases[] = {
         {formatUnsigned(255, 16, 4), "00FF"},
-        {formatUnsigned(5, 1, 0), "5"},          // base below 2 counts as 10
-        {formatUnsigned(35, 37, 0), "35"},       // base above 36 likewise
+        {formatUnsigned(5, 1, 0), "5"},     // base below 2 counts as 10
+        {formatUnsigned(35, 37, 0), "35"},  // base above 36 likewise
         {formatUnsigned(35, 36, 0), "Z"},
         {formatUnsigned(0, 10, 0), "0"},
         {formatUnsigned(0, 2, 3), "000"},
@@ -248,14 +248,18 @@ TEST(TextHelpersValidate, GeographicAddress)
         bool valid;
     };
     const Case cases[] = {
-        {"M25/4512A", true},    {"A1M/0123J", true},    {"M6/1234B7", true},
-        {" B1234/0000M1 ", true}, {"A123M/9999L", true}, {"M1/0000K", true},
-        {"M25/451A", false},    {"M25/4512C", false},   {"M25/4512A8", false},
-        {"M12345/1234A", false}, {"A1234M/1234A", false}, {"m25/4512A", false},
-        {"M25/4512a", false},   {"C25/4512A", false},   {"M/12345A", false},
-        {"MM/1234A", false},    {"M25/4512A70", false}, {"M25/4512A0", false},
-        {"M25/45123A", false},  {"M25-4512A", false},   {"M25/4512", false},
-        {"", false},            {"M2M5/1234A", false},
+        {"M25/4512A", true},     {"A1M/0123J", true},
+        {"M6/1234B7", true},     {" B1234/0000M1 ", true},
+        {"A123M/9999L", true},   {"M1/0000K", true},
+        {"M25/451A", false},     {"M25/4512C", false},
+        {"M25/4512A8", false},   {"M12345/1234A", false},
+        {"A1234M/1234A", false}, {"m25/4512A", false},
+        {"M25/4512a", false},    {"C25/4512A", false},
+        {"M/12345A", false},     {"MM/1234A", false},
+        {"M25/4512A70", false},  {"M25/4512A0", false},
+        {"M25/45123A", false},   {"M25-4512A", false},
+        {"M25/4512", false},     {"", false},
+        {"M2M5/1234A", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isValidGeographicAddress(c.text), c.valid) << '"' << c.text << '"';
@@ -274,17 +278,17 @@ TEST(TextHelpersValidate, ElectronicAddress)
         {"001/0/000/000", true, 1, 0, 0, 0},
         {"143/7/076/076", true, 99, 7, 62, 62},
         {" 001/2/003/004 ", false, 0, 0, 0, 0},  // transponder 3: low bits below 5
-        {"001/2/105/101", true, 1, 2, 69, 65},  // only the low six bits are range-checked
+        {"001/2/105/101", true, 1, 2, 69, 65},   // only the low six bits are range-checked
         {"001/2/005/000", true, 1, 2, 5, 0},
         {"001/2/000/000", true, 1, 2, 0, 0},
         {"000/2/005/001", false, 0, 0, 0, 0},
         {"001/1/005/001", false, 0, 0, 0, 0},
-        {"144/2/005/001", false, 0, 0, 0, 0},   // control office 100
+        {"144/2/005/001", false, 0, 0, 0, 0},  // control office 100
         {"001/0/005/001", false, 0, 0, 0, 0},
         {"001/2/000/001", false, 0, 0, 0, 0},
-        {"001/2/077/001", false, 0, 0, 0, 0},   // low bits 63
+        {"001/2/077/001", false, 0, 0, 0, 0},  // low bits 63
         {"001/2/005/077", false, 0, 0, 0, 0},
-        {"001/2/005/100", false, 0, 0, 0, 0},   // low bits 0 but not 0
+        {"001/2/005/100", false, 0, 0, 0, 0},  // low bits 0 but not 0
         {"401/2/005/001", false, 0, 0, 0, 0},
         {"001/8/005/001", false, 0, 0, 0, 0},
         {"001/2/008/001", false, 0, 0, 0, 0},
@@ -318,22 +322,15 @@ TEST(TextHelpersValidate, VersionNumber)
         bool flag;
     };
     const Case cases[] = {
-        {"1.0.1", true, "1.0", false},
-        {"1.1.2", true, "1.1", true},
+        {"1.0.1", true, "1.0", false}, {"1.1.2", true, "1.1", true},
         {"2..1", true, "2.", false},  // the minor part may be empty
-        {"1.2.1", false, "", false},
-        {"1.0.3", false, "", false},
-        {"1.0.12", false, "", false},
-        {"1.0.", false, "", false},
-        {"1.0", false, "", false},
-        {"1", false, "", false},
-        {".0.1", false, "", false},
-        {"1.0.1.1", false, "", false},
-        {"1a.0.1", false, "", false},
-        {"1.0a.1", false, "", false},
+        {"1.2.1", false, "", false},   {"1.0.3", false, "", false},
+        {"1.0.12", false, "", false},  {"1.0.", false, "", false},
+        {"1.0", false, "", false},     {"1", false, "", false},
+        {".0.1", false, "", false},    {"1.0.1.1", false, "", false},
+        {"1a.0.1", false, "", false},  {"1.0a.1", false, "", false},
         {"01.0.1", false, "", false},  // compared exactly
-        {" 1.0.1", false, "", false},
-        {"", false, "", false},
+        {" 1.0.1", false, "", false},  {"", false, "", false},
     };
     for (const Case& c : cases) {
         std::string version = "unchanged";

@@ -48,7 +48,8 @@ TEST(Timeout, ExpiresExactlyAtItsDurationAcrossTheTickWrap)
         std::uint32_t duration;
     };
     const Case cases[] = {
-        {0, 0}, {1000, 500}, {0xFFFFFF00u, 0x200}, {0xFFFFFFFFu, 1}, {0xFFFFFFFFu, 5000}, {0x80000000u, 0xFFFFFFFFu},
+        {0, 0},           {1000, 500},         {0xFFFFFF00u, 0x200},
+        {0xFFFFFFFFu, 1}, {0xFFFFFFFFu, 5000}, {0x80000000u, 0xFFFFFFFFu},
     };
     for (const Case& c : cases) {
         platform::ScopedFakeTicks ticks(c.start);
@@ -123,7 +124,10 @@ TEST(Timestamp, Texts)
         int h, m, s;
         const char* text;
     };
-    const Case cases[] = {{7, 5, 9, "07:05:09"}, {0, 0, 0, "00:00:00"}, {23, 59, 59, "23:59:59"}, {12, 30, 0, "12:30:00"}};
+    const Case cases[] = {{7, 5, 9, "07:05:09"},
+                          {0, 0, 0, "00:00:00"},
+                          {23, 59, 59, "23:59:59"},
+                          {12, 30, 0, "12:30:00"}};
     for (const Case& c : cases)
         EXPECT_EQ(Timestamp(c.h, c.m, c.s).toString(), c.text);
 }
@@ -135,8 +139,9 @@ TEST(Timestamp, AddSecondsWrapsPastMidnight)
         const char* text;
     };
     const Case cases[] = {
-        {23, 59, 0, 90, "00:00:30"}, {10, 0, 0, 0, "10:00:00"},  {10, 0, 0, 3661, "11:01:01"},
-        {0, 0, 0, 86400, "00:00:00"}, {12, 0, 0, 2 * 86400 + 5, "12:00:05"},
+        {23, 59, 0, 90, "00:00:30"},           {10, 0, 0, 0, "10:00:00"},
+        {10, 0, 0, 3661, "11:01:01"},          {0, 0, 0, 86400, "00:00:00"},
+        {12, 0, 0, 2 * 86400 + 5, "12:00:05"},
     };
     for (const Case& c : cases) {
         const Timestamp base(c.h, c.m, c.s);
@@ -166,7 +171,8 @@ TEST(DateTimeStamp, TextsShowHundredthsAndDayMonthYear)
     for (const Case& c : cases) {
         platform::ScopedFakeClock clock(c.time);
         const DateTimeStamp stamp;
-        clock.fake.set(platform::makeLocalTime(2020, 6, 6, 6, 6, 6, 600));  // read once, at construction
+        clock.fake.set(
+            platform::makeLocalTime(2020, 6, 6, 6, 6, 6, 600));  // read once, at construction
         EXPECT_EQ(stamp.getTime(), c.timeText);
         EXPECT_EQ(stamp.getDate(), c.dateText);
     }
@@ -191,7 +197,7 @@ TEST(Timer, MeasuresInMicroseconds)
 
     counter.fake.advance(5000000);
     EXPECT_EQ(timer.elapsedMilliseconds(), 2500u);  // constant after stop
-    EXPECT_EQ(timer.stop(), 0u);                     // a stopped timer keeps its count
+    EXPECT_EQ(timer.stop(), 0u);                    // a stopped timer keeps its count
     EXPECT_EQ(timer.elapsedMilliseconds(), 2500u);
 
     timer.reset();
@@ -219,7 +225,7 @@ TEST(PreciseDelay, WaitsUntilTheCounterReachesTheTarget)
     };
     const Case cases[] = {
         {0, 0, 100, 1},
-        {0, 5, 100, 51},                      // 5000 us in steps of 100
+        {0, 5, 100, 51},  // 5000 us in steps of 100
         {1000, 1, 1000, 2},
         {0xFFFFFFFFFFFFF000ull, 8, 1024, 9},  // the counter wraps within the delay
     };

@@ -1,0 +1,133 @@
+#include "Comms/Adapters/SccDevice.h"
+
+#include "Comms/CommsStatistics.h"
+#include "Comms/Trace/SDLCLogger.h"
+#include "Comms/Trace/SDLCParser.h"
+#include "Logger/AlertLogger.h"
+#include "Logger/LogType.h"
+#include "Logger/Logger.h"
+#include "Utility/Timer.h"
+
+std::string sccDeviceTypeName(std::int32_t type)
+{
+    switch (type) {
+    case SccDeviceHD717:
+        return "Elan HD717 PCMCIA";
+    case SccDeviceSL3612:
+        return "Sealevel SL3612 PCMCIA";
+    case SccDeviceMicroGate:
+        return "MicroGate SyncLink USB";
+    default:
+        return "None";
+    }
+}
+
+SccDevice::SccDevice(SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts,
+                     Logger& eventLog)
+    : m_trace(&trace),
+      m_replaySource(&replaySource),
+      m_alerts(&alerts),
+      m_eventLog(&eventLog),
+      m_statistics(&CommsStatistics::instance())
+{
+}
+
+SccDevice::~SccDevice() = default;
+
+bool SccDevice::isOpen()
+{
+    return false;
+}
+
+std::uint32_t SccDevice::takeLastError()
+{
+    return 0;
+}
+
+bool SccDevice::setLinkMode(LinkProfile)
+{
+    return false;
+}
+
+std::int32_t SccDevice::getDeviceType()
+{
+    return m_deviceType;
+}
+
+std::uint64_t SccDevice::reportFailure(const Failure& failure)
+{
+    if (!failure.traceText.empty()) {
+        m_trace->logBytes(failure.traceText, failure.traceBytes);
+    }
+    const std::uint64_t sequence = m_eventLog->log(
+        static_cast<LogType>(failure.logType), failure.summary, failure.detail, failure.timestamp);
+    m_alerts->addAlert(failure.timestamp, failure.summary, failure.detail, failure.alertCategory,
+                       sequence);
+
+    CommsStatistics& stats = *m_statistics;
+    const std::uint8_t a = failure.address;
+    if (failure.counts & CountLinkError) {
+        stats.countError(a);
+    }
+    if (failure.counts & CountTxFailure) {
+        stats.countTxFailure(a);
+    }
+    if (failure.counts & CountTxError) {
+        stats.countTxError(a);
+    }
+    if (failure.counts & CountRxFailure) {
+        stats.countRxFailure(a);
+    }
+    if (failure.counts & CountRxTimeout) {
+        stats.countRxTimeout(a);
+    }
+    if (failure.counts & CountFramingError) {
+        stats.countFramingError(a);
+    }
+    if (failure.counts & CountReplyFailure) {
+        stats.countReplyFailure(a);
+    }
+    return sequence;
+}
+
+std::uint64_t SccDevice::reportFrameReject(const SDLCFrame& frame,
+                                           const PrecisionTimestamp& timestamp,
+                                           bool linkAlertToRecord)
+{
+    const std::string detail = frame.describe(true);
+    const std::uint64_t sequence =
+        m_eventLog->log(LogType::FrameReject, "FRAME REJECT", detail, timestamp);
+    m_alerts->addAlert(timestamp, "FRAME REJECT", detail, AlertLogger::FrameReject,
+                       linkAlertToRecord ? sequence : 0);
+    return sequence;
+}
+
+bool SccDevice::takeReplayFrame(SDLCFrame& frame, bool noDelay, bool paced, std::int32_t delayMs)
+{
+    if (paced && !noDelay && delayMs > 0) {
+        preciseDelay(static_cast<std::uint32_t>(delayMs));
+    }
+    return m_replaySource->nextFrame(frame);
+}
+
+bool SccDevice::reportReplayedFrame(const SDLCFrame& frame, bool linkFrameRejectToRecord)
+{
+    FrameStatus status = FrameStatus::Ok;
+    const bool failed = frame.getStatus(status);
+    if (failed) {
+        std::int32_t category = 0;
+        const std::string text = frame.statusText(category);
+        const std::string detail = frame.describe(true);
+        const std::uint64_t sequence = m_eventLog->log(
+            static_cast<LogType>(frame.statusEventType()), text, detail, frame.getTimestamp());
+        m_alerts->addAlert(frame.getTimestamp(), text, detail, category, sequence);
+    }
+    if (frame.getType() == FrameType::FRMR) {
+        reportFrameReject(frame, frame.getTimestamp(), linkFrameRejectToRecord);
+    }
+    std::uint8_t address = 0;
+    if (frame.getAddress(address) && address == 255) {
+        setLastPolledAddress(0);
+    }
+    return !failed;
+}
