@@ -7,8 +7,8 @@
 #include "Protocol/Transponder/TransponderTrafficData.h"
 
 // The longest transponder-link and LCC-link messages, decoded and described. Each should take
-// well under a thousandth of the time its bytes take on a 9600 bit/s line (the counter
-// line_fraction is the measured time over the line time: below 0.001).
+// under a thousandth of the time its bytes take on a 9600 bit/s line: the counter line_time_us
+// is that line time in microseconds, so the Time column (nanoseconds) should stay below it.
 
 namespace {
 
@@ -95,9 +95,7 @@ void decodeAndDescribe(benchmark::State& state, const ByteSequence& bytes, Extra
         benchmark::DoNotOptimize(message.getDescription().data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
-    state.counters["line_fraction"] = benchmark::Counter(
-        lineSeconds(bytes.size()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["line_time_us"] = lineSeconds(bytes.size()) * 1e6;
 }
 
 void BM_ExtendedStatusData254Records(benchmark::State& state)

@@ -629,6 +629,9 @@ TEST(LccMessages, TrafficDataBuiltLaneByLane)
               "Outstation address: 012 (0AH)" + linkvectors::kTrafficDataTextAfterAddress);
     LccTrafficData decoded(traffic.getBytes(), 1, 1);
     ASSERT_TRUE(decoded.describe());
+    EXPECT_EQ(decoded.getOutstationAddress(), 10);
+    EXPECT_EQ(decoded.getDescription(), "Outstation Address: 012 (0AH)" +
+                                            linkvectors::kTrafficDataTextAfterAddress + "\r\n\r\n");
 
     SimLccTrafficData speedAndHeadway(3, 2, Timestamp(1, 2, 3), 0, 0xF5, 0);
     speedAndHeadway.addLaneStatistics(0, 17, 18, 50, 1, 2, 3, 4, 7, 9);
@@ -667,6 +670,10 @@ TEST(LccMessages, ShortMessagesOfBothSides)
     const SimLccMode simulatedMode(3);
     EXPECT_EQ(simulatedMode.getBytes(), hexBytes("BF 03 00 00"));
     EXPECT_EQ(simulatedMode.getDescription(), "LCC Mode: NORMAL");
+    LccMode decodedMode(simulatedMode.getBytes());
+    ASSERT_TRUE(decodedMode.describe());
+    EXPECT_EQ(decodedMode.getDescription(), simulatedMode.getDescription());
+    EXPECT_EQ(SimLccMode(0).getDescription(), "LCC Mode: INITIALISATION");
 
     const LccDevicePoll devicePoll;
     EXPECT_EQ(devicePoll.getBytes(), hexBytes("BC"));
@@ -681,6 +688,9 @@ TEST(LccMessages, ShortMessagesOfBothSides)
     const SimLccAcknowledge acknowledge(0xBC);
     EXPECT_EQ(acknowledge.getBytes(), hexBytes("BC"));
     EXPECT_EQ(acknowledge.getDescription(), "Acknowledge to message: DEVICE POLL");
+    LccAcknowledge decodedAcknowledge(acknowledge.getBytes(), 1);
+    ASSERT_TRUE(decodedAcknowledge.describe());
+    EXPECT_EQ(decodedAcknowledge.getDescription(), acknowledge.getDescription());
     LccAcknowledge decoded(hexBytes("36"), 0);
     ASSERT_TRUE(decoded.describe());
     EXPECT_EQ(decoded.getDescription(), "Acknowledge to message: RESET");

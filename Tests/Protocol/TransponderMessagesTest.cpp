@@ -548,13 +548,17 @@ TEST(TransponderMessages, DraskAlert)
         {"B8 0A 0E 1E 00 09 06 01 03 00", false, ""},
         {"B9 0A 0E 1E 00 09 06 01 03", false, ""},
     });
+    platform::ScopedFakeClock clock(platform::makeLocalTime(2026, 12, 12, 6, 7, 8));
     TransponderDraskAlert alert(hexBytes("B8 0A 18 3C 00 09 06 01 81"));
+    Timestamp time;
+    std::int32_t type = -1, sequence = 0, site = 0, lanes = 0;
+    // Until described, the alert's time is the local time of its making.
+    alert.getAlert(time, type, sequence, site, lanes);
+    EXPECT_EQ(time.toString(), "06:07:08");
     ASSERT_TRUE(alert.describe());
     ASSERT_TRUE(alert.describe());
     EXPECT_EQ(alert.getDescription().find("Timestamp: 24:60:00"), 33u);
     EXPECT_EQ(alert.getDescription().rfind("Outstation"), 0u);
-    Timestamp time;
-    std::int32_t type = -1, sequence = 0, site = 0, lanes = 0;
     alert.getAlert(time, type, sequence, site, lanes);
     EXPECT_EQ(type, 0);
     EXPECT_EQ(time.getHours(), 24);
