@@ -330,3 +330,33 @@ TEST(LinkMessageDecoder, EveryCodeOfTheLinkTables)
         EXPECT_EQ(flagOf(*message), c.lccLinkFlag) << label;
     }
 }
+
+TEST(LinkMessageDecoder, AnyBytesWithConfiguredLaneCountsAreSafe)
+{
+    // Every code with short and long bodies on the link modes, with outstations of 0, 1 and 3
+    // lanes per site and too short parameters: whatever comes back, nothing is read past the end
+    // (the sanitiser build checks).
+    Model model;
+    const FakeOutstation noLanes(hexBytes("07 00"));
+    model.transponder.configured[0x00] = &noLanes;
+    model.transponder.configured[0xFF] = &model.threeLanes;
+    model.transponder.simulated[0xFF] = &noLanes;
+    const OperatingMode modes[] = {OperatingMode::LccTransponder, OperatingMode::LccSimulation,
+                                   OperatingMode::InstationLcc, OperatingMode::InstationLccIp};
+    for (const OperatingMode mode : modes) {
+        for (int code = 0; code < 256; ++code) {
+            for (std::size_t length : {1u, 2u, 3u, 7u, 12u, 15u, 16u, 17u, 29u, 70u, 72u, 90u}) {
+                for (std::uint8_t fill :
+                     {std::uint8_t{0x00}, std::uint8_t{0x0B}, std::uint8_t{0xFF}}) {
+                    ByteSequence bytes(length, fill);
+                    bytes[0] = static_cast<std::uint8_t>(code);
+                    const DecodeCase c{mode, {1, kTransponderAddress, 0, 0, 0}, bytes, nullptr, ""};
+                    const std::unique_ptr<DraskMessage> message = decode(model, c);
+                    if (message) {
+                        EXPECT_EQ(message->getBytes(), bytes);
+                    }
+                }
+            }
+        }
+    }
+}

@@ -639,18 +639,6 @@ std::string extendedStatusEntryText(std::uint8_t address, const ExtendedStatus& 
     return text;
 }
 
-std::string renderExtendedStatusData(const std::vector<AddressedStatus>& records,
-                                     const TextStyle& style)
-{
-    std::string text;
-    text.reserve(kExtendedStatusCapacity * records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        appendListEntry(text, extendedStatusEntryText(records[i].address, records[i].status, style),
-                        i == 0, i + 1 == records.size(), style);
-    }
-    return text;
-}
-
 // ---- MESSAGE REJECT
 
 namespace {

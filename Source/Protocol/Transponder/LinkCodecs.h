@@ -152,8 +152,20 @@ std::optional<std::vector<AddressedStatus>> parseExtendedStatusData(const ByteSe
 // One record without its closing empty line.
 std::string extendedStatusEntryText(std::uint8_t address, const ExtendedStatus& status,
                                     const TextStyle& style);
-std::string renderExtendedStatusData(const std::vector<AddressedStatus>& records,
-                                     const TextStyle& style);
+// Record: an ExtendedStatus with getOutstationAddress (TransponderExtendedStatus,
+// LccExtendedStatus).
+template <class Record>
+std::string renderExtendedStatusData(const std::vector<Record>& records, const TextStyle& style)
+{
+    std::string text;
+    text.reserve(1023 * records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        appendListEntry(
+            text, extendedStatusEntryText(records[i].getOutstationAddress(), records[i], style),
+            i == 0, i + 1 == records.size(), style);
+    }
+    return text;
+}
 
 // ---- MESSAGE REJECT: code, destination, source, PSN, MSN, CI, reason, optional detail and data.
 ByteSequence encodeMessageReject(std::int32_t destination, std::int32_t source, std::int32_t psn,

@@ -198,14 +198,7 @@ struct ExtendedStatusListCodec {
     }
     static std::string render(const std::vector<Record>& records, const TextStyle& style)
     {
-        std::string text;
-        text.reserve(1023 * records.size());
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            appendListEntry(
-                text, extendedStatusEntryText(records[i].getOutstationAddress(), records[i], style),
-                i == 0, i + 1 == records.size(), style);
-        }
-        return text;
+        return renderExtendedStatusData(records, style);
     }
 };
 
