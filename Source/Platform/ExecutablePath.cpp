@@ -11,9 +11,13 @@ std::filesystem::path g_override;
 
 std::filesystem::path executablePath()
 {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : p;
+    // Read once: the program does not move while it runs, and callers ask often.
+    static const std::filesystem::path path = [] {
+        std::error_code ec;
+        std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::filesystem::path() : p;
+    }();
+    return path;
 }
 
 std::filesystem::path executableFolder()
