@@ -151,7 +151,8 @@ BENCHMARK(BM_TraceFileRead)
     ->Unit(benchmark::kMillisecond);
 
 // The import, with the plain read of the same file timed alongside: "readRatio" is the import's
-// bytes per second over the plain read's, "heldPerFrame" the memory kept per imported frame.
+// bytes per second over the plain read's, "heldPerFrame" the memory kept per imported frame
+// ("frameBytes" of it are the frame's own).
 void BM_TraceFramesImported(benchmark::State& state)
 {
     const TraceFile& file = traceOf(static_cast<std::size_t>(state.range(0)));
@@ -184,6 +185,9 @@ void BM_TraceFramesImported(benchmark::State& state)
     state.counters["heldPerFrame"] =
         static_cast<double>(parser.heldMemory()) / static_cast<double>(file.frames);
     state.counters["frameBytes"] = static_cast<double>(state.range(0) + 4);
+    // Memory held for the frames over the size of the trace file.
+    state.counters["heldOfFile"] =
+        static_cast<double>(parser.heldMemory()) / static_cast<double>(file.bytes);
     // Import speed over plain-read speed of the same bytes (1 would be as fast as reading).
     state.counters["readRatio"] = readSeconds / importSeconds;
 }

@@ -35,12 +35,12 @@ std::shared_ptr<OstrelDLLFunc::Resolved> resolve(const std::filesystem::path& fo
     return resolved;
 }
 
-// The resolution shared by objects built without a file name: the setting, the folder it was
-// resolved in, and the result (kept while the setting and the folder stay the same).
+// The resolution shared by objects built without a file name: the setting, the folder
+// generation it was resolved in, and the result (kept while neither changes).
 struct ProcessLibrary {
     std::mutex mutex;
     std::string fileName = OstrelDLLFunc::DefaultFileName;
-    std::filesystem::path folder;
+    std::uint64_t generation = 0;
     bool resolved = false;
     std::shared_ptr<const OstrelDLLFunc::Resolved> library;
 };
@@ -54,12 +54,12 @@ ProcessLibrary& processLibrary()
 std::shared_ptr<const OstrelDLLFunc::Resolved> processResolved(std::string& fileName)
 {
     ProcessLibrary& process = processLibrary();
-    const std::filesystem::path folder = platform::executableFolder();
     std::lock_guard<std::mutex> lock(process.mutex);
     fileName = process.fileName;
-    if (!process.resolved || folder.native() != process.folder.native()) {
-        process.library = resolve(folder, process.fileName);
-        process.folder = folder;
+    const std::uint64_t generation = platform::executableFolderGeneration();
+    if (!process.resolved || generation != process.generation) {
+        process.library = resolve(platform::executableFolder(), process.fileName);
+        process.generation = generation;
         process.resolved = true;
     }
     return process.library;
