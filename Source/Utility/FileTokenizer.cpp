@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
@@ -22,20 +26,32 @@ inline std::string_view trimmed(std::string_view text)
     return std::string_view(first, static_cast<std::size_t>(last - first));
 }
 
-// The first c in text, or npos. Fields are mostly short, where a plain loop beats a library
-// call; long ones (a frame's bytes) go to memchr after the first few characters.
+// The buffer always holds this many bytes behind the data read, so the search below may look at
+// a whole group of bytes at once near the end of a line.
+constexpr std::size_t kPadding = 16;
+
+// The first c in text from a position, or npos. Fields are mostly short, so the first 16 bytes
+// are compared at once (text lies in the padded buffer); longer fields go to memchr.
 inline std::size_t findChar(std::string_view text, char c, std::size_t from = 0)
 {
-    constexpr std::size_t kShort = 16;
     const std::size_t size = text.size();
-    const std::size_t shortEnd = from + kShort < size ? from + kShort : size;
-    for (std::size_t i = from; i < shortEnd; ++i) {
-        if (text[i] == c)
-            return i;
-    }
-    if (shortEnd >= size)
+    if (from >= size)
         return std::string_view::npos;
-    const void* found = std::memchr(text.data() + shortEnd, c, size - shortEnd);
+#if defined(__SSE2__)
+    const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8(c))));
+    if (size - from < kPadding)
+        mask &= (1u << (size - from)) - 1;
+    if (mask != 0)
+        return from + static_cast<std::size_t>(__builtin_ctz(mask));
+    const std::size_t rest = from + kPadding;
+#else
+    const std::size_t rest = from;
+#endif
+    if (rest >= size)
+        return std::string_view::npos;
+    const void* found = std::memchr(text.data() + rest, c, size - rest);
     return found == nullptr
                ? std::string_view::npos
                : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
@@ -77,8 +93,8 @@ bool FileTokenizer::fill()
         m_readPosition = 0;
         m_filled = unread;
     }
-    if (m_buffer.size() - m_filled < kBlockSize)
-        m_buffer.resize(m_filled + kBlockSize);
+    if (m_buffer.size() - m_filled < kBlockSize + kPadding)
+        m_buffer.resize(m_filled + kBlockSize + kPadding);
     m_input.read(m_buffer.data() + m_filled, static_cast<std::streamsize>(kBlockSize));
     const std::streamsize got = m_input.gcount();
     m_filled += static_cast<std::size_t>(got > 0 ? got : 0);
