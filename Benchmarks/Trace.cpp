@@ -170,7 +170,8 @@ void BM_TraceFramesImported(benchmark::State& state)
     const double importSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - importStart).count() /
         static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
-    std::vector<char> buffer;
+    // Kept across runs, so that the plain read is timed without first touching fresh memory.
+    static std::vector<char> buffer;
     const auto start = std::chrono::steady_clock::now();
     int reads = 0;
     do {
