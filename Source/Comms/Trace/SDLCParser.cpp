@@ -287,7 +287,7 @@ bool SDLCParser::isAborted() const
 
 void SDLCParser::clear()
 {
-    std::vector<StoredFrame>().swap(m_frames);
+    m_frames = StoredFrames();
     std::vector<Block>().swap(m_blocks);
     m_cursor.store(0);
     m_loaded.store(false);
@@ -322,7 +322,7 @@ SDLCFrame SDLCParser::frameAt(std::size_t index) const
 
 std::size_t SDLCParser::heldMemory() const
 {
-    std::size_t held = m_frames.capacity() * sizeof(StoredFrame);
+    std::size_t held = m_frames.heldMemory();
     held += m_blocks.capacity() * sizeof(Block);
     for (const Block& block : m_blocks) {
         held += block.capacity;
@@ -623,8 +623,6 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
     if (framesRead == 0 || isAborted()) {
         result = false;
     }
-    // Growing by doubling may have left up to half the records unused.
-    m_frames.shrink_to_fit();
     m_loaded.store(result);
     return result;
 }

@@ -93,7 +93,35 @@ private:
     // the text is not hex pairs.
     bool storeBytes(std::string_view text, StoredFrame& stored);
 
-    std::vector<StoredFrame> m_frames;
+    // The records in fixed chunks: adding one never moves or copies those before it.
+    class StoredFrames {
+    public:
+        std::size_t size() const { return m_size; }
+        const StoredFrame& operator[](std::size_t index) const
+        {
+            return m_chunks[index / kChunk][index % kChunk];
+        }
+        void push_back(const StoredFrame& frame)
+        {
+            if (m_size % kChunk == 0) {
+                m_chunks.emplace_back(new StoredFrame[kChunk]);
+            }
+            m_chunks.back()[m_size % kChunk] = frame;
+            ++m_size;
+        }
+        std::size_t heldMemory() const
+        {
+            return m_chunks.size() * kChunk * sizeof(StoredFrame) +
+                   m_chunks.capacity() * sizeof(m_chunks[0]);
+        }
+
+    private:
+        static constexpr std::size_t kChunk = 4096;
+        std::vector<std::unique_ptr<StoredFrame[]>> m_chunks;
+        std::size_t m_size = 0;
+    };
+
+    StoredFrames m_frames;
     // The bytes of every frame, back to back in blocks that never move.
     struct Block {
         std::unique_ptr<std::uint8_t[]> bytes;
