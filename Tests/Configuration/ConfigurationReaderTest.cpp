@@ -554,3 +554,50 @@ TEST(ConfigurationReaderTest, ReadingStartsFromAnEmptyModel)
     ASSERT_TRUE(readText(lcc, "b.mot", joinLines(lines, false)).ok);
     EXPECT_EQ(lcc.getTransponderAddresses(), std::vector<std::uint8_t>{7});
 }
+
+// ---- Damaged files: an error text, never a crash or a read past the end.
+
+TEST(ConfigurationReaderTest, DamagedFilesGiveAnErrorText)
+{
+    std::string sample;
+    {
+        std::ifstream in(dataFolder() / "site.mcf", std::ios::binary);
+        sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(sample.empty());
+    std::uint32_t seed = 12345;
+    auto random = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    const char* const names[] = {"d.mcf", "d.m2t", "d.mot", "d.ip"};
+    ScratchFolder folder;
+    for (int round = 0; round < 300; ++round) {
+        std::string text = sample;
+        const int edits = 1 + static_cast<int>(random(8));
+        for (int edit = 0; edit < edits && !text.empty(); ++edit) {
+            const std::size_t at = random(static_cast<std::uint32_t>(text.size()));
+            switch (random(4)) {
+            case 0:
+                text.erase(at, 1 + random(20));
+                break;
+            case 1:
+                text.insert(at, 1, static_cast<char>(random(256)));
+                break;
+            case 2:
+                text[at] = static_cast<char>(random(256));
+                break;
+            default:
+                text.resize(at);
+                break;
+            }
+        }
+        const char* name = names[random(4)];
+        LCC lcc(nullptr);
+        FileTokenizer tokenizer(folder.write(name, text), ',', '!');
+        std::string error;
+        const bool ok = lcc.readConfiguration(tokenizer, error, std::string(name) == "d.ip");
+        EXPECT_EQ(ok, error.empty()) << name << " round " << round << ": " << error;
+        EXPECT_EQ(ok, lcc.isLoaded());
+    }
+}
