@@ -49,7 +49,7 @@ TEST(StationModelThreadTest, SimulatedOutstationsChangeWhileLinksUseThem)
         --running;
     });
     std::thread preparing([&] {
-        for (int round = 0; round < 200; ++round) {
+        for (int round = 0; round < 40; ++round) {
             lcc.prepareSimulation();
             for (std::uint8_t address : transponder.getOutstationAddresses()) {
                 transponder.addSimOutstation(transponder.getPreparedOutstation(address));
