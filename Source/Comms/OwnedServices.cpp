@@ -28,6 +28,15 @@ OwnedServices::OwnedServices(const Options& options)
       m_services{m_trace,      m_replaySource, m_alerts,  m_eventLog,
                  m_statistics, m_signaller,    m_uiQueue, m_simPolls}
 {
+    if (options.reportsToEventLog) {
+        m_previousReports = platform::setAssertionHook(
+            [this](const std::string& text) { m_eventLog.logSystem(text, std::string()); });
+        m_reportsHooked = true;
+    }
 }
 
-OwnedServices::~OwnedServices() = default;
+OwnedServices::~OwnedServices()
+{
+    if (m_reportsHooked)
+        platform::setAssertionHook(std::move(m_previousReports));
+}

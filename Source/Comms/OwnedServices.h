@@ -10,6 +10,7 @@
 #include "Comms/Trace/SDLCParser.h"
 #include "Logger/AlertLogger.h"
 #include "Logger/Logger.h"
+#include "Platform/Assert.h"
 #include "Platform/UiEventQueue.h"
 #include "Utility/Signaller.h"
 
@@ -32,6 +33,10 @@ public:
         // is posted, the event log updates its display in the logging call, and the services'
         // queue is one of the holder's own, closed, so later users' posts fail at once.
         platform::UiEventQueue* uiQueue = nullptr;
+        // The program's entry sets this: assertion and worker-thread exception reports become
+        // system records of this event log as well (the previous receiver is put back when the
+        // holder goes). Off for tests, which count reports themselves.
+        bool reportsToEventLog = false;
     };
 
     OwnedServices();
@@ -63,4 +68,6 @@ private:
     Logger m_eventLog;
     SimPollCursor m_simPolls;
     Services m_services;
+    bool m_reportsHooked = false;
+    platform::AssertionHook m_previousReports;
 };

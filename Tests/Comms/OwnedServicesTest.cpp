@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Comms/AdapterTestSupport.h"
 #include "Comms/Adapters/LoopbackSccDevicePair.h"
 #include "Comms/Adapters/SimSccDevice.h"
+#include "Platform/Assert.h"
 #include "Protocol/Frames/SDLCFrame.h"
 
 namespace {
@@ -94,6 +98,35 @@ TEST(OwnedServices, TwoHoldersShareNothing)
     ASSERT_TRUE(c.snoop(poll, false));
     ASSERT_TRUE(poll.getAddress(address));
     EXPECT_EQ(address, 1) << "other services have a round of their own";
+}
+
+TEST(OwnedServices, ReportsReachTheEventLogOnlyWhenAsked)
+{
+    std::vector<std::string> outer;
+    const platform::AssertionHook previous =
+        platform::setAssertionHook([&outer](const std::string& text) { outer.push_back(text); });
+    ::testing::internal::CaptureStderr();
+    {
+        OwnedServices quiet;
+        platform::reportThreadException(12, "not logged");
+        EXPECT_EQ(quiet.eventLog().getSequenceNumber(), 0u);
+    }
+    EXPECT_EQ(outer.size(), 1u) << "a holder without the option leaves the receiver alone";
+    {
+        OwnedServices::Options options;
+        options.reportsToEventLog = true;
+        OwnedServices program(options);
+        platform::reportThreadException(12, "link adapter gone");
+        const auto entries = program.eventLog().cachedEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(static_cast<int>(entries[0]->getType()), 0) << "a system record";
+        EXPECT_EQ(entries[0]->getSummaryText(), "Exception in worker thread 12: link adapter gone");
+        EXPECT_EQ(outer.size(), 1u);
+    }
+    platform::reportThreadException(12, "after");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outer.size(), 2u) << "the previous receiver is back";
+    platform::setAssertionHook(previous);
 }
 
 }  // namespace
