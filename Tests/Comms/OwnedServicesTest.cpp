@@ -80,6 +80,7 @@ TEST(OwnedServices, TwoHoldersShareNothing)
     EXPECT_EQ(first.statistics().getArrayCount(CommsStatistics::Transmitted, 7), 1u);
     EXPECT_EQ(second.statistics().getArrayCount(CommsStatistics::Transmitted, 7), 0u);
 
+    first.eventLog().setFileLoggingSuspended(true);
     first.eventLog().logSystem("ONLY IN THE FIRST", "");
     EXPECT_EQ(first.eventLog().getSequenceNumber(), 1u);
     EXPECT_EQ(second.eventLog().getSequenceNumber(), 0u);
@@ -116,6 +117,7 @@ TEST(OwnedServices, ReportsReachTheEventLogOnlyWhenAsked)
         OwnedServices::Options options;
         options.reportsToEventLog = true;
         OwnedServices program(options);
+        program.eventLog().setFileLoggingSuspended(true);
         platform::reportThreadException(12, "link adapter gone");
         const auto entries = program.eventLog().cachedEntries();
         ASSERT_EQ(entries.size(), 1u);
