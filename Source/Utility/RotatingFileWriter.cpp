@@ -123,7 +123,9 @@ bool RotatingFileWriter::ensureOpen(const Choice& choice)
         if (!choice.looked) {
             struct stat info;
             exists = ::stat(choice.name.c_str(), &info) == 0;
-            id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+            if (exists)
+                id = {static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
         }
         // Still the file we opened: no need to open it again.
         if (exists && id == m_openId)
