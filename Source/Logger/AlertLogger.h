@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MultiThread/CriticalSection.h"
+#include "Platform/WindowMessages.h"
 #include "Protocol/AlertCategory.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
 
@@ -19,8 +20,6 @@ class UiEventQueue;
 // while the GUI thread reads and filters, so every operation holds the object's lock.
 class AlertLogger {
 public:
-    static constexpr std::uint32_t WM_VESK_ALERTS_CHANGED = 0x800C;
-
     struct Alert {
         PrecisionTimestamp timestamp;
         std::string title;
