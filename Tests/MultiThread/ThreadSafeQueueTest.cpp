@@ -139,12 +139,12 @@ TEST(ThreadSafeDeQue, BothEnds)
     d.pushFront("z");
     EXPECT_TRUE(d.pop(out));
     EXPECT_EQ(out, "z");
-    EXPECT_TRUE(d.dropFront());
+    EXPECT_TRUE(d.popFront());
     EXPECT_TRUE(d.popBack(out));
     EXPECT_EQ(out, "b");
     out = "kept";
     EXPECT_FALSE(d.popBack(out));
-    EXPECT_FALSE(d.dropFront());
+    EXPECT_FALSE(d.popFront());
     EXPECT_EQ(out, "kept");
 }
 
