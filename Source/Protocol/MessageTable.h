@@ -28,15 +28,17 @@
 //
 // Adding a message is one class and one row. Each family keeps its rows in one constant array in
 // a header of its folder (Outstation/OutstationMessageRows.h, ...); MessageTable.cpp joins the
-// arrays, so a new family adds its header there once. A row reads:
+// arrays, so a new family adds its header there once. A row reads (family and code come from
+// the class; a class without a `code` constant passes it as a second argument):
 //
-//     messageRow<TransponderUpdateTime>("TransponderUpdateTime")       // family and code from the class
+//     messageRow<TransponderUpdateTime>("TransponderUpdateTime")
 //         .decodedIn({DecodeTable::TransponderLink}, fromBytes<TransponderUpdateTime>)
 //         .logsAs(LogType::TprUpdateTime),
 //
 // The build checks the joined table: no two rows claim one code (or the acknowledgement) in one
-// decoder table, every decoded class belongs to one of its table's two direction bases, and no
-// class has two rows. The rules the later tables follow:
+// decoder table, and every decoded class belongs to one of its table's two direction bases.
+// MessageTableTest checks the rest (one row per class, factories build their row's class, log
+// types fit the family). The rules the later tables follow:
 // - TransponderLink, LccLink: the acknowledgement comes first. Its row uses acknowledgementIn():
 //   any message of exactly one byte other than 0x1D is built by it when argument 1 is 1.
 // - 0xB6 on TransponderLink, SimTransponder, SimLcc, LccLink: trafficData<M> or
@@ -45,7 +47,7 @@
 // - LccLink, SimLcc: the classes take the LCC-link flag, withLinkFlag<M> (chosen by mode,
 //   MessageDecoder::linkFlagFor), except the few built from the bytes alone (LccMode, the polls).
 // - InstToLcc, LccToInst: logsAs() gives the transponder-link type (41 to 58); the LCC link adds
-//   19 unless sameOnBothLinks() (the polls and the mode, 78 to 80).
+//   19 unless the row uses sameOnBothLinksAs() (the polls and the mode, 78 to 80).
 
 // The decoder's tables, one per link. A mode uses at most one (decodeTableFor); the Engineer's
 // Terminal replies are decoded by MessageDecoder::decodeEngineersTerminalMessage alone.
