@@ -1,255 +1,69 @@
 #include "Logger/LogClassification.h"
 
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 
 #include "Protocol/DraskMessage.h"
-#include "Protocol/EngineersTerminal/HostStatus.h"
-#include "Protocol/EngineersTerminal/LinkMessageReport.h"
-#include "Protocol/EngineersTerminal/LoggingControl.h"
-#include "Protocol/EngineersTerminal/StationStatusData.h"
-#include "Protocol/EngineersTerminal/StationStatusRequest.h"
 #include "Protocol/InstToLcc.h"
-#include "Protocol/Lcc/LccAcknowledge.h"
-#include "Protocol/Lcc/LccAlertAcknowledge.h"
-#include "Protocol/Lcc/LccControlOutstations.h"
-#include "Protocol/Lcc/LccDeviceData.h"
-#include "Protocol/Lcc/LccDevicePoll.h"
-#include "Protocol/Lcc/LccDeviceSoftwareReply.h"
-#include "Protocol/Lcc/LccDeviceSoftwareRequest.h"
-#include "Protocol/Lcc/LccDraskAlert.h"
-#include "Protocol/Lcc/LccExtendedStatusData.h"
-#include "Protocol/Lcc/LccExtendedStatusDataRequest.h"
-#include "Protocol/Lcc/LccFaultReportReply.h"
-#include "Protocol/Lcc/LccMessageReject.h"
-#include "Protocol/Lcc/LccMode.h"
-#include "Protocol/Lcc/LccPoll.h"
-#include "Protocol/Lcc/LccRequestFaultReport.h"
-#include "Protocol/Lcc/LccReset.h"
-#include "Protocol/Lcc/LccSiteData.h"
-#include "Protocol/Lcc/LccStationStatusData.h"
-#include "Protocol/Lcc/LccStationStatusRequest.h"
-#include "Protocol/Lcc/LccTrafficData.h"
-#include "Protocol/Lcc/LccUpdateTime.h"
-#include "Protocol/Lcc/SimLccAcknowledge.h"
-#include "Protocol/Lcc/SimLccAlertAcknowledge.h"
-#include "Protocol/Lcc/SimLccControlOutstations.h"
-#include "Protocol/Lcc/SimLccDevSoftwareReply.h"
-#include "Protocol/Lcc/SimLccDevSoftwareRequest.h"
-#include "Protocol/Lcc/SimLccDeviceData.h"
-#include "Protocol/Lcc/SimLccDevicePoll.h"
-#include "Protocol/Lcc/SimLccDraskAlert.h"
-#include "Protocol/Lcc/SimLccExtStatusData.h"
-#include "Protocol/Lcc/SimLccExtStatusRequest.h"
-#include "Protocol/Lcc/SimLccFaultReport.h"
-#include "Protocol/Lcc/SimLccMessageReject.h"
-#include "Protocol/Lcc/SimLccMode.h"
-#include "Protocol/Lcc/SimLccPoll.h"
-#include "Protocol/Lcc/SimLccRequestFaultReport.h"
-#include "Protocol/Lcc/SimLccReset.h"
-#include "Protocol/Lcc/SimLccSiteData.h"
-#include "Protocol/Lcc/SimLccStationStatusData.h"
-#include "Protocol/Lcc/SimLccStationStatusRequest.h"
-#include "Protocol/Lcc/SimLccTrafficData.h"
-#include "Protocol/Lcc/SimLccUpdateTime.h"
 #include "Protocol/LccToInst.h"
-#include "Protocol/Outstation/AlertAcknowledge.h"
-#include "Protocol/Outstation/DeviceData.h"
-#include "Protocol/Outstation/DeviceModificationReply.h"
-#include "Protocol/Outstation/DeviceModificationRequest.h"
-#include "Protocol/Outstation/DraskAlert.h"
-#include "Protocol/Outstation/ExtendedStatusReply.h"
-#include "Protocol/Outstation/ExtendedStatusRequest.h"
-#include "Protocol/Outstation/OutstationControl.h"
-#include "Protocol/Outstation/OutstationUpdateTime.h"
-#include "Protocol/Outstation/TrafficData.h"
-#include "Protocol/Outstation/VehicleData.h"
-#include "Protocol/Transponder/LinkMessageKinds.h"
-#include "Protocol/Transponder/TransponderAcknowledge.h"
-#include "Protocol/Transponder/TransponderAlertAcknowledge.h"
-#include "Protocol/Transponder/TransponderControlOutstations.h"
-#include "Protocol/Transponder/TransponderDeviceData.h"
-#include "Protocol/Transponder/TransponderDeviceModificationReply.h"
-#include "Protocol/Transponder/TransponderDeviceSoftwareRequest.h"
-#include "Protocol/Transponder/TransponderDraskAlert.h"
-#include "Protocol/Transponder/TransponderExtendedStatusData.h"
-#include "Protocol/Transponder/TransponderExtendedStatusDataRequest.h"
-#include "Protocol/Transponder/TransponderFaultReportReply.h"
-#include "Protocol/Transponder/TransponderMessageReject.h"
-#include "Protocol/Transponder/TransponderRequestFaultReport.h"
-#include "Protocol/Transponder/TransponderReset.h"
-#include "Protocol/Transponder/TransponderSiteData.h"
-#include "Protocol/Transponder/TransponderStationStatusData.h"
-#include "Protocol/Transponder/TransponderStationStatusRequest.h"
-#include "Protocol/Transponder/TransponderTrafficData.h"
-#include "Protocol/Transponder/TransponderUpdateTime.h"
+#include "Protocol/MessageTable.h"
 
 namespace {
 
-// One class of one family and its type. For the instation-LCC families (InstToLcc, LccToInst) the
-// type is the transponder-link type; on the LCC link it becomes type + 19, unless the row is
-// marked as the same on both links (the polls and the mode).
-struct Row {
-    MessageFamily family;
-    std::type_index messageClass;
+// What a class's row says about one of the two classifications.
+struct Found {
     LogType type;
-    bool sameOnBothLinks = false;
+    bool sameOnBothLinks;
 };
 
-template <typename Message>
-Row row(MessageFamily family, LogType type, bool sameOnBothLinks = false)
-{
-    return Row{family, std::type_index(typeid(Message)), type, sameOnBothLinks};
-}
-
-// A class of the transponder or LCC link: its type and whether the LCC link adds 19 come from
-// the message kind's traits.
-template <typename Message, typename Kind>
-Row kindRow(MessageFamily family)
-{
-    return row<Message>(family, toLogType(Kind::logType), Kind::sameOnBothLinks);
-}
-
-using Table = std::unordered_map<std::type_index, Row>;
-
-Table makeTable(std::initializer_list<Row> rows)
-{
-    Table table;
-    for (const Row& r : rows)
-        table.emplace(r.messageClass, r);
-    return table;
-}
+// A row added at run time for a class of a later folder.
+struct AddedRow {
+    MessageFamily family;
+    LogType type;
+    bool sameOnBothLinks;
+};
+using AddedRows = std::unordered_map<std::type_index, AddedRow>;
 
 // Guards the rows added at run time; lookups share it.
-std::shared_mutex& tableGuard()
+std::shared_mutex& addedGuard()
 {
     static std::shared_mutex guard;
     return guard;
 }
 
-// Messages logged by the router, the monitor and the simulations. Families still to come add
-// their rows here: the simulated outstations (their Sim classes take the outstation types 2 to
-// 12), the simulated transponder (VeskToLcc, LccToVesk), and the STL replies of the Engineer's
-// Terminal on the outstation link (38, 40).
-Table& messageTable()
+AddedRows& addedRows(LogClassificationTable table)
 {
-    using F = MessageFamily;
-    static Table table = makeTable({
-        row<DeviceData>(F::VeskToOutstation, LogType::DeviceData),
-        row<DeviceModificationRequest>(F::VeskToOutstation, LogType::DeviceModificationRequest),
-        row<ExtendedStatusRequest>(F::VeskToOutstation, LogType::ExtendedStatusRequest),
-        row<OutstationControl>(F::VeskToOutstation, LogType::OutstationControl),
-        row<OutstationUpdateTime>(F::VeskToOutstation, LogType::OutstationUpdateTime),
-        row<AlertAcknowledge>(F::VeskToOutstation, LogType::AlertAcknowledge),
-
-        row<DeviceModificationReply>(F::OutstationToVesk, LogType::DeviceModificationReply),
-        row<ExtendedStatusReply>(F::OutstationToVesk, LogType::ExtendedStatusReply),
-        row<TrafficData>(F::OutstationToVesk, LogType::TrafficData),
-        row<VehicleData>(F::OutstationToVesk, LogType::VehicleData),
-        row<DraskAlert>(F::OutstationToVesk, LogType::DraskAlert),
-
-        kindRow<TransponderUpdateTime, UpdateTimeKind>(F::VeskToTransponder),
-        kindRow<TransponderRequestFaultReport, RequestFaultReportKind>(F::VeskToTransponder),
-        kindRow<TransponderStationStatusRequest, StationStatusRequestKind>(F::VeskToTransponder),
-        kindRow<TransponderDeviceSoftwareRequest, DeviceSoftwareRequestKind>(F::VeskToTransponder),
-        kindRow<TransponderReset, ResetKind>(F::VeskToTransponder),
-        kindRow<TransponderSiteData, SiteDataKind>(F::VeskToTransponder),
-        kindRow<TransponderDeviceData, DeviceDataKind>(F::VeskToTransponder),
-        kindRow<TransponderExtendedStatusDataRequest, ExtendedStatusRequestKind>(
-            F::VeskToTransponder),
-        kindRow<TransponderControlOutstations, ControlOutstationsKind>(F::VeskToTransponder),
-        kindRow<TransponderAlertAcknowledge, AlertAcknowledgeKind>(F::VeskToTransponder),
-        kindRow<TransponderFaultReportReply, FaultReportKind>(F::TransponderToVesk),
-        kindRow<TransponderStationStatusData, StationStatusDataKind>(F::TransponderToVesk),
-        kindRow<TransponderDeviceModificationReply, DeviceSoftwareReplyKind>(F::TransponderToVesk),
-        kindRow<TransponderMessageReject, MessageRejectKind>(F::TransponderToVesk),
-        kindRow<TransponderExtendedStatusData, ExtendedStatusDataKind>(F::TransponderToVesk),
-        kindRow<TransponderTrafficData, TrafficDataKind>(F::TransponderToVesk),
-        kindRow<TransponderDraskAlert, DraskAlertKind>(F::TransponderToVesk),
-        kindRow<TransponderAcknowledge, AcknowledgeKind>(F::TransponderToVesk),
-
-        kindRow<LccUpdateTime, UpdateTimeKind>(F::InstToLcc),
-        kindRow<SimLccUpdateTime, UpdateTimeKind>(F::InstToLcc),
-        kindRow<LccRequestFaultReport, RequestFaultReportKind>(F::InstToLcc),
-        kindRow<SimLccRequestFaultReport, RequestFaultReportKind>(F::InstToLcc),
-        kindRow<LccFaultReportReply, FaultReportKind>(F::LccToInst),
-        kindRow<SimLccFaultReport, FaultReportKind>(F::LccToInst),
-        kindRow<LccStationStatusRequest, StationStatusRequestKind>(F::InstToLcc),
-        kindRow<SimLccStationStatusRequest, StationStatusRequestKind>(F::InstToLcc),
-        kindRow<LccStationStatusData, StationStatusDataKind>(F::LccToInst),
-        kindRow<SimLccStationStatusData, StationStatusDataKind>(F::LccToInst),
-        kindRow<LccDeviceSoftwareRequest, DeviceSoftwareRequestKind>(F::InstToLcc),
-        kindRow<SimLccDevSoftwareRequest, DeviceSoftwareRequestKind>(F::InstToLcc),
-        kindRow<LccDeviceSoftwareReply, DeviceSoftwareReplyKind>(F::LccToInst),
-        kindRow<SimLccDevSoftwareReply, DeviceSoftwareReplyKind>(F::LccToInst),
-        kindRow<LccReset, ResetKind>(F::InstToLcc),
-        kindRow<SimLccReset, ResetKind>(F::InstToLcc),
-        kindRow<LccSiteData, SiteDataKind>(F::InstToLcc),
-        kindRow<SimLccSiteData, SiteDataKind>(F::InstToLcc),
-        kindRow<LccMessageReject, MessageRejectKind>(F::LccToInst),
-        kindRow<SimLccMessageReject, MessageRejectKind>(F::LccToInst),
-        kindRow<LccDeviceData, DeviceDataKind>(F::InstToLcc),
-        kindRow<SimLccDeviceData, DeviceDataKind>(F::InstToLcc),
-        kindRow<LccExtendedStatusDataRequest, ExtendedStatusRequestKind>(F::InstToLcc),
-        kindRow<SimLccExtStatusRequest, ExtendedStatusRequestKind>(F::InstToLcc),
-        kindRow<LccExtendedStatusData, ExtendedStatusDataKind>(F::LccToInst),
-        kindRow<SimLccExtStatusData, ExtendedStatusDataKind>(F::LccToInst),
-        kindRow<LccControlOutstations, ControlOutstationsKind>(F::InstToLcc),
-        kindRow<SimLccControlOutstations, ControlOutstationsKind>(F::InstToLcc),
-        kindRow<LccTrafficData, TrafficDataKind>(F::LccToInst),
-        kindRow<SimLccTrafficData, TrafficDataKind>(F::LccToInst),
-        kindRow<LccDraskAlert, DraskAlertKind>(F::LccToInst),
-        kindRow<SimLccDraskAlert, DraskAlertKind>(F::LccToInst),
-        kindRow<LccAlertAcknowledge, AlertAcknowledgeKind>(F::InstToLcc),
-        kindRow<SimLccAlertAcknowledge, AlertAcknowledgeKind>(F::InstToLcc),
-        kindRow<LccDevicePoll, DevicePollKind>(F::InstToLcc),
-        kindRow<SimLccDevicePoll, DevicePollKind>(F::InstToLcc),
-        kindRow<LccPoll, LccPollKind>(F::InstToLcc),
-        kindRow<SimLccPoll, LccPollKind>(F::InstToLcc),
-        kindRow<LccMode, LccModeKind>(F::LccToInst),
-        kindRow<SimLccMode, LccModeKind>(F::LccToInst),
-        kindRow<LccAcknowledge, AcknowledgeKind>(F::LccToInst),
-        kindRow<SimLccAcknowledge, AcknowledgeKind>(F::LccToInst),
-    });
-    return table;
+    static AddedRows message;
+    static AddedRows engineersTerminal;
+    return table == LogClassificationTable::Message ? message : engineersTerminal;
 }
 
-// Messages of the Engineer's Terminal link. Still to come: the script's FrameMessage (33) and the
-// STL requests and replies (34 to 40).
-Table& etTable()
+// The class's type in one classification: a row added at run time replaces the message table's
+// row. Nothing for a class without a type there, or under another family than its own.
+std::optional<Found> find(LogClassificationTable table, const DraskMessage& message)
 {
-    using F = MessageFamily;
-    static Table table = makeTable({
-        row<DeviceModificationRequest>(F::VeskToOutstation, LogType::EtDeviceModificationRequest),
-        row<ExtendedStatusRequest>(F::VeskToOutstation, LogType::EtExtendedStatusRequest),
-        row<LoggingControl>(F::VeskToOutstation, LogType::EtLoggingControl),
-
-        row<DeviceModificationReply>(F::OutstationToVesk, LogType::EtDeviceModificationReply),
-        row<ExtendedStatusReply>(F::OutstationToVesk, LogType::EtExtendedStatusReply),
-        row<HostStatus>(F::OutstationToVesk, LogType::EtHostStatus),
-        row<DraskAlert>(F::OutstationToVesk, LogType::EtDraskAlert),
-        row<VehicleData>(F::OutstationToVesk, LogType::EtVehicleData),
-
-        row<StationStatusRequest>(F::VeskToTransponder, LogType::EtStationStatusRequest),
-
-        row<StationStatusData>(F::TransponderToVesk, LogType::EtStationStatusData),
-        row<LinkMessageReport>(F::TransponderToVesk, LogType::EtLinkMessageReport),
-    });
-    return table;
-}
-
-// A copy, so that no reference into the table outlives the shared lock.
-bool find(const Table& table, const DraskMessage& message, Row& found)
-{
-    std::shared_lock<std::shared_mutex> lock(tableGuard());
-    auto it = table.find(std::type_index(typeid(message)));
-    if (it == table.end() || it->second.family != message.getFamily())
-        return false;
-    found = it->second;
-    return true;
+    {
+        std::shared_lock<std::shared_mutex> lock(addedGuard());
+        const AddedRows& added = addedRows(table);
+        const auto it = added.find(std::type_index(typeid(message)));
+        if (it != added.end()) {
+            if (it->second.family != message.getFamily())
+                return std::nullopt;
+            return Found{it->second.type, it->second.sameOnBothLinks};
+        }
+    }
+    const MessageRow* row = findMessageRow(typeid(message));
+    if (row == nullptr || row->family != message.getFamily())
+        return std::nullopt;
+    const std::optional<LogType>& type =
+        table == LogClassificationTable::Message ? row->logType : row->engineersTerminalType;
+    if (!type.has_value())
+        return std::nullopt;
+    return Found{*type, row->sameOnBothLinks};
 }
 
 std::uint8_t lccLinkFlag(const DraskMessage& message)
@@ -263,8 +77,7 @@ std::uint8_t lccLinkFlag(const DraskMessage& message)
 
 LogType classifyMessage(const DraskMessage& message)
 {
-    Row found{MessageFamily::VeskToOutstation, std::type_index(typeid(void)), LogType::System};
-    const Row* r = find(messageTable(), message, found) ? &found : nullptr;
+    const std::optional<Found> r = find(LogClassificationTable::Message, message);
     switch (message.getFamily()) {
     case MessageFamily::VeskToOutstation:
         return r ? r->type : LogType::GenericOutstation;
@@ -301,8 +114,8 @@ LogType classifyEtMessage(const DraskMessage& message)
     case MessageFamily::OutstationToVesk:
     case MessageFamily::VeskToTransponder:
     case MessageFamily::TransponderToVesk: {
-        Row found{MessageFamily::VeskToOutstation, std::type_index(typeid(void)), LogType::System};
-        return find(etTable(), message, found) ? found.type : LogType::System;
+        const std::optional<Found> r = find(LogClassificationTable::EngineersTerminal, message);
+        return r ? r->type : LogType::System;
     }
     default:
         return LogType::System;
@@ -329,8 +142,7 @@ LogType classifyFrame(FrameType type)
 void addLogClassification(LogClassificationTable table, MessageFamily family,
                           const std::type_info& messageClass, LogType type, bool sameOnBothLinks)
 {
-    Table& target = table == LogClassificationTable::Message ? messageTable() : etTable();
-    std::unique_lock<std::shared_mutex> lock(tableGuard());
-    target.insert_or_assign(std::type_index(messageClass),
-                            Row{family, std::type_index(messageClass), type, sameOnBothLinks});
+    std::unique_lock<std::shared_mutex> lock(addedGuard());
+    addedRows(table).insert_or_assign(std::type_index(messageClass),
+                                      AddedRow{family, type, sameOnBothLinks});
 }
