@@ -6,15 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "Comms/AdapterTestSupport.h"
 #include "Comms/CommsStatistics.h"
 #include "Comms/Trace/SDLCLogger.h"
 #include "Comms/Trace/SDLCParser.h"
 #include "Logger/AlertLogger.h"
 #include "Logger/Logger.h"
+#include "Support/FreshSignaller.h"
+#include "Support/RecordingQueue.h"
+#include "Support/TemporaryFolder.h"
 #include "Utility/FileTokenizer.h"
 
 namespace adaptertest {
+
+using testsupport::readFile;
+using testsupport::RecordingQueue;
+using testsupport::TemporaryFolder;
 
 // The four objects every adapter reports to, with a trace file in a temporary folder, the event
 // log kept in memory only, every alert category shown, and the process-wide statistics cleared
@@ -53,8 +59,9 @@ protected:
         ASSERT_TRUE(replay.parseFile(tokenizer, error)) << error;
     }
 
-    TemporaryFolder folder;
-    RecordingQueue window;
+    TemporaryFolder folder{"vesk-adapter"};
+    RecordingQueue window{RecordingQueue::Application};
+    testsupport::FreshSignaller signaller;
     SDLCLogger trace;
     SDLCParser replay;
     AlertLogger alerts;

@@ -5,7 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "Comms/AdapterTestSupport.h"
+#include "Support/FreshSignaller.h"
+#include "Support/RecordingQueue.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ constexpr std::uint32_t kTxFlash = 0x8018;
 
 class CommsStatisticsTest : public ::testing::Test {
 protected:
-    adaptertest::RecordingQueue window;
+    testsupport::RecordingQueue window{testsupport::RecordingQueue::Application};
+    testsupport::FreshSignaller signaller;
     CommsStatistics stats;
 };
 

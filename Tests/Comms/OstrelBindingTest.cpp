@@ -1,13 +1,13 @@
 #include "Comms/Ip/DataPacket.h"
 #include "Comms/Ip/OstrelDLLFunc.h"
 #include "Platform/ExecutablePath.h"
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,26 +32,6 @@ public:
         platform::overrideExecutableFolder(folder);
     }
     ~ScopedExecutableFolder() { platform::overrideExecutableFolder({}); }
-};
-
-class ScopedTemporaryFolder {
-public:
-    ScopedTemporaryFolder()
-    {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("vesk-ostrel-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScopedTemporaryFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    static inline int s_count = 0;
-    std::filesystem::path m_path;
 };
 
 void expectMissing(OstrelDLLFunc& binding)
@@ -167,7 +147,7 @@ TEST(OstrelDLLFunc, AMissingLibraryGivesMinusOne)
 TEST(OstrelDLLFunc, OnlyTheExecutablesFolderIsSearched)
 {
     // The real library is on disk, but not in this (empty) folder: nothing else may be tried.
-    ScopedTemporaryFolder empty;
+    testsupport::TemporaryFolder empty("vesk-ostrel");
     ScopedExecutableFolder folder(empty.path());
     OstrelDLLFunc binding;
     expectMissing(binding);

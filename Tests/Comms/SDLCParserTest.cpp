@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "Comms/AdapterTestSupport.h"
 #include "Comms/Trace/SDLCLogger.h"
 #include "Platform/Clock.h"
 #include "Platform/UiEventQueue.h"
+#include "Support/TemporaryFolder.h"
 #include "Utility/FileTokenizer.h"
 
 namespace {
@@ -42,7 +42,7 @@ protected:
         return ok;
     }
 
-    adaptertest::TemporaryFolder folder;
+    testsupport::TemporaryFolder folder{"vesk-adapter"};
     platform::UiEventQueue window;
     SDLCParser parser;
     std::string error;

@@ -6,30 +6,17 @@
 #include <vector>
 
 #include "Platform/UiEventQueue.h"
+#include "Support/FreshSignaller.h"
+#include "Support/RecordingQueue.h"
 
 namespace {
 
 class SignallerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Signaller::destroyInstance();
-        m_queue.setGuiThread();
-        m_queue.setHandler([this](const platform::UiMessage& m) {
-            m_seen.push_back(m);
-            return 0;
-        });
-        m_previous = platform::setApplicationQueue(&m_queue);
-    }
-    void TearDown() override
-    {
-        Signaller::destroyInstance();
-        platform::setApplicationQueue(m_previous);
-    }
-
-    platform::UiEventQueue m_queue;
-    platform::UiEventQueue* m_previous = nullptr;
-    std::vector<platform::UiMessage> m_seen;
+    testsupport::RecordingQueue m_window{testsupport::RecordingQueue::Application};
+    testsupport::FreshSignaller m_signaller;
+    platform::UiEventQueue& m_queue = m_window.queue;
+    std::vector<platform::UiMessage>& m_seen = m_window.seen;
 };
 
 TEST_F(SignallerTest, EachSignalPostsOneMessage)
