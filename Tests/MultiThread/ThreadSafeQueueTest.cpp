@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -113,16 +114,40 @@ TYPED_TEST(QueueCommon, ProducerAndConsumerLoseNothing)
 
 TEST(ThreadSafeQueue, HoldsPointersWithoutOwningThem)
 {
-    auto object = std::make_shared<int>(5);
-    std::weak_ptr<int> watch = object;
+    // Counts its own destruction, so that a queue deleting what it points to is seen.
+    struct Counted {
+        explicit Counted(int& destroyed) : destroyed(destroyed) {}
+        ~Counted() { ++destroyed; }
+        int& destroyed;
+    };
+    int destroyed = 0;
+    std::vector<std::unique_ptr<Counted>> owned;
+    for (int i = 0; i < 4; ++i)
+        owned.push_back(std::make_unique<Counted>(destroyed));
     {
-        ThreadSafeQueue<const int*> q;
-        q.push(object.get());
-        ThreadSafeDeQue<const int*> d;
-        d.push(object.get());
+        ThreadSafeQueue<Counted*> q;
+        ThreadSafeDeQue<Counted*> d;
+        for (const auto& object : owned) {
+            q.push(object.get());
+            d.push(object.get());
+        }
+        // Popped, removed, dropped and cleared elements are handed back or let go untouched...
+        Counted* out = nullptr;
+        ASSERT_TRUE(q.pop(out));
+        EXPECT_EQ(out, owned[0].get());
+        EXPECT_EQ(q.removeIf([&](Counted* c) { return c == owned[1].get(); }),
+                  std::vector<Counted*>{owned[1].get()});
+        EXPECT_TRUE(q.popFront());
+        q.clear();
+        ASSERT_TRUE(d.popBack(out));
+        EXPECT_EQ(out, owned[3].get());
+        EXPECT_TRUE(d.dropFront());
+        // ...and what is left in a queue at its end too.
+        EXPECT_EQ(d.size(), 2u);
     }
-    EXPECT_FALSE(watch.expired());
-    EXPECT_EQ(*object, 5);
+    EXPECT_EQ(destroyed, 0);
+    owned.clear();
+    EXPECT_EQ(destroyed, 4);
 }
 
 TEST(ThreadSafeDeQue, BothEnds)
