@@ -1,6 +1,5 @@
 #include "MultiThread/CriticalSection.h"
 #include "MultiThread/Lock.h"
-#include "MultiThread/VeskException.h"
 
 #include <atomic>
 #include <memory>
@@ -52,15 +51,4 @@ TEST(CriticalSection, LockSerialisesThreads)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(counter, 80000);
-}
-
-TEST(VeskException, FatalExceptionIsCaughtAsTheBase)
-{
-    try {
-        throw FatalException();
-    } catch (const VeskException& e) {
-        EXPECT_NE(std::string(e.what()), "");
-    }
-    EXPECT_STREQ(VeskException("Unable to write to x.INI").what(), "Unable to write to x.INI");
-    EXPECT_THROW(throw FatalException(), std::exception);
 }

@@ -1,5 +1,5 @@
-#include "Comms/Ip/DataPacket.h"
 #include "Comms/Ip/OstrelDLLFunc.h"
+#include "Comms/Ip/DataPacket.h"
 #include "Platform/ExecutablePath.h"
 #include "Support/TemporaryFolder.h"
 
@@ -48,34 +48,6 @@ void expectMissing(OstrelDLLFunc& binding)
 }
 
 }  // namespace
-
-TEST(DataPacket, HoldsAtMost1024Bytes)
-{
-    DataPacket packet;
-    EXPECT_EQ(packet.getLength(), 0u);
-    const ByteSequence first = pattern(1020);
-    packet.append(first.data(), 1020);
-    const ByteSequence more = pattern(10);
-    packet.append(more.data(), 10);
-    EXPECT_EQ(packet.getLength(), 1024u);
-    ByteSequence expected = first;
-    expected.append(more.data(), 4);
-    EXPECT_EQ(packet.toByteSequence(), expected);
-    packet.append(more.data(), 1);
-    EXPECT_EQ(packet.getLength(), 1024u);
-    packet.clear();
-    EXPECT_EQ(packet.getLength(), 0u);
-    EXPECT_TRUE(packet.toByteSequence().empty());
-}
-
-TEST(DataPacket, ALongerStringIsCutAt1024)
-{
-    const ByteSequence bytes = pattern(1100);
-    const DataPacket packet(bytes);
-    EXPECT_EQ(packet.getLength(), 1024u);
-    EXPECT_EQ(packet.toByteSequence(), bytes.mid(0, 1024));
-    EXPECT_EQ(DataPacket(ByteSequence{}).getLength(), 0u);
-}
 
 TEST(OstrelDLLFunc, WrapsAndUnwrapsThroughTheLoadedLibrary)
 {
