@@ -9,6 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Held for the whole run: libFuzzer keeps counters inside the library, which must not be
+    // unloaded when the last assembler goes.
+    static OstrelDLLFunc keepLoaded;
+    if (!keepLoaded.isLoaded() && !keepLoaded.load())
+        std::abort();
     fuzz::InputReader input(data, size);
     const bool expectLcc = (input.byte() & 1) != 0;
     IpMessageAssembler assembler;
