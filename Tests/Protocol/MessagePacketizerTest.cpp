@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Protocol/Frames/MessageAssembler.h"
 #include "Protocol/PacketHelpers.h"
 
 using namespace packettest;
