@@ -1,10 +1,13 @@
-// The byte stream of an IP link, cut into frames the way the IP stations cut it. The first byte
-// says which protocol identifier is expected (LCC or outstation); then come the pieces the socket
-// delivers, each a length byte and its bytes. libOstrel.so is loaded from beside the program.
+// The byte stream of an IP link, cut into frames the way the IP stations cut it: through their
+// receive buffer, each answer checked against the assembler's plain form over the same bytes. The
+// first byte says which protocol identifier is expected (LCC or outstation); then come the pieces
+// the socket delivers, each a length byte and its bytes. libOstrel.so is loaded from beside the
+// program.
 
 #include <cstdlib>
 
 #include "Comms/Ip/IpMessageAssembler.h"
+#include "Comms/Ip/IpReceiveBuffer.h"
 #include "FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -17,36 +20,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::InputReader input(data, size);
     const bool expectLcc = (input.byte() & 1) != 0;
     IpMessageAssembler assembler;
-    ByteSequence pending;
+    IpMessageAssembler plain;
+    IpReceiveBuffer pending;
     while (!input.atEnd()) {
         pending.append(input.piece(255));
         for (;;) {
+            const ByteSequence before = pending.toByteSequence();
             ByteSequence output;
             std::int32_t position = -1;
             std::int32_t libraryResult = 0;
             const int status =
                 assembler.assemble(pending, output, position, libraryResult, expectLcc);
-            std::size_t consumed = 0;
-            switch (status) {
-            case IpMessageAssembler::Incomplete:
-                break;
-            case IpMessageAssembler::Complete:
-            case IpMessageAssembler::Bad:
-                consumed = pending.size();
-                break;
-            case IpMessageAssembler::NoDelimiter:
-                consumed = IpMessageAssembler::FrameLimit;
-                break;
-            default:
-                consumed = static_cast<std::size_t>(position) + 4;
-                break;
-            }
+
+            ByteSequence plainOutput;
+            std::int32_t plainPosition = -1;
+            std::int32_t plainResult = 0;
+            const int plainStatus =
+                plain.assemble(before, plainOutput, plainPosition, plainResult, expectLcc);
+            if (plainStatus != status || plainPosition != position ||
+                (status != IpMessageAssembler::Incomplete && !(plainOutput == output)))
+                std::abort();  // both forms cut the stream alike
+
             if (status == IpMessageAssembler::Incomplete)
                 break;
+            const std::size_t consumed =
+                IpMessageAssembler::consumedBy(status, position, before.size());
             // Every other answer consumes bytes that are there, or the stream would stall.
-            if (consumed == 0 || consumed > pending.size())
+            if (consumed == 0 || consumed > before.size())
                 std::abort();
-            pending = pending.mid(consumed, pending.size() - consumed);
+            pending.consume(consumed);
         }
     }
     return 0;
