@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Comms/CommsStatistics.h"
+#include "Comms/OwnedServices.h"
 #include "Comms/Trace/SDLCLogger.h"
 #include "Comms/Trace/SDLCParser.h"
 #include "Logger/AlertLogger.h"
 #include "Logger/Logger.h"
-#include "Support/FreshSignaller.h"
 #include "Support/RecordingQueue.h"
 #include "Support/TemporaryFolder.h"
 #include "Utility/FileTokenizer.h"
@@ -22,27 +22,37 @@ using testsupport::readFile;
 using testsupport::RecordingQueue;
 using testsupport::TemporaryFolder;
 
-// The four objects every adapter reports to, with a trace file in a temporary folder, the event
-// log kept in memory only, every alert category shown, and the process-wide statistics cleared
-// and counting.
+// The services every adapter reports to, built for each test: a trace file in a temporary
+// folder, the event log kept in memory only, every alert category shown, the statistics counting
+// and the window's messages recorded.
 class AdapterFixture : public ::testing::Test {
 protected:
     AdapterFixture()
-        : trace(folder.file("trace.mtr"), true),
-          replay(&window.queue),
-          alerts(nullptr),
-          eventLog("adapter-test.log", nullptr, nullptr)
+        : holder(servicesOptions()),
+          services(holder.services()),
+          trace(holder.trace()),
+          replay(holder.replaySource()),
+          alerts(holder.alerts()),
+          eventLog(holder.eventLog())
     {
         eventLog.setFileLoggingSuspended(true);
+        trace.enable();
         trace.setSizeLimit(false);
         alerts.enable();
         alerts.showAll();
-        CommsStatistics::instance().reset();
-        CommsStatistics::instance().setPaused(false);
+        holder.statistics().setPaused(false);
     }
-    ~AdapterFixture() override { CommsStatistics::instance().setPaused(true); }
 
-    CommsStatistics& stats() { return CommsStatistics::instance(); }
+    OwnedServices::Options servicesOptions()
+    {
+        OwnedServices::Options options;
+        options.traceFileName = folder.file("trace.mtr");
+        options.eventLogName = "adapter-test.log";
+        options.uiQueue = &window.queue;
+        return options;
+    }
+
+    CommsStatistics& stats() { return holder.statistics(); }
     std::string traceText() const
     {
         return readFile(SDLCLogger::numberedFileName(folder.file("trace.mtr"), 1));
@@ -61,11 +71,12 @@ protected:
 
     TemporaryFolder folder{"vesk-adapter"};
     RecordingQueue window{RecordingQueue::Application};
-    testsupport::FreshSignaller signaller;
-    SDLCLogger trace;
-    SDLCParser replay;
-    AlertLogger alerts;
-    Logger eventLog;
+    OwnedServices holder;
+    Services& services;
+    SDLCLogger& trace;
+    SDLCParser& replay;
+    AlertLogger& alerts;
+    Logger& eventLog;
 };
 
 }  // namespace adaptertest

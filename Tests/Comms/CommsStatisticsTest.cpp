@@ -5,19 +5,21 @@
 #include <thread>
 #include <vector>
 
-#include "Support/FreshSignaller.h"
+#include "Platform/UiEventQueue.h"
+#include "Platform/WindowMessages.h"
 #include "Support/RecordingQueue.h"
+#include "Utility/Signaller.h"
 
 namespace {
 
-constexpr std::uint32_t kRxFlash = 0x8017;
-constexpr std::uint32_t kTxFlash = 0x8018;
+constexpr std::uint32_t kRxFlash = WM_VESK_RX_FLASH;
+constexpr std::uint32_t kTxFlash = WM_VESK_TX_FLASH;
 
 class CommsStatisticsTest : public ::testing::Test {
 protected:
     testsupport::RecordingQueue window{testsupport::RecordingQueue::Application};
-    testsupport::FreshSignaller signaller;
-    CommsStatistics stats;
+    Signaller signaller{&window.queue};
+    CommsStatistics stats{signaller};
 };
 
 TEST_F(CommsStatisticsTest, StartsPausedAndCountsNothingWhilePaused)
@@ -198,20 +200,24 @@ TEST_F(CommsStatisticsTest, CountsFromSeveralThreadsAreNotLost)
     }
 }
 
-TEST(CommsStatisticsInstanceTest, OneInstanceForEveryThread)
+TEST_F(CommsStatisticsTest, EachObjectCountsAndFlashesOnItsOwn)
 {
-    std::vector<CommsStatistics*> seen(8, nullptr);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        threads.emplace_back([&seen, i] { seen[i] = &CommsStatistics::instance(); });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    for (CommsStatistics* instance : seen) {
-        EXPECT_EQ(instance, seen[0]);
-    }
-    EXPECT_EQ(CommsStatistics::existingInstance(), seen[0]);
+    // Two sets of services in one process (two test fixtures, say) share nothing.
+    platform::UiEventQueue otherWindow;
+    Signaller otherSignaller(&otherWindow);
+    CommsStatistics other(otherSignaller);
+    stats.setPaused(false);
+    other.setPaused(false);
+    stats.countTxFailure(9);
+    other.countReceived(9);
+    EXPECT_EQ(stats.getArrayCount(CommsStatistics::TxFailures, 9), 1u);
+    EXPECT_EQ(stats.getArrayCount(CommsStatistics::Received, 9), 0u);
+    EXPECT_EQ(other.getArrayCount(CommsStatistics::TxFailures, 9), 0u);
+    EXPECT_EQ(other.getArrayCount(CommsStatistics::Received, 9), 1u);
+    other.reset();
+    EXPECT_EQ(stats.getArrayCount(CommsStatistics::TxFailures, 9), 1u);
+    EXPECT_EQ(window.count(kTxFlash, 1), 1u);
+    EXPECT_EQ(otherWindow.pending(), 0u);
 }
 
 }  // namespace

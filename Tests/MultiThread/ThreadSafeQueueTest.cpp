@@ -3,12 +3,15 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "Platform/Assert.h"
 
 // Behaviour both templates share.
 template <typename Q>
@@ -141,7 +144,7 @@ TEST(ThreadSafeQueue, HoldsPointersWithoutOwningThem)
         q.clear();
         ASSERT_TRUE(d.popBack(out));
         EXPECT_EQ(out, owned[3].get());
-        EXPECT_TRUE(d.dropFront());
+        EXPECT_TRUE(d.popFront());
         // ...and what is left in a queue at its end too.
         EXPECT_EQ(d.size(), 2u);
     }

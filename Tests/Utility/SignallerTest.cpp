@@ -6,22 +6,21 @@
 #include <vector>
 
 #include "Platform/UiEventQueue.h"
-#include "Support/FreshSignaller.h"
 #include "Support/RecordingQueue.h"
 
 namespace {
 
 class SignallerTest : public ::testing::Test {
 protected:
-    testsupport::RecordingQueue m_window{testsupport::RecordingQueue::Application};
-    testsupport::FreshSignaller m_signaller;
+    testsupport::RecordingQueue m_window;
     platform::UiEventQueue& m_queue = m_window.queue;
     std::vector<platform::UiMessage>& m_seen = m_window.seen;
+    Signaller m_signaller{&m_queue};
 };
 
 TEST_F(SignallerTest, EachSignalPostsOneMessage)
 {
-    Signaller* s = Signaller::getInstance();
+    Signaller* s = &m_signaller;
     EXPECT_TRUE(s->signalReceive(1));
     EXPECT_TRUE(s->signalTransmit(0));
     EXPECT_TRUE(s->signalConnected(200));
@@ -45,31 +44,27 @@ TEST_F(SignallerTest, EachSignalPostsOneMessage)
 
 TEST_F(SignallerTest, PostsFromWorkerWithoutWaiting)
 {
-    Signaller* s = Signaller::getInstance();
+    Signaller* s = &m_signaller;
     std::thread worker([s] { s->signalReceive(0); });
     worker.join();  // returns although nobody drained
     EXPECT_EQ(m_queue.pending(), 1u);
 }
 
-TEST_F(SignallerTest, ConcurrentFirstUseGivesOneInstance)
+TEST_F(SignallerTest, EachSignallerPostsToItsOwnQueue)
 {
-    std::vector<Signaller*> seen(8, nullptr);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back([&seen, i] { seen[i] = Signaller::getInstance(); });
-    for (auto& t : threads)
-        t.join();
-    for (Signaller* p : seen)
-        EXPECT_EQ(p, seen[0]);
+    platform::UiEventQueue other;
+    Signaller second(&other);
+    EXPECT_TRUE(second.signalConnected(3));
+    EXPECT_EQ(other.pending(), 1u);
+    EXPECT_EQ(m_queue.pending(), 0u);
 }
 
 TEST_F(SignallerTest, ClosedOrMissingQueueReportsFailure)
 {
     m_queue.close();
-    EXPECT_FALSE(Signaller::getInstance()->signalIdleClosed());
-    Signaller::destroyInstance();
-    platform::setApplicationQueue(nullptr);
-    EXPECT_FALSE(Signaller::getInstance()->signalReceive(0));
+    EXPECT_FALSE(m_signaller.signalIdleClosed());
+    Signaller withoutQueue(nullptr);
+    EXPECT_FALSE(withoutQueue.signalReceive(0));
 }
 
 }  // namespace

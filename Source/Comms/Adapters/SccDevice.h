@@ -8,6 +8,8 @@
 #include "Protocol/Frames/SDLCFrame.h"
 #include "Utility/ByteSequence.h"
 
+#include "Comms/Services.h"
+
 class AlertLogger;
 class CommsStatistics;
 class Logger;
@@ -35,8 +37,9 @@ std::string sccDeviceTypeName(std::int32_t type);
 // alert, statistics) and the caller sees false.
 class SccDevice {
 public:
-    // The four references are not owned and outlive the adapter.
-    SccDevice(SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts, Logger& eventLog);
+    // The services are not owned and outlive the adapter: it writes the trace, replays from the
+    // replay source, reports to the alert list and the event log and counts in the statistics.
+    explicit SccDevice(Services& services);
     virtual ~SccDevice();
     SccDevice(const SccDevice&) = delete;
     SccDevice& operator=(const SccDevice&) = delete;
@@ -98,12 +101,12 @@ public:
 
     // One failed exchange. An empty trace text writes no trace line.
     struct Failure {
-        std::string traceText;     // "RX; TIMEOUT; FRAME=" and the like
-        ByteSequence traceBytes;   // the bytes concerned
-        std::int32_t logType = 0;  // 83 to 88
-        std::string summary;       // "RX TIMEOUT" and the like; also the alert's title
-        std::string detail;        // the frame's description
-        std::int32_t alertCategory = 0;
+        std::string traceText;              // "RX; TIMEOUT; FRAME=" and the like
+        ByteSequence traceBytes;            // the bytes concerned
+        LogType logType = LogType::System;  // 83 to 88
+        std::string summary;                // "RX TIMEOUT" and the like; also the alert's title
+        std::string detail;                 // the frame's description
+        AlertCategory alertCategory = AlertCategory::None;
         PrecisionTimestamp timestamp;  // now for a live failure, the frame's own when replayed
         unsigned counts = CountNothing;
         std::uint8_t address = 0;
@@ -136,7 +139,9 @@ protected:
     AlertLogger& alerts() { return *m_alerts; }
     Logger& eventLog() { return *m_eventLog; }
     CommsStatistics& statistics() { return *m_statistics; }
+    Services& services() { return m_services; }
 
+    Services& m_services;
     SDLCLogger* m_trace;
     SDLCParser* m_replaySource;
     AlertLogger* m_alerts;
