@@ -12,10 +12,8 @@
 #include "Comms/Adapters/LoopbackSccDevicePair.h"
 #include "Comms/LAPB/CommsDriverLAPB.h"
 #include "Comms/LAPB/LapbRouterLink.h"
-#include "Comms/Trace/SDLCLogger.h"
-#include "Comms/Trace/SDLCParser.h"
+#include "Comms/OwnedServices.h"
 #include "FuzzInput.h"
-#include "Logger/AlertLogger.h"
 #include "Logger/Logger.h"
 #include "Platform/Clock.h"
 #include "Protocol/Frames/SDLCFrame.h"
@@ -46,16 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::InputReader input(data, size);
     platform::ScopedFakeTicks ticks(0xFFFF0000u);  // the tick count wraps during a long input
-    SDLCLogger trace(fuzz::inputFile(nullptr, 0, "lapb.mtr"), false);
-    SDLCParser replay;
-    AlertLogger alerts(nullptr);
-    Logger logger("vesk-fuzz-lapb.log", nullptr);
-    logger.setFileLoggingSuspended(true);
-    LoopbackSccDevicePair line(trace, replay, alerts, logger);
+    OwnedServices::Options options;
+    options.traceFileName = fuzz::inputFile(nullptr, 0, "lapb.mtr");
+    options.eventLogName = "vesk-fuzz-lapb.log";
+    OwnedServices services(options);
+    services.eventLog().setFileLoggingSuspended(true);
+    LoopbackSccDevicePair line(services);
     line.first().setReceiveWaitMs(0);
     QuietRouter router;
     const bool instation = (input.byte() & 1) != 0;
-    CommsDriverLAPB driver(&line.first(), instation ? 1 : 0, &logger, &router);
+    CommsDriverLAPB driver(&line.first(), instation ? 1 : 0, services, &router);
     if (instation)
         driver.setInstationLccMode(kLcc);
     else
