@@ -24,7 +24,7 @@ void useFrame(const SDLCFrame& frame)
     frame.checkLength(0, 64);
     frame.summary();
     frame.describe(true);
-    std::int32_t category = 0;
+    AlertCategory category{};
     frame.statusText(category);
     frame.statusEventType();
     frame.traceText(" RX; ");
