@@ -140,11 +140,8 @@ std::string_view FileTokenizer::readLine()
     return text;
 }
 
-bool FileTokenizer::nextTokenView(std::string_view& token)
+void FileTokenizer::loadLine()
 {
-    if (!m_moreTokens)
-        return false;
-
     if (m_currentLine.empty() && !m_endOfFile) {
         std::string_view line;
         do {
@@ -159,6 +156,23 @@ bool FileTokenizer::nextTokenView(std::string_view& token)
         } while (line.empty() && !m_endOfFile);
         m_currentLine = line;
     }
+}
+
+bool FileTokenizer::peekLine(std::string_view& line)
+{
+    if (!m_moreTokens)
+        return false;
+    loadLine();
+    line = m_currentLine;
+    return true;
+}
+
+bool FileTokenizer::nextTokenView(std::string_view& token)
+{
+    if (!m_moreTokens)
+        return false;
+
+    loadLine();
 
     // Where the token ends: a token that opens with a double quote runs to its closing quote,
     // and the separator is looked for from there on.

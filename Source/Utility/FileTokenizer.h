@@ -31,8 +31,19 @@ public:
     // The number of the line whose tokens are being delivered, comment and blank lines counted.
     std::int32_t getLineNumber() const { return m_lineNumber; }
     const std::string& getFileName() const { return m_fileName; }
+    char getSeparator() const { return m_separator; }
     // Drops the rest of the current line.
     void skipLine() { m_currentLine = {}; }
+    // The unread rest of the current line, without taking it: the next line is read in first when
+    // the current one is used up, as nextTokenView would. False (line untouched) when nothing more
+    // may follow. The view lasts as long as a token view would.
+    bool peekLine(std::string_view& line);
+    // Takes the whole rest of the current line, as if its tokens had all been delivered.
+    void takeLine()
+    {
+        m_currentLine = {};
+        m_moreTokens = !m_endOfFile;
+    }
     // How much of the file has been read, 0 to 100 (100 once the end is reached). Counted from
     // the bytes taken, so asking after every line costs no system call.
     std::int32_t getPercentRead();
@@ -43,6 +54,8 @@ private:
     std::string_view readLine();
     // Reads more of the file behind the unread bytes; false at the end or on a read error.
     bool fill();
+    // Reads in the next line that holds anything once the current one is used up.
+    void loadLine();
 
     std::ifstream m_input;
     std::string m_fileName;

@@ -1,5 +1,6 @@
 #include "Comms/Trace/SDLCParser.h"
 
+#include <cstring>
 #include <utility>
 
 #include "MultiThread/Lock.h"
@@ -259,6 +260,43 @@ bool parseTimeOfDay(std::string_view text, TimeOfDay& time)
     return true;
 }
 
+// Reads a fixed text at the cursor and steps over it.
+inline bool expect(const char*& p, const char* end, std::string_view text)
+{
+    if (static_cast<std::size_t>(end - p) < text.size() ||
+        std::memcmp(p, text.data(), text.size()) != 0) {
+        return false;
+    }
+    p += text.size();
+    return true;
+}
+
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Two decimal digits at p, no more than the maximum.
+inline bool twoDigits(const char* p, std::uint32_t maximum, std::uint32_t& value)
+{
+    if (!isDigit(p[0]) || !isDigit(p[1])) {
+        return false;
+    }
+    value = static_cast<std::uint32_t>(p[0] - '0') * 10 + static_cast<std::uint32_t>(p[1] - '0');
+    return value <= maximum;
+}
+
+// "N(S)=d; " or "N(R)=d; " with a counter 0 to 7.
+inline bool expectCounter(const char*& p, const char* end, std::string_view name)
+{
+    if (!expect(p, end, name) || end - p < 3 || p[0] < '0' || p[0] > '7' || p[1] != ';' ||
+        p[2] != ' ') {
+        return false;
+    }
+    p += 3;
+    return true;
+}
+
 }  // namespace
 
 SDLCParser::SDLCParser(platform::UiEventQueue* window) : m_window(window) {}
@@ -396,6 +434,93 @@ bool SDLCParser::storeBytes(std::string_view text, StoredFrame& stored)
     return true;
 }
 
+bool SDLCParser::storeWrittenLine(std::string_view line)
+{
+    // "hh:mm:ss.cc; RX; Address=nnn; P/F=b; Type=T; [N(S)=d; ][N(R)=d; ]Frame=hex; FCS=hhhh;"
+    // Each field is matched where the writer puts it; whatever else a line holds is left to the
+    // field steps, which read it the same way field by field.
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    std::uint32_t hour = 0;
+    std::uint32_t minute = 0;
+    std::uint32_t second = 0;
+    std::uint32_t hundredths = 0;
+    if (line.size() < 16 || !twoDigits(p, 23, hour) || p[2] != ':' ||
+        !twoDigits(p + 3, 59, minute) || p[5] != ':' || !twoDigits(p + 6, 59, second) ||
+        p[8] != '.' || !twoDigits(p + 9, 99, hundredths) || p[11] != ';' || p[12] != ' ' ||
+        p[14] != 'X' || p[15] != ';') {
+        return false;
+    }
+    FrameDirection direction = FrameDirection::None;
+    if (p[13] == 'R') {
+        direction = FrameDirection::Received;
+    } else if (p[13] == 'T') {
+        direction = FrameDirection::Transmitted;
+    } else {
+        return false;
+    }
+    p += 16;
+    if (!expect(p, end, " Address=") || p == end || !isDigit(*p)) {
+        return false;
+    }
+    while (p != end && isDigit(*p)) {
+        ++p;
+    }
+    if (!expect(p, end, "; P/F=") || end - p < 3 || (p[0] != '0' && p[0] != '1') || p[1] != ';' ||
+        p[2] != ' ') {
+        return false;
+    }
+    p += 3;
+    if (!expect(p, end, "Type=")) {
+        return false;
+    }
+    const char* const name = p;
+    while (p != end && *p != ';') {
+        ++p;
+    }
+    FrameType type = FrameType::INVALID;
+    if (!parseTypeName(std::string_view(name, static_cast<std::size_t>(p - name)), type) ||
+        type == FrameType::FRMR || type == FrameType::INVALID || !expect(p, end, "; ")) {
+        return false;
+    }
+    if (type == FrameType::INFO && !expectCounter(p, end, "N(S)=")) {
+        return false;
+    }
+    if ((type == FrameType::INFO || type == FrameType::RR || type == FrameType::RNR ||
+         type == FrameType::REJ) &&
+        !expectCounter(p, end, "N(R)=")) {
+        return false;
+    }
+    if (!expect(p, end, "Frame=")) {
+        return false;
+    }
+    const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
+    if (found == nullptr) {
+        return false;
+    }
+    const char* const semicolon = static_cast<const char*>(found);
+    // The FCS field must follow on this line; the frame's bytes carry its FCS anyway.
+    if (semicolon + 1 == end) {
+        return false;
+    }
+    const char* last = semicolon;
+    while (last > p && isBlank(last[-1])) {
+        --last;
+    }
+    StoredFrame stored{};
+    if (!storeBytes(std::string_view(p, static_cast<std::size_t>(last - p)), stored)) {
+        return false;
+    }
+    stored.hour = static_cast<std::uint8_t>(hour);
+    stored.minute = static_cast<std::uint8_t>(minute);
+    stored.second = static_cast<std::uint8_t>(second);
+    stored.millisecond = static_cast<std::uint16_t>(hundredths * 10);
+    stored.status = static_cast<std::uint8_t>(FrameStatus::Ok);
+    stored.direction = static_cast<std::uint8_t>(direction);
+    m_frames.push_back(stored);
+    return true;
+}
+
 void SDLCParser::postProgress(std::int32_t framesRead, std::int32_t percent)
 {
     const auto wParam = static_cast<std::uintptr_t>(framesRead);
@@ -437,6 +562,8 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
     // to the FCS step; that token is held and read again as the time of its own line.
     std::int32_t bytesLine = 0;
     bool holding = false;
+    // The one-pass reading of a line knows the fields by the trace's own separator.
+    const bool writtenLines = tokenizer.getSeparator() == ';';
 
     auto fail = [&](const char* text) {
         errorText = text;
@@ -459,6 +586,17 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
     // The flag is read without the lock here: it is an atomic, and abort still takes the lock.
     while (result && (more || holding || step == StepBuild || step == StepAppend) &&
            !m_aborted.load()) {
+        // The common frame line in one pass; any other line goes field by field below.
+        if (writtenLines && step == StepTime && !holding) {
+            std::string_view line;
+            if (tokenizer.peekLine(line) && storeWrittenLine(line)) {
+                tokenizer.takeLine();
+                more = tokenizer.hasMoreTokens();
+                ++framesRead;
+                postProgress(framesRead, tokenizer.getPercentRead());
+                continue;
+            }
+        }
         const bool readsToken = step != StepBuild && step != StepAppend;
         if (readsToken && holding) {
             holding = false;

@@ -92,6 +92,9 @@ private:
     // Decodes a bytes field into the current block (a new one when it does not fit); false when
     // the text is not hex pairs.
     bool storeBytes(std::string_view text, StoredFrame& stored);
+    // A frame line exactly as the trace writer lays out the common frames, stored in one pass;
+    // false (nothing stored) for any other line, which then goes through the field steps.
+    bool storeWrittenLine(std::string_view line);
 
     // The records in fixed chunks: adding one never moves or copies those before it.
     class StoredFrames {
