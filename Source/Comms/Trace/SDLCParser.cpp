@@ -153,6 +153,22 @@ struct HexDigits {
 };
 constexpr HexDigits kHexDigits;
 
+// A digit's value as the high and as the low half of a byte; 0x100 for any other character, so
+// one test of the two or-ed together checks both.
+struct HexPairs {
+    std::uint16_t high[256];
+    std::uint16_t low[256];
+    constexpr HexPairs() : high(), low()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const int value = HexDigits().value[c];
+            high[c] = static_cast<std::uint16_t>(value < 0 ? 0x100 : value << 4);
+            low[c] = static_cast<std::uint16_t>(value < 0 ? 0x100 : value);
+        }
+    }
+};
+constexpr HexPairs kHexPairs;
+
 int hexValue(char c)
 {
     return kHexDigits.value[static_cast<unsigned char>(c)];
@@ -170,6 +186,28 @@ std::ptrdiff_t decodeHex(std::string_view text, std::uint8_t* out)
     std::uint8_t* next = out;
     const char* p = text.data();
     const char* const end = p + text.size();
+    // The writer's own layout first, four "hh " groups at a time; anything else, and the tail,
+    // byte by byte below.
+    while (end - p >= 12) {
+        const unsigned b0 = kHexPairs.high[static_cast<unsigned char>(p[0])] |
+                            kHexPairs.low[static_cast<unsigned char>(p[1])];
+        const unsigned b1 = kHexPairs.high[static_cast<unsigned char>(p[3])] |
+                            kHexPairs.low[static_cast<unsigned char>(p[4])];
+        const unsigned b2 = kHexPairs.high[static_cast<unsigned char>(p[6])] |
+                            kHexPairs.low[static_cast<unsigned char>(p[7])];
+        const unsigned b3 = kHexPairs.high[static_cast<unsigned char>(p[9])] |
+                            kHexPairs.low[static_cast<unsigned char>(p[10])];
+        if (((b0 | b1 | b2 | b3) & 0x100) != 0 || p[2] != ' ' || p[5] != ' ' || p[8] != ' ' ||
+            p[11] != ' ') {
+            break;
+        }
+        next[0] = static_cast<std::uint8_t>(b0);
+        next[1] = static_cast<std::uint8_t>(b1);
+        next[2] = static_cast<std::uint8_t>(b2);
+        next[3] = static_cast<std::uint8_t>(b3);
+        next += 4;
+        p += 12;
+    }
     while (p < end) {
         if (isBlank(*p)) {
             ++p;
@@ -261,13 +299,15 @@ bool parseTimeOfDay(std::string_view text, TimeOfDay& time)
 }
 
 // Reads a fixed text at the cursor and steps over it.
-inline bool expect(const char*& p, const char* end, std::string_view text)
+// The length is known here, so the comparison is a few loads rather than a call.
+template <std::size_t N>
+inline bool expect(const char*& p, const char* end, const char (&text)[N])
 {
-    if (static_cast<std::size_t>(end - p) < text.size() ||
-        std::memcmp(p, text.data(), text.size()) != 0) {
+    constexpr std::size_t size = N - 1;
+    if (static_cast<std::size_t>(end - p) < size || std::memcmp(p, text, size) != 0) {
         return false;
     }
-    p += text.size();
+    p += size;
     return true;
 }
 
@@ -287,7 +327,8 @@ inline bool twoDigits(const char* p, std::uint32_t maximum, std::uint32_t& value
 }
 
 // "N(S)=d; " or "N(R)=d; " with a counter 0 to 7.
-inline bool expectCounter(const char*& p, const char* end, std::string_view name)
+template <std::size_t N>
+inline bool expectCounter(const char*& p, const char* end, const char (&name)[N])
 {
     if (!expect(p, end, name) || end - p < 3 || p[0] < '0' || p[0] > '7' || p[1] != ';' ||
         p[2] != ' ') {
@@ -327,6 +368,7 @@ void SDLCParser::clear()
 {
     m_frames = StoredFrames();
     std::vector<Block>().swap(m_blocks);
+    std::vector<Block>().swap(m_spareBlocks);
     m_cursor.store(0);
     m_loaded.store(false);
 }
@@ -418,9 +460,15 @@ bool SDLCParser::storeBytes(std::string_view text, StoredFrame& stored)
 {
     const std::size_t most = text.size() / 2;
     if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().size < most) {
-        const std::size_t capacity = most > kBlockSize ? most : kBlockSize;
-        m_blocks.push_back(
-            Block{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[capacity]), 0, capacity});
+        if (!m_spareBlocks.empty() && m_spareBlocks.back().capacity >= most) {
+            m_blocks.push_back(std::move(m_spareBlocks.back()));
+            m_spareBlocks.pop_back();
+            m_blocks.back().size = 0;
+        } else {
+            const std::size_t capacity = most > kBlockSize ? most : kBlockSize;
+            m_blocks.push_back(
+                Block{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[capacity]), 0, capacity});
+        }
     }
     Block& block = m_blocks.back();
     const std::ptrdiff_t count = decodeHex(text, block.bytes.get() + block.size);
@@ -544,7 +592,14 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
         Lock lock(m_lock);
         m_aborted = false;
     }
-    clear();
+    // The frames go; their memory is kept for the new ones until the import ends.
+    m_frames.recycle();
+    while (!m_blocks.empty()) {
+        m_spareBlocks.push_back(std::move(m_blocks.back()));
+        m_blocks.pop_back();
+    }
+    m_cursor.store(0);
+    m_loaded.store(false);
 
     FrameStatus status = FrameStatus::Ok;
     FrameDirection direction = FrameDirection::None;
@@ -758,6 +813,8 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
         }
     }
 
+    m_frames.releaseSpare();
+    std::vector<Block>().swap(m_spareBlocks);
     if (framesRead == 0 || isAborted()) {
         result = false;
     }

@@ -107,11 +107,26 @@ private:
         void push_back(const StoredFrame& frame)
         {
             if (m_size % kChunk == 0) {
-                m_chunks.emplace_back(new StoredFrame[kChunk]);
+                if (m_spare.empty()) {
+                    m_chunks.emplace_back(new StoredFrame[kChunk]);
+                } else {
+                    m_chunks.push_back(std::move(m_spare.back()));
+                    m_spare.pop_back();
+                }
             }
             m_chunks.back()[m_size % kChunk] = frame;
             ++m_size;
         }
+        // No records, the chunks kept for the next ones.
+        void recycle()
+        {
+            while (!m_chunks.empty()) {
+                m_spare.push_back(std::move(m_chunks.back()));
+                m_chunks.pop_back();
+            }
+            m_size = 0;
+        }
+        void releaseSpare() { std::vector<std::unique_ptr<StoredFrame[]>>().swap(m_spare); }
         std::size_t heldMemory() const
         {
             return m_chunks.size() * kChunk * sizeof(StoredFrame) +
@@ -121,6 +136,7 @@ private:
     private:
         static constexpr std::size_t kChunk = 4096;
         std::vector<std::unique_ptr<StoredFrame[]>> m_chunks;
+        std::vector<std::unique_ptr<StoredFrame[]>> m_spare;
         std::size_t m_size = 0;
     };
 
@@ -132,6 +148,9 @@ private:
         std::size_t capacity;
     };
     std::vector<Block> m_blocks;
+    // Blocks of the previous import, taken again before new memory is: a trace imported again
+    // does not fault in fresh pages for every frame. Freed when the import ends.
+    std::vector<Block> m_spareBlocks;
     std::atomic<std::size_t> m_cursor{0};
     platform::UiEventQueue* m_window;
     std::atomic<bool> m_loaded{false};
