@@ -299,12 +299,27 @@ bool parseTimeOfDay(std::string_view text, TimeOfDay& time)
 }
 
 // Reads a fixed text at the cursor and steps over it.
-// The length is known here, so the comparison is a few loads rather than a call.
+// Whether Size bytes at p are those of text, compared a word at a time: the length is known
+// here, so this is a few loads rather than a call.
+template <std::size_t Size>
+inline bool sameBytes(const char* p, const char* text)
+{
+    if constexpr (Size <= 8) {
+        std::uint64_t have = 0;
+        std::uint64_t want = 0;
+        std::memcpy(&have, p, Size);
+        std::memcpy(&want, text, Size);
+        return have == want;
+    } else {
+        return sameBytes<8>(p, text) && sameBytes<Size - 8>(p + 8, text + 8);
+    }
+}
+
 template <std::size_t N>
 inline bool expect(const char*& p, const char* end, const char (&text)[N])
 {
     constexpr std::size_t size = N - 1;
-    if (static_cast<std::size_t>(end - p) < size || std::memcmp(p, text, size) != 0) {
+    if (static_cast<std::size_t>(end - p) < size || !sameBytes<size>(p, text)) {
         return false;
     }
     p += size;
