@@ -188,7 +188,8 @@ std::ptrdiff_t decodeHex(std::string_view text, std::uint8_t* out)
     const char* const end = p + text.size();
     // The writer's own layout first, four "hh " groups at a time; anything else, and the tail,
     // byte by byte below.
-    while (end - p >= 12) {
+    // The last group of a field has no blank behind it.
+    while (end - p >= 11) {
         const unsigned b0 = kHexPairs.high[static_cast<unsigned char>(p[0])] |
                             kHexPairs.low[static_cast<unsigned char>(p[1])];
         const unsigned b1 = kHexPairs.high[static_cast<unsigned char>(p[3])] |
@@ -197,8 +198,9 @@ std::ptrdiff_t decodeHex(std::string_view text, std::uint8_t* out)
                             kHexPairs.low[static_cast<unsigned char>(p[7])];
         const unsigned b3 = kHexPairs.high[static_cast<unsigned char>(p[9])] |
                             kHexPairs.low[static_cast<unsigned char>(p[10])];
+        const bool last = end - p == 11;
         if (((b0 | b1 | b2 | b3) & 0x100) != 0 || p[2] != ' ' || p[5] != ' ' || p[8] != ' ' ||
-            p[11] != ' ') {
+            (!last && p[11] != ' ')) {
             break;
         }
         next[0] = static_cast<std::uint8_t>(b0);
@@ -206,7 +208,7 @@ std::ptrdiff_t decodeHex(std::string_view text, std::uint8_t* out)
         next[2] = static_cast<std::uint8_t>(b2);
         next[3] = static_cast<std::uint8_t>(b3);
         next += 4;
-        p += 12;
+        p += last ? 11 : 12;
     }
     while (p < end) {
         if (isBlank(*p)) {
@@ -301,17 +303,31 @@ bool parseTimeOfDay(std::string_view text, TimeOfDay& time)
 // Reads a fixed text at the cursor and steps over it.
 // Whether Size bytes at p are those of text, compared a word at a time: the length is known
 // here, so this is a few loads rather than a call.
+// Each piece is read whole into a word of its own size: building a word from a shorter copy
+// stalls the load behind the copy.
+template <typename Word>
+inline bool sameWord(const char* p, const char* text)
+{
+    Word have;
+    Word want;
+    std::memcpy(&have, p, sizeof have);
+    std::memcpy(&want, text, sizeof want);
+    return have == want;
+}
+
 template <std::size_t Size>
 inline bool sameBytes(const char* p, const char* text)
 {
-    if constexpr (Size <= 8) {
-        std::uint64_t have = 0;
-        std::uint64_t want = 0;
-        std::memcpy(&have, p, Size);
-        std::memcpy(&want, text, Size);
-        return have == want;
+    if constexpr (Size == 0) {
+        return true;
+    } else if constexpr (Size >= 8) {
+        return sameWord<std::uint64_t>(p, text) && sameBytes<Size - 8>(p + 8, text + 8);
+    } else if constexpr (Size >= 4) {
+        return sameWord<std::uint32_t>(p, text) && sameBytes<Size - 4>(p + 4, text + 4);
+    } else if constexpr (Size >= 2) {
+        return sameWord<std::uint16_t>(p, text) && sameBytes<Size - 2>(p + 2, text + 2);
     } else {
-        return sameBytes<8>(p, text) && sameBytes<Size - 8>(p + 8, text + 8);
+        return *p == *text;
     }
 }
 
