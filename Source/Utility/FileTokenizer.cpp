@@ -101,16 +101,61 @@ bool FileTokenizer::fill()
     return got > 0;
 }
 
+const char* FileTokenizer::findStop(const char* from, const char* to) const
+{
+#if defined(__SSE2__)
+    // Whole groups of 16 bytes: the padding behind the data allows reading past its end.
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i comment = _mm_set1_epi8(m_commentCharacter);
+    for (const char* p = from; p < to; p += kPadding) {
+        const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(group, newline), _mm_cmpeq_epi8(group, nul)),
+                         _mm_cmpeq_epi8(group, comment));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (to - p < static_cast<std::ptrdiff_t>(kPadding))
+            mask &= (1u << (to - p)) - 1;
+        if (mask != 0)
+            return p + __builtin_ctz(mask);
+    }
+    return to;
+#else
+    for (const char* p = from; p < to; ++p) {
+        if (*p == '\n' || *p == '\0' || *p == m_commentCharacter)
+            return p;
+    }
+    return to;
+#endif
+}
+
 std::string_view FileTokenizer::readLine()
 {
     std::size_t searched = m_readPosition;
     const char* newline = nullptr;
+    // Most lines hold neither a NUL nor a comment: one pass finds their end, and they need no
+    // further search.
+    bool clean = true;
     for (;;) {
         if (m_filled > searched) {
-            newline = static_cast<const char*>(
-                std::memchr(m_buffer.data() + searched, '\n', m_filled - searched));
-            if (newline != nullptr)
-                break;
+            const char* const data = m_buffer.data();
+            if (clean) {
+                const char* const stop = findStop(data + searched, data + m_filled);
+                if (stop != data + m_filled && *stop == '\n') {
+                    newline = stop;
+                    break;
+                }
+                if (stop != data + m_filled) {
+                    clean = false;
+                    searched = static_cast<std::size_t>(stop - data);
+                }
+            }
+            if (!clean) {
+                newline = static_cast<const char*>(
+                    std::memchr(data + searched, '\n', m_filled - searched));
+                if (newline != nullptr)
+                    break;
+            }
         }
         const std::size_t scanned = m_filled - m_readPosition;
         if (!fill()) {
@@ -132,9 +177,12 @@ std::string_view FileTokenizer::readLine()
         m_endOfFile = true;
     }
     // The line ends at a NUL; a CR before the end is the rest of a CR LF.
-    const std::size_t nul = text.find('\0');
-    if (nul != std::string_view::npos)
-        text = text.substr(0, nul);
+    m_lineClean = clean;
+    if (!clean) {
+        const std::size_t nul = text.find('\0');
+        if (nul != std::string_view::npos)
+            text = text.substr(0, nul);
+    }
     if (!text.empty() && text.back() == '\r')
         text.remove_suffix(1);
     return text;
@@ -147,7 +195,7 @@ void FileTokenizer::loadLine()
         do {
             line = readLine();
             ++m_lineNumber;
-            if (m_commentCharacter != '\0') {
+            if (m_commentCharacter != '\0' && !m_lineClean) {
                 const std::size_t comment = line.find(m_commentCharacter);
                 if (comment != std::string_view::npos)
                     line = line.substr(0, comment);

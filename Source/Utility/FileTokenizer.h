@@ -52,6 +52,8 @@ private:
     // One line (without its line end) as a view into the read buffer; notes when the end of the
     // file is reached. The view lasts until the next call.
     std::string_view readLine();
+    // The first line end, NUL or comment character in [from, to), or to.
+    const char* findStop(const char* from, const char* to) const;
     // Reads more of the file behind the unread bytes; false at the end or on a read error.
     bool fill();
     // Reads in the next line that holds anything once the current one is used up.
@@ -70,6 +72,8 @@ private:
     // stand.
     std::streamoff m_consumed = 0;
     bool m_endOfFile = false;
+    // The line readLine gave holds no NUL and no comment character.
+    bool m_lineClean = false;
     // The file is read in large blocks; lines are cut out of the buffer in place.
     std::vector<char> m_buffer;
     std::size_t m_readPosition = 0;
