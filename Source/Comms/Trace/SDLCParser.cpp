@@ -1,5 +1,6 @@
 #include "Comms/Trace/SDLCParser.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -369,6 +370,93 @@ inline bool expectCounter(const char*& p, const char* end, const char (&name)[N]
     return true;
 }
 
+inline bool isCounter(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// A fixed text with '#' where any character may stand, compared eight bytes at a time under a
+// mask.
+template <std::size_t N>
+struct FieldPattern {
+    static_assert(std::endian::native == std::endian::little);
+    static constexpr std::size_t kWords = (N - 1 + 7) / 8;
+    static constexpr std::size_t size = N - 1;
+    std::uint64_t want[kWords] = {};
+    std::uint64_t mask[kWords] = {};
+
+    constexpr explicit FieldPattern(const char (&text)[N])
+    {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (text[i] != '#') {
+                const unsigned shift = 8 * static_cast<unsigned>(i % 8);
+                want[i / 8] |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i]))
+                               << shift;
+                mask[i / 8] |= std::uint64_t{0xFF} << shift;
+            }
+        }
+    }
+
+    // Reads whole words, so the text must have that much behind p (a frame line always has:
+    // its bytes follow).
+    bool matches(const char* p, const char* end) const
+    {
+        if (end - p < static_cast<std::ptrdiff_t>(kWords * 8)) {
+            return false;
+        }
+        std::uint64_t differ = 0;
+        for (std::size_t i = 0; i < kWords; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, p + 8 * i, sizeof word);
+            differ |= (word & mask[i]) ^ want[i];
+        }
+        return differ == 0;
+    }
+};
+
+constexpr FieldPattern kAddressFields(" Address=###; P/F=#; Type=");
+constexpr FieldPattern kInfoFields("INFO; N(S)=#; N(R)=#; Frame=");
+
+// " Address=n; P/F=b; Type=": any number of address digits.
+bool readAddressFields(const char*& p, const char* end)
+{
+    if (!expect(p, end, " Address=") || p == end || !isDigit(*p)) {
+        return false;
+    }
+    while (p != end && isDigit(*p)) {
+        ++p;
+    }
+    if (!expect(p, end, "; P/F=") || end - p < 3 || (p[0] != '0' && p[0] != '1') || p[1] != ';' ||
+        p[2] != ' ') {
+        return false;
+    }
+    p += 3;
+    return expect(p, end, "Type=");
+}
+
+// A type name, its counters and "Frame=": not FRMR nor INVALID, whose fields differ.
+bool readTypeFields(const char*& p, const char* end)
+{
+    const char* const name = p;
+    while (p != end && *p != ';') {
+        ++p;
+    }
+    FrameType type = FrameType::INVALID;
+    if (!parseTypeName(std::string_view(name, static_cast<std::size_t>(p - name)), type) ||
+        type == FrameType::FRMR || type == FrameType::INVALID || !expect(p, end, "; ")) {
+        return false;
+    }
+    if (type == FrameType::INFO && !expectCounter(p, end, "N(S)=")) {
+        return false;
+    }
+    if ((type == FrameType::INFO || type == FrameType::RR || type == FrameType::RNR ||
+         type == FrameType::REJ) &&
+        !expectCounter(p, end, "N(R)=")) {
+        return false;
+    }
+    return expect(p, end, "Frame=");
+}
+
 }  // namespace
 
 SDLCParser::SDLCParser(platform::UiEventQueue* window) : m_window(window) {}
@@ -539,38 +627,17 @@ bool SDLCParser::storeWrittenLine(std::string_view line)
         return false;
     }
     p += 16;
-    if (!expect(p, end, " Address=") || p == end || !isDigit(*p)) {
+    // The writer's own address and type fields are matched as one text each; other forms are
+    // read field by field.
+    if (kAddressFields.matches(p, end) && isDigit(p[9]) && isDigit(p[10]) && isDigit(p[11]) &&
+        (p[18] == '0' || p[18] == '1')) {
+        p += kAddressFields.size;
+    } else if (!readAddressFields(p, end)) {
         return false;
     }
-    while (p != end && isDigit(*p)) {
-        ++p;
-    }
-    if (!expect(p, end, "; P/F=") || end - p < 3 || (p[0] != '0' && p[0] != '1') || p[1] != ';' ||
-        p[2] != ' ') {
-        return false;
-    }
-    p += 3;
-    if (!expect(p, end, "Type=")) {
-        return false;
-    }
-    const char* const name = p;
-    while (p != end && *p != ';') {
-        ++p;
-    }
-    FrameType type = FrameType::INVALID;
-    if (!parseTypeName(std::string_view(name, static_cast<std::size_t>(p - name)), type) ||
-        type == FrameType::FRMR || type == FrameType::INVALID || !expect(p, end, "; ")) {
-        return false;
-    }
-    if (type == FrameType::INFO && !expectCounter(p, end, "N(S)=")) {
-        return false;
-    }
-    if ((type == FrameType::INFO || type == FrameType::RR || type == FrameType::RNR ||
-         type == FrameType::REJ) &&
-        !expectCounter(p, end, "N(R)=")) {
-        return false;
-    }
-    if (!expect(p, end, "Frame=")) {
+    if (kInfoFields.matches(p, end) && isCounter(p[11]) && isCounter(p[19])) {
+        p += kInfoFields.size;
+    } else if (!readTypeFields(p, end)) {
         return false;
     }
     const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
