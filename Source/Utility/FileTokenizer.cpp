@@ -66,7 +66,8 @@ FileTokenizer::FileTokenizer(const std::string& fileName, char separator, char c
 {
     // Binary: line ends are handled here, so files written on Windows read the same.
     m_input.open(fileName, std::ios::in | std::ios::binary);
-    m_moreTokens = m_input.is_open();
+    m_opened = m_input.is_open();
+    m_moreTokens = m_opened;
     if (m_moreTokens) {
         m_input.seekg(0, std::ios::end);
         const std::streamoff size = m_input.tellg();
@@ -206,15 +207,6 @@ void FileTokenizer::loadLine()
     }
 }
 
-bool FileTokenizer::peekLine(std::string_view& line)
-{
-    if (!m_moreTokens)
-        return false;
-    loadLine();
-    line = m_currentLine;
-    return true;
-}
-
 bool FileTokenizer::nextTokenView(std::string_view& token)
 {
     if (!m_moreTokens)
@@ -265,7 +257,7 @@ bool FileTokenizer::nextToken(std::string& token)
 
 std::int32_t FileTokenizer::getPercentRead()
 {
-    if (!m_input.is_open())
+    if (!m_opened)
         return 0;
     if (m_endOfFile)
         return 100;

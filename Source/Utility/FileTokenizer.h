@@ -37,7 +37,15 @@ public:
     // The unread rest of the current line, without taking it: the next line is read in first when
     // the current one is used up, as nextTokenView would. False (line untouched) when nothing more
     // may follow. The view lasts as long as a token view would.
-    bool peekLine(std::string_view& line);
+    bool peekLine(std::string_view& line)
+    {
+        if (!m_moreTokens)
+            return false;
+        if (m_currentLine.empty() && !m_endOfFile)
+            loadLine();
+        line = m_currentLine;
+        return true;
+    }
     // Takes the whole rest of the current line, as if its tokens had all been delivered.
     void takeLine()
     {
@@ -62,6 +70,8 @@ private:
     std::ifstream m_input;
     std::string m_fileName;
     bool m_moreTokens = false;
+    // Whether the file opened, kept so the progress asked after every line costs no library call.
+    bool m_opened = false;
     std::int32_t m_lineNumber = 0;
     // The unread rest of the current line, inside m_buffer.
     std::string_view m_currentLine;
