@@ -653,7 +653,7 @@ bool SDLCParser::storeWrittenLine(std::string_view line)
     while (last > p && isBlank(last[-1])) {
         --last;
     }
-    StoredFrame stored{};
+    StoredFrame& stored = m_frames.next();
     if (!storeBytes(std::string_view(p, static_cast<std::size_t>(last - p)), stored)) {
         return false;
     }
@@ -663,7 +663,7 @@ bool SDLCParser::storeWrittenLine(std::string_view line)
     stored.millisecond = static_cast<std::uint16_t>(hundredths * 10);
     stored.status = static_cast<std::uint8_t>(FrameStatus::Ok);
     stored.direction = static_cast<std::uint8_t>(direction);
-    m_frames.push_back(stored);
+    m_frames.commit();
     return true;
 }
 

@@ -104,9 +104,11 @@ private:
         {
             return m_chunks[index / kChunk][index % kChunk];
         }
-        void push_back(const StoredFrame& frame)
+        // The place of the next record, not counted until commit: a record written in place
+        // is read back without waiting on the stores of its fields.
+        StoredFrame& next()
         {
-            if (m_size % kChunk == 0) {
+            if (m_size == m_chunks.size() * kChunk) {
                 if (m_spare.empty()) {
                     m_chunks.emplace_back(new StoredFrame[kChunk]);
                 } else {
@@ -114,8 +116,13 @@ private:
                     m_spare.pop_back();
                 }
             }
-            m_chunks.back()[m_size % kChunk] = frame;
-            ++m_size;
+            return m_chunks[m_size / kChunk][m_size % kChunk];
+        }
+        void commit() { ++m_size; }
+        void push_back(const StoredFrame& frame)
+        {
+            next() = frame;
+            commit();
         }
         // No records, the chunks kept for the next ones.
         void recycle()
