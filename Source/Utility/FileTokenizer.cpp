@@ -1,6 +1,7 @@
 #include "Utility/FileTokenizer.h"
 
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -263,6 +264,15 @@ std::int32_t FileTokenizer::getPercentRead()
         return 100;
     if (m_fileSize <= 0)
         return 0;
-    const std::int64_t percent = static_cast<std::int64_t>(m_consumed) * 100 / m_fileSize;
-    return static_cast<std::int32_t>(percent > 100 ? 100 : percent);
+    // Asked after every line: divided only when the next whole per cent is reached.
+    if (m_consumed >= m_nextPercentAt) {
+        std::int64_t percent = static_cast<std::int64_t>(m_consumed) * 100 / m_fileSize;
+        percent = percent > 100 ? 100 : percent;
+        m_percent = static_cast<std::int32_t>(percent);
+        // The first byte count whose share is a per cent more.
+        m_nextPercentAt =
+            percent >= 100 ? std::numeric_limits<std::streamoff>::max()
+                           : static_cast<std::streamoff>(((percent + 1) * m_fileSize + 99) / 100);
+    }
+    return m_percent;
 }

@@ -81,6 +81,9 @@ private:
     // Bytes of the file taken as lines (line ends included): where a line-by-line reader would
     // stand.
     std::streamoff m_consumed = 0;
+    // The per cent last given, and the count of bytes taken at which it next rises.
+    std::int32_t m_percent = 0;
+    std::streamoff m_nextPercentAt = 0;
     bool m_endOfFile = false;
     // The line readLine gave holds no NUL and no comment character.
     bool m_lineClean = false;
