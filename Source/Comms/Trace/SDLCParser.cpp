@@ -187,9 +187,8 @@ std::ptrdiff_t decodeHex(std::string_view text, std::uint8_t* out)
     std::uint8_t* next = out;
     const char* p = text.data();
     const char* const end = p + text.size();
-    // The writer's own layout first, four "hh " groups at a time; anything else, and the tail,
-    // byte by byte below.
-    // The last group of a field has no blank behind it.
+    // The writer's own layout first, four "hh " groups at a time (the last group of a field has
+    // no blank behind it); anything else, and the tail, byte by byte below.
     while (end - p >= 11) {
         const unsigned b0 = kHexPairs.high[static_cast<unsigned char>(p[0])] |
                             kHexPairs.low[static_cast<unsigned char>(p[1])];
@@ -301,9 +300,6 @@ bool parseTimeOfDay(std::string_view text, TimeOfDay& time)
     return true;
 }
 
-// Reads a fixed text at the cursor and steps over it.
-// Whether Size bytes at p are those of text, compared a word at a time: the length is known
-// here, so this is a few loads rather than a call.
 // Each piece is read whole into a word of its own size: building a word from a shorter copy
 // stalls the load behind the copy.
 template <typename Word>
@@ -316,6 +312,8 @@ inline bool sameWord(const char* p, const char* text)
     return have == want;
 }
 
+// Whether Size bytes at p are those of text, compared a word at a time: the length is known
+// here, so this is a few loads rather than a call.
 template <std::size_t Size>
 inline bool sameBytes(const char* p, const char* text)
 {
@@ -332,6 +330,7 @@ inline bool sameBytes(const char* p, const char* text)
     }
 }
 
+// Reads a fixed text at the cursor and steps over it.
 template <std::size_t N>
 inline bool expect(const char*& p, const char* end, const char (&text)[N])
 {
