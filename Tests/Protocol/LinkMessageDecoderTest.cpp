@@ -58,9 +58,12 @@
 #include "Protocol/Transponder/TransponderStationStatusRequest.h"
 #include "Protocol/Transponder/TransponderTrafficData.h"
 #include "Protocol/Transponder/TransponderUpdateTime.h"
-#include "StationModelFakes.h"
+#include "Support/StationModelFakes.h"
 
 using linkvectors::hexBytes;
+using testsupport::FakeLcc;
+using testsupport::FakeOutstation;
+using testsupport::FakeTransponder;
 
 namespace {
 

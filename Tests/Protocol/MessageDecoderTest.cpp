@@ -26,9 +26,13 @@
 #include "Protocol/Records/LoopConfiguration.h"
 #include "Protocol/Records/SiteParameters.h"
 #include "Protocol/StationModelLookup.h"
-#include "StationModelFakes.h"
+#include "Support/StationModelFakes.h"
 
 namespace {
+
+using testsupport::FakeLcc;
+using testsupport::FakeOutstation;
+using testsupport::FakeTransponder;
 
 ByteSequence validDeviceData()
 {

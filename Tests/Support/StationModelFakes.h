@@ -7,9 +7,10 @@
 #include "Protocol/StationModelLookup.h"
 #include "Utility/ByteSequence.h"
 
-// Station-model look-ups for the decoder tests: outstations with algorithm-2 parameters,
-// transponders and an LCC holding them by address.
-namespace {
+namespace testsupport {
+
+// Stand-ins for the station model as the message decoder sees it: an outstation with only its
+// algorithm-2 parameters, and transponders and LCCs that find what the test puts in their maps.
 
 class FakeOutstation : public OutstationLookup {
 public:
@@ -59,4 +60,4 @@ public:
     }
 };
 
-}  // namespace
+}  // namespace testsupport
