@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Protocol/Frames/MessageHeader.h"
 #include "Utility/ByteSequence.h"
 
 // What the LAPB link driver needs of the application layer above it. The message router
@@ -15,12 +16,8 @@ public:
     virtual void process() = 0;
     // Clears pending request timers and resend counts; called when the driver thread ends.
     virtual void resetTimeouts() = 0;
-    // One complete message with the header values the assembler handed out; the driver passes
-    // 0 as the last argument.
-    virtual void receiveLapb(std::uint8_t headerByte0, std::uint8_t headerByte1,
-                             const ByteSequence& message, std::uint32_t headerByte3,
-                             std::int32_t lastPacketNumber, bool sequenceError,
-                             std::int32_t flag) = 0;
+    // One complete message with the header values the assembler handed out (never a broadcast).
+    virtual void receiveLapb(const PacketHeader& header, const ByteSequence& message) = 0;
     // Link up or down, Instation-LCC.
     virtual void setConnected(std::uint8_t address, bool up) = 0;
     // Link up or down, LCC Simulation; the driver always passes kLapbPeerText.
@@ -37,7 +34,7 @@ public:
     virtual ~LapbMessageQueue() = default;
 
     // Cut into packets of the LCC header form (packet numbers from 0) and queued for sending.
-    virtual void queueMessage(std::uint32_t tag, std::uint8_t headerByte0, std::uint8_t headerByte1,
+    virtual void queueMessage(MessageTag tag, std::uint8_t headerByte0, std::uint8_t headerByte1,
                               std::uint8_t headerByte3, const ByteSequence& message) = 0;
     // Queued as one packet [header byte 0, header byte 1, 0, header byte 3] + message, not cut.
     virtual void queueRawMessage(const ByteSequence& message, std::uint8_t headerByte0,
