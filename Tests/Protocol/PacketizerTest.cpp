@@ -406,6 +406,27 @@ TEST(Assembler, APacketOfAnotherCodeReplacesThePartialMessage)
     }
 }
 
+// Two messages of one code numbered alike: the third packet of the second joined to the first two
+// of the first would pass the numbering check; its other message number gives it away.
+TEST(Assembler, APacketOfAnotherMessageIsFlaggedInTheHeaderForm)
+{
+    for (std::int32_t mode : {2, 7}) {
+        SCOPED_TRACE(mode);
+        MessageAssembler assembler = assemblerIn(mode);
+        const ByteSequence bytes = message(0x23, 140);
+        MessagePacketizer first(bytes, 0x0C, 0x01, 0x2A, 0, false);
+        MessagePacketizer second(bytes, 0x0C, 0x01, 0x2B, 0, false);
+        std::vector<ByteSequence> packets = packetsOf(first);
+        const std::vector<ByteSequence> other = packetsOf(second);
+        ASSERT_EQ(packets.size(), 3u);
+        packets[2] = other[2];
+        const std::vector<Result> done = feed(assembler, packets);
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_TRUE(done[0].sequenceError);
+        EXPECT_EQ(feed(assembler, packetsOf(second))[0].sequenceError, false);
+    }
+}
+
 TEST(Assembler, LostFirstPacketIsFlaggedInTheHeaderForm)
 {
     const ByteSequence bytes = message(0xB6, 200);
