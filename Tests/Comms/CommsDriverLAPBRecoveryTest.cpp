@@ -194,6 +194,28 @@ TEST_F(CommsDriverLAPBRecoveryTest, RepeatedRejDuringGoBackAndAcknowledgementBey
     EXPECT_EQ(inst.getFrameRejectReason(), 4);
 }
 
+// Unnumbered frames carry no N(R): a stray UA or DM with frames outstanding frees none of them.
+TEST_F(CommsDriverLAPBRecoveryTest, UnnumberedFramesAcknowledgeNothing)
+{
+    bringUpInstationAlone();
+    for (std::uint8_t tag = 0; tag < 9; ++tag)
+        inst.queueRawMessage(ByteSequence{0x21, tag}, kLcc, 0, tag);
+    serviceInst(4);
+    answerTo("01 81");
+    serviceInst(4);
+    answerTo("01 C1");
+    inst.service();
+    // V(A) 6 with I6, I7 and I0 outstanding: an N(R) of 0 would free two of them.
+    ASSERT_EQ(inst.getVa(), 6);
+    ASSERT_EQ(inst.getAcknowledgementQueueSize(), 3u);
+    for (const char* frame : {"01 63", "01 1F"}) {
+        answerTo(frame);
+        EXPECT_EQ(inst.getVa(), 6) << frame;
+        EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
+    }
+    EXPECT_EQ(inst.getAcknowledgementQueueSize(), 3u);
+}
+
 TEST_F(CommsDriverLAPBRecoveryTest, FinalResponseDuringGoBackGoesBackToItsNr)
 {
     bringUpInstationAlone();

@@ -626,7 +626,7 @@ void CommsDriverLAPB::framesInformationTransfer(const SDLCFrame& frame,
             m_window.clearRejectCondition();
         // The N(R) of every numbered frame acknowledges, whatever the sub-state and also when
         // the frame is out of sequence; the gate found it valid.
-        const bool acknowledged = acknowledgeUpTo(frame.getNr());
+        const bool acknowledged = !frame.isUnnumbered() && acknowledgeUpTo(frame.getNr());
         switch (subState) {
         case SubReady:
             framesReady(frame, pollCommand);
