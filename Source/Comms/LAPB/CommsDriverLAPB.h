@@ -25,7 +25,8 @@ class SccDevice;
 // payloads on a send queue; received I-fields are joined into messages for the router.
 //
 // The parts: FrameGate checks every received frame, SequenceWindow numbers, acknowledges and
-// sends again; this class is the state machine of the link states on top of them.
+// sends again; this class is the state machine of the link states on top of them (information
+// transfer in CommsDriverLAPBTransfer.cpp, every other state in CommsDriverLAPB.cpp).
 class CommsDriverLAPB : public Active, public LapbMessageQueue {
 public:
     enum LinkState : std::int32_t {
