@@ -89,5 +89,5 @@ private:
     std::atomic<std::uint32_t> m_sentEnd{0};
     bool m_goingBack = false;
     std::uint32_t m_goBackFrom = 0;
-    bool m_rejectSent = false;
+    std::atomic<bool> m_rejectSent{false};
 };
