@@ -194,7 +194,7 @@ TEST_P(CommsDriverLAPBSoakTest, EveryMessageArrivesOnceIntactAndInOrderAndTheQue
                    lcc.getSendQueueSize() + lcc.getAcknowledgementQueueSize() ==
                0;
     };
-    while (!drained() && elapsedMs - cleanFrom < 120u * 1000u) {
+    while (!drained() && elapsedMs - cleanFrom < 10u * 1000u) {
         const std::uint32_t step = 1 + random() % 20;
         advance(step);
         elapsedMs += step;
@@ -212,12 +212,18 @@ TEST_P(CommsDriverLAPBSoakTest, EveryMessageArrivesOnceIntactAndInOrderAndTheQue
     checkDelivery(toLcc, lccRouter, "instation to LCC");
     checkDelivery(toInstation, instRouter, "LCC to instation");
     EXPECT_LE(missing, discardedOnRecord()) << "messages lost without a record";
+    if (soak.lost >= 0.1) {
+        EXPECT_GT(discardedOnRecord(), 0u) << "meant to reach the link reset";
+    }
     EXPECT_LE(missing, inst.getDiscardedMessages() + lcc.getDiscardedMessages());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CommsDriverLAPBSoakTest,
                          ::testing::Values(SoakCase{1, 0.01, 0.005}, SoakCase{2, 0.02, 0.01},
                                            SoakCase{3, 0.03, 0.01}, SoakCase{4, 0.001, 0.001},
-                                           SoakCase{5, 0.04, 0.02}));
+                                           SoakCase{5, 0.04, 0.02},
+                                           // Harsh enough for polls to go unanswered: the link is
+                                           // reset and what it drops is on record.
+                                           SoakCase{7, 0.10, 0.04}));
 
 }  // namespace
