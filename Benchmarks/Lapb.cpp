@@ -16,10 +16,7 @@
 #include "Comms/Adapters/LoopbackSccDevicePair.h"
 #include "Comms/LAPB/CommsDriverLAPB.h"
 #include "Comms/LAPB/LapbRouterLink.h"
-#include "Comms/Trace/SDLCLogger.h"
-#include "Comms/Trace/SDLCParser.h"
-#include "Logger/AlertLogger.h"
-#include "Logger/Logger.h"
+#include "Comms/OwnedServices.h"
 #include "Platform/Clock.h"
 #include "Utility/ByteSequence.h"
 
@@ -47,9 +44,8 @@ public:
 // Loses each frame its driver transmits with a given probability.
 class LossyAdapter : public SccDevice {
 public:
-    LossyAdapter(LoopbackSccDevicePair::End& end, std::uint32_t seed, SDLCLogger& trace,
-                 SDLCParser& replay, AlertLogger& alerts, Logger& logger)
-        : SccDevice(trace, replay, alerts, logger),
+    LossyAdapter(LoopbackSccDevicePair::End& end, std::uint32_t seed, Services& services)
+        : SccDevice(services),
           m_end(end),
           m_random(seed)
     {
@@ -87,14 +83,12 @@ private:
 
 struct Link {
     Link()
-        : trace((std::filesystem::temp_directory_path() / "vesk-lapb-bench.mtr").string(), false),
-          alerts(nullptr),
-          logger("vesk-lapb-bench.log", nullptr),
-          line(trace, replay, alerts, logger),
-          inst(&line.first(), 1, &logger, &instRouter),
-          lcc(&line.second(), 0, &logger, &lccRouter)
+        : services(servicesOptions()),
+          line(services),
+          inst(&line.first(), 1, services, &instRouter),
+          lcc(&line.second(), 0, services, &lccRouter)
     {
-        logger.setFileLoggingSuspended(true);
+        services.eventLog().setFileLoggingSuspended(true);
         line.first().setReceiveWaitMs(0);
         line.second().setReceiveWaitMs(0);
         inst.setInstationLccMode(kLcc);
@@ -111,11 +105,17 @@ struct Link {
         }
     }
 
+    static OwnedServices::Options servicesOptions()
+    {
+        OwnedServices::Options options;
+        options.traceFileName =
+            (std::filesystem::temp_directory_path() / "vesk-lapb-bench.mtr").string();
+        options.eventLogName = "vesk-lapb-bench.log";
+        return options;
+    }
+
     platform::ScopedFakeTicks ticks{0u};
-    SDLCLogger trace;
-    SDLCParser replay;
-    AlertLogger alerts;
-    Logger logger;
+    OwnedServices services;
     LoopbackSccDevicePair line;
     CountingRouter instRouter;
     CountingRouter lccRouter;
@@ -190,10 +190,8 @@ double simulatedMessagesPerSecond(double lost, std::uint32_t seed, std::uint64_t
     Link link;
     if (!link.instRouter.up || !link.lccRouter.up)
         return 0.0;
-    LossyAdapter instLine(link.line.first(), seed, link.trace, link.replay, link.alerts,
-                          link.logger);
-    LossyAdapter lccLine(link.line.second(), seed + 1, link.trace, link.replay, link.alerts,
-                         link.logger);
+    LossyAdapter instLine(link.line.first(), seed, link.services);
+    LossyAdapter lccLine(link.line.second(), seed + 1, link.services);
     link.inst.setSccDevice(&instLine);
     link.lcc.setSccDevice(&lccLine);
     instLine.lost = lost;

@@ -15,9 +15,8 @@ namespace {
 // the driver transmits, at random.
 class LossyAdapter : public SccDevice {
 public:
-    LossyAdapter(LoopbackSccDevicePair::End& end, std::uint32_t seed, SDLCLogger& trace,
-                 SDLCParser& replay, AlertLogger& alerts, Logger& logger)
-        : SccDevice(trace, replay, alerts, logger),
+    LossyAdapter(LoopbackSccDevicePair::End& end, std::uint32_t seed, Services& services)
+        : SccDevice(services),
           m_end(end),
           m_random(seed)
     {
@@ -160,8 +159,8 @@ protected:
 TEST_P(CommsDriverLAPBSoakTest, EveryMessageArrivesOnceIntactAndInOrderAndTheQueuesDrain)
 {
     const SoakCase soak = GetParam();
-    LossyAdapter instLine(instEnd(), soak.seed, trace, replay, alerts, logger);
-    LossyAdapter lccLine(lccEnd(), soak.seed * 7 + 1, trace, replay, alerts, logger);
+    LossyAdapter instLine(instEnd(), soak.seed, services);
+    LossyAdapter lccLine(lccEnd(), soak.seed * 7 + 1, services);
     inst.setSccDevice(&instLine);
     lcc.setSccDevice(&lccLine);
     bringUpBoth();

@@ -7,6 +7,7 @@
 #include "Comms/LAPB/FrameGate.h"
 #include "Comms/LAPB/LapbRouterLink.h"
 #include "Comms/LAPB/SequenceWindow.h"
+#include "Comms/Services.h"
 #include "MultiThread/Active.h"
 #include "Protocol/Frames/MessageAssembler.h"
 #include "Protocol/Frames/SDLCFrame.h"
@@ -60,8 +61,10 @@ public:
     static constexpr std::uint8_t kAddressB = 0x01;
 
     // Role 1 (the instation, DTE): commands carry 0x01. Role 0 (DCE): commands carry 0x03.
-    // None of the pointers is owned; adapter and router may be null.
-    CommsDriverLAPB(SccDevice* adapter, std::uint8_t role, Logger* logger, LapbRouterLink* router);
+    // Nothing is owned; adapter and router may be null. The driver logs to the services' event
+    // log and counts in their statistics.
+    CommsDriverLAPB(SccDevice* adapter, std::uint8_t role, Services& services,
+                    LapbRouterLink* router);
     ~CommsDriverLAPB() override;
 
     // Replace the adapter only while the thread is stopped.
