@@ -75,17 +75,11 @@ TEST(FlowStatementTest, RunTimeBehaviourAndEveryErrorText)
          "prompt(Go,PROMPT,10)"},
         {[] { return std::make_unique<PromptStatement>("Click Continue", "WAITUSER", nullptr); },
          "prompt(Click Continue,WAITUSER,0)"},
-        {[] {
-             return std::make_unique<InputStatement>(2, "n", "INPUT", k(5), k(5), k(9), k(0));
-         },
+        {[] { return std::make_unique<InputStatement>(2, "n", "INPUT", k(5), k(5), k(9), k(0)); },
          "requestInput(2,n,INPUT,5,5,9,0)"},
-        {[] {
-             return std::make_unique<InputStatement>(2, "n", "INPUT", k(6), k(5), k(9), k(0));
-         },
+        {[] { return std::make_unique<InputStatement>(2, "n", "INPUT", k(6), k(5), k(9), k(0)); },
          "error: Minimum input 6 is greater than maximum input 5"},
-        {[] {
-             return std::make_unique<InputStatement>(2, "n", "INPUT", k(0), k(5), k(9), k(-2));
-         },
+        {[] { return std::make_unique<InputStatement>(2, "n", "INPUT", k(0), k(5), k(9), k(-2)); },
          "error: Input timeout -2 out-of-range"},
         // The checks come in this order: variable, the four operands, the range, the timeout.
         {[] {
@@ -104,17 +98,14 @@ TEST(FlowStatementTest, RunTimeBehaviourAndEveryErrorText)
          },
          "error: Null Max Expression"},
         {[] {
-             return std::make_unique<InputStatement>(0, "n", "INPUT", k(9), k(1), nullptr,
-                                                     nullptr);
+             return std::make_unique<InputStatement>(0, "n", "INPUT", k(9), k(1), nullptr, nullptr);
          },
          "error: Null Default Expression"},
         {[] {
              return std::make_unique<InputStatement>(0, "n", "INPUT", k(9), k(1), k(0), nullptr);
          },
          "error: Null Timeout Expression"},
-        {[] {
-             return std::make_unique<InputStatement>(0, "n", "INPUT", k(9), k(1), k(0), k(-1));
-         },
+        {[] { return std::make_unique<InputStatement>(0, "n", "INPUT", k(9), k(1), k(0), k(-1)); },
          "error: Minimum input 9 is greater than maximum input 1"},
         {[] { return std::make_unique<DisplayStatement>(0, "Hi", "Cap", 1, nullptr); },
          "display(Hi,Cap,1)"},

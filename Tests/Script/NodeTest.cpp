@@ -63,10 +63,8 @@ TEST(NodeTest, EveryErrorTextOfTheNodes)
         {"Bad Variable", [] { return std::make_unique<VariableNode>(-1); }},
         {"Unrecognized CheckResult type", [] { return std::make_unique<CheckResultNode>(3); }},
         {"Null Address Expression", [] { return std::make_unique<IsConnectedNode>(nullptr); }},
-        {"Null Address Expression",
-         [] { return std::make_unique<GetIpNode>(nullptr, nullptr); }},
-        {"Null Part Number Expression",
-         [] { return std::make_unique<GetIpNode>(k(5), nullptr); }},
+        {"Null Address Expression", [] { return std::make_unique<GetIpNode>(nullptr, nullptr); }},
+        {"Null Part Number Expression", [] { return std::make_unique<GetIpNode>(k(5), nullptr); }},
         {"Null Address Expression", [] { return std::make_unique<GetPortNode>(nullptr); }},
         {"Null Expression Pointer",
          [] { return std::make_unique<FieldOperator>(0, nullptr, ".speed"); }},
@@ -89,10 +87,10 @@ TEST(NodeTest, EveryErrorTextOfTheNodes)
 TEST(NodeTest, QueryNodesAskTheRuntimeOnce)
 {
     FakeProcessor p;
-    p.answers = {{"elapsedTime", 1234}, {"checkPassed", 1},      {"checkFailed", 0},
-                 {"checkTimedOut", 0},  {"isConnected", 1},      {"getIpAddressPart", 192},
-                 {"getPort", 10001},    {"vehicleField", 88},    {"alertField", 3},
-                 {"vehicleExists", 0x101}, {"alertExists", 1},   {"circuitValue", 1},
+    p.answers = {{"elapsedTime", 1234},    {"checkPassed", 1},       {"checkFailed", 0},
+                 {"checkTimedOut", 0},     {"isConnected", 1},       {"getIpAddressPart", 192},
+                 {"getPort", 10001},       {"vehicleField", 88},     {"alertField", 3},
+                 {"vehicleExists", 0x101}, {"alertExists", 1},       {"circuitValue", 1},
                  {"receivedByteAt", 0x21}, {"transmittedByteAt", -1}};
     p.variables.set(1, 4);
     const struct {
@@ -174,12 +172,23 @@ TEST(NodeTest, NumberMasksAndTheUnitsTheyMake)
 
 TEST(NodeTest, FieldTableNamesAndCodes)
 {
-    const char* const vehicle[] = {".exists",           ".timestamp.hours", ".timestamp.minutes",
-                                   ".timestamp.seconds", ".location.site",   ".location.lane",
-                                   ".speed",             ".length",          ".headway"};
-    const char* const alert[] = {".exists",           ".timestamp.hours", ".timestamp.minutes",
-                                 ".timestamp.seconds", ".type",            ".sequence",
-                                 ".site",              ".data"};
+    const char* const vehicle[] = {".exists",
+                                   ".timestamp.hours",
+                                   ".timestamp.minutes",
+                                   ".timestamp.seconds",
+                                   ".location.site",
+                                   ".location.lane",
+                                   ".speed",
+                                   ".length",
+                                   ".headway"};
+    const char* const alert[] = {".exists",
+                                 ".timestamp.hours",
+                                 ".timestamp.minutes",
+                                 ".timestamp.seconds",
+                                 ".type",
+                                 ".sequence",
+                                 ".site",
+                                 ".data"};
     for (const char* name : vehicle)
         EXPECT_TRUE(FieldTable::findField(name, FieldTable::kVehicleTable)) << name;
     for (const char* name : alert)
