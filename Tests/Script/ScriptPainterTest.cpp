@@ -140,7 +140,7 @@ TEST_F(ScriptPainterTest, DrawsPrefixAndElementsButNeverTheOpenLine)
         {prefix + 100, 0, "; c", {0, 255, 0}, 2},
         {2, 18, "         2:  ", {0, 128, 128}, 0},
         // REM's comment brings its own blank.
-        {prefix, 18, "REM", {255, 255, 255}, 2},
+        {prefix, 18, "REM", {0, 255, 0}, 2},
         {prefix + 30, 18, " x", {0, 255, 0}, 2},
     };
     for (std::size_t i = 0; i < canvas.draws.size(); ++i) {
