@@ -35,6 +35,15 @@ constexpr std::int64_t kMebibyte = 1 << 20;
 
 BENCHMARK(checkThroughput<calculateFcs>)->Name("Fcs")->Arg(kFrameBytes)->Arg(kMebibyte);
 BENCHMARK(checkThroughput<calculateCrc16>)->Name("Crc16")->Arg(kFrameBytes)->Arg(kMebibyte);
+// One table lookup per byte, the form the sliced tables above replaced.
+BENCHMARK(checkThroughput<checksums_detail::calculateFcsBytewise>)
+    ->Name("FcsBytewise")
+    ->Arg(kFrameBytes)
+    ->Arg(kMebibyte);
+BENCHMARK(checkThroughput<checksums_detail::calculateCrc16Bytewise>)
+    ->Name("Crc16Bytewise")
+    ->Arg(kFrameBytes)
+    ->Arg(kMebibyte);
 // The plain bit-by-bit rules, for comparison with the table-driven forms above.
 BENCHMARK(checkThroughput<checksums_detail::calculateFcsBitwise>)
     ->Name("FcsBitwise")

@@ -1,5 +1,6 @@
 #include "Platform/ExecutablePath.h"
 
+#include <atomic>
 #include <mutex>
 #include <system_error>
 
@@ -7,13 +8,18 @@ namespace platform {
 namespace {
 std::mutex g_mutex;
 std::filesystem::path g_override;
+std::atomic<std::uint64_t> g_generation{0};
 }  // namespace
 
 std::filesystem::path executablePath()
 {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : p;
+    // Read once: the program does not move while it runs, and callers ask often.
+    static const std::filesystem::path path = [] {
+        std::error_code ec;
+        std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::filesystem::path() : p;
+    }();
+    return path;
 }
 
 std::filesystem::path executableFolder()
@@ -31,6 +37,12 @@ void overrideExecutableFolder(const std::filesystem::path& folder)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_override = folder;
+    ++g_generation;
+}
+
+std::uint64_t executableFolderGeneration()
+{
+    return g_generation.load();
 }
 
 }  // namespace platform

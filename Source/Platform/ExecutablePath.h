@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace platform {
@@ -10,5 +11,8 @@ std::filesystem::path executableFolder();
 
 // Tests point the folder elsewhere (a temporary folder); an empty path restores the real one.
 void overrideExecutableFolder(const std::filesystem::path& folder);
+// Changes whenever the folder is pointed elsewhere, so that what was found in it can be kept
+// until then without asking for the folder each time.
+std::uint64_t executableFolderGeneration();
 
 }  // namespace platform

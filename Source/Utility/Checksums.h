@@ -32,4 +32,7 @@ namespace checksums_detail {
 // The plain bit-by-bit rules; the functions above use tables and must agree with these exactly.
 std::uint32_t calculateFcsBitwise(const std::uint8_t* first, const std::uint8_t* last);
 std::uint32_t calculateCrc16Bitwise(const std::uint8_t* first, const std::uint8_t* last);
+// One table lookup per byte, for comparison with the sliced forms above.
+std::uint32_t calculateFcsBytewise(const std::uint8_t* first, const std::uint8_t* last);
+std::uint32_t calculateCrc16Bytewise(const std::uint8_t* first, const std::uint8_t* last);
 }  // namespace checksums_detail

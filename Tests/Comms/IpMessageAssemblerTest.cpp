@@ -1,7 +1,10 @@
 #include "Comms/Ip/IpMessageAssembler.h"
 #include "Comms/Ip/IpMessagePacketizer.h"
+#include "Comms/Ip/IpReceiveBuffer.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -219,4 +222,98 @@ TEST(IpMessageAssembler, UnwrapChecksTheProtocolIdentifier)
     const ByteSequence truncated = frame(ByteSequence{0x11}).mid(0, 20);
     EXPECT_EQ(assembler.unwrap(truncated, output, false), 2);
     EXPECT_EQ(output, truncated);
+}
+
+TEST(IpMessageAssembler, ConsumedByFollowsTheStatusTable)
+{
+    struct Case {
+        int status;
+        std::int32_t position;
+        std::size_t total;
+        std::size_t consumed;
+    };
+    const Case cases[] = {
+        {IpMessageAssembler::Complete, 23, 27, 27},
+        {IpMessageAssembler::Incomplete, -1, 900, 0},
+        {IpMessageAssembler::Bad, -1, 12, 12},
+        {IpMessageAssembler::CompleteWithMore, 23, 54, 27},
+        {IpMessageAssembler::BadWithMore, 10, 20, 14},
+        {IpMessageAssembler::DelimiterTooEarly, 10, 14, 14},
+        {IpMessageAssembler::TooLong, 1104, 1113, 1108},
+        {IpMessageAssembler::NoDelimiter, -1, 5000, 1024},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IpMessageAssembler::consumedBy(c.status, c.position, c.total), c.consumed)
+            << "status " << c.status;
+}
+
+// A station's receive buffer, consumed from its front, gives what the pending byte string gives,
+// read by read and call by call, over frames, bad frames, short and long noise and a far
+// delimiter.
+TEST(IpMessageAssembler, TheReceiveBufferGivesTheSameAsThePendingBytes)
+{
+    const ByteSequence a = frame(ByteSequence{0x31, 0xAA});
+    const ByteSequence b = frame(ByteSequence(998, 0x42));
+    const ByteSequence wrongPid = frame(ByteSequence{0x55}, 0x8000);
+    const ByteSequence junk = join({lengthField(30), ByteSequence{1, 2}, Delimiter});
+    const ByteSequence noise = join({lengthField(16), ByteSequence(3000, 0x07)});
+    const ByteSequence farDelimiter = join({lengthField(16), ByteSequence(2100, 0x01), Delimiter});
+    const ByteSequence stream =
+        join({a, b, noise, a, wrongPid, farDelimiter, b, junk, a, ByteSequence(700, 0x09), a,
+              ByteSequence(2048, 0x05), a, b, b});
+
+    IpMessageAssembler byBytes;
+    IpMessageAssembler byBuffer;
+    ByteSequence pending;
+    IpReceiveBuffer buffer;
+    std::size_t calls = 0;
+    const std::size_t pieces[] = {1, 5, 700, 1500, 4000, 33, 2};
+    for (std::size_t offset = 0, i = 0; offset < stream.size(); offset += pieces[i++ % 7]) {
+        const ByteSequence read = stream.mid(offset, pieces[i % 7]);
+        pending.append(read);
+        buffer.append(read);
+        while (!pending.empty()) {
+            const Outcome expected = assemble(byBytes, pending);
+            Outcome actual{-99, {}, -99, -2};
+            actual.status = byBuffer.assemble(buffer, actual.output, actual.position,
+                                              actual.libraryResult, false);
+            ++calls;
+            ASSERT_EQ(actual.status, expected.status) << "call " << calls;
+            ASSERT_EQ(actual.output, expected.output) << "call " << calls;
+            ASSERT_EQ(actual.position, expected.position) << "call " << calls;
+            ASSERT_EQ(actual.libraryResult, expected.libraryResult) << "call " << calls;
+            const std::size_t dropped =
+                IpMessageAssembler::consumedBy(actual.status, actual.position, buffer.size());
+            ASSERT_EQ(dropped, consumed(expected, pending.size())) << "call " << calls;
+            if (dropped == 0)
+                break;
+            pending.eraseFront(dropped);
+            buffer.consume(dropped);
+        }
+        ASSERT_EQ(buffer.toByteSequence(), pending);
+    }
+    EXPECT_GT(calls, 20u);
+}
+
+TEST(IpMessageAssembler, NoiseArrivingAloneGoesIn1024BytePiecesAndTheNextFrameIsKept)
+{
+    ByteSequence noise = join({lengthField(16), ByteSequence(5 * 1024 - 4, 0x07)});
+    IpMessageAssembler assembler;
+    IpReceiveBuffer pending;
+    pending.append(noise);
+    ByteSequence output;
+    std::int32_t position = 0;
+    std::int32_t result = -2;
+    std::vector<int> statuses;
+    while (!pending.empty()) {
+        statuses.push_back(assembler.assemble(pending, output, position, result, false));
+        pending.consume(IpMessageAssembler::consumedBy(statuses.back(), position, pending.size()));
+    }
+    // The last 1024 bytes are not more than the limit; their length field (0x07070707) is.
+    const std::vector<int> expected = {7, 7, 7, 7, 2};
+    EXPECT_EQ(statuses, expected);
+    pending.append(frame(ByteSequence{0x61, 0x62}));
+    EXPECT_EQ(assembler.assemble(pending, output, position, result, false),
+              IpMessageAssembler::Complete);
+    EXPECT_EQ(output, (ByteSequence{0x61, 0x62}));
 }

@@ -214,3 +214,18 @@ TEST(OstrelDLLFunc, EachObjectKeepsItsOwnLoad)
     EXPECT_EQ(bindings.back()->wrap(0x80, 0x01, DataPacket(ByteSequence{0x11}), frame, false), 0);
     EXPECT_EQ(frame.toByteSequence(), OneByteFrame);
 }
+
+TEST(OstrelDLLFunc, ObjectsWithoutAFileNameShareOneResolution)
+{
+    OstrelDLLFunc first;
+    OstrelDLLFunc second;
+    ASSERT_TRUE(first.isLoaded());
+    const std::filesystem::path path(first.getLoadedPath());
+    EXPECT_TRUE(path.is_absolute());
+    EXPECT_EQ(path, std::filesystem::absolute(platform::executableFolder() / "libOstrel.so"));
+    EXPECT_EQ(second.getLoadedPath(), first.getLoadedPath());
+    // A named file is looked up on its own.
+    OstrelDLLFunc named("libOstrel.so");
+    EXPECT_EQ(named.getLoadedPath(), first.getLoadedPath());
+    EXPECT_TRUE(named.isLoaded());
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Comms/Trace/SDLCLogger.h"
 #include "Platform/Clock.h"
 #include "Platform/UiEventQueue.h"
+#include "Utility/Checksums.h"
 #include "Utility/FileTokenizer.h"
 
 namespace {
@@ -369,6 +371,49 @@ TEST_F(SDLCParserTest, ReplayCursor)
     EXPECT_EQ(parser.frameCount(), 0u);
     EXPECT_TRUE(parser.atEnd());
     EXPECT_FALSE(parser.nextFrame(frame));
+}
+
+// A trace far larger than one read of the file and one block of stored bytes: every frame keeps
+// its bytes and time, and the memory held is the bytes plus a small record per frame.
+TEST_F(SDLCParserTest, LongTracesKeepEveryFrameInLittleMoreThanItsBytes)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    std::vector<ByteSequence> expected;
+    std::size_t byteCount = 0;
+    for (int n = 0; n < 3000; ++n) {
+        ByteSequence bytes{0x05, static_cast<std::uint8_t>(0x10 | ((n % 8) << 5))};
+        const std::size_t info = n % 3 == 0 ? 1000 : static_cast<std::size_t>(n % 61);
+        for (std::size_t i = 0; i < info; ++i)
+            bytes.append(static_cast<std::uint8_t>(n + i * 7));
+        const std::uint32_t fcs = calculateFcsOfBytes(bytes);
+        bytes.appendWordBigEndian(static_cast<std::uint16_t>(fcs));
+        char time[16];
+        std::snprintf(time, sizeof time, "10:%02d:%02d.%02d", n / 6000 % 60, n / 100 % 60, n % 100);
+        std::string line = std::string(time) + "; RX; Address=005; P/F=1; Type=INFO; N(S)=0; " +
+                           "N(R)=" + std::to_string(n % 8) + "; Frame=";
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            line += kDigits[bytes[i] >> 4];
+            line += kDigits[bytes[i] & 15];
+            line += i + 1 < bytes.size() ? " " : "";
+        }
+        text += line + "; FCS=0000;\r\n";
+        expected.push_back(bytes);
+        byteCount += bytes.size();
+    }
+    ASSERT_TRUE(parse(text)) << error;
+    ASSERT_EQ(parser.frameCount(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const SDLCFrame frame = parser.frameAt(i);
+        ASSERT_EQ(frame.getBytes(true), expected[i]) << i;
+        char time[16];
+        std::snprintf(time, sizeof time, "10:%02d:%02d.%02d", int(i / 6000 % 60), int(i / 100 % 60),
+                      int(i % 100));
+        ASSERT_EQ(frame.getTimestamp().toString(), time) << i;
+        ASSERT_EQ(frame.getDirection(), FrameDirection::Received) << i;
+    }
+    // One block of slack, and a record of at most 32 bytes a frame.
+    EXPECT_LE(parser.heldMemory(), byteCount + 32 * expected.size() + 256 * 1024 + 1024);
 }
 
 }  // namespace

@@ -193,3 +193,31 @@ TEST(Checksums, ResultsKeepTheUpperHalfZero)
         EXPECT_EQ(calculateCrc16OfBytes(bytes) >> 16, 0u);
     }
 }
+
+// The sliced forms against one lookup per byte: random data, random lengths and misaligned
+// starts, and the register carried across pieces as a receiver checks a frame in parts.
+TEST(Checksums, SlicedTablesAgreeWithTheByteTables)
+{
+    std::mt19937 random(777);
+    std::vector<std::uint8_t> data(70000);
+    for (auto& byte : data) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    for (int round = 0; round < 2000; ++round) {
+        const std::size_t offset = random() % 64;
+        const std::size_t length = round < 100 ? static_cast<std::size_t>(round)
+                                               : random() % (round % 10 == 0 ? 65536 : 2048);
+        const std::uint8_t* first = data.data() + offset;
+        const std::uint8_t* last = first + length;
+        ASSERT_EQ(calculateFcs(first, last), checksums_detail::calculateFcsBytewise(first, last))
+            << "offset " << offset << " length " << length;
+        ASSERT_EQ(calculateCrc16(first, last),
+                  checksums_detail::calculateCrc16Bytewise(first, last))
+            << "offset " << offset << " length " << length;
+        const std::uint8_t* middle = first + (length == 0 ? 0 : random() % length);
+        const std::uint16_t whole = advanceFcsRegister(kFcsInitialRegister, first, last);
+        ASSERT_EQ(advanceFcsRegister(advanceFcsRegister(kFcsInitialRegister, first, middle), middle,
+                                     last),
+                  whole);
+    }
+}

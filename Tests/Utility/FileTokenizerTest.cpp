@@ -236,3 +236,46 @@ TEST_F(FileTokenizerTest, LongLinesAndManyLines)
     EXPECT_EQ(count, 600);
     EXPECT_EQ(tokenizer.getLineNumber(), 301);
 }
+
+// Lines far longer than one read of the file, lines across read boundaries, CR LF, a NUL, a
+// quoted separator and comments: the view form gives every token the copying form gives, and the
+// share read after each line is the bytes of the lines taken so far.
+TEST_F(FileTokenizerTest, ViewsMatchCopiesAcrossReadBoundaries)
+{
+    std::string content;
+    std::vector<std::size_t> lineEnds;
+    for (int i = 0; i < 400; ++i) {
+        std::string line = "t" + std::to_string(i) + "; \"a;b\" ;";
+        line += std::string(static_cast<std::size_t>(i % 7 == 0 ? 70000 + i : 97 * i % 900), 'x');
+        if (i % 5 == 0)
+            line += " ! comment; not a token";
+        if (i % 11 == 0)
+            line += std::string(1, '\0') + "after a NUL";
+        line += i % 2 ? "\r\n" : "\n";
+        content += line;
+        lineEnds.push_back(content.size());
+    }
+    const std::string name = write(content);
+    FileTokenizer copies(name, ';', '!');
+    FileTokenizer views(name, ';', '!');
+    int tokens = 0;
+    bool more = true;
+    while (more) {
+        std::string copy = "<untouched>";
+        std::string_view view;
+        more = copies.nextToken(copy);
+        ASSERT_EQ(views.nextTokenView(view), more);
+        ASSERT_EQ(std::string(view), copy) << "token " << tokens;
+        ASSERT_EQ(views.getLineNumber(), copies.getLineNumber());
+        const std::int32_t line = copies.getLineNumber();
+        if (more && line >= 1) {
+            const auto expected = static_cast<std::int32_t>(
+                static_cast<std::int64_t>(lineEnds[static_cast<std::size_t>(line - 1)]) * 100 /
+                static_cast<std::int64_t>(content.size()));
+            ASSERT_EQ(copies.getPercentRead(), expected) << "line " << line;
+        }
+        ++tokens;
+    }
+    EXPECT_EQ(tokens, 400 * 3 + 1);
+    EXPECT_EQ(copies.getPercentRead(), 100);
+}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Comms/Ip/IpReceiveBuffer.h"
 #include "Comms/Ip/OstrelDLLFunc.h"
 #include "Utility/ByteSequence.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Finds and checks one IP frame at the start of the bytes received so far. It keeps no bytes
@@ -30,12 +32,25 @@ public:
     // or a missing library).
     int assemble(const ByteSequence& received, ByteSequence& output, std::int32_t& position,
                  std::int32_t& libraryResult, bool expectLcc);
+    // The same over a station's receive buffer, consumed from its front. The buffer remembers
+    // how far no delimiter was found, so noise is looked at once however long it waits.
+    int assemble(IpReceiveBuffer& pending, ByteSequence& output, std::int32_t& position,
+                 std::int32_t& libraryResult, bool expectLcc);
+    // How many of the total bytes passed the caller drops after a status (the delimiter's
+    // position as assemble gave it).
+    static std::size_t consumedBy(int status, std::int32_t position, std::size_t total);
     void reset();
     // One whole frame: 0 and the message, or the failure and the frame itself.
     std::int32_t unwrap(const ByteSequence& frame, ByteSequence& output, bool expectLcc);
 
 private:
-    std::int32_t findDelimiter(std::uint32_t announced) const;
+    // whole: the same bytes as a sequence to share for outputs of all of them, or null.
+    // searchFrom: no delimiter starts before it; updated for the next call over the same bytes.
+    int assembleBytes(const std::uint8_t* bytes, std::size_t total, const ByteSequence* whole,
+                      std::size_t& searchFrom, ByteSequence& output, std::int32_t& position,
+                      std::int32_t& libraryResult, bool expectLcc);
+    static std::int32_t findDelimiter(const std::uint8_t* bytes, std::size_t total,
+                                      std::uint32_t announced, std::size_t searchFrom);
 
     ByteSequence m_buffer;
     OstrelDLLFunc m_library;

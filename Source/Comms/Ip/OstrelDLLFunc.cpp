@@ -3,48 +3,90 @@
 #include "Platform/ExecutablePath.h"
 
 #include <filesystem>
-#include <map>
 #include <mutex>
+#include <utility>
+
+struct OstrelDLLFunc::Resolved {
+    std::filesystem::path path;
+    platform::SharedLibrary library;
+    ConvertToIpMsg convertToIpMsg = nullptr;
+    ConvertToPlainMsg convertToPlainMsg = nullptr;
+};
 
 namespace {
 
-std::mutex g_nameMutex;
-std::string g_fileName = OstrelDLLFunc::DefaultFileName;
-
-std::mutex g_loadMutex;
-std::map<std::filesystem::path, std::weak_ptr<platform::SharedLibrary>> g_loaded;
-
-std::shared_ptr<platform::SharedLibrary> acquire(const std::string& fileName)
+// Loads a plain file name from the executable's folder; never by bare name, so only the copy
+// beside the executable is trusted. Null when the name is not a plain file name or not there.
+std::shared_ptr<OstrelDLLFunc::Resolved> resolve(const std::filesystem::path& folder,
+                                                 const std::string& fileName)
 {
     const std::filesystem::path name(fileName);
     if (name.empty() || name.has_parent_path())
-        return nullptr;  // only a plain name, looked up beside the executable
-    const std::filesystem::path key = platform::executableFolder() / name;
-    std::lock_guard<std::mutex> lock(g_loadMutex);
-    if (auto loaded = g_loaded[key].lock())
-        return loaded;
-    auto library = std::make_shared<platform::SharedLibrary>();
-    if (!library->loadBesideExecutable(fileName))
         return nullptr;
-    g_loaded[key] = library;
-    return library;
+    auto resolved = std::make_shared<OstrelDLLFunc::Resolved>();
+    resolved->path = std::filesystem::absolute(folder / name);
+    if (!resolved->library.load(resolved->path))
+        return nullptr;
+    // Looked up once per loaded file, before it is shared; they stay valid while it is loaded.
+    resolved->convertToIpMsg = reinterpret_cast<OstrelDLLFunc::ConvertToIpMsg>(
+        resolved->library.symbol("_convertToIpMsg"));
+    resolved->convertToPlainMsg = reinterpret_cast<OstrelDLLFunc::ConvertToPlainMsg>(
+        resolved->library.symbol("_convertToPlainMsg"));
+    return resolved;
+}
+
+// The resolution shared by objects built without a file name: the setting, the folder
+// generation it was resolved in, and the result (kept while neither changes).
+struct ProcessLibrary {
+    std::mutex mutex;
+    std::string fileName = OstrelDLLFunc::DefaultFileName;
+    std::uint64_t generation = 0;
+    bool resolved = false;
+    std::shared_ptr<const OstrelDLLFunc::Resolved> library;
+};
+
+ProcessLibrary& processLibrary()
+{
+    static ProcessLibrary instance;
+    return instance;
+}
+
+std::shared_ptr<const OstrelDLLFunc::Resolved> processResolved(std::string& fileName)
+{
+    ProcessLibrary& process = processLibrary();
+    std::lock_guard<std::mutex> lock(process.mutex);
+    fileName = process.fileName;
+    const std::uint64_t generation = platform::executableFolderGeneration();
+    if (!process.resolved || generation != process.generation) {
+        process.library = resolve(platform::executableFolder(), process.fileName);
+        process.generation = generation;
+        process.resolved = true;
+    }
+    return process.library;
 }
 
 }  // namespace
 
 void OstrelDLLFunc::setLibraryFileName(const std::string& fileName)
 {
-    std::lock_guard<std::mutex> lock(g_nameMutex);
-    g_fileName = fileName.empty() ? std::string(DefaultFileName) : fileName;
+    ProcessLibrary& process = processLibrary();
+    std::lock_guard<std::mutex> lock(process.mutex);
+    process.fileName = fileName.empty() ? std::string(DefaultFileName) : fileName;
+    process.resolved = false;
+    process.library.reset();
 }
 
 std::string OstrelDLLFunc::libraryFileName()
 {
-    std::lock_guard<std::mutex> lock(g_nameMutex);
-    return g_fileName;
+    ProcessLibrary& process = processLibrary();
+    std::lock_guard<std::mutex> lock(process.mutex);
+    return process.fileName;
 }
 
-OstrelDLLFunc::OstrelDLLFunc() : OstrelDLLFunc(libraryFileName()) {}
+OstrelDLLFunc::OstrelDLLFunc() : m_useProcessLibrary(true)
+{
+    load();
+}
 
 OstrelDLLFunc::OstrelDLLFunc(const std::string& fileName) : m_fileName(fileName)
 {
@@ -56,16 +98,22 @@ OstrelDLLFunc::~OstrelDLLFunc()
     unload();
 }
 
+std::string OstrelDLLFunc::getLoadedPath() const
+{
+    return m_library ? m_library->path.string() : std::string();
+}
+
 bool OstrelDLLFunc::load()
 {
     unload();
-    // Never by bare name: only the copy beside the executable is trusted.
-    m_library = acquire(m_fileName);
-    if (!m_library)
+    std::shared_ptr<const Resolved> library =
+        m_useProcessLibrary ? processResolved(m_fileName)
+                            : resolve(platform::executableFolder(), m_fileName);
+    if (!library)
         return false;
-    m_convertToIpMsg = reinterpret_cast<ConvertToIpMsg>(m_library->symbol("_convertToIpMsg"));
-    m_convertToPlainMsg =
-        reinterpret_cast<ConvertToPlainMsg>(m_library->symbol("_convertToPlainMsg"));
+    m_convertToIpMsg = library->convertToIpMsg;
+    m_convertToPlainMsg = library->convertToPlainMsg;
+    m_library = std::move(library);
     return isLoaded();
 }
 
@@ -73,11 +121,7 @@ void OstrelDLLFunc::unload()
 {
     m_convertToIpMsg = nullptr;
     m_convertToPlainMsg = nullptr;
-    if (m_library) {
-        // The last binding of a file unloads it, under the lock, so no other can pick it up meanwhile.
-        std::lock_guard<std::mutex> lock(g_loadMutex);
-        m_library.reset();
-    }
+    m_library.reset();
 }
 
 std::int32_t OstrelDLLFunc::wrap(std::uint8_t pidHigh, std::uint8_t pidLow,

@@ -9,6 +9,11 @@
 
 // The program's only way into the framing library: loads it from the executable's own folder and
 // calls its two conversion functions with fixed 1024-byte packets.
+//
+// Objects built without a file name share one resolution per process: the first of them finds
+// the library beside the executable and keeps its absolute path and handle; the rest only take a
+// reference. The program's entry (or a test) names the file with setLibraryFileName, which makes
+// the next object resolve afresh; so does pointing the executable's folder elsewhere.
 class OstrelDLLFunc {
 public:
     static constexpr const char* DefaultFileName = "libOstrel.so";
@@ -29,6 +34,8 @@ public:
     void unload();
     bool isLoaded() const { return m_convertToIpMsg && m_convertToPlainMsg; }
     const std::string& getFileName() const { return m_fileName; }
+    // The absolute path the library was loaded from (empty when it was not found).
+    std::string getLoadedPath() const;
 
     // Frames the source message into destination; the library's result (0 to 3), or -1. The
     // destination is empty unless the result is 0.
@@ -39,7 +46,8 @@ public:
     std::int32_t unwrap(const DataPacket& source, DataPacket& destination, std::uint8_t& pidHigh,
                         std::uint8_t& pidLow, bool digest);
 
-private:
+    // One loaded library file with its two entries; shared by every object bound to it.
+    struct Resolved;
     using ConvertToIpMsg = std::int32_t (*)(std::uint8_t, std::uint8_t, const std::uint8_t*,
                                             std::uint32_t, std::uint8_t*, std::uint32_t*,
                                             std::uint8_t);
@@ -47,10 +55,13 @@ private:
                                                std::uint8_t*, std::uint8_t*, std::uint32_t*,
                                                std::uint8_t);
 
-    // Shared by every binding of the same file while one exists, so a packetizer per message
-    // costs a reference, not a load.
-    std::shared_ptr<platform::SharedLibrary> m_library;
+private:
+    // Shared with every binding of the same resolution, so a packetizer per message costs a
+    // reference, not a load.
+    std::shared_ptr<const Resolved> m_library;
     ConvertToIpMsg m_convertToIpMsg = nullptr;
     ConvertToPlainMsg m_convertToPlainMsg = nullptr;
     std::string m_fileName;
+    // Built without a file name: bound through the process's resolution.
+    bool m_useProcessLibrary = false;
 };

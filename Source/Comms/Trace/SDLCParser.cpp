@@ -32,49 +32,62 @@ enum Step {
 
 constexpr FrameType kUnknownType = static_cast<FrameType>(19);
 
+constexpr std::size_t kBlockSize = 256 * 1024;
+
+// Where the first "=" is (npos when none); it comes early in every field, so a plain loop.
+inline std::size_t findEquals(std::string_view token)
+{
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        if (token[i] == '=') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // The text after the first "=", or the whole token when it has none.
-std::string valueOf(const std::string& token)
+std::string_view valueOf(std::string_view token)
 {
-    const std::size_t equals = token.find('=');
-    return equals == std::string::npos ? token : token.substr(equals + 1);
+    const std::size_t equals = findEquals(token);
+    return equals == std::string_view::npos ? token : token.substr(equals + 1);
 }
 
-bool startsWith(const std::string& text, const char* prefix)
+bool startsWith(std::string_view text, std::string_view prefix)
 {
-    return text.rfind(prefix, 0) == 0;
+    return text.substr(0, prefix.size()) == prefix;
 }
 
-bool parseBitValue(const std::string& token)
+bool parseBitValue(std::string_view token)
 {
-    const std::size_t equals = token.find('=');
-    if (equals == std::string::npos) {
+    const std::size_t equals = findEquals(token);
+    if (equals == std::string_view::npos) {
         return false;
     }
-    const std::string value = token.substr(equals + 1);
+    const std::string_view value = token.substr(equals + 1);
     return value == "0" || value == "1";
 }
 
-bool parseCommandResponse(const std::string& token)
+bool parseCommandResponse(std::string_view token)
 {
-    const std::size_t equals = token.find('=');
-    if (equals == std::string::npos) {
+    const std::size_t equals = findEquals(token);
+    if (equals == std::string_view::npos) {
         return false;
     }
-    const std::string value = token.substr(equals + 1);
+    const std::string_view value = token.substr(equals + 1);
     return value == "0(C)" || value == "1(R)";
 }
 
-bool parseNumberValue(const std::string& token)
+bool parseNumberValue(std::string_view token)
 {
-    const std::size_t equals = token.find('=');
-    if (equals == std::string::npos || token.size() != equals + 2) {
+    const std::size_t equals = findEquals(token);
+    if (equals == std::string_view::npos || token.size() != equals + 2) {
         return false;
     }
     const char digit = token[equals + 1];
     return digit >= '0' && digit <= '7';
 }
 
-bool parseStatusKeyword(const std::string& token, FrameStatus& status)
+bool parseStatusKeyword(std::string_view token, FrameStatus& status)
 {
     if (token == "INVALID") {
         status = FrameStatus::InvalidFrame;
@@ -93,7 +106,7 @@ bool parseStatusKeyword(const std::string& token, FrameStatus& status)
 }
 
 struct TypeName {
-    const char* name;
+    std::string_view name;
     FrameType type;
 };
 
@@ -119,6 +132,132 @@ const TypeName kTypeNames[] = {
     {"INVALID_FRAME", FrameType::INVALID},
     {"UNKNOWN", kUnknownType},
 };
+
+// The value of each hex digit, -1 for any other character.
+struct HexDigits {
+    std::int8_t value[256];
+    constexpr HexDigits() : value()
+    {
+        for (int c = 0; c < 256; ++c) {
+            value[c] = -1;
+        }
+        for (int c = '0'; c <= '9'; ++c) {
+            value[c] = static_cast<std::int8_t>(c - '0');
+        }
+        for (int c = 'A'; c <= 'F'; ++c) {
+            value[c] = static_cast<std::int8_t>(c - 'A' + 10);
+            value[c - 'A' + 'a'] = static_cast<std::int8_t>(c - 'A' + 10);
+        }
+    }
+};
+constexpr HexDigits kHexDigits;
+
+int hexValue(char c)
+{
+    return kHexDigits.value[static_cast<unsigned char>(c)];
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Groups of digit pairs between blanks, into out (room for half the text); the number of bytes,
+// or -1 for an odd group or any other character.
+std::ptrdiff_t decodeHex(std::string_view text, std::uint8_t* out)
+{
+    std::uint8_t* next = out;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        if (isBlank(*p)) {
+            ++p;
+            continue;
+        }
+        const int high = hexValue(p[0]);
+        const int low = p + 1 < end ? hexValue(p[1]) : -1;
+        if (high < 0 || low < 0) {
+            return -1;
+        }
+        *next++ = static_cast<std::uint8_t>(high * 16 + low);
+        p += 2;
+    }
+    return next - out;
+}
+
+bool parseTypeName(std::string_view name, FrameType& type)
+{
+    for (const TypeName& entry : kTypeNames) {
+        if (name == entry.name) {
+            type = entry.type;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Digits of a time stamp: plain decimal digits directly, anything else through the number reader
+// every other field uses.
+bool parseTimeField(std::string_view text, std::uint32_t& value, std::uint32_t maximum)
+{
+    bool digits = true;
+    std::uint32_t parsed = 0;
+    for (const char c : text) {
+        digits = digits && c >= '0' && c <= '9';
+        parsed = parsed * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (digits) {
+        value = parsed;
+        return parsed <= maximum;
+    }
+    return parseNumber(std::string(text), value, 0u, maximum);
+}
+
+struct TimeOfDay {
+    std::uint32_t hour = 0;
+    std::uint32_t minute = 0;
+    std::uint32_t second = 0;
+    std::uint32_t millisecond = 0;
+};
+
+bool parseTimeOfDay(std::string_view text, TimeOfDay& time)
+{
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    if (text.size() != 10 && text.size() != 11) {
+        return false;
+    }
+    std::uint32_t hour = 0;
+    std::uint32_t minute = 0;
+    std::uint32_t second = 0;
+    std::uint32_t fraction = 0;
+    if (!parseTimeField(text.substr(0, 2), hour, 23u) ||
+        !parseTimeField(text.substr(3, 2), minute, 59u) ||
+        !parseTimeField(text.substr(6, 2), second, 59u)) {
+        return false;
+    }
+    std::uint32_t millisecond = 0;
+    if (text.size() == 10) {
+        if (!parseTimeField(text.substr(9, 1), fraction, 9u)) {
+            return false;
+        }
+        millisecond = fraction * 100;
+    } else {
+        if (!parseTimeField(text.substr(9, 2), fraction, 99u)) {
+            return false;
+        }
+        millisecond = fraction * 10;
+    }
+    time.hour = hour;
+    time.minute = minute;
+    time.second = second;
+    time.millisecond = millisecond;
+    return true;
+}
 
 }  // namespace
 
@@ -148,7 +287,8 @@ bool SDLCParser::isAborted() const
 
 void SDLCParser::clear()
 {
-    std::deque<SDLCFrame>().swap(m_frames);
+    m_frames = StoredFrames();
+    std::vector<Block>().swap(m_blocks);
     m_cursor.store(0);
     m_loaded.store(false);
 }
@@ -165,7 +305,7 @@ bool SDLCParser::nextFrame(SDLCFrame& frame)
     if (cursor >= m_frames.size()) {
         return false;
     }
-    frame = m_frames[cursor];
+    frame = build(m_frames[cursor]);
     m_cursor.store(cursor + 1);
     return true;
 }
@@ -175,75 +315,85 @@ bool SDLCParser::atEnd() const
     return m_cursor.load() >= m_frames.size();
 }
 
+SDLCFrame SDLCParser::frameAt(std::size_t index) const
+{
+    return build(m_frames[index]);
+}
+
+std::size_t SDLCParser::heldMemory() const
+{
+    std::size_t held = m_frames.heldMemory();
+    held += m_blocks.capacity() * sizeof(Block);
+    for (const Block& block : m_blocks) {
+        held += block.capacity;
+    }
+    return held;
+}
+
+SDLCFrame SDLCParser::build(const StoredFrame& stored) const
+{
+    const ByteSequence bytes(m_blocks[stored.block].bytes.get() + stored.offset, stored.length);
+    const PrecisionTimestamp timestamp(stored.hour, stored.minute, stored.second,
+                                       stored.millisecond);
+    return SDLCFrame(bytes, timestamp, static_cast<FrameStatus>(stored.status),
+                     static_cast<FrameDirection>(stored.direction));
+}
+
 bool SDLCParser::parseTraceTimestamp(const std::string& token, PrecisionTimestamp& timestamp)
 {
-    std::string text = token;
-    trim(text);
-    if (text.size() != 10 && text.size() != 11) {
+    TimeOfDay time;
+    if (!parseTimeOfDay(token, time)) {
         return false;
     }
-    std::uint32_t hour = 0;
-    std::uint32_t minute = 0;
-    std::uint32_t second = 0;
-    std::uint32_t fraction = 0;
-    if (!parseNumber(text.substr(0, 2), hour, 0u, 23u) ||
-        !parseNumber(text.substr(3, 2), minute, 0u, 59u) ||
-        !parseNumber(text.substr(6, 2), second, 0u, 59u)) {
-        return false;
-    }
-    std::uint32_t millisecond = 0;
-    if (text.size() == 10) {
-        if (!parseNumber(text.substr(9, 1), fraction, 0u, 9u)) {
-            return false;
-        }
-        millisecond = fraction * 100;
-    } else {
-        if (!parseNumber(text.substr(9, 2), fraction, 0u, 99u)) {
-            return false;
-        }
-        millisecond = fraction * 10;
-    }
-    timestamp.set(static_cast<std::int32_t>(hour), static_cast<std::int32_t>(minute),
-                  static_cast<std::int32_t>(second), static_cast<std::int32_t>(millisecond));
+    timestamp.set(static_cast<std::int32_t>(time.hour), static_cast<std::int32_t>(time.minute),
+                  static_cast<std::int32_t>(time.second),
+                  static_cast<std::int32_t>(time.millisecond));
     return true;
+}
+
+bool SDLCParser::appendHexBytes(std::string_view text, std::vector<std::uint8_t>& out)
+{
+    const std::size_t kept = out.size();
+    out.resize(kept + text.size() / 2);
+    const std::ptrdiff_t count = decodeHex(text, out.data() + kept);
+    out.resize(count < 0 ? kept : kept + static_cast<std::size_t>(count));
+    return count >= 0;
 }
 
 bool SDLCParser::parseHexBytes(const std::string& text, ByteSequence& bytes)
 {
-    bytes.clear();
-    std::size_t position = 0;
-    const std::size_t length = text.size();
-    while (position < length) {
-        const char c = text[position];
-        if (c == ' ' || c == '\t') {
-            ++position;
-            continue;
-        }
-        // One group: pairs of hex digits up to the next blank.
-        std::size_t end = position;
-        while (end < length && text[end] != ' ' && text[end] != '\t') {
-            ++end;
-        }
-        ByteSequence group;
-        if (!hexToBytes(text.substr(position, end - position), group)) {
-            bytes.clear();
-            return false;
-        }
-        bytes.append(group);
-        position = end;
+    std::vector<std::uint8_t> decoded;
+    if (!appendHexBytes(text, decoded)) {
+        bytes.clear();
+        return false;
     }
+    bytes.assign(decoded.data(), decoded.size());
     return true;
 }
 
 bool SDLCParser::parseFrameTypeName(const std::string& name, FrameType& type)
 {
-    for (const TypeName& entry : kTypeNames) {
-        if (name == entry.name) {
-            type = entry.type;
-            return true;
-        }
+    return parseTypeName(name, type);
+}
+
+bool SDLCParser::storeBytes(std::string_view text, StoredFrame& stored)
+{
+    const std::size_t most = text.size() / 2;
+    if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().size < most) {
+        const std::size_t capacity = most > kBlockSize ? most : kBlockSize;
+        m_blocks.push_back(
+            Block{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[capacity]), 0, capacity});
     }
-    return false;
+    Block& block = m_blocks.back();
+    const std::ptrdiff_t count = decodeHex(text, block.bytes.get() + block.size);
+    if (count < 0) {
+        return false;
+    }
+    stored.block = static_cast<std::uint32_t>(m_blocks.size() - 1);
+    stored.offset = static_cast<std::uint32_t>(block.size);
+    stored.length = static_cast<std::uint32_t>(count);
+    block.size += static_cast<std::size_t>(count);
+    return true;
 }
 
 void SDLCParser::postProgress(std::int32_t framesRead, std::int32_t percent)
@@ -274,14 +424,15 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
     FrameStatus status = FrameStatus::Ok;
     FrameDirection direction = FrameDirection::None;
     FrameType type = FrameType::INVALID;
-    PrecisionTimestamp timestamp(0, 0, 0, 0);
-    ByteSequence bytes;
+    TimeOfDay time;
+    StoredFrame stored{};
     bool event = false;
     int step = StepTime;
     std::int32_t framesRead = 0;
     bool more = true;
     bool result = true;
-    std::string token;
+    // A view into the tokenizer's buffer, valid while its line is being read.
+    std::string_view token;
     // A frame line that ends after its bytes (no FCS field) hands the next line's first token
     // to the FCS step; that token is held and read again as the time of its own line.
     std::int32_t bytesLine = 0;
@@ -293,8 +444,8 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
     };
 
     // Reads the bytes field; the bytes of a frame line are followed by its FCS field.
-    auto takeBytes = [&](const std::string& field) {
-        if (!parseHexBytes(valueOf(field), bytes)) {
+    auto takeBytes = [&](std::string_view field) {
+        if (!storeBytes(valueOf(field), stored)) {
             fail("Invalid frame bytes");
             return;
         }
@@ -305,20 +456,22 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
 
     // Token steps run while tokens remain; the build and append steps also run after the last
     // token, so the last line of a file without a final line break keeps its frame.
-    while (result && (more || holding || step == StepBuild || step == StepAppend) && !isAborted()) {
+    // The flag is read without the lock here: it is an atomic, and abort still takes the lock.
+    while (result && (more || holding || step == StepBuild || step == StepAppend) &&
+           !m_aborted.load()) {
         const bool readsToken = step != StepBuild && step != StepAppend;
         if (readsToken && holding) {
             holding = false;
         } else if (readsToken) {
-            token.clear();
-            more = tokenizer.nextToken(token);
+            token = {};
+            more = tokenizer.nextTokenView(token);
         }
         switch (step) {
         case StepTime:
             if (token.empty()) {
                 break;
             }
-            if (parseTraceTimestamp(token, timestamp)) {
+            if (parseTimeOfDay(token, time)) {
                 step = StepDirection;
             } else {
                 fail("Invalid timestamp");
@@ -336,7 +489,7 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
             }
             break;
         case StepAddressOrStatus:
-            if (token.find('=') == std::string::npos) {
+            if (findEquals(token) == std::string_view::npos) {
                 if (!parseStatusKeyword(token, status)) {
                     fail("Invalid frame address");
                 } else if (status == FrameStatus::Ok) {
@@ -345,7 +498,7 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
                     event = true;
                     step = StepBytes;
                 }
-            } else if (startsWith(token, "Type=") && parseFrameTypeName(valueOf(token), type) &&
+            } else if (startsWith(token, "Type=") && parseTypeName(valueOf(token), type) &&
                        type == FrameType::INVALID) {
                 // An invalid frame has no address and P/F fields.
                 step = StepOptionalNr;
@@ -363,7 +516,7 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
             }
             break;
         case StepType:
-            if (!parseFrameTypeName(valueOf(token), type)) {
+            if (!parseTypeName(valueOf(token), type)) {
                 fail("Invalid frame type");
             } else if (type == FrameType::INFO) {
                 step = StepNs;
@@ -391,9 +544,9 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
         case StepRejectedType: {
             // An FRMR with fewer than three information bytes has no detail fields.
             FrameType rejected = FrameType::INVALID;
-            if (token.find("Frame=") != std::string::npos) {
+            if (token.find("Frame=") != std::string_view::npos) {
                 takeBytes(token);
-            } else if (parseFrameTypeName(valueOf(token), rejected)) {
+            } else if (parseTypeName(valueOf(token), rejected)) {
                 step = StepCommandResponse;
             } else {
                 fail("Invalid rejected type");
@@ -422,7 +575,7 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
             }
             break;
         case StepReason:
-            if (token.find("Frame=") != std::string::npos) {
+            if (token.find("Frame=") != std::string_view::npos) {
                 takeBytes(token);
             } else if (!token.empty()) {
                 step = StepBytes;
@@ -440,7 +593,13 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
             step = StepBuild;
             break;
         case StepBuild:
-            m_frames.emplace_back(bytes, timestamp, status, direction);
+            stored.hour = static_cast<std::uint8_t>(time.hour);
+            stored.minute = static_cast<std::uint8_t>(time.minute);
+            stored.second = static_cast<std::uint8_t>(time.second);
+            stored.millisecond = static_cast<std::uint16_t>(time.millisecond);
+            stored.status = static_cast<std::uint8_t>(status);
+            stored.direction = static_cast<std::uint8_t>(direction);
+            m_frames.push_back(stored);
             step = StepAppend;
             break;
         case StepAppend:

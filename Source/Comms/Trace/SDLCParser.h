@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
@@ -50,8 +52,10 @@ public:
     bool atEnd() const;
 
     std::size_t frameCount() const { return m_frames.size(); }
-    // The frame at an index below frameCount.
-    const SDLCFrame& frameAt(std::size_t index) const { return m_frames[index]; }
+    // The frame at an index below frameCount, built from its stored bytes.
+    SDLCFrame frameAt(std::size_t index) const;
+    // Memory held for the imported frames, in bytes (their bytes and a small record each).
+    std::size_t heldMemory() const;
 
     // What lets the application process its pending messages between frames (the GUI adds its
     // own events, so the Abort button works). Default: processPendingUiEvents.
@@ -63,18 +67,72 @@ public:
     // Two hex digits per byte, groups separated by blanks or tabs. False for an odd group or a
     // character that is not a hex digit.
     static bool parseHexBytes(const std::string& text, ByteSequence& bytes);
+    // The same, appending to out; on failure out is left as it was.
+    static bool appendHexBytes(std::string_view text, std::vector<std::uint8_t>& out);
     // Every short type name the trace writer writes, and "INVALID_FRAME".
     static bool parseFrameTypeName(const std::string& name, FrameType& type);
 
 private:
-    void postProgress(std::int32_t framesRead, std::int32_t percent);
+    // A frame as read: where its bytes lie, and its time, status and direction. The frame itself
+    // is decoded when it is handed out, so an imported frame holds little more than its bytes.
+    struct StoredFrame {
+        std::uint32_t block;
+        std::uint32_t offset;
+        std::uint32_t length;
+        std::uint16_t millisecond;
+        std::uint8_t hour;
+        std::uint8_t minute;
+        std::uint8_t second;
+        std::uint8_t status;
+        std::uint8_t direction;
+    };
 
-    // A deque: growing it never copies a frame (a copied frame would take a new time stamp).
-    std::deque<SDLCFrame> m_frames;
+    void postProgress(std::int32_t framesRead, std::int32_t percent);
+    SDLCFrame build(const StoredFrame& stored) const;
+    // Decodes a bytes field into the current block (a new one when it does not fit); false when
+    // the text is not hex pairs.
+    bool storeBytes(std::string_view text, StoredFrame& stored);
+
+    // The records in fixed chunks: adding one never moves or copies those before it.
+    class StoredFrames {
+    public:
+        std::size_t size() const { return m_size; }
+        const StoredFrame& operator[](std::size_t index) const
+        {
+            return m_chunks[index / kChunk][index % kChunk];
+        }
+        void push_back(const StoredFrame& frame)
+        {
+            if (m_size % kChunk == 0) {
+                m_chunks.emplace_back(new StoredFrame[kChunk]);
+            }
+            m_chunks.back()[m_size % kChunk] = frame;
+            ++m_size;
+        }
+        std::size_t heldMemory() const
+        {
+            return m_chunks.size() * kChunk * sizeof(StoredFrame) +
+                   m_chunks.capacity() * sizeof(m_chunks[0]);
+        }
+
+    private:
+        static constexpr std::size_t kChunk = 4096;
+        std::vector<std::unique_ptr<StoredFrame[]>> m_chunks;
+        std::size_t m_size = 0;
+    };
+
+    StoredFrames m_frames;
+    // The bytes of every frame, back to back in blocks that never move.
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size;
+        std::size_t capacity;
+    };
+    std::vector<Block> m_blocks;
     std::atomic<std::size_t> m_cursor{0};
     platform::UiEventQueue* m_window;
     std::atomic<bool> m_loaded{false};
-    bool m_aborted = false;
+    std::atomic<bool> m_aborted{false};
     mutable CriticalSection m_lock;
     EventPump m_pump;
 };
