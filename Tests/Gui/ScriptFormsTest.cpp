@@ -191,9 +191,7 @@ TEST_F(ScriptFormsTest, TickClosesThePromptAndZeroNeverStartsIt)
     form.show();
     EXPECT_TRUE(tick->isActive());
     // The timer's expiry, delivered by hand.
-    QMetaObject::invokeMethod(tick, "timeout", Qt::DirectConnection);
-    if (form.isVisible())
-        form.TickTimer();
+    EXPECT_TRUE(QMetaObject::invokeMethod(tick, "timeout", Qt::DirectConnection));
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(tick->isActive());
 }
