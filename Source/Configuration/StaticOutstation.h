@@ -11,6 +11,7 @@
 #include "Protocol/Records/SiteParameters.h"
 #include "Protocol/StationModelLookup.h"
 
+class FileTokenizer;
 class Transponder;
 
 // One outstation as the configuration file describes it: its addresses, IP settings and five
@@ -28,6 +29,11 @@ public:
     ~StaticOutstation() override = default;
 
     Transponder* getOwner() const { return m_owner; }
+
+    // Reads one outstation of the configuration file: electronic and geographic address, the IP
+    // items the flags ask for, the number of sites and the five records. On failure writes one
+    // message into the error text and returns false.
+    bool read(FileTokenizer& tokenizer, std::string& errorText, bool ipFlag, bool lccIpFlag);
 
     // The geographic address, one blank, the electronic address in its text form.
     std::string getName() const;

@@ -1,5 +1,6 @@
 #include "Protocol/Records/AlgorithmParameters.h"
 
+#include "Protocol/Records/RecordItemReader.h"
 #include "Utility/TextHelpers.h"
 
 AlgorithmParameters::AlgorithmParameters(const ByteSequence& dataLengths,
@@ -41,4 +42,31 @@ std::string AlgorithmParameters::getText(int index) const
         text += bytesToHex(m_parameters[index]);
     }
     return text;
+}
+
+bool AlgorithmParameters::read(FileTokenizer& tokenizer, std::string& errorText)
+{
+    clear();
+    RecordItemReader items(tokenizer, errorText);
+    for (int algorithm = 1; algorithm <= kNumberOfAlgorithms; ++algorithm) {
+        const std::string prefix = "Algorithm " + intToString(algorithm);
+        std::int32_t length = 0;
+        if (!items.number(length, 0, 255, prefix + " data length not found",
+                          prefix + " data length out-of-range",
+                          prefix + " data length not found")) {
+            return false;
+        }
+        ByteSequence& parameters = m_parameters[static_cast<std::size_t>(algorithm - 1)];
+        parameters.reserve(static_cast<std::size_t>(length));
+        for (int parameter = 1; parameter <= length; ++parameter) {
+            const std::string item = prefix + " parameter " + intToString(parameter);
+            std::int32_t value = 0;
+            if (!items.number(value, 0, 255, item + " not found", item + " out-of-range",
+                              item + " not found")) {
+                return false;
+            }
+            parameters.append(static_cast<std::uint8_t>(value));
+        }
+    }
+    return true;
 }

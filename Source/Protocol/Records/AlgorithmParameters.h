@@ -6,6 +6,8 @@
 
 #include "Utility/ByteSequence.h"
 
+class FileTokenizer;
+
 // The parameter bytes of an outstation's eight algorithms, algorithm 1 first. The data length of
 // an algorithm is the length of its bytes; none means the algorithm is not defined.
 class AlgorithmParameters {
@@ -22,6 +24,11 @@ public:
     virtual ~AlgorithmParameters() = default;
 
     void clear();
+
+    // Reads, for algorithms 1 to 8, the data length (0..255) and that many parameter bytes of the
+    // configuration file. On the first failure writes one message and returns false, keeping the
+    // algorithms read before it.
+    bool read(FileTokenizer& tokenizer, std::string& errorText);
 
     // Index 0..7; 0 for any other index.
     std::int32_t getDataLength(int index) const;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Protocol/Records/RecordItemReader.h"
 #include "Utility/TextHelpers.h"
 
 CommonConfiguration::CommonConfiguration(std::int32_t maximumPresenceTime,
@@ -100,4 +101,48 @@ std::string CommonConfiguration::getLoopPairFaultClearanceThresholdText() const
         text += " [Not used]";
     }
     return text;
+}
+
+bool CommonConfiguration::read(FileTokenizer& tokenizer, std::string& errorText)
+{
+    clear();
+    errorText.clear();
+    RecordItemReader items(tokenizer, errorText);
+    if (!items.number(m_maximumPresenceTime, 1, 24, "Maximum presence time not found",
+                      "Maximum presence time out-of-range", "Maximum presence time not found") ||
+        !items.number(m_maximumAbsenceTime, 5, 250, "Maximum absence time not found",
+                      "Maximum absence time out-of-range", "Maximum absence time not found") ||
+        !items.number(m_oalLoggingControl, 0, 7, "OAL logging control not found",
+                      "OAL logging control out-of-range", "OAL logging control not found") ||
+        !items.number(m_vehicleDataReportingTime, 1, 240, "Vehicle data reporting time not found",
+                      "Vehicle data reporting time out-of-range",
+                      "Vehicle reporting time not found") ||
+        !items.number(m_alertRepeatTime, 1, 240, "Alert repeat time not found",
+                      "Alert repeat time out-of-range", "Alert repeat time not found")) {
+        return false;
+    }
+
+    // The one word of the file; an empty token is a bad value here.
+    std::string flag;
+    if (!items.take(flag, "Device Data flag not found")) {
+        return false;
+    }
+    toUpperCase(flag);
+    if (flag == "YES") {
+        m_deviceDataFlag = true;
+    } else if (flag == "NO") {
+        m_deviceDataFlag = false;
+    } else {
+        return items.fail("Device Data Flag out-of-range");
+    }
+
+    // Both thresholds are kept whatever the flag; it only decides whether they are device data.
+    return items.number(m_loopPairFaultDetectionThreshold, 1, 32,
+                        "Loop pair fault detection threshold not found",
+                        "Loop pair fault detection threshold out-of-range",
+                        "Loop pair fault detection threshold not found") &&
+           items.number(m_loopPairFaultClearanceThreshold, 1, 32,
+                        "Loop pair fault clearance threshold not found",
+                        "Loop pair fault clearance threshold out-of-range",
+                        "Loop pair fault clearance threshold not found");
 }

@@ -5,6 +5,8 @@
 
 #include "Utility/ByteSequence.h"
 
+class FileTokenizer;
+
 // An outstation's common configuration: the timing and logging values of its device data and the
 // two loop pair fault thresholds, which belong to the device data only when both are non-zero.
 class CommonConfiguration {
@@ -21,6 +23,12 @@ public:
     virtual ~CommonConfiguration() = default;
 
     void clear();
+
+    // Reads the eight items of the configuration file's common configuration (presence, absence,
+    // OAL logging control, vehicle data reporting time, alert repeat time, device data flag "YES"
+    // or "NO", the two thresholds). Empties the error text first; on the first failure writes one
+    // message and returns false, keeping the items read before it.
+    bool read(FileTokenizer& tokenizer, std::string& errorText);
 
     // Presence, absence, OAL logging control, vehicle data reporting time and alert repeat time,
     // then the two thresholds when the device data flag is set: 5 or 7 bytes, each value's low byte.

@@ -1,5 +1,6 @@
 #include "Protocol/Records/LoopConfiguration.h"
 
+#include "Protocol/Records/RecordItemReader.h"
 #include "Utility/TextHelpers.h"
 
 namespace {
@@ -101,4 +102,24 @@ std::string LoopConfiguration::getLoopPairText(int pairIndex) const
         }
     }
     return heading + "Not Defined";
+}
+
+bool LoopConfiguration::read(FileTokenizer& tokenizer, std::string& errorText)
+{
+    clear();
+    RecordItemReader items(tokenizer, errorText);
+    // The description is any token, an empty one included.
+    if (!items.take(m_description, "Loop configuration data byte 1 not found")) {
+        return false;
+    }
+    for (int loop = 1; loop <= kNumberOfLoops; ++loop) {
+        const std::string prefix = "Loop configuration data byte " + intToString(loop);
+        std::int32_t value = 0;
+        if (!items.number(value, 0, 255, prefix + " not found", prefix + " out-of-range",
+                          prefix + " not found")) {
+            return false;
+        }
+        m_loopBytes[static_cast<std::size_t>(loop - 1)] = static_cast<std::uint8_t>(value);
+    }
+    return true;
 }

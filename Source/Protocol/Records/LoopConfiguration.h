@@ -5,6 +5,8 @@
 
 #include "Utility/ByteSequence.h"
 
+class FileTokenizer;
+
 // An outstation's loop configuration: one byte per loop, loop 1 first (bit 0 present, bits 1-3
 // site, bits 4-6 lane, bit 7 upstream; 0 = loop not defined), and a free description text.
 class LoopConfiguration {
@@ -24,6 +26,10 @@ public:
     virtual ~LoopConfiguration() = default;
 
     void clear();
+
+    // Reads the description token and the 32 loop bytes of the configuration file. On the first
+    // failure writes one message and returns false, keeping the items read before it.
+    bool read(FileTokenizer& tokenizer, std::string& errorText);
 
     ByteSequence getBytes() const { return m_loopBytes; }
     std::string getDescription() const { return m_description; }

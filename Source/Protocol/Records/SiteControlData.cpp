@@ -1,5 +1,8 @@
 #include "Protocol/Records/SiteControlData.h"
 
+#include "Protocol/Records/RecordItemReader.h"
+#include "Utility/TextHelpers.h"
+
 SiteControlData::SiteControlData() : m_siteBytes(kNumberOfSites, 0) {}
 
 SiteControlData::SiteControlData(const ByteSequence& siteBytes) : m_siteBytes(siteBytes) {}
@@ -92,4 +95,20 @@ std::string SiteControlData::getVehiclePresenceText(int siteIndex) const
 {
     // The capital P of the undefined text is the system's own.
     return bitText(siteIndex, 6, "Vehicle presence: ", "Vehicle Presence: Not Defined");
+}
+
+bool SiteControlData::read(FileTokenizer& tokenizer, std::string& errorText)
+{
+    clear();
+    RecordItemReader items(tokenizer, errorText);
+    for (int site = 1; site <= kNumberOfSites; ++site) {
+        const std::string prefix = "Outstation site control data byte " + intToString(site);
+        std::int32_t value = 0;
+        if (!items.number(value, 0, 127, prefix + " not found", prefix + " out-of-range",
+                          prefix + " not found")) {
+            return false;
+        }
+        m_siteBytes[static_cast<std::size_t>(site - 1)] = static_cast<std::uint8_t>(value);
+    }
+    return true;
 }

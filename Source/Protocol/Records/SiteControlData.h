@@ -6,6 +6,8 @@
 
 #include "Utility/ByteSequence.h"
 
+class FileTokenizer;
+
 // One control byte per site, site 1 first: a set bit enables a function at that site.
 // Bit 0 incident detection HIOCC1, 1 flow threshold, 2 traffic data, 3 speed threshold,
 // 4 reset faulty detectors, 5 incident detection HIOCC2, 6 vehicle presence; bit 7 has no function.
@@ -30,6 +32,10 @@ public:
     virtual ~SiteControlData() = default;
 
     void clear();
+
+    // Reads the four site control bytes (0..127) of the configuration file, whatever the number
+    // of sites. On the first failure writes one message and returns false.
+    bool read(FileTokenizer& tokenizer, std::string& errorText);
 
     ByteSequence getBytes() const { return m_siteBytes; }
     // The byte of site 1..4; 0 for any other site.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Protocol/Records/RecordItemReader.h"
 #include "Utility/TextHelpers.h"
 
 namespace {
@@ -79,4 +80,38 @@ std::string SiteParameters::getNumberOfLanesText(int site) const
         return "Number of lanes: Not Defined";
     }
     return "Number of lanes: " + intToString(m_sites[site - 1].numberOfLanes);
+}
+
+bool SiteParameters::read(FileTokenizer& tokenizer, std::string& errorText,
+                          std::int32_t numberOfSites)
+{
+    m_numberOfSites = std::clamp<std::int32_t>(numberOfSites, 0, kNumberOfSites);
+    clear();
+    errorText.clear();
+    RecordItemReader items(tokenizer, errorText);
+    for (int site = 0; site < m_numberOfSites; ++site) {
+        std::int32_t spacing = 0;
+        std::int32_t length = 0;
+        std::int32_t lanes = 0;
+        // "Oustation" as the system has always spelt it.
+        if (!items.number(spacing, 0, 255, "Outstation loop spacing not found",
+                          "Oustation loop spacing out-of-range",
+                          "Outstation loop spacing not found")) {
+            return false;
+        }
+        m_sites[site].loopSpacing = static_cast<std::uint8_t>(spacing);
+        if (!items.number(length, 0, 255, "Outstation loop length not found",
+                          "Outstation loop length out-of-range",
+                          "Outstation loop length not found")) {
+            return false;
+        }
+        m_sites[site].loopLength = static_cast<std::uint8_t>(length);
+        if (!items.number(lanes, 0, 255, "Outstation number of lanes not found",
+                          "Outstation number of lanes out-of-range",
+                          "Outstation number of lanes not found")) {
+            return false;
+        }
+        m_sites[site].numberOfLanes = static_cast<std::uint8_t>(lanes);
+    }
+    return true;
 }

@@ -6,6 +6,8 @@
 
 #include "Utility/ByteSequence.h"
 
+class FileTokenizer;
+
 // The detector sites of an outstation: how many there are and, per site, the loop spacing (in
 // centimetres above 3.50 m), the loop length (in centimetres above 1.00 m) and the number of lanes.
 // Only the triples of the sites up to the number of sites are in use; the others stay zero.
@@ -24,6 +26,11 @@ public:
 
     // Zeroes the four triples; the number of sites stays.
     void clear();
+
+    // Takes the number of sites (limited to 0..4), then reads spacing, length and lanes of each
+    // site from the configuration file. Empties the error text first; on the first failure writes
+    // one message and returns false, keeping the items read before it.
+    bool read(FileTokenizer& tokenizer, std::string& errorText, std::int32_t numberOfSites);
 
     std::int32_t getNumberOfSites() const { return m_numberOfSites; }
     // For a site 1..number of sites; 0 for any other site.

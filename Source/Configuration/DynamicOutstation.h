@@ -1,0 +1,371 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "MultiThread/CriticalSection.h"
+#include "Protocol/Frames/PrecisionTimestamp.h"
+#include "Protocol/Outstation/AlertAcknowledge.h"
+#include "Protocol/Records/AlgorithmParameters.h"
+#include "Protocol/Records/CommonConfiguration.h"
+#include "Protocol/Records/ExtendedStatus.h"
+#include "Protocol/Records/LoopConfiguration.h"
+#include "Protocol/Records/SiteControlData.h"
+#include "Protocol/Records/SiteParameters.h"
+#include "Protocol/StationModelLookup.h"
+#include "Utility/Timeout.h"
+#include "Utility/Timer.h"
+#include "Utility/Timestamp.h"
+
+namespace platform {
+class UiEventQueue;
+}
+
+class DraskMessage;
+class LCC;
+class Transponder;
+
+// The run-time state of one outstation as the program knows it, and the engine of a simulated
+// outstation. On the master side it records what the real outstation reports; in the simulation
+// modes it answers as the outstation. Every change is posted to the main window with wParam the
+// outstation address and lParam its transponder's address.
+//
+// Every operation that reads or writes members holds the object's lock for its whole length,
+// except the identity, connection-flag, notification, lane-count and settings operations, which
+// touch single fields. The lock is the innermost of the model: LCC, transponder, outstation.
+class DynamicOutstation : public OutstationLookup {
+public:
+    static constexpr int kNumberOfSites = 4;
+    static constexpr int kTrafficGroups = 16;
+    static constexpr int kVehicleRecords = 127;
+    static constexpr int kContinuousAlerts = 20;
+    // Lane entries a traffic group may have: DEVICE DATA gives them in one byte.
+    static constexpr int kMaximumEntriesPerGroup = 255;
+
+    // Alert types of all three links.
+    static constexpr int kAlertReserved = 0;
+    static constexpr int kAlertHiocc1 = 1;
+    static constexpr int kAlertFlowThreshold = 2;
+    static constexpr int kAlertSpeedThreshold = 3;
+    static constexpr int kAlertHiocc2 = 4;
+    static constexpr int kAlertVehiclePresence = 5;
+
+    // HIOCC1 and HIOCC2: the alert state of one site, or one alert entry of the simulation file
+    // (the last five fields belong to the entries only).
+    struct Alerts {
+        std::array<std::uint8_t, 8> flags{};  // byte i = bit i of the lane ALERT/CLEAR byte
+        Timestamp time{0, 0, 0};
+        std::int32_t sequenceNumber = 0;
+        bool active = false;
+        std::int32_t site = 0;
+        std::int32_t delay = 0;
+        std::int32_t repeat = 0;
+        bool unconditional = false;
+        std::unique_ptr<Timeout> timer;
+    };
+    // Flow threshold.
+    struct FlowBand {
+        std::int32_t band = 0;
+        Timestamp time{0, 0, 0};
+        std::int32_t sequenceNumber = 0;
+        bool active = false;
+        std::int32_t site = 0;
+        std::int32_t delay = 0;
+        std::int32_t repeat = 0;
+        bool unconditional = false;
+        std::unique_ptr<Timeout> timer;
+    };
+    // Speed threshold and vehicle presence.
+    struct SpeedBand {
+        Timestamp time{0, 0, 0};
+        std::int32_t sequenceNumber = 0;
+        std::int32_t band = 0;
+        bool active = false;
+        std::int32_t site = 0;
+        std::int32_t delay = 0;
+        std::int32_t repeat = 0;
+        bool unconditional = false;
+        std::unique_ptr<Timeout> timer;
+    };
+    // One lane entry of a traffic group; 255 means no data.
+    struct LaneStatistics {
+        std::int32_t speed = 0;
+        std::int32_t flow1 = 0;
+        std::int32_t flow2 = 0;
+        std::int32_t flow3 = 0;
+        std::int32_t flow4 = 0;
+        std::int32_t headway = 0;
+        std::int32_t occupancy = 0;
+    };
+    // One traffic group: a site and a lane (15 = all lanes) with its lane entries.
+    struct TrafficStats {
+        std::int32_t site = 0;
+        std::int32_t lane = 0;
+        std::vector<LaneStatistics> lanes;  // laneCount entries
+        std::int32_t laneCount() const { return static_cast<std::int32_t>(lanes.size()); }
+    };
+    struct Vehicle_Data {
+        std::int32_t site = 0;
+        std::int32_t lane = 0;
+        std::int32_t speed = 0;
+        std::int32_t length = 0;
+        std::int32_t headway = 0;
+    };
+    struct ContinuousAlert {
+        std::int32_t site = 0;
+        std::int32_t type = 0;
+        std::int32_t value = 0;
+        bool used = false;
+    };
+    // Where the fields of a TRAFFIC DATA sit on each link.
+    enum class TrafficLayout {
+        Outstation,
+        Transponder,
+        Lcc
+    };
+
+    // A simulated outstation; the four settings come from the LCC's simulation options.
+    DynamicOutstation(Transponder* transponder, std::uint8_t address,
+                      platform::UiEventQueue* window, std::int32_t trafficDataInterval,
+                      std::int32_t contAlertInterval, std::int32_t normalMsgQueueSize,
+                      std::int32_t priorityMsgQueueSize, LCC* lcc);
+    // A configured outstation (also the copies the simulated LCC makes).
+    DynamicOutstation(Transponder* transponder, std::uint8_t address,
+                      platform::UiEventQueue* window, LCC* lcc);
+    ~DynamicOutstation() override;
+    DynamicOutstation(const DynamicOutstation&) = delete;
+    DynamicOutstation& operator=(const DynamicOutstation&) = delete;
+
+    // ---- Identity and connection.
+    std::uint8_t getAddress() const { return m_address; }
+    // The owner's address: the lParam of every notification.
+    std::uint8_t getTransponderAddress() const;
+    Transponder* getTransponder() const { return m_transponder; }
+    LCC* getLcc() const { return m_lcc; }
+    void setConnected(bool connected);
+    void setResponding(bool responding);
+    void getConnectionState(bool& connected, bool& responding) const;
+    // Both flags false; the notification is sent and waited for, so no lock may be held.
+    void disconnect();
+
+    // ---- Accessors of the panels, the router and the information view.
+    void setDeviceModification(std::uint8_t softwareModification, std::uint8_t storesTypeNumber);
+    void getDeviceModification(std::uint8_t& softwareModification,
+                               std::uint8_t& storesTypeNumber) const;
+    bool isDeviceModificationKnown() const;
+    bool isExtendedStatusKnown() const;
+    ExtendedStatus& getExtendedStatus() { return m_extendedStatus; }
+    void copyExtendedStatus(ExtendedStatus& status) const;
+    void setExtendedStatus(const ExtendedStatus& status);
+    std::uint16_t getConfigurationCheck() const;
+    AlgorithmParameters& getAlgorithmParameters() { return m_algorithmParameters; }
+    LoopConfiguration& getLoopConfiguration() { return m_loopConfiguration; }
+    SiteParameters& getSiteParameters() { return m_siteParameters; }
+    SiteControlData& getSiteControlData() { return m_siteControlData; }
+    CommonConfiguration& getCommonConfiguration() { return m_commonConfiguration; }
+    std::int32_t getNumberOfSites() const;
+    std::uint16_t getConfigurationCrc() const;
+    bool isDeviceDataReceived() const;
+    bool isOutstationControlReceived() const;
+    bool isTimeReceived() const;
+    std::uint32_t getAlertRepeatMs() const;
+    PrecisionTimestamp getLastReceived() const;
+
+    // The simulated clock: the time last set plus the whole seconds since, wrapped at 24 hours;
+    // 00:00:00 before any time was set.
+    Timestamp getCurrentTime() const;
+    // Sets the simulated clock (an UPDATE TIME of the master).
+    void setClock(const Timestamp& time);
+
+    // ---- Settings (single fields, no lock).
+    void setTrafficDataInterval(std::int32_t seconds);
+    void setContinuousAlertInterval(std::int32_t seconds);
+    void setNormalMessageQueueSize(std::int32_t size);
+    void setPriorityMessageQueueSize(std::int32_t size);
+    std::int32_t getTrafficDataInterval() const { return m_trafficDataInterval; }
+    std::int32_t getContinuousAlertInterval() const { return m_contAlertInterval; }
+    std::int32_t getNormalMessageQueueSize() const { return m_normalMsgQueueSize; }
+    std::int32_t getPriorityMessageQueueSize() const { return m_priorityMsgQueueSize; }
+
+    // ---- Traffic data.
+    void getTrafficDataHeader(Timestamp& time, std::uint8_t& selection, std::uint16_t& crc,
+                              std::int32_t& groupCount) const;
+    void setTrafficDataHeader(std::uint8_t selection, std::uint16_t crc, std::int32_t groupCount,
+                              bool alsoPending);
+    void setPendingTrafficDataHeader(std::uint8_t selection, std::uint16_t crc,
+                                     std::int32_t groupCount);
+    // Outputs untouched for a group outside 0..group count - 1 or a lane entry the group lacks.
+    void getTrafficData(std::int32_t group, std::int32_t laneEntry, std::int32_t& site,
+                        std::int32_t& lane, std::uint8_t& speed, std::uint8_t& flow1,
+                        std::uint8_t& flow2, std::uint8_t& flow3, std::uint8_t& flow4,
+                        std::uint8_t& headway, std::uint8_t& occupancy) const;
+    // Only for a lane entry below the entries per group of the received algorithm parameters
+    // and a group 0..15; the values the selection does not name stay. No notification.
+    void setTrafficData(std::int32_t laneEntry, std::uint8_t selection, std::int32_t group,
+                        std::int32_t site, std::int32_t lane, std::uint8_t speed,
+                        std::uint8_t flow1, std::uint8_t flow2, std::uint8_t flow3,
+                        std::uint8_t flow4, std::uint8_t headway, std::uint8_t occupancy,
+                        bool alsoPending);
+    void setPendingTrafficData(std::int32_t laneEntry, std::uint8_t selection, std::int32_t group,
+                               std::int32_t site, std::int32_t lane, std::uint8_t speed,
+                               std::uint8_t flow1, std::uint8_t flow2, std::uint8_t flow3,
+                               std::uint8_t flow4, std::uint8_t headway, std::uint8_t occupancy);
+    std::int32_t getEntriesPerGroup() const { return m_entriesPerGroup; }
+    // Lane entries per group: every group of the three sets is re-sized to it (0..255).
+    void setEntriesPerGroup(std::int32_t entries);
+    void clearLaneCount();
+    // The entries per group the received algorithm parameters give: byte 1 of algorithm 2, 1
+    // when that byte is 0, 0 when algorithm 2 has no parameters.
+    std::int32_t getReceivedEntriesPerGroup() const;
+    std::int32_t getVehicleRecordCount() const;
+    // A copy of a vehicle record; false for an index outside the stored records.
+    bool getVehicleRecord(std::int32_t index, Vehicle_Data& record) const;
+    Timestamp getVehicleTime() const;
+
+    // Copies of the per-site alert records (site 1..4); false for another site.
+    bool getHiocc1Alert(std::int32_t site, std::array<std::uint8_t, 8>& flags, Timestamp& time,
+                        std::int32_t& sequenceNumber, bool& active) const;
+    bool getHiocc2Alert(std::int32_t site, std::array<std::uint8_t, 8>& flags, Timestamp& time,
+                        std::int32_t& sequenceNumber, bool& active) const;
+    bool getBandAlert(std::int32_t type, std::int32_t site, std::int32_t& band, Timestamp& time,
+                      std::int32_t& sequenceNumber, bool& active) const;
+
+    // ---- Resets.
+    // Back to the just-constructed dynamic state; simulation-file data, settings and lane
+    // counts stay.
+    void clearDynamicState();
+    // clearDynamicState, then postRefresh.
+    void resetDynamicData();
+    // clearDynamicState, then the state of an outstation that has just started up.
+    void reset();
+    // Every notification of the object, in the information view's order.
+    void postRefresh();
+
+    // ---- Received outstation data (the master side).
+    // Outstation link: notes the time and the link, then processMessage.
+    std::unique_ptr<AlertAcknowledge> receiveMessage(const DraskMessage& message,
+                                                     const PrecisionTimestamp& time);
+    // By class: a DEVICE MODIFICATION REPLY or EXTENDED STATUS REPLY is stored; a DRASK ALERT,
+    // TRAFFIC DATA or VEHICLE DATA is applied. Returns the acknowledgement of an alert.
+    std::unique_ptr<AlertAcknowledge> processMessage(const DraskMessage& message);
+    // The HDLC monitor saw the master send this outstation a message.
+    void noteFrameReceived(const DraskMessage& message, const PrecisionTimestamp& time);
+
+    // The shared cores, from plain values (all three links).
+    void applyDeviceModificationValues(std::uint8_t softwareModification,
+                                       std::uint8_t storesTypeNumber);
+    // One outstation's entry of an EXTENDED STATUS DATA, or a reply's status.
+    void applyExtendedStatus(const ExtendedStatus& status, const PrecisionTimestamp& time);
+    // One alert into the record of its site; false (nothing changed or posted) for a site
+    // outside 1..4. A type above 5 changes no record.
+    bool applyAlert(const Timestamp& time, std::int32_t type, std::int32_t sequenceNumber,
+                    std::int32_t site, std::uint8_t laneByte);
+    // A whole TRAFFIC DATA of the given layout. A message shorter than the layout's minimum
+    // changes nothing.
+    void applyTrafficBytes(const ByteSequence& bytes, TrafficLayout layout);
+    // A whole VEHICLE DATA.
+    void applyVehicleBytes(const ByteSequence& bytes);
+    // A fault report about the outstation (alsoResponding false) or about its transponder's link
+    // (alsoResponding true).
+    void applyFaultValues(std::uint8_t faultType, bool remains, bool alsoResponding);
+    // Transponder and LCC links: an alert of this outstation, with the frame's time.
+    void applyLinkAlert(const Timestamp& alertTime, std::int32_t type, std::int32_t sequenceNumber,
+                        std::int32_t site, std::uint8_t laneByte, const PrecisionTimestamp& time);
+    // Transponder and LCC links: a complete TRAFFIC DATA of this outstation.
+    void applyLinkTrafficData(const ByteSequence& bytes, TrafficLayout layout,
+                              const PrecisionTimestamp& time);
+
+    // OutstationLookup: the algorithm parameters received in DEVICE DATA.
+    ByteSequence getAlgorithmParameterBytes(int index) const override;
+
+private:
+    void initialise();
+    std::int32_t entriesPerGroupFromConfiguration() const;
+    void post(std::uint32_t message) const;
+    void resizeGroups(std::array<TrafficStats, kTrafficGroups>& groups) const;
+    static void clearGroups(std::array<TrafficStats, kTrafficGroups>& groups);
+    static void storeLaneValues(LaneStatistics& entry, std::uint8_t selection, std::uint8_t speed,
+                                std::uint8_t flow1, std::uint8_t flow2, std::uint8_t flow3,
+                                std::uint8_t flow4, std::uint8_t headway, std::uint8_t occupancy);
+    void applyOutstationDraskAlert(const ByteSequence& bytes,
+                                   std::unique_ptr<AlertAcknowledge>& acknowledgement);
+
+    std::uint8_t m_softwareModification = 1;
+    std::uint8_t m_storesTypeNumber = 206;
+    std::uint8_t m_address;
+    bool m_deviceModificationKnown = false;
+    bool m_extendedStatusKnown = false;
+    ExtendedStatus m_extendedStatus;
+    bool m_deviceDataReceived = false;
+    bool m_outstationControlReceived = false;
+    bool m_timeReceived = false;
+    std::int32_t m_numberOfSites = 0;
+    CommonConfiguration m_commonConfiguration;
+    LoopConfiguration m_loopConfiguration;
+    SiteParameters m_siteParameters;
+    AlgorithmParameters m_algorithmParameters;
+    std::uint16_t m_configurationCrc = 0;
+    Timestamp m_clockBase{0, 0, 0};
+    Timer m_clockTimer;
+    SiteControlData m_siteControlData;
+    std::uint32_t m_alertRepeatMs = 30000;
+    std::map<std::uint8_t, std::unique_ptr<Timeout>> m_ackTimers;
+    std::map<std::uint8_t, std::int32_t> m_ackTags;
+    std::int32_t m_alertSequenceNumber = -1;
+    std::array<Alerts, kNumberOfSites> m_hiocc1Alerts;
+    std::array<Alerts, kNumberOfSites> m_hiocc2Alerts;
+    std::array<FlowBand, kNumberOfSites> m_flowAlerts;
+    std::array<SpeedBand, kNumberOfSites> m_speedAlerts;
+    std::array<SpeedBand, kNumberOfSites> m_presenceAlerts;
+    mutable CriticalSection m_lock;
+    Transponder* m_transponder;
+    LCC* m_lcc;
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_responding{false};
+    Timestamp m_trafficTime{0, 0, 0};
+    Timestamp m_vehicleTime;
+    std::uint16_t m_trafficCrc = 0;
+    std::uint16_t m_pendingTrafficCrc = 0;
+    std::uint8_t m_trafficSelection = 0;
+    std::uint8_t m_simulationSelection = 0;
+    std::uint8_t m_pendingTrafficSelection = 0;
+    std::array<TrafficStats, kTrafficGroups> m_trafficGroups;
+    std::array<Vehicle_Data, kVehicleRecords> m_vehicleRecords{};
+    std::array<TrafficStats, kTrafficGroups> m_pendingTrafficGroups;
+    std::array<TrafficStats, kTrafficGroups> m_simulationTrafficGroups;
+    std::int32_t m_trafficGroupCount = 0;
+    std::int32_t m_pendingTrafficGroupCount = 0;
+    std::int32_t m_simulationTrafficGroupCount = 0;
+    bool m_groupPerLane = false;
+    std::atomic<std::int32_t> m_entriesPerGroup{1};
+    std::int32_t m_vehicleRecordCount = 0;
+    PrecisionTimestamp m_lastReceived{0, 0, 0, 0};
+    platform::UiEventQueue* m_window;
+    // The sequence number from which the simulators' pass over the acknowledgement timers goes
+    // on (a key, so that removals cannot invalidate it).
+    std::int32_t m_ackScanPosition = 0;
+    std::int32_t m_continuousAlertIndex = 0;
+    Timeout m_trafficTimeout;
+    Timeout m_continuousAlertTimeout;
+    bool m_continuousAlertsEnabled = false;
+    std::array<ContinuousAlert, kContinuousAlerts> m_continuousAlerts{};
+    std::deque<std::unique_ptr<DraskMessage>> m_priorityQueue;
+    std::deque<std::unique_ptr<DraskMessage>> m_normalQueue;
+    std::atomic<std::int32_t> m_trafficDataInterval{60};
+    std::atomic<std::int32_t> m_contAlertInterval{30};
+    std::atomic<std::int32_t> m_normalMsgQueueSize{30};
+    std::atomic<std::int32_t> m_priorityMsgQueueSize{30};
+    std::int32_t m_trafficSite = 1;
+    std::vector<Alerts> m_simulatedHiocc1Alerts;
+    std::vector<FlowBand> m_simulatedFlowAlerts;
+    std::vector<SpeedBand> m_simulatedSpeedAlerts;
+    std::vector<Alerts> m_simulatedHiocc2Alerts;
+    std::vector<SpeedBand> m_simulatedPresenceAlerts;
+    bool m_simulationDataLoaded = false;
+    std::int32_t m_trafficOffsetSeconds = 0;
+};

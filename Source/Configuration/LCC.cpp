@@ -1,0 +1,538 @@
+#include "Configuration/LCC.h"
+
+#include "Configuration/LoadingProgress.h"
+#include "Configuration/ModelNotifications.h"
+#include "Configuration/Transponder.h"
+#include "MultiThread/Lock.h"
+#include "Platform/Assert.h"
+#include "Platform/UiEventQueue.h"
+#include "Protocol/DraskMessage.h"
+#include "Utility/FileTokenizer.h"
+#include "Utility/Socket.h"
+#include "Utility/TextHelpers.h"
+
+using namespace model_notifications;
+
+namespace {
+
+const char* const kMcfVersions[] = {"1.0", "1.1"};
+
+bool isIpAddress(const std::string& text)
+{
+    std::uint32_t address = 0;
+    return parseIpAddress(text, address);
+}
+
+}  // namespace
+
+LCC::LCC(platform::UiEventQueue* window) : m_window(window) {}
+
+LCC::~LCC()
+{
+    clear();
+}
+
+void LCC::post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) const
+{
+    if (m_window) {
+        m_window->post(message, wParam, lParam);
+    }
+}
+
+void LCC::clear()
+{
+    m_mcfVersion.clear();
+    m_controlOfficeAddress = ElectronicAddress();
+    m_electronicAddress = ElectronicAddress();
+    m_geographicAddress.clear();
+    m_dataIssue.clear();
+    m_description.clear();
+    m_configurationFileName.clear();
+    m_simulationFileName.clear();
+    m_transponders.clear();
+    {
+        Lock lock(m_lock);
+        m_simTransponders.clear();
+        m_clockSet = false;
+        m_siteDataReceived = false;
+    }
+    m_loaded = false;
+    m_ipConfiguration = false;
+}
+
+void LCC::resetDynamicData()
+{
+    {
+        Lock lock(m_lock);
+        m_faultDataReceived = false;
+        m_faultFlags.clear();
+        m_stationStatusReceived = false;
+    }
+    for (const auto& entry : m_transponders) {
+        entry.second->resetDynamicData();
+    }
+    for (const TransponderPointer& transponder : simTranspondersSnapshot()) {
+        transponder->resetDynamicData();
+    }
+}
+
+void LCC::resetConnectionState()
+{
+    m_responding = false;
+    m_connected = false;
+    for (const auto& entry : m_transponders) {
+        entry.second->resetConnectionState();
+    }
+    for (const TransponderPointer& transponder : simTranspondersSnapshot()) {
+        transponder->resetConnectionState();
+    }
+    if (m_window) {
+        m_window->send(WM_VESK_COMMS_STATUS_CHANGED, getAddress(), 0);
+    }
+}
+
+// ---- Configuration file.
+
+bool LCC::readConfiguration(FileTokenizer& tokenizer, std::string& errorText, bool ipFlag)
+{
+    const std::string& fileName = tokenizer.getFileName();
+    std::string extension = fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : fileName;
+    toUpperCase(extension);
+    bool siteFile = true;
+    int startState = 3;
+    if (extension == ".M2T") {
+        startState = 1;
+    } else if (extension == ".MCF") {
+        startState = 0;
+    } else {
+        siteFile = false;
+    }
+
+    clear();
+    errorText.clear();
+    // The IP settings of the previous file must not make a non-IP file look like an IP LCC.
+    m_instationIpAddress.clear();
+    m_instationSubnetMask.clear();
+    m_lccIpAddress.clear();
+    m_lccSubnetMask.clear();
+    m_lccGateway.clear();
+    m_lccPort = 0;
+    m_ntpIpAddress.clear();
+    m_ntpSubnetMask.clear();
+
+    std::int32_t announced = 0;
+    bool result = readHead(tokenizer, errorText, siteFile, startState, ipFlag, announced);
+    while (result && getNumberOfTransponders() < announced) {
+        if (!tokenizer.hasMoreTokens()) {
+            errorText = kUnexpectedEndText;
+            result = false;
+            break;
+        }
+        auto transponder = std::make_unique<Transponder>(this, m_window);
+        transponder->setAutoSimulateOutstations(m_autoSimulateOutstations);
+        if (!transponder->read(tokenizer, errorText, ipFlag, m_ipConfiguration)) {
+            result = false;
+            break;
+        }
+        transponder->setTrafficDataInterval(m_trafficDataInterval);
+        transponder->setContinuousAlertInterval(m_contAlertInterval);
+        transponder->setNormalMessageQueueSize(m_normalMsgQueueSize);
+        transponder->setPriorityMessageQueueSize(m_priorityMsgQueueSize);
+        addTransponder(std::move(transponder));
+    }
+    if (result) {
+        m_configurationFileName = fileName;
+    }
+    m_loaded = result;
+    return result;
+}
+
+bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFile, int startState,
+                   bool& ipFlag, std::int32_t& announced)
+{
+    std::string token;
+    std::uint8_t controlOffice = 0;
+    std::uint8_t lcc = 0;
+    std::uint8_t transponder = 0;
+    std::uint8_t outstation = 0;
+    auto fail = [&](const char* message) {
+        errorText = message;
+        return false;
+    };
+
+    int state = startState;
+    for (;;) {
+        // Version 1.1 files carry the instation items and the LCC port; others have no token there.
+        const bool version11 = m_mcfVersion == "1.1";
+        const bool takesToken =
+            !((state == 4 || state == 5 || state == 14) && !version11) && state != 13;
+        if (takesToken) {
+            if (!tokenizer.hasMoreTokens()) {
+                return fail(kUnexpectedEndText);
+            }
+            token.clear();
+            tokenizer.nextToken(token);
+        }
+        switch (state) {
+        case 0: {
+            bool ipVersion = false;
+            std::string version;
+            if (!isValidVersion(token, kMcfVersions, 2, version, ipVersion)) {
+                return fail("Invalid MCF version number");
+            }
+            m_mcfVersion = version;
+            m_ipConfiguration = ipVersion;
+            ipFlag = ipVersion;
+            state = 1;
+            break;
+        }
+        case 1:
+            if (!parseElectronicAddress(token, controlOffice, lcc, transponder, outstation) ||
+                lcc != 0 || transponder != 0 || outstation != 0) {
+                return fail("Invalid control office electronic address");
+            }
+            m_controlOfficeAddress = ElectronicAddress(controlOffice, 0, 0, 0);
+            state = 2;
+            break;
+        case 2:
+            m_description = token;
+            state = 3;
+            break;
+        case 3:
+            m_dataIssue = token;
+            state = siteFile ? 4 : 7;
+            break;
+        case 4:
+            if (version11) {
+                if (!isIpAddress(token)) {
+                    return fail("Invalid instation IP address");
+                }
+                m_instationIpAddress = token;
+            }
+            state = 5;
+            break;
+        case 5:
+            if (version11) {
+                if (!isIpAddress(token) || token == "0.0.0.0") {
+                    return fail("Invalid instation subnet mask");
+                }
+                m_instationSubnetMask = token;
+            }
+            state = 6;
+            break;
+        case 6: {
+            std::int32_t count = 0;
+            if (!parseNumber(token, count, 1, 1)) {
+                return fail("Number of LCC out-of-range");
+            }
+            state = 7;
+            break;
+        }
+        case 7:
+            if (!parseElectronicAddress(token, controlOffice, lcc, transponder, outstation) ||
+                transponder != 0 || outstation != 0) {
+                return fail("Invalid LCC electronic address");
+            }
+            m_electronicAddress = ElectronicAddress(controlOffice, lcc, 0, 0);
+            if (!siteFile) {
+                m_controlOfficeAddress = ElectronicAddress(controlOffice, 0, 0, 0);
+            }
+            state = 8;
+            break;
+        case 8:
+            if (!isValidGeographicAddress(token)) {
+                return fail("Invalid LCC geographic address");
+            }
+            m_geographicAddress = token;
+            state = m_ipConfiguration ? 9 : 15;
+            break;
+        case 9:
+            if (!isIpAddress(token)) {
+                return fail("Invalid LCC IP address");
+            }
+            m_lccIpAddress = token;
+            state = 10;
+            break;
+        case 10:
+            if (!isIpAddress(token) || token == "0.0.0.0") {
+                return fail("Invalid LCC subnet mask");
+            }
+            m_lccSubnetMask = token;
+            state = 11;
+            break;
+        case 11:
+            if (!isIpAddress(token)) {
+                return fail("Invalid LCC gateway");
+            }
+            m_lccGateway = token;
+            state = 14;
+            break;
+        case 14:
+            if (version11) {
+                std::int32_t port = 0;
+                if (!parseNumber(token, port, 0, 65535)) {
+                    m_lccPort = 0;
+                    return fail("Invalid LCC port number");
+                }
+                m_lccPort = port;
+            }
+            state = 12;
+            break;
+        case 12:
+            if (!isIpAddress(token)) {
+                return fail("Invalid NTP IP address");
+            }
+            m_ntpIpAddress = token;
+            state = 13;
+            break;
+        case 13:
+            m_ntpSubnetMask = m_lccSubnetMask;
+            state = 15;
+            break;
+        case 15:
+            if (!parseNumber(token, announced, 0, 254)) {
+                return fail("Number of transponders out-of-range");
+            }
+            return true;
+        default:
+            VESK_ASSERT(!"configuration reader state");
+            return false;
+        }
+    }
+}
+
+std::int32_t LCC::getMcfVersion() const
+{
+    return m_mcfVersion == "1.1" ? 1 : 0;
+}
+
+std::string LCC::getLccEndpointText() const
+{
+    return m_lccIpAddress + ":" + intToString(m_lccPort);
+}
+
+void LCC::addTransponder(std::unique_ptr<Transponder> transponder)
+{
+    if (!transponder) {
+        return;
+    }
+    const std::uint8_t address = transponder->getAddress();
+    const bool present = m_transponders.count(address) != 0;
+    VESK_ASSERT(!present);
+    if (!present) {
+        m_transponders[address] = std::move(transponder);
+    }
+}
+
+// ---- Look-ups.
+
+Transponder* LCC::getTransponder(std::uint8_t address) const
+{
+    const auto found = m_transponders.find(address);
+    return found == m_transponders.end() ? nullptr : found->second.get();
+}
+
+LCC::TransponderPointer LCC::getSimTransponder(std::uint8_t address) const
+{
+    Lock lock(m_lock);
+    const auto found = m_simTransponders.find(address);
+    return found == m_simTransponders.end() ? nullptr : found->second;
+}
+
+std::int32_t LCC::getNumberOfTransponders() const
+{
+    return static_cast<std::int32_t>(m_transponders.size());
+}
+
+std::int32_t LCC::getNumberOfSimTransponders() const
+{
+    Lock lock(m_lock);
+    return static_cast<std::int32_t>(m_simTransponders.size());
+}
+
+std::vector<std::uint8_t> LCC::getTransponderAddresses() const
+{
+    std::vector<std::uint8_t> addresses;
+    for (const auto& entry : m_transponders) {
+        addresses.push_back(entry.first);
+    }
+    return addresses;
+}
+
+std::vector<std::uint8_t> LCC::getSimTransponderAddresses() const
+{
+    Lock lock(m_lock);
+    std::vector<std::uint8_t> addresses;
+    for (const auto& entry : m_simTransponders) {
+        addresses.push_back(entry.first);
+    }
+    return addresses;
+}
+
+void LCC::addSimTransponder(const TransponderPointer& transponder)
+{
+    if (!transponder) {
+        return;
+    }
+    Lock lock(m_lock);
+    m_simTransponders[transponder->getAddress()] = transponder;
+}
+
+void LCC::removeSimTransponder(std::uint8_t address)
+{
+    TransponderPointer removed;
+    {
+        Lock lock(m_lock);
+        const auto found = m_simTransponders.find(address);
+        if (found == m_simTransponders.end()) {
+            return;
+        }
+        removed = std::move(found->second);
+        m_simTransponders.erase(found);
+    }
+    // The last owner, if it is this call, clears the transponder outside the LCC's lock.
+}
+
+std::vector<LCC::TransponderPointer> LCC::simTranspondersSnapshot() const
+{
+    Lock lock(m_lock);
+    std::vector<TransponderPointer> transponders;
+    transponders.reserve(m_simTransponders.size());
+    for (const auto& entry : m_simTransponders) {
+        transponders.push_back(entry.second);
+    }
+    return transponders;
+}
+
+// ---- Connection state.
+
+void LCC::setConnected(bool connected)
+{
+    m_connected = connected;
+    if (!connected) {
+        m_responding = false;
+        for (const auto& entry : m_transponders) {
+            entry.second->setConnected(false);
+        }
+        for (const TransponderPointer& transponder : simTranspondersSnapshot()) {
+            transponder->setConnected(false);
+        }
+    }
+    post(WM_VESK_COMMS_STATUS_CHANGED, 0, getAddress());
+}
+
+void LCC::setResponding(bool responding)
+{
+    if (m_responding.exchange(responding) != responding) {
+        post(WM_VESK_COMMS_STATUS_CHANGED, 0, getAddress());
+    }
+}
+
+void LCC::getConnectionState(bool& connected, bool& responding) const
+{
+    Lock lock(m_lock);
+    connected = m_connected;
+    responding = m_responding;
+}
+
+// ---- Simulation options.
+
+void LCC::setTrafficDataInterval(std::int32_t seconds)
+{
+    m_trafficDataInterval = seconds;
+    for (const auto& entry : m_transponders) {
+        entry.second->setTrafficDataInterval(seconds);
+    }
+}
+
+void LCC::setContinuousAlertInterval(std::int32_t seconds)
+{
+    m_contAlertInterval = seconds;
+    for (const auto& entry : m_transponders) {
+        entry.second->setContinuousAlertInterval(seconds);
+    }
+}
+
+void LCC::setNormalMessageQueueSize(std::int32_t size)
+{
+    m_normalMsgQueueSize = size;
+    for (const auto& entry : m_transponders) {
+        entry.second->setNormalMessageQueueSize(size);
+    }
+}
+
+void LCC::setPriorityMessageQueueSize(std::int32_t size)
+{
+    m_priorityMsgQueueSize = size;
+    for (const auto& entry : m_transponders) {
+        entry.second->setPriorityMessageQueueSize(size);
+    }
+}
+
+void LCC::prepareSimulation()
+{
+    const std::int32_t count = getNumberOfTransponders();
+    std::int32_t index = 0;
+    for (const auto& entry : m_transponders) {
+        entry.second->refresh();
+        if (m_autoSimulateOutstations) {
+            entry.second->createOutstationsFromConfiguration();
+            if (m_progressDisplay) {
+                m_progressDisplay->showLoadingConfiguration(index * 30 / count);
+            }
+        }
+        ++index;
+    }
+    for (const TransponderPointer& transponder : simTranspondersSnapshot()) {
+        transponder->refresh();
+    }
+    refresh();
+}
+
+void LCC::refresh()
+{
+    Lock lock(m_lock);
+    // The simulated LCC's start state is restored by the simulated LCC itself.
+    post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
+    post(WM_VESK_LCC_MODE_CHANGED, 0, getAddress());
+    post(WM_VESK_DEVICE_TREE_RESET, 0, getAddress());
+}
+
+Timestamp LCC::getCurrentTime() const
+{
+    Lock lock(m_lock);
+    const std::uint64_t elapsed = m_clockTimer.elapsedSeconds() % 86400u;
+    return m_clockBase.addSeconds(static_cast<std::int32_t>(elapsed));
+}
+
+void LCC::setClock(const Timestamp& time)
+{
+    Lock lock(m_lock);
+    m_clockSet = true;
+    m_clockBase = time;
+    m_clockTimer.reset();
+    m_clockTimer.start();
+}
+
+bool LCC::isFaultDataReceived() const
+{
+    Lock lock(m_lock);
+    return m_faultDataReceived;
+}
+
+bool LCC::isStationStatusReceived() const
+{
+    Lock lock(m_lock);
+    return m_stationStatusReceived;
+}
+
+const TransponderLookup* LCC::findTransponder(std::uint8_t address) const
+{
+    return getTransponder(address);
+}
+
+const TransponderLookup* LCC::findSimTransponder(std::uint8_t address) const
+{
+    // The decoder uses the answer at once on the thread that may remove it.
+    return getSimTransponder(address).get();
+}

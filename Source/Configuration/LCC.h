@@ -1,0 +1,204 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Configuration/FaultFlags.h"
+#include "MultiThread/CriticalSection.h"
+#include "Protocol/Frames/PrecisionTimestamp.h"
+#include "Protocol/Records/ElectronicAddress.h"
+#include "Protocol/StationModelLookup.h"
+#include "Utility/Timer.h"
+#include "Utility/Timestamp.h"
+
+namespace platform {
+class UiEventQueue;
+}
+
+class DraskMessage;
+class FaultReport;
+class FileTokenizer;
+class LoadingProgress;
+class Transponder;
+
+// The root of the station model and of the site's configuration: what the configuration file
+// says above the transponders, the configured transponders, the LCC's own state on the
+// Instation-LCC link, the transponders the simulated LCC makes, and the simulation options every
+// simulated outstation gets. Every object below it posts its notifications to the same window.
+//
+// Locks are taken in the order LCC, transponder, outstation. Configured transponders change only
+// while a configuration is loaded or cleared and are looked up without a lock; the simulated
+// transponders change while links run and are changed and looked up under the LCC's lock, the
+// caller sharing ownership of what it found.
+class LCC : public LccLookup {
+public:
+    using TransponderPointer = std::shared_ptr<Transponder>;
+
+    // The text of a configuration file that ends before everything it announces was read.
+    static constexpr const char* kUnexpectedEndText = "Unexpected end of configuration file";
+
+    explicit LCC(platform::UiEventQueue* window);
+    ~LCC() override;
+    LCC(const LCC&) = delete;
+    LCC& operator=(const LCC&) = delete;
+
+    // Empties the configuration and both transponder maps; IP settings, options, connection
+    // flags, station status and fault data stay.
+    void clear();
+    void resetDynamicData();
+    // Sends its notification and waits for it: the caller holds no lock.
+    void resetConnectionState();
+
+    // Reads a configuration file (the layout by its extension: ".MCF", ".M2T" or any other).
+    // Empties the model first; on failure writes one message and returns false, keeping the head
+    // items and the transponders read before the failure.
+    bool readConfiguration(FileTokenizer& tokenizer, std::string& errorText, bool ipFlag);
+
+    // Enters a configured transponder under its transponder byte.
+    void addTransponder(std::unique_ptr<Transponder> transponder);
+    void setAutoSimulateOutstations(bool on) { m_autoSimulateOutstations = on; }
+    bool isAutoSimulateOutstations() const { return m_autoSimulateOutstations; }
+
+    std::string getConfigurationFileName() const { return m_configurationFileName; }
+    std::string getSimulationFileName() const { return m_simulationFileName; }
+    std::string getDataIssue() const { return m_dataIssue; }
+    std::string getDescription() const { return m_description; }
+    std::string getGeographicAddress() const { return m_geographicAddress; }
+    ElectronicAddress getElectronicAddress() const { return m_electronicAddress; }
+    ElectronicAddress getControlOfficeElectronicAddress() const { return m_controlOfficeAddress; }
+    std::string getInstationIpAddress() const { return m_instationIpAddress; }
+    std::string getInstationSubnetMask() const { return m_instationSubnetMask; }
+    std::string getLccIpAddress() const { return m_lccIpAddress; }
+    std::string getLccSubnetMask() const { return m_lccSubnetMask; }
+    std::string getLccGateway() const { return m_lccGateway; }
+    std::string getNtpIpAddress() const { return m_ntpIpAddress; }
+    std::string getNtpSubnetMask() const { return m_ntpSubnetMask; }
+    std::int32_t getLccPort() const { return m_lccPort; }
+    // "address:port".
+    std::string getLccEndpointText() const;
+    bool isIpConfiguration() const { return m_ipConfiguration; }
+    bool isLoaded() const { return m_loaded; }
+    bool isSimulationLoaded() const { return m_simulationLoaded; }
+    std::string getMcfVersionText() const { return m_mcfVersion; }
+    // 1 for an MCF file of version "1.1"; 0 for "1.0" and any other file.
+    std::int32_t getMcfVersion() const;
+    // The LCC byte of the electronic address.
+    std::uint8_t getAddress() const { return m_electronicAddress.getLcc(); }
+    std::uint8_t getControlOfficeAddress() const { return m_electronicAddress.getControlOffice(); }
+    std::uint8_t getSoftwareModification() const { return m_softwareModification; }
+    std::uint8_t getStoresTypeNumber() const { return m_storesTypeNumber; }
+    PrecisionTimestamp getLastReceived() const { return m_lastReceived; }
+    platform::UiEventQueue* getWindow() const { return m_window; }
+
+    // ---- Look-ups; null when absent.
+    Transponder* getTransponder(std::uint8_t address) const;
+    TransponderPointer getSimTransponder(std::uint8_t address) const;
+    std::int32_t getNumberOfTransponders() const;
+    std::int32_t getNumberOfSimTransponders() const;
+    std::vector<std::uint8_t> getTransponderAddresses() const;
+    std::vector<std::uint8_t> getSimTransponderAddresses() const;
+    // The simulated LCC's transponders made from received site data, and their removal.
+    void addSimTransponder(const TransponderPointer& transponder);
+    void removeSimTransponder(std::uint8_t address);
+
+    // ---- Connection state.
+    void setConnected(bool connected);
+    void setResponding(bool responding);
+    void getConnectionState(bool& connected, bool& responding) const;
+
+    // ---- Simulation options, handed to every configured transponder.
+    void setTrafficDataInterval(std::int32_t seconds);
+    void setContinuousAlertInterval(std::int32_t seconds);
+    void setNormalMessageQueueSize(std::int32_t size);
+    void setPriorityMessageQueueSize(std::int32_t size);
+    std::int32_t getTrafficDataInterval() const { return m_trafficDataInterval; }
+    std::int32_t getContinuousAlertInterval() const { return m_contAlertInterval; }
+    std::int32_t getNormalMessageQueueSize() const { return m_normalMsgQueueSize; }
+    std::int32_t getPriorityMessageQueueSize() const { return m_priorityMsgQueueSize; }
+
+    // Not owned; only the Transponder Simulation mode entry sets it.
+    void setImportForm(LoadingProgress* progress) { m_progressDisplay = progress; }
+    // At the start of a simulation mode: every transponder back to its start state, with the
+    // switch "S" their simulated outstations prepared from the configuration.
+    void prepareSimulation();
+    void refresh();
+
+    // The simulated LCC's clock.
+    Timestamp getCurrentTime() const;
+    void setClock(const Timestamp& time);
+
+    const FaultFlags& getFaultFlags() const { return m_faultFlags; }
+    bool isFaultDataReceived() const;
+    bool isStationStatusReceived() const;
+
+    // LccLookup.
+    std::uint8_t getLccAddress() const override { return getAddress(); }
+    const TransponderLookup* findTransponder(std::uint8_t address) const override;
+    const TransponderLookup* findSimTransponder(std::uint8_t address) const override;
+
+    CriticalSection& getLock() const { return m_lock; }
+
+private:
+    void post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) const;
+    std::vector<TransponderPointer> simTranspondersSnapshot() const;
+    bool readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFile, int startState,
+                  bool& ipFlag, std::int32_t& announced);
+
+    std::string m_configurationFileName;
+    std::string m_simulationFileName;
+    bool m_loaded = false;
+    std::string m_mcfVersion;
+    ElectronicAddress m_controlOfficeAddress;
+    std::string m_description;
+    std::string m_dataIssue;
+    std::string m_instationIpAddress;
+    std::string m_instationSubnetMask;
+    ElectronicAddress m_electronicAddress;
+    std::string m_geographicAddress;
+    std::string m_lccIpAddress;
+    std::string m_lccSubnetMask;
+    std::string m_lccGateway;
+    std::int32_t m_lccPort = 0;
+    std::string m_ntpIpAddress;
+    std::string m_ntpSubnetMask;
+    std::map<std::uint8_t, std::unique_ptr<Transponder>> m_transponders;
+    std::map<std::uint8_t, TransponderPointer> m_simTransponders;
+    platform::UiEventQueue* m_window;
+    std::atomic<std::int32_t> m_trafficDataInterval{60};
+    std::atomic<std::int32_t> m_contAlertInterval{0};
+    std::atomic<std::int32_t> m_normalMsgQueueSize{0};
+    std::atomic<std::int32_t> m_priorityMsgQueueSize{0};
+    std::atomic<bool> m_responding{false};
+    std::atomic<bool> m_connected{false};
+    FaultFlags m_faultFlags{FaultFlags::Form::Lcc};
+    bool m_faultDataReceived = false;
+    bool m_stationStatusReceived = false;
+    mutable CriticalSection m_lock;
+    PrecisionTimestamp m_lastReceived{0, 0, 0, 0};
+    // The simulated LCC's faults by device type 8, 7 and 6; shared so that the records' class is
+    // needed only where they are made.
+    std::vector<std::shared_ptr<FaultReport>> m_lccFaults;
+    std::vector<std::shared_ptr<FaultReport>> m_transponderFaults;
+    std::vector<std::shared_ptr<FaultReport>> m_outstationFaults;
+    std::uint64_t m_faultIdCounter = 0;
+    Timestamp m_clockBase{0, 0, 0};
+    Timer m_clockTimer;
+    // The simulated LCC's outgoing queues, each entry with the address it goes to.
+    std::deque<std::pair<std::uint8_t, std::unique_ptr<DraskMessage>>> m_priorityQueue;
+    std::deque<std::pair<std::uint8_t, std::unique_ptr<DraskMessage>>> m_normalQueue;
+    std::uint8_t m_softwareModification = 1;
+    std::uint8_t m_storesTypeNumber = 206;
+    bool m_clockSet = false;
+    bool m_siteDataReceived = false;
+    bool m_autoSimulateOutstations = false;
+    LoadingProgress* m_progressDisplay = nullptr;
+    bool m_simulationLoaded = false;
+    std::uint32_t m_lccIpContext = 0;
+    std::uint32_t m_ntpIpContext = 0;
+    bool m_ipConfiguration = false;
+};

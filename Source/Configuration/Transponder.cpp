@@ -1,0 +1,588 @@
+#include "Configuration/Transponder.h"
+
+#include "Configuration/DynamicOutstation.h"
+#include "Configuration/LCC.h"
+#include "Configuration/ModelNotifications.h"
+#include "Configuration/StaticOutstation.h"
+#include "MultiThread/Lock.h"
+#include "Platform/Assert.h"
+#include "Platform/UiEventQueue.h"
+#include "Protocol/DraskMessage.h"
+#include "Utility/FileTokenizer.h"
+#include "Utility/TextHelpers.h"
+
+using namespace model_notifications;
+
+namespace {
+
+constexpr std::int32_t kPastLastAddress = 256;
+
+template <typename Map>
+typename Map::mapped_type findIn(const Map& map, std::uint8_t address)
+{
+    const auto found = map.find(address);
+    return found == map.end() ? typename Map::mapped_type() : found->second;
+}
+
+}  // namespace
+
+Transponder::Transponder(LCC* lcc, platform::UiEventQueue* window) : m_lcc(lcc), m_window(window) {}
+
+Transponder::Transponder(LCC* lcc, platform::UiEventQueue* window, std::uint8_t address,
+                         const std::string& geographicAddress)
+    : m_lcc(lcc),
+      m_geographicAddress(geographicAddress),
+      m_window(window)
+{
+    const ElectronicAddress lccAddress = lcc ? lcc->getElectronicAddress() : ElectronicAddress();
+    m_electronicAddress =
+        ElectronicAddress(lccAddress.getControlOffice(), lccAddress.getLcc(), address, 0);
+}
+
+Transponder::~Transponder()
+{
+    clear();
+}
+
+void Transponder::post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) const
+{
+    if (m_window) {
+        m_window->post(message, wParam, lParam);
+    }
+}
+
+void Transponder::clear()
+{
+    m_electronicAddress = ElectronicAddress();
+    m_geographicAddress.clear();
+    m_configurationFileName.clear();
+    // The outstations go before their configuration: a run-time state reads it when it starts.
+    m_outstations.clear();
+    m_staticOutstations.clear();
+    Lock lock(m_lock);
+    m_clockSet = false;
+    m_extendedStatus.reset();
+    // With the switch "S" the simulated outstations are the prepared ones: both maps go.
+    m_simOutstations.clear();
+    m_preparedOutstations.clear();
+    m_transponderFaults.clear();
+    m_outstationFaults.clear();
+    m_priorityQueue.clear();
+    m_normalQueue.clear();
+    m_copiedOutstations.clear();
+    m_ipMap.clear();
+    m_outstationCursor = 0;
+    m_simOutstationCursor = 0;
+}
+
+void Transponder::clearToInitialState()
+{
+    Lock lock(m_lock);
+    m_stationStatusReceived = true;
+    m_clockSet = false;
+    m_extendedStatus.reset();
+    m_outstations.clear();
+    if (!m_autoSimulateOutstations) {
+        m_staticOutstations.clear();
+        m_simOutstations.clear();
+    }
+    m_transponderFaults.clear();
+    m_outstationFaults.clear();
+    m_priorityQueue.clear();
+    m_normalQueue.clear();
+    m_outstationCursor = 0;
+    m_simOutstationCursor = 0;
+    // The station status of a transponder that has just started comes with its record class.
+}
+
+bool Transponder::read(FileTokenizer& tokenizer, std::string& errorText, bool ipFlag,
+                       bool lccIpFlag)
+{
+    clear();
+    errorText.clear();
+
+    std::string token;
+    auto take = [&]() {
+        if (!tokenizer.hasMoreTokens()) {
+            return false;
+        }
+        token.clear();
+        tokenizer.nextToken(token);
+        return true;
+    };
+    auto endOfFile = [&]() {
+        errorText = LCC::kUnexpectedEndText;
+        return false;
+    };
+
+    // Electronic address: a re-definition is told whatever the address's own check says.
+    if (!take()) {
+        return endOfFile();
+    }
+    std::uint8_t controlOffice = 0;
+    std::uint8_t lccByte = 0;
+    std::uint8_t transponder = 0;
+    std::uint8_t outstation = 0;
+    const bool valid =
+        parseElectronicAddress(token, controlOffice, lccByte, transponder, outstation) &&
+        outstation == 0;
+    const ElectronicAddress address(controlOffice, lccByte, transponder, outstation);
+    if (m_lcc && m_lcc->getTransponder(transponder)) {
+        errorText = "Re-definition of transponder " + address.toString();
+        return false;
+    }
+    if (!valid || !m_lcc || !address.isSameLcc(m_lcc->getElectronicAddress())) {
+        errorText = "Invalid transponder electronic address";
+        return false;
+    }
+    m_electronicAddress = address;
+
+    if (!take()) {
+        return endOfFile();
+    }
+    if (!isValidGeographicAddress(token)) {
+        errorText = "Invalid transponder geographic address";
+        return false;
+    }
+    m_geographicAddress = token;
+
+    if (!take()) {
+        return endOfFile();
+    }
+    std::int32_t announced = 0;
+    if (!parseNumber(token, announced, 0, 254)) {
+        errorText = "Number of outstations out-of-range";
+        return false;
+    }
+
+    while (getNumberOfOutstations() < announced) {
+        // A file that ends before every announced outstation was read is not a configuration.
+        if (!tokenizer.hasMoreTokens()) {
+            return endOfFile();
+        }
+        auto outstation = std::make_unique<StaticOutstation>(this);
+        if (!outstation->read(tokenizer, errorText, ipFlag, lccIpFlag)) {
+            return false;
+        }
+        const StaticOutstation* added = outstation.get();
+        addOutstation(std::move(outstation));
+        if (ipFlag) {
+            addIpAddress(added);
+        }
+    }
+    m_configurationFileName = tokenizer.getFileName();
+    return true;
+}
+
+void Transponder::addOutstation(std::unique_ptr<StaticOutstation> outstation)
+{
+    if (!outstation) {
+        return;
+    }
+    const std::uint8_t address = outstation->getAddress();
+    const bool present = m_staticOutstations.count(address) != 0 || m_outstations.count(address);
+    VESK_ASSERT(!present);
+    if (present) {
+        return;
+    }
+    m_staticOutstations[address] = std::move(outstation);
+    m_outstations[address] = std::make_unique<DynamicOutstation>(this, address, m_window, m_lcc);
+}
+
+void Transponder::addIpAddress(const StaticOutstation* outstation)
+{
+    if (outstation) {
+        m_ipMap[outstation->getIpAddress()] = outstation->getAddress();
+    }
+}
+
+std::int32_t Transponder::getNumberOfOutstations() const
+{
+    return static_cast<std::int32_t>(m_staticOutstations.size());
+}
+
+std::int32_t Transponder::getNumberOfSimOutstations() const
+{
+    Lock lock(m_lock);
+    return static_cast<std::int32_t>(m_simOutstations.size());
+}
+
+std::int32_t Transponder::getNumberOfPreparedOutstations() const
+{
+    Lock lock(m_lock);
+    return static_cast<std::int32_t>(m_preparedOutstations.size());
+}
+
+bool Transponder::isLoaded() const
+{
+    return m_lcc && m_lcc->isLoaded();
+}
+
+bool Transponder::isSiteDataReceived() const
+{
+    Lock lock(m_lock);
+    return m_siteDataReceived;
+}
+
+void Transponder::setSiteDataReceived(bool received)
+{
+    Lock lock(m_lock);
+    m_siteDataReceived = received;
+}
+
+PrecisionTimestamp Transponder::getLastReceived() const
+{
+    Lock lock(m_lock);
+    return m_lastReceived;
+}
+
+std::vector<std::uint8_t> Transponder::getOutstationAddresses() const
+{
+    std::vector<std::uint8_t> addresses;
+    for (const auto& entry : m_staticOutstations) {
+        addresses.push_back(entry.first);
+    }
+    return addresses;
+}
+
+std::vector<std::uint8_t> Transponder::getSimOutstationAddresses() const
+{
+    Lock lock(m_lock);
+    std::vector<std::uint8_t> addresses;
+    for (const auto& entry : m_simOutstations) {
+        addresses.push_back(entry.first);
+    }
+    return addresses;
+}
+
+// ---- Look-ups.
+
+DynamicOutstation* Transponder::getOutstation(std::uint8_t address) const
+{
+    Lock lock(m_lock);
+    const auto found = m_outstations.find(address);
+    return found == m_outstations.end() ? nullptr : found->second.get();
+}
+
+Transponder::OutstationPointer Transponder::getSimOutstation(std::uint8_t address) const
+{
+    Lock lock(m_lock);
+    return findIn(m_simOutstations, address);
+}
+
+Transponder::OutstationPointer Transponder::getPreparedOutstation(std::uint8_t address) const
+{
+    Lock lock(m_lock);
+    return findIn(m_preparedOutstations, address);
+}
+
+Transponder::OutstationPointer Transponder::getCopiedOutstation(std::uint8_t address) const
+{
+    Lock lock(m_lock);
+    return findIn(m_copiedOutstations, address);
+}
+
+StaticOutstation* Transponder::getStaticOutstation(std::uint8_t address) const
+{
+    const auto found = m_staticOutstations.find(address);
+    return found == m_staticOutstations.end() ? nullptr : found->second.get();
+}
+
+StaticOutstation* Transponder::getStaticOutstationByIpAddress(const std::string& ipAddress) const
+{
+    const auto found = m_ipMap.find(ipAddress);
+    return found == m_ipMap.end() ? nullptr : getStaticOutstation(found->second);
+}
+
+DynamicOutstation* Transponder::getOutstationByIpAddress(const std::string& ipAddress) const
+{
+    const auto found = m_ipMap.find(ipAddress);
+    return found == m_ipMap.end() ? nullptr : getOutstation(found->second);
+}
+
+void Transponder::replaceIpAddress(const StaticOutstation* outstation,
+                                   const std::string& oldIpAddress)
+{
+    if (!outstation) {
+        return;
+    }
+    m_ipMap.erase(oldIpAddress);
+    m_ipMap[outstation->getOalAddress()] = outstation->getAddress();
+}
+
+void Transponder::addSimOutstation(const OutstationPointer& outstation)
+{
+    if (!outstation) {
+        return;
+    }
+    Lock lock(m_lock);
+    m_simOutstations[outstation->getAddress()] = outstation;
+}
+
+void Transponder::removeSimOutstation(std::uint8_t address)
+{
+    Lock lock(m_lock);
+    m_simOutstations.erase(address);
+}
+
+void Transponder::addCopiedOutstation(const OutstationPointer& outstation)
+{
+    if (!outstation) {
+        return;
+    }
+    Lock lock(m_lock);
+    m_copiedOutstations[outstation->getAddress()] = outstation;
+}
+
+std::vector<Transponder::OutstationPointer> Transponder::simOutstationsSnapshot() const
+{
+    Lock lock(m_lock);
+    std::vector<OutstationPointer> outstations;
+    outstations.reserve(m_simOutstations.size());
+    for (const auto& entry : m_simOutstations) {
+        outstations.push_back(entry.second);
+    }
+    return outstations;
+}
+
+// ---- Cycles.
+
+DynamicOutstation* Transponder::getNextOutstation()
+{
+    Lock lock(m_lock);
+    const auto next = m_outstations.lower_bound(
+        static_cast<std::uint8_t>(m_outstationCursor >= kPastLastAddress ? 0 : m_outstationCursor));
+    if (m_outstationCursor >= kPastLastAddress || next == m_outstations.end()) {
+        m_outstationCursor = 0;
+        return nullptr;
+    }
+    m_outstationCursor = next->first + 1;
+    return next->second.get();
+}
+
+Transponder::OutstationPointer Transponder::getNextSimOutstation()
+{
+    Lock lock(m_lock);
+    if (!m_siteDataReceived) {
+        return nullptr;
+    }
+    const auto next = m_simOutstations.lower_bound(static_cast<std::uint8_t>(
+        m_simOutstationCursor >= kPastLastAddress ? 0 : m_simOutstationCursor));
+    if (m_simOutstationCursor >= kPastLastAddress || next == m_simOutstations.end()) {
+        m_simOutstationCursor = 0;
+        return nullptr;
+    }
+    m_simOutstationCursor = next->first + 1;
+    return next->second;
+}
+
+// ---- Connection state.
+
+void Transponder::setConnected(bool connected)
+{
+    m_connected = connected;
+    if (!connected) {
+        m_responding = false;
+        for (const auto& entry : m_outstations) {
+            entry.second->setConnected(false);
+        }
+        for (const OutstationPointer& outstation : simOutstationsSnapshot()) {
+            outstation->setConnected(false);
+        }
+    }
+    post(WM_VESK_COMMS_STATUS_CHANGED, getAddress(), 0);
+}
+
+void Transponder::setResponding(bool responding)
+{
+    if (m_responding.exchange(responding) != responding) {
+        post(WM_VESK_COMMS_STATUS_CHANGED, getAddress(), 0);
+    }
+}
+
+void Transponder::getConnectionState(bool& connected, bool& responding) const
+{
+    Lock lock(m_lock);
+    connected = m_connected;
+    responding = m_responding;
+}
+
+void Transponder::postCommsStatus() const
+{
+    post(WM_VESK_COMMS_STATUS_CHANGED, getAddress(), 0);
+}
+
+void Transponder::noteFrameReceived(const DraskMessage* /*message*/, const PrecisionTimestamp& time)
+{
+    {
+        Lock lock(m_lock);
+        m_lastReceived = time;
+    }
+    postCommsStatus();
+}
+
+// ---- Resets.
+
+void Transponder::resetDynamicData()
+{
+    {
+        Lock lock(m_lock);
+        m_faultFlags.clear();
+        m_faultDataReceived = false;
+        m_stationStatusReceived = false;
+        m_clockSet = false;
+        m_siteDataReceived = false;
+        m_faultIdCounter = 0;
+        m_clockBase = Timestamp(0, 0, 0);
+        m_clockTimer.stop();
+        m_lastReceived.set(0, 0, 0, 0);
+    }
+    for (const auto& entry : m_outstations) {
+        entry.second->resetDynamicData();
+    }
+    for (const OutstationPointer& outstation : simOutstationsSnapshot()) {
+        outstation->resetDynamicData();
+    }
+}
+
+void Transponder::resetConnectionState()
+{
+    m_connected = false;
+    m_responding = false;
+    if (m_autoSimulateOutstations) {
+        Lock lock(m_lock);
+        m_preparedOutstations.clear();
+        m_simOutstations.clear();
+    } else {
+        // Each disconnect waits for the window: no lock is held meanwhile.
+        for (const auto& entry : m_outstations) {
+            entry.second->disconnect();
+        }
+        for (const OutstationPointer& outstation : simOutstationsSnapshot()) {
+            outstation->disconnect();
+        }
+    }
+    if (m_window) {
+        m_window->send(WM_VESK_COMMS_STATUS_CHANGED, getAddress(), 0);
+    }
+}
+
+void Transponder::resetOutstations()
+{
+    Lock lock(m_lock);
+    for (const auto& entry : m_outstations) {
+        entry.second->reset();
+    }
+    for (const auto& entry : m_simOutstations) {
+        entry.second->reset();
+    }
+    m_outstationCursor = 0;
+    m_simOutstationCursor = 0;
+}
+
+void Transponder::refresh()
+{
+    Lock lock(m_lock);
+    // The simulated transponder's start state is restored by the simulated transponder itself.
+    post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
+    post(WM_VESK_DEVICE_TREE_RESET, 0, getAddress());
+}
+
+// ---- Simulation.
+
+void Transponder::createOutstationsFromConfiguration()
+{
+    const std::int32_t trafficDataInterval = m_lcc ? m_lcc->getTrafficDataInterval() : 60;
+    const std::int32_t contAlertInterval = m_lcc ? m_lcc->getContinuousAlertInterval() : 0;
+    const std::int32_t normalSize = m_lcc ? m_lcc->getNormalMessageQueueSize() : 0;
+    const std::int32_t prioritySize = m_lcc ? m_lcc->getPriorityMessageQueueSize() : 0;
+    for (const auto& entry : m_staticOutstations) {
+        auto outstation =
+            std::make_shared<DynamicOutstation>(this, entry.first, m_window, trafficDataInterval,
+                                                contAlertInterval, normalSize, prioritySize, m_lcc);
+        outstation->reset();
+        Lock lock(m_lock);
+        m_preparedOutstations[entry.first] = std::move(outstation);
+    }
+}
+
+void Transponder::setTrafficDataInterval(std::int32_t seconds)
+{
+    for (const auto& entry : m_outstations) {
+        entry.second->setTrafficDataInterval(seconds);
+    }
+    Lock lock(m_lock);
+    m_outstationCursor = 0;
+}
+
+void Transponder::setContinuousAlertInterval(std::int32_t seconds)
+{
+    for (const auto& entry : m_outstations) {
+        entry.second->setContinuousAlertInterval(seconds);
+    }
+    Lock lock(m_lock);
+    m_outstationCursor = 0;
+}
+
+void Transponder::setNormalMessageQueueSize(std::int32_t size)
+{
+    for (const auto& entry : m_outstations) {
+        entry.second->setNormalMessageQueueSize(size);
+    }
+    Lock lock(m_lock);
+    m_outstationCursor = 0;
+}
+
+void Transponder::setPriorityMessageQueueSize(std::int32_t size)
+{
+    for (const auto& entry : m_outstations) {
+        entry.second->setPriorityMessageQueueSize(size);
+    }
+    Lock lock(m_lock);
+    m_outstationCursor = 0;
+}
+
+Timestamp Transponder::getCurrentTime() const
+{
+    Lock lock(m_lock);
+    const std::uint64_t elapsed = m_clockTimer.elapsedSeconds() % 86400u;
+    return m_clockBase.addSeconds(static_cast<std::int32_t>(elapsed));
+}
+
+void Transponder::setClock(const Timestamp& time)
+{
+    Lock lock(m_lock);
+    m_clockSet = true;
+    m_clockBase = time;
+    m_clockTimer.reset();
+    m_clockTimer.start();
+}
+
+bool Transponder::isClockSet() const
+{
+    Lock lock(m_lock);
+    return m_clockSet;
+}
+
+bool Transponder::isFaultDataReceived() const
+{
+    Lock lock(m_lock);
+    return m_faultDataReceived;
+}
+
+bool Transponder::isStationStatusReceived() const
+{
+    Lock lock(m_lock);
+    return m_stationStatusReceived;
+}
+
+const OutstationLookup* Transponder::findStaticOutstation(std::uint8_t address) const
+{
+    return getStaticOutstation(address);
+}
+
+const OutstationLookup* Transponder::findSimOutstation(std::uint8_t address) const
+{
+    // The decoder uses the answer at once on the thread that may remove it.
+    return getSimOutstation(address).get();
+}

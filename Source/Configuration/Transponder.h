@@ -1,0 +1,202 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Configuration/FaultFlags.h"
+#include "MultiThread/CriticalSection.h"
+#include "Protocol/Frames/PrecisionTimestamp.h"
+#include "Protocol/Records/ElectronicAddress.h"
+#include "Protocol/Records/ExtendedStatus.h"
+#include "Protocol/StationModelLookup.h"
+#include "Utility/Timer.h"
+#include "Utility/Timestamp.h"
+
+namespace platform {
+class UiEventQueue;
+}
+
+class DraskMessage;
+class DynamicOutstation;
+class FaultReport;
+class FileTokenizer;
+class LCC;
+class StaticOutstation;
+
+// One transponder of the site: configured (read from the configuration file) or simulated (made
+// by the simulated LCC from received site data). It owns its configured outstations in both forms
+// (StaticOutstation and their DynamicOutstation run-time state) and the DynamicOutstation objects
+// that answer as simulated outstations.
+//
+// The configured maps change only while a configuration is loaded or cleared (no link driver
+// runs then) and are looked up without a lock. The maps of simulated, prepared and copied
+// outstations change while links run: they are changed and looked up under the transponder's
+// lock and share ownership with what a look-up returned, so an outstation in use on one thread
+// survives its removal on another.
+class Transponder : public TransponderLookup {
+public:
+    using OutstationPointer = std::shared_ptr<DynamicOutstation>;
+
+    // A configured transponder; its addresses come from read().
+    Transponder(LCC* lcc, platform::UiEventQueue* window);
+    // A simulated transponder of the simulated LCC: (the LCC's control office, the LCC byte,
+    // address, 0).
+    Transponder(LCC* lcc, platform::UiEventQueue* window, std::uint8_t address,
+                const std::string& geographicAddress);
+    ~Transponder() override;
+    Transponder(const Transponder&) = delete;
+    Transponder& operator=(const Transponder&) = delete;
+
+    // Empties the transponder's configuration and outstations; connection flags, station status
+    // and fault flags stay.
+    void clear();
+    // Used by the simulated LCC when the transponder behind it must start again.
+    void clearToInitialState();
+
+    // Reads one transponder of the configuration file: electronic address, geographic address,
+    // number of outstations and the outstations. Empties the error text first; on failure writes
+    // one message and returns false.
+    bool read(FileTokenizer& tokenizer, std::string& errorText, bool ipFlag, bool lccIpFlag);
+
+    // Enters a configured outstation and its run-time state under its outstation byte.
+    void addOutstation(std::unique_ptr<StaticOutstation> outstation);
+    // Enters the outstation's IP address text (IP configurations); an existing entry of the same
+    // text takes the new address. Null does nothing.
+    void addIpAddress(const StaticOutstation* outstation);
+
+    std::uint8_t getAddress() const { return m_electronicAddress.getTransponder(); }
+    ElectronicAddress getElectronicAddress() const { return m_electronicAddress; }
+    std::string getGeographicAddress() const { return m_geographicAddress; }
+    std::string getConfigurationFileName() const { return m_configurationFileName; }
+    std::int32_t getNumberOfOutstations() const;
+    std::int32_t getNumberOfSimOutstations() const;
+    std::int32_t getNumberOfPreparedOutstations() const;
+    // The owner's loaded flag.
+    bool isLoaded() const;
+    LCC* getLcc() const { return m_lcc; }
+    platform::UiEventQueue* getWindow() const { return m_window; }
+    void setAutoSimulateOutstations(bool on) { m_autoSimulateOutstations = on; }
+    bool isAutoSimulateOutstations() const { return m_autoSimulateOutstations; }
+    bool isSiteDataMismatch() const { return m_siteDataMismatch; }
+    bool isSimulationLoaded() const { return m_simulationLoaded; }
+    void setSimulationLoaded(bool loaded) { m_simulationLoaded = loaded; }
+    bool isSiteDataReceived() const;
+    void setSiteDataReceived(bool received);
+    std::uint8_t getSoftwareModification() const { return m_softwareModification; }
+    std::uint8_t getStoresTypeNumber() const { return m_storesTypeNumber; }
+    PrecisionTimestamp getLastReceived() const;
+    // The addresses of the configured outstations, ascending.
+    std::vector<std::uint8_t> getOutstationAddresses() const;
+    std::vector<std::uint8_t> getSimOutstationAddresses() const;
+
+    // ---- Look-ups; null when absent.
+    // The run-time state of a configured outstation (under the lock).
+    DynamicOutstation* getOutstation(std::uint8_t address) const;
+    // A simulated outstation (under the lock; the caller shares ownership).
+    OutstationPointer getSimOutstation(std::uint8_t address) const;
+    OutstationPointer getPreparedOutstation(std::uint8_t address) const;
+    OutstationPointer getCopiedOutstation(std::uint8_t address) const;
+    StaticOutstation* getStaticOutstation(std::uint8_t address) const;
+    // Exact, case-sensitive match of the whole text.
+    StaticOutstation* getStaticOutstationByIpAddress(const std::string& ipAddress) const;
+    DynamicOutstation* getOutstationByIpAddress(const std::string& ipAddress) const;
+    // The IP OAL mode: the old text no longer resolves, the outstation's OAL address does.
+    void replaceIpAddress(const StaticOutstation* outstation, const std::string& oldIpAddress);
+
+    // Simulated outstations made from received site data, and their removal.
+    void addSimOutstation(const OutstationPointer& outstation);
+    void removeSimOutstation(std::uint8_t address);
+    void addCopiedOutstation(const OutstationPointer& outstation);
+
+    // ---- Cycles: each outstation in address order, then one null, then from the first again.
+    DynamicOutstation* getNextOutstation();
+    // Only while site data was received; otherwise null and the position stays.
+    OutstationPointer getNextSimOutstation();
+
+    // ---- Connection state.
+    void setConnected(bool connected);
+    void setResponding(bool responding);
+    void getConnectionState(bool& connected, bool& responding) const;
+    void postCommsStatus() const;
+    // The HDLC monitor saw a frame of the transponder.
+    void noteFrameReceived(const DraskMessage* message, const PrecisionTimestamp& time);
+
+    // ---- Resets.
+    void resetDynamicData();
+    // Sends its notification and waits for it: the caller holds no lock.
+    void resetConnectionState();
+    void resetOutstations();
+    void refresh();
+
+    // ---- Simulation.
+    // With the switch "S": a simulated outstation for every configured one, reset, prepared.
+    void createOutstationsFromConfiguration();
+    void setTrafficDataInterval(std::int32_t seconds);
+    void setContinuousAlertInterval(std::int32_t seconds);
+    void setNormalMessageQueueSize(std::int32_t size);
+    void setPriorityMessageQueueSize(std::int32_t size);
+
+    // The simulated transponder's clock: the time last set plus the whole seconds since.
+    Timestamp getCurrentTime() const;
+    void setClock(const Timestamp& time);
+    bool isClockSet() const;
+
+    // ---- Faults.
+    const FaultFlags& getFaultFlags() const { return m_faultFlags; }
+    bool isFaultDataReceived() const;
+    bool isStationStatusReceived() const;
+
+    // TransponderLookup.
+    const OutstationLookup* findStaticOutstation(std::uint8_t address) const override;
+    const OutstationLookup* findSimOutstation(std::uint8_t address) const override;
+
+    CriticalSection& getLock() const { return m_lock; }
+
+private:
+    void post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) const;
+    std::vector<OutstationPointer> simOutstationsSnapshot() const;
+
+    LCC* m_lcc;
+    std::uint8_t m_softwareModification = 1;
+    std::uint8_t m_storesTypeNumber = 206;
+    ElectronicAddress m_electronicAddress;
+    std::string m_geographicAddress;
+    std::string m_configurationFileName;
+    std::map<std::uint8_t, std::unique_ptr<StaticOutstation>> m_staticOutstations;
+    std::map<std::uint8_t, std::unique_ptr<DynamicOutstation>> m_outstations;
+    std::map<std::uint8_t, OutstationPointer> m_simOutstations;
+    std::map<std::uint8_t, OutstationPointer> m_preparedOutstations;
+    std::map<std::uint8_t, OutstationPointer> m_copiedOutstations;
+    std::map<std::string, std::uint8_t> m_ipMap;
+    FaultFlags m_faultFlags{FaultFlags::Form::Transponder};
+    platform::UiEventQueue* m_window;
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_responding{false};
+    PrecisionTimestamp m_lastReceived{0, 0, 0, 0};
+    mutable CriticalSection m_lock;
+    bool m_faultDataReceived = false;
+    bool m_stationStatusReceived = false;
+    bool m_clockSet = false;
+    bool m_siteDataReceived = false;
+    Timestamp m_clockBase{0, 0, 0};
+    Timer m_clockTimer;
+    // The simulated transponder's faults by device type 7 and 6; shared so that the records'
+    // class is needed only where they are made.
+    std::vector<std::shared_ptr<FaultReport>> m_transponderFaults;
+    std::vector<std::shared_ptr<FaultReport>> m_outstationFaults;
+    // The next address the cycles look from (256: past the last).
+    std::int32_t m_outstationCursor = 0;
+    std::int32_t m_simOutstationCursor = 0;
+    std::deque<std::unique_ptr<DraskMessage>> m_priorityQueue;
+    std::deque<std::unique_ptr<DraskMessage>> m_normalQueue;
+    std::uint64_t m_faultIdCounter = 0;
+    ExtendedStatus m_extendedStatus;
+    bool m_autoSimulateOutstations = false;
+    bool m_siteDataMismatch = false;
+    bool m_simulationLoaded = false;
+};

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Configuration/DynamicOutstation.h"
+#include "Configuration/LCC.h"
+#include "Configuration/Transponder.h"
+#include "ConfigurationTestSupport.h"
+#include "Protocol/Outstation/DraskAlert.h"
+#include "Protocol/Outstation/TrafficData.h"
+#include "Utility/FileTokenizer.h"
+
+using configuration_test::dataFolder;
+using configuration_test::RecordingQueue;
+
+// A link thread applies messages while another prepares and resets the simulated outstations
+// (switch "S") and a third looks them up; the GUI thread serves the notifications meanwhile.
+TEST(StationModelThreadTest, SimulatedOutstationsChangeWhileLinksUseThem)
+{
+    RecordingQueue window;
+    LCC lcc(window.queue());
+    lcc.setAutoSimulateOutstations(true);
+    {
+        FileTokenizer tokenizer((dataFolder() / "site.mot").string(), ',', '!');
+        std::string error;
+        ASSERT_TRUE(lcc.readConfiguration(tokenizer, error, false)) << error;
+    }
+    Transponder& transponder = *lcc.getTransponder(5);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> running{3};
+    const ByteSequence traffic({0x31, 1, 2, 3, 0, 0, 0x01, 0x11, 50});
+    const ByteSequence alert({0x30, 1, 2, 3, 1, 7, 1, 0x01});
+
+    std::thread link([&] {
+        const TrafficData trafficData(traffic, 1);
+        const DraskAlert draskAlert(alert);
+        while (!stop) {
+            transponder.getOutstation(1)->processMessage(trafficData);
+            if (auto simulated = transponder.getSimOutstation(1)) {
+                simulated->receiveMessage(draskAlert, PrecisionTimestamp(1, 2, 3, 0));
+                simulated->applyTrafficBytes(traffic, DynamicOutstation::TrafficLayout::Outstation);
+            }
+            if (auto next = transponder.getNextSimOutstation()) {
+                next->setResponding(true);
+            }
+        }
+        --running;
+    });
+    std::thread preparing([&] {
+        for (int round = 0; round < 40; ++round) {
+            lcc.prepareSimulation();
+            for (std::uint8_t address : transponder.getOutstationAddresses()) {
+                transponder.addSimOutstation(transponder.getPreparedOutstation(address));
+            }
+            transponder.setSiteDataReceived(true);
+            lcc.resetConnectionState();
+        }
+        stop = true;
+        --running;
+    });
+    std::thread lookups([&] {
+        const TransponderLookup& lookup = *lcc.findTransponder(5);
+        while (!stop) {
+            if (auto simulated = transponder.getSimOutstation(2)) {
+                bool connected = false;
+                bool responding = false;
+                simulated->getConnectionState(connected, responding);
+                simulated->getAlgorithmParameterBytes(1);
+            }
+            if (auto prepared = transponder.getPreparedOutstation(1)) {
+                prepared->getCurrentTime();
+            }
+            lookup.findStaticOutstation(1);
+            transponder.getNumberOfSimOutstations();
+        }
+        --running;
+    });
+
+    while (running > 0) {
+        window.take();
+        std::this_thread::yield();
+    }
+    link.join();
+    preparing.join();
+    lookups.join();
+    window.take();
+    EXPECT_EQ(transponder.getNumberOfSimOutstations(), 0);
+    EXPECT_EQ(transponder.getNumberOfPreparedOutstations(), 0);
+}
