@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ProgramFixture.h"
 #include "Script/ScriptPainter.h"
 
@@ -137,6 +139,64 @@ TEST_F(ProgramFixture, ViewerGetsOneLinePerEntryAndTheHookAfterLoading)
     EXPECT_EQ(hooked, 1);
     EXPECT_EQ(ScriptPainter::instance().getLineCount(), 6);
     ScriptPainter::instance().setViewerHook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramFixture, FlowScriptRunsItsStatementsAgainstTheProcessor)
+{
+    const auto corpus = std::filesystem::path(__FILE__).parent_path() / "Corpus" / "flow.scr";
+    EXPECT_EQ(loadFile(corpus), 0);
+    processor.answers["elapsedTime"] = 7;
+    int steps = 0;
+    while (program().step() && ++steps < 100) {
+    }
+    EXPECT_EQ(steps, 27);
+    const std::vector<std::string> expected = {
+        "setTimeout(10)",
+        "setVariable(0,2)",
+        "jumpToLabel(start)",
+        "setTimeout(10)",
+        "setVariable(0,4)",
+        "jumpToLabel(next)",
+        "requestInput(1,How many?,Count,0,10,5,30)",
+        "requestInput(2,Again?,INPUT,0,1,0,0)",
+        "prompt(Ready,Step,10)",
+        "prompt(Ready,PROMPT,10)",
+        "prompt(Ready,PROMPT,0)",
+        "prompt(Click Continue,WAITUSER,0)",
+        "display(Tries: @A,Result,1)",
+        "displayCheckStatistics()",
+        "displayCommsStatistics(-1)",
+        "display(,DISPLAY,0)",
+        "wait(250)",
+        "wait(1)",
+        "wait(2000)",
+        "wait(60000)",
+        "wait(0)",
+        "vehicleExists(0)",
+        "alertField(4,.sequence)",
+        "receivedByteAt(0)",
+        "transmittedByteAt(1)",
+        "elapsedTime()",
+        "setVariable(3,255)",
+        "checkPassed()",
+        "checkFailed()",
+        "checkTimedOut()",
+        "circuitValue(0)",
+        "circuitValue(1)",
+        "isConnected(5)",
+        "setVariable(4,0)",
+        "deviceExists(5)",
+        "transponderExists(5)",
+        "outstationExists(5)",
+        "setVariable(5,1)",
+        "runScript(next.scr)",
+    };
+    EXPECT_EQ(processor.calls, expected);
+    EXPECT_TRUE(records().empty());
 }
 
 }  // namespace
