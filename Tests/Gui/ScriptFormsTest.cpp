@@ -14,6 +14,7 @@
 #include "Gui/TFormPrompt.h"
 #include "Gui/TFormScript.h"
 #include "Gui/TestApplication.h"
+#include "Script/ProgramFixture.h"
 #include "Script/ScriptLexer.h"
 #include "Script/ScriptPainter.h"
 
@@ -206,6 +207,38 @@ TEST_F(ScriptFormsTest, StopButtonHaltsTheScriptAndCloses)
     QTest::mouseClick(child<QToolButton>(form, "SpdBtnStopScript"), Qt::LeftButton);
     EXPECT_EQ(halted, 1);
     EXPECT_FALSE(form.isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptViewerLoadTest : public ProgramFixture {
+protected:
+    QApplication& application = testApplication();
+};
+
+TEST_F(ScriptViewerLoadTest, LoadingAScriptUpdatesTheOpenViewer)
+{
+    TFormScript form;
+    form.show();
+    QApplication::processEvents();
+    auto* y = form.findChild<QScrollBar*>("ScrollBarY");
+    auto* x = form.findChild<QScrollBar*>("ScrollBarX");
+    auto* status = form.findChild<QStatusBar*>("StatusBar");
+    const int page = std::max(1, (form.height() - x->height() - status->height()) / 18 - 1);
+    std::vector<std::string> lines;
+    for (int i = 0; i < page + 20; ++i)
+        lines.push_back(i == 3 ? "12b" : "WAITSEC 1 ; wait");
+    y->setEnabled(true);
+    y->setValue(3);
+    EXPECT_EQ(loadLines(lines), 1);
+    // The lines, the empty text after the last line feed and the open line.
+    EXPECT_EQ(ScriptPainter::instance().getLineCount(), page + 22);
+    EXPECT_TRUE(y->isEnabled());
+    EXPECT_EQ(y->maximum(), 22);
+    EXPECT_EQ(y->value(), 0);
+    form.close();
 }
 
 }  // namespace
