@@ -26,7 +26,7 @@ struct Fixture {
         std::filesystem::create_directories(folder);
         queue.setGuiThread();
         queue.setHandler([this](const platform::UiMessage& m) -> std::intptr_t {
-            if (m.id == Logger::WM_VESK_LOG_DISPLAY)
+            if (m.id == WM_VESK_LOG_DISPLAY)
                 logger.applyDisplayUpdates();
             return 0;
         });

@@ -15,8 +15,6 @@
 #include "Protocol/Outstation/TrafficData.h"
 #include "Protocol/Outstation/VehicleData.h"
 
-using namespace model_notifications;
-
 namespace {
 
 constexpr std::uint8_t kSelectSpeed = 0x01;

@@ -11,8 +11,6 @@
 #include "Utility/Socket.h"
 #include "Utility/TextHelpers.h"
 
-using namespace model_notifications;
-
 namespace {
 
 const char* const kMcfVersions[] = {"1.0", "1.1"};
@@ -177,7 +175,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
         case 0: {
             bool ipVersion = false;
             std::string version;
-            if (!isValidVersion(token, kMcfVersions, 2, version, ipVersion)) {
+            if (!parseVersionNumber(token, kMcfVersions, 2, version, ipVersion)) {
                 return fail("Invalid MCF version number");
             }
             m_mcfVersion = version;
@@ -187,7 +185,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
             break;
         }
         case 1:
-            if (!parseElectronicAddress(token, controlOffice, lcc, transponder, outstation) ||
+            if (!isValidElectronicAddress(token, controlOffice, lcc, transponder, outstation) ||
                 lcc != 0 || transponder != 0 || outstation != 0) {
                 return fail("Invalid control office electronic address");
             }
@@ -229,7 +227,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
             break;
         }
         case 7:
-            if (!parseElectronicAddress(token, controlOffice, lcc, transponder, outstation) ||
+            if (!isValidElectronicAddress(token, controlOffice, lcc, transponder, outstation) ||
                 transponder != 0 || outstation != 0) {
                 return fail("Invalid LCC electronic address");
             }

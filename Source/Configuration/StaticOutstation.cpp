@@ -45,7 +45,7 @@ bool StaticOutstation::read(FileTokenizer& tokenizer, std::string& errorText, bo
     std::uint8_t lcc = 0;
     std::uint8_t transponder = 0;
     std::uint8_t outstation = 0;
-    const bool valid = parseElectronicAddress(token, controlOffice, lcc, transponder, outstation);
+    const bool valid = isValidElectronicAddress(token, controlOffice, lcc, transponder, outstation);
     const ElectronicAddress address(controlOffice, lcc, transponder, outstation);
     if (m_owner && m_owner->getStaticOutstation(outstation)) {
         return fail("Re-definition of Outstation " + address.toString());

@@ -11,8 +11,6 @@
 #include "Utility/FileTokenizer.h"
 #include "Utility/TextHelpers.h"
 
-using namespace model_notifications;
-
 namespace {
 
 constexpr std::int32_t kPastLastAddress = 256;
@@ -124,7 +122,7 @@ bool Transponder::read(FileTokenizer& tokenizer, std::string& errorText, bool ip
     std::uint8_t transponder = 0;
     std::uint8_t outstation = 0;
     const bool valid =
-        parseElectronicAddress(token, controlOffice, lccByte, transponder, outstation) &&
+        isValidElectronicAddress(token, controlOffice, lccByte, transponder, outstation) &&
         outstation == 0;
     const ElectronicAddress address(controlOffice, lccByte, transponder, outstation);
     if (m_lcc && m_lcc->getTransponder(transponder)) {

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "Platform/WindowMessages.h"
+
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -19,9 +21,6 @@ class UiEventQueue;
 class TImportForm : public QDialog {
     Q_OBJECT
 public:
-    static constexpr std::uint32_t WM_VESK_SCAN_ABORT = 0x800E;
-    static constexpr std::uint32_t WM_VESK_IMPORT_ABORT = 0x800F;
-
     // The window's queue receives the abort messages; null means the application's queue.
     TImportForm(QWidget* owner, platform::UiEventQueue* window);
     ~TImportForm() override;

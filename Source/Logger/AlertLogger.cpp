@@ -3,22 +3,15 @@
 #include "MultiThread/Lock.h"
 #include "Platform/UiEventQueue.h"
 
-namespace {
-bool isCategory(std::int32_t category)
-{
-    return category >= 0 && category < AlertLogger::kCategoryCount;
-}
-}  // namespace
-
 AlertLogger::AlertLogger(platform::UiEventQueue* window) : m_window(window) {}
 
 AlertLogger::~AlertLogger() = default;
 
 void AlertLogger::addAlert(const PrecisionTimestamp& timestamp, const std::string& title,
-                           const std::string& body, std::int32_t category,
+                           const std::string& body, AlertCategory category,
                            std::uint64_t sequenceNumber)
 {
-    if (!isCategory(category))
+    if (!isValidAlertCategory(category))
         return;
     bool notify = false;
     {
@@ -31,7 +24,7 @@ void AlertLogger::addAlert(const PrecisionTimestamp& timestamp, const std::strin
         alert->body = body;
         alert->category = category;
         alert->sequenceNumber = sequenceNumber;
-        if (m_categoryFilter[category]) {
+        if (m_categoryFilter[toInt(category)]) {
             m_shownAlerts.push_back(alert.get());
             m_shownCount = static_cast<std::int32_t>(m_shownAlerts.size());
             notify = true;
@@ -69,21 +62,21 @@ bool AlertLogger::isEnabled() const
     return m_enabled;
 }
 
-void AlertLogger::setCategoryFilter(std::int32_t category, bool shown)
+void AlertLogger::setCategoryFilter(AlertCategory category, bool shown)
 {
-    if (!isCategory(category))
+    if (!isValidAlertCategory(category))
         return;
     Lock lock(m_guard);
-    m_categoryFilter[category] = shown;
+    m_categoryFilter[toInt(category)] = shown;
     rebuildShown();
 }
 
-bool AlertLogger::getCategoryFilter(std::int32_t category) const
+bool AlertLogger::getCategoryFilter(AlertCategory category) const
 {
-    if (!isCategory(category))
+    if (!isValidAlertCategory(category))
         return false;
     Lock lock(m_guard);
-    return m_categoryFilter[category];
+    return m_categoryFilter[toInt(category)];
 }
 
 void AlertLogger::showAll()
@@ -106,7 +99,7 @@ void AlertLogger::rebuildShown()
 {
     m_shownAlerts.clear();
     for (const auto& alert : m_alerts) {
-        if (m_categoryFilter[alert->category])
+        if (m_categoryFilter[toInt(alert->category)])
             m_shownAlerts.push_back(alert.get());
     }
     m_shownCount = static_cast<std::int32_t>(m_shownAlerts.size());

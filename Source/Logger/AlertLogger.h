@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "MultiThread/CriticalSection.h"
+#include "Platform/WindowMessages.h"
+#include "Protocol/AlertCategory.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
 
 namespace platform {
@@ -18,27 +20,11 @@ class UiEventQueue;
 // while the GUI thread reads and filters, so every operation holds the object's lock.
 class AlertLogger {
 public:
-    static constexpr std::uint32_t WM_VESK_ALERTS_CHANGED = 0x800C;
-    static constexpr int kCategoryCount = 9;
-
-    // Categories; 7 (inconsistent message) is raised by no caller.
-    enum Category : std::int32_t {
-        None = 0,
-        InvalidFrame = 1,
-        FrameReject = 2,
-        ReceiveFailure = 3,
-        TransmitFailure = 4,
-        TransmitError = 5,
-        BadMessage = 6,
-        InconsistentMessage = 7,
-        ReceiveTimeout = 8,
-    };
-
     struct Alert {
         PrecisionTimestamp timestamp;
         std::string title;
         std::string body;
-        std::int32_t category = 0;
+        AlertCategory category = AlertCategory::None;
         std::uint64_t sequenceNumber = 0;
     };
 
@@ -50,15 +36,15 @@ public:
 
     // Recorded only while enabled; a category outside 0 to 8 is ignored.
     void addAlert(const PrecisionTimestamp& timestamp, const std::string& title,
-                  const std::string& body, std::int32_t category, std::uint64_t sequenceNumber);
+                  const std::string& body, AlertCategory category, std::uint64_t sequenceNumber);
     void clear();
     void enable();
     void disable();
     bool isEnabled() const;
 
     // A category outside 0 to 8 is ignored.
-    void setCategoryFilter(std::int32_t category, bool shown);
-    bool getCategoryFilter(std::int32_t category) const;
+    void setCategoryFilter(AlertCategory category, bool shown);
+    bool getCategoryFilter(AlertCategory category) const;
     void showAll();
     void hideAll();
 
@@ -79,7 +65,7 @@ private:
     std::vector<std::unique_ptr<Alert>> m_alerts;
     std::vector<const Alert*> m_shownAlerts;
     platform::UiEventQueue* m_window;
-    bool m_categoryFilter[kCategoryCount] = {};
+    bool m_categoryFilter[kAlertCategoryCount] = {};
     std::int32_t m_shownCount = 0;
     bool m_enabled = false;
 };

@@ -160,17 +160,17 @@ const Key kKeys[] = {
 // The alert keys with their alert-list categories.
 struct AlertKey {
     bool IniParser::*flag;
-    std::int32_t category;
+    AlertCategory category;
     LogType type;
 };
 const AlertKey kAlertKeys[] = {
-    {&IniParser::alertOnInvalidFrames, 1, LogType::InvalidFrame},
-    {&IniParser::alertOnRejectedFrames, 2, LogType::FrameReject},
-    {&IniParser::alertOnRXFailures, 3, LogType::RxFailure},
-    {&IniParser::alertOnTXFailures, 4, LogType::TxFailure},
-    {&IniParser::alertOnTXErrors, 5, LogType::TxError},
-    {&IniParser::alertOnRXTimeouts, 8, LogType::RxTimeout},
-    {&IniParser::alertOnBadMessages, 6, LogType::BadMessage},
+    {&IniParser::alertOnInvalidFrames, AlertCategory::InvalidFrame, LogType::InvalidFrame},
+    {&IniParser::alertOnRejectedFrames, AlertCategory::FrameReject, LogType::FrameReject},
+    {&IniParser::alertOnRXFailures, AlertCategory::ReceiveFailure, LogType::RxFailure},
+    {&IniParser::alertOnTXFailures, AlertCategory::TransmitFailure, LogType::TxFailure},
+    {&IniParser::alertOnTXErrors, AlertCategory::TransmitError, LogType::TxError},
+    {&IniParser::alertOnRXTimeouts, AlertCategory::ReceiveTimeout, LogType::RxTimeout},
+    {&IniParser::alertOnBadMessages, AlertCategory::BadMessage, LogType::BadMessage},
 };
 
 const char* const kFileNameKey = "FileName";

@@ -8,6 +8,7 @@
 
 #include "Logger/LogType.h"
 #include "MultiThread/VeskException.h"
+#include "Protocol/AlertCategory.h"
 
 namespace platform {
 class IniFile;
@@ -57,7 +58,7 @@ public:
     std::vector<TypeFilterSetting> typeFilterSettings() const;
     // The alert keys: category of the alert list, its log type, and the value.
     struct AlertSetting {
-        std::int32_t category;
+        AlertCategory category;
         LogType type;
         bool shown;
     };

@@ -1,124 +1,69 @@
 #include "Logger/LogClassification.h"
 
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 
 #include "Protocol/DraskMessage.h"
-#include "Protocol/EngineersTerminal/HostStatus.h"
-#include "Protocol/EngineersTerminal/LinkMessageReport.h"
-#include "Protocol/EngineersTerminal/LoggingControl.h"
-#include "Protocol/EngineersTerminal/StationStatusData.h"
-#include "Protocol/EngineersTerminal/StationStatusRequest.h"
 #include "Protocol/InstToLcc.h"
 #include "Protocol/LccToInst.h"
-#include "Protocol/Outstation/AlertAcknowledge.h"
-#include "Protocol/Outstation/DeviceData.h"
-#include "Protocol/Outstation/DeviceModificationReply.h"
-#include "Protocol/Outstation/DeviceModificationRequest.h"
-#include "Protocol/Outstation/DraskAlert.h"
-#include "Protocol/Outstation/ExtendedStatusReply.h"
-#include "Protocol/Outstation/ExtendedStatusRequest.h"
-#include "Protocol/Outstation/OutstationControl.h"
-#include "Protocol/Outstation/OutstationUpdateTime.h"
-#include "Protocol/Outstation/TrafficData.h"
-#include "Protocol/Outstation/VehicleData.h"
+#include "Protocol/MessageTable.h"
 
 namespace {
 
-// One class of one family and its type. For the instation-LCC families (InstToLcc, LccToInst) the
-// type is the transponder-link type; on the LCC link it becomes type + 19, unless the row is
-// marked as the same on both links (the polls and the mode).
-struct Row {
-    MessageFamily family;
-    std::type_index messageClass;
+// What a class's row says about one of the two classifications.
+struct Found {
     LogType type;
-    bool sameOnBothLinks = false;
+    bool sameOnBothLinks;
 };
 
-template <typename Message>
-Row row(MessageFamily family, LogType type, bool sameOnBothLinks = false)
-{
-    return Row{family, std::type_index(typeid(Message)), type, sameOnBothLinks};
-}
-
-using Table = std::unordered_map<std::type_index, Row>;
-
-Table makeTable(std::initializer_list<Row> rows)
-{
-    Table table;
-    for (const Row& r : rows)
-        table.emplace(r.messageClass, r);
-    return table;
-}
+// A row added at run time for a class of a later folder.
+struct AddedRow {
+    MessageFamily family;
+    LogType type;
+    bool sameOnBothLinks;
+};
+using AddedRows = std::unordered_map<std::type_index, AddedRow>;
 
 // Guards the rows added at run time; lookups share it.
-std::shared_mutex& tableGuard()
+std::shared_mutex& addedGuard()
 {
     static std::shared_mutex guard;
     return guard;
 }
 
-// Messages logged by the router, the monitor and the simulations. Families still to come add
-// their rows here: the transponder link (41 to 58 for the VeskToTransponder requests and the
-// TransponderToVesk replies), the simulated outstations (their Sim classes take the outstation
-// types 2 to 12), the LCC links (InstToLcc, LccToInst, VeskToLcc, LccToVesk), and the STL replies
-// of the Engineer's Terminal on the outstation link (38, 40).
-Table& messageTable()
+AddedRows& addedRows(LogClassificationTable table)
 {
-    using F = MessageFamily;
-    static Table table = makeTable({
-        row<DeviceData>(F::VeskToOutstation, LogType::DeviceData),
-        row<DeviceModificationRequest>(F::VeskToOutstation, LogType::DeviceModificationRequest),
-        row<ExtendedStatusRequest>(F::VeskToOutstation, LogType::ExtendedStatusRequest),
-        row<OutstationControl>(F::VeskToOutstation, LogType::OutstationControl),
-        row<OutstationUpdateTime>(F::VeskToOutstation, LogType::OutstationUpdateTime),
-        row<AlertAcknowledge>(F::VeskToOutstation, LogType::AlertAcknowledge),
-
-        row<DeviceModificationReply>(F::OutstationToVesk, LogType::DeviceModificationReply),
-        row<ExtendedStatusReply>(F::OutstationToVesk, LogType::ExtendedStatusReply),
-        row<TrafficData>(F::OutstationToVesk, LogType::TrafficData),
-        row<VehicleData>(F::OutstationToVesk, LogType::VehicleData),
-        row<DraskAlert>(F::OutstationToVesk, LogType::DraskAlert),
-    });
-    return table;
+    static AddedRows message;
+    static AddedRows engineersTerminal;
+    return table == LogClassificationTable::Message ? message : engineersTerminal;
 }
 
-// Messages of the Engineer's Terminal link. Still to come: the script's FrameMessage (33) and the
-// STL requests and replies (34 to 40).
-Table& etTable()
+// The class's type in one classification: a row added at run time replaces the message table's
+// row. Nothing for a class without a type there, or under another family than its own.
+std::optional<Found> find(LogClassificationTable table, const DraskMessage& message)
 {
-    using F = MessageFamily;
-    static Table table = makeTable({
-        row<DeviceModificationRequest>(F::VeskToOutstation, LogType::EtDeviceModificationRequest),
-        row<ExtendedStatusRequest>(F::VeskToOutstation, LogType::EtExtendedStatusRequest),
-        row<LoggingControl>(F::VeskToOutstation, LogType::EtLoggingControl),
-
-        row<DeviceModificationReply>(F::OutstationToVesk, LogType::EtDeviceModificationReply),
-        row<ExtendedStatusReply>(F::OutstationToVesk, LogType::EtExtendedStatusReply),
-        row<HostStatus>(F::OutstationToVesk, LogType::EtHostStatus),
-        row<DraskAlert>(F::OutstationToVesk, LogType::EtDraskAlert),
-        row<VehicleData>(F::OutstationToVesk, LogType::EtVehicleData),
-
-        row<StationStatusRequest>(F::VeskToTransponder, LogType::EtStationStatusRequest),
-
-        row<StationStatusData>(F::TransponderToVesk, LogType::EtStationStatusData),
-        row<LinkMessageReport>(F::TransponderToVesk, LogType::EtLinkMessageReport),
-    });
-    return table;
-}
-
-// A copy, so that no reference into the table outlives the shared lock.
-bool find(const Table& table, const DraskMessage& message, Row& found)
-{
-    std::shared_lock<std::shared_mutex> lock(tableGuard());
-    auto it = table.find(std::type_index(typeid(message)));
-    if (it == table.end() || it->second.family != message.getFamily())
-        return false;
-    found = it->second;
-    return true;
+    {
+        std::shared_lock<std::shared_mutex> lock(addedGuard());
+        const AddedRows& added = addedRows(table);
+        const auto it = added.find(std::type_index(typeid(message)));
+        if (it != added.end()) {
+            if (it->second.family != message.getFamily())
+                return std::nullopt;
+            return Found{it->second.type, it->second.sameOnBothLinks};
+        }
+    }
+    const MessageRow* row = findMessageRow(typeid(message));
+    if (row == nullptr || row->family != message.getFamily())
+        return std::nullopt;
+    const std::optional<LogType>& type =
+        table == LogClassificationTable::Message ? row->logType : row->engineersTerminalType;
+    if (!type.has_value())
+        return std::nullopt;
+    return Found{*type, row->sameOnBothLinks};
 }
 
 std::uint8_t lccLinkFlag(const DraskMessage& message)
@@ -132,8 +77,7 @@ std::uint8_t lccLinkFlag(const DraskMessage& message)
 
 LogType classifyMessage(const DraskMessage& message)
 {
-    Row found{MessageFamily::VeskToOutstation, std::type_index(typeid(void)), LogType::System};
-    const Row* r = find(messageTable(), message, found) ? &found : nullptr;
+    const std::optional<Found> r = find(LogClassificationTable::Message, message);
     switch (message.getFamily()) {
     case MessageFamily::VeskToOutstation:
         return r ? r->type : LogType::GenericOutstation;
@@ -170,8 +114,8 @@ LogType classifyEtMessage(const DraskMessage& message)
     case MessageFamily::OutstationToVesk:
     case MessageFamily::VeskToTransponder:
     case MessageFamily::TransponderToVesk: {
-        Row found{MessageFamily::VeskToOutstation, std::type_index(typeid(void)), LogType::System};
-        return find(etTable(), message, found) ? found.type : LogType::System;
+        const std::optional<Found> r = find(LogClassificationTable::EngineersTerminal, message);
+        return r ? r->type : LogType::System;
     }
     default:
         return LogType::System;
@@ -198,8 +142,7 @@ LogType classifyFrame(FrameType type)
 void addLogClassification(LogClassificationTable table, MessageFamily family,
                           const std::type_info& messageClass, LogType type, bool sameOnBothLinks)
 {
-    Table& target = table == LogClassificationTable::Message ? messageTable() : etTable();
-    std::unique_lock<std::shared_mutex> lock(tableGuard());
-    target.insert_or_assign(std::type_index(messageClass),
-                            Row{family, std::type_index(messageClass), type, sameOnBothLinks});
+    std::unique_lock<std::shared_mutex> lock(addedGuard());
+    addedRows(table).insert_or_assign(std::type_index(messageClass),
+                                      AddedRow{family, type, sameOnBothLinks});
 }

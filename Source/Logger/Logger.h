@@ -10,6 +10,7 @@
 #include "Logger/LogEntry.h"
 #include "Logger/LogType.h"
 #include "MultiThread/CriticalSection.h"
+#include "Platform/WindowMessages.h"
 #include "Utility/RotatingFileWriter.h"
 
 class DraskMessage;
@@ -31,7 +32,6 @@ class Logger {
 public:
     // Posted to the GUI thread when display updates are waiting; its handler calls
     // applyDisplayUpdates().
-    static constexpr std::uint32_t WM_VESK_LOG_DISPLAY = 0x8100;
     static constexpr std::int32_t kDefaultCacheLimit = 9000;
     static constexpr std::int64_t kDefaultMaxFileBytes = 1048576;
 

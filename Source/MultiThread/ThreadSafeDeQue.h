@@ -43,9 +43,6 @@ public:
         return true;
     }
 
-    // Another name for popFront.
-    bool dropFront() { return this->popFront(); }
-
     // Removes up to n elements from the front; false only when the queue was empty.
     bool removeFront(std::uint32_t n)
     {

@@ -1,20 +1,7 @@
 #include "Protocol/MessageDecoder.h"
 
 #include "Platform/Assert.h"
-#include "Protocol/EngineersTerminal/HostStatus.h"
-#include "Protocol/EngineersTerminal/LinkMessageReport.h"
-#include "Protocol/EngineersTerminal/StationStatusData.h"
-#include "Protocol/Outstation/AlertAcknowledge.h"
-#include "Protocol/Outstation/DeviceData.h"
-#include "Protocol/Outstation/DeviceModificationReply.h"
-#include "Protocol/Outstation/DeviceModificationRequest.h"
-#include "Protocol/Outstation/DraskAlert.h"
-#include "Protocol/Outstation/ExtendedStatusReply.h"
-#include "Protocol/Outstation/ExtendedStatusRequest.h"
-#include "Protocol/Outstation/OutstationControl.h"
-#include "Protocol/Outstation/OutstationUpdateTime.h"
-#include "Protocol/Outstation/TrafficData.h"
-#include "Protocol/Outstation/VehicleData.h"
+#include "Protocol/MessageTable.h"
 #include "Protocol/StationModelLookup.h"
 
 namespace {
@@ -32,11 +19,6 @@ std::optional<std::int32_t> algorithm2LaneByte(const OutstationLookup* outstatio
         return std::nullopt;
     }
     return parameters[1];
-}
-
-bool belongsTo(MessageFamily family, MessageFamily first, MessageFamily second)
-{
-    return family == first || family == second;
 }
 
 }  // namespace
@@ -63,58 +45,14 @@ MessageDecoder::MessageDecoder(const ByteSequence& bytes, const LccLookup* lcc)
 {
 }
 
-const MessageDecoder::Table* MessageDecoder::tableFor(OperatingMode mode)
-{
-    static const Table outstationLink{&MessageDecoder::decodeOutstationMessage,
-                                      MessageFamily::OutstationToVesk,
-                                      MessageFamily::VeskToOutstation};
-    static const Table transponderLink{&MessageDecoder::decodeTransponderMessage,
-                                       MessageFamily::TransponderToVesk,
-                                       MessageFamily::VeskToTransponder};
-    static const Table simulatedOutstations{&MessageDecoder::decodeSimOutstationMessage,
-                                            MessageFamily::TransponderToVesk,
-                                            MessageFamily::VeskToTransponder};
-    static const Table simulatedTransponder{&MessageDecoder::decodeSimTransponderMessage,
-                                            MessageFamily::LccToVesk, MessageFamily::VeskToLcc};
-    static const Table simulatedLcc{&MessageDecoder::decodeSimLccMessage, MessageFamily::LccToInst,
-                                    MessageFamily::InstToLcc};
-    static const Table lccLink{&MessageDecoder::decodeLccMessage, MessageFamily::LccToInst,
-                               MessageFamily::InstToLcc};
-
-    switch (mode) {
-    case OperatingMode::TransponderOutstation:
-    case OperatingMode::InstationOutstation:
-    case OperatingMode::Oal:
-    case OperatingMode::IpOal:
-    case OperatingMode::IpMonitor:
-        return &outstationLink;
-    case OperatingMode::LccTransponder:
-        return &transponderLink;
-    case OperatingMode::OutstationSimulation:
-    case OperatingMode::OutstationSimulationIp:
-        return &simulatedOutstations;
-    case OperatingMode::TransponderSimulation:
-        return &simulatedTransponder;
-    case OperatingMode::LccSimulation:
-        return &simulatedLcc;
-    case OperatingMode::InstationLcc:
-    case OperatingMode::InstationLccIp:
-        return &lccLink;
-    default:
-        // Off, the Engineer's Terminal modes, HDLC Monitor and Replay (the monitor builds its
-        // decoders with a link's mode) and any other value.
-        return nullptr;
-    }
-}
-
 std::unique_ptr<DraskMessage> MessageDecoder::decode(std::uint8_t acknowledgementAllowed,
                                                      std::uint8_t deviceAddress,
                                                      std::uint8_t lccLinkFlagGiven,
                                                      std::uint8_t compareAnyway,
                                                      std::uint8_t lccLinkFlag)
 {
-    const Table* table = tableFor(m_mode);
-    if (table == nullptr || m_bytes.empty()) {
+    const std::optional<DecodeTable> table = decodeTableFor(m_mode);
+    if (!table.has_value() || m_bytes.empty()) {
         return nullptr;
     }
     Arguments arguments{acknowledgementAllowed, deviceAddress, lccLinkFlagGiven, compareAnyway,
@@ -125,95 +63,30 @@ std::unique_ptr<DraskMessage> MessageDecoder::decode(std::uint8_t acknowledgemen
         arguments.compareAnyway = 0;
         arguments.lccLinkFlag = 0;
     }
-    std::unique_ptr<DraskMessage> message = (this->*table->build)(arguments);
+    return build(*table, arguments);
+}
+
+std::unique_ptr<DraskMessage> MessageDecoder::build(DecodeTable table,
+                                                    const Arguments& arguments) const
+{
+    // The acknowledgement goes before any code, on the tables that have one.
+    const MessageRow* row = findAcknowledgementRow(table);
+    if (row == nullptr || !isAcknowledgement(arguments.acknowledgementAllowed)) {
+        row = findDecodeRow(table, m_bytes[0]);
+    }
+    if (row == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<DraskMessage> message = row->factory(*this, arguments);
     if (!message) {
         return nullptr;
     }
-    const bool inTable = belongsTo(message->getFamily(), table->firstFamily, table->secondFamily);
+    const bool inTable = belongsTo(message->getFamily(), table);
     VESK_ASSERT(inTable);
     if (!inTable || !message->describe()) {
         return nullptr;
     }
     return message;
-}
-
-// ---- Outstation link (TransponderOutstation, InstationOutstation, Oal, IpOal, IpMonitor).
-
-std::unique_ptr<DraskMessage> MessageDecoder::decodeOutstationMessage(const Arguments&) const
-{
-    switch (m_bytes[0]) {
-    case OutstationUpdateTime::code:
-        return std::make_unique<OutstationUpdateTime>(m_bytes);
-    case 0x10:
-        return std::make_unique<DeviceModificationRequest>(m_bytes);
-    case 0x11:
-        return std::make_unique<ExtendedStatusRequest>(m_bytes);
-    case OutstationControl::code:
-        return std::make_unique<OutstationControl>(m_bytes);
-    case DeviceData::code:
-        return std::make_unique<DeviceData>(m_bytes);
-    case 0x20:
-        return std::make_unique<DeviceModificationReply>(m_bytes);
-    case 0x21:
-        return std::make_unique<ExtendedStatusReply>(m_bytes);
-    case 0x30:
-        return std::make_unique<DraskAlert>(m_bytes);
-    case TrafficData::code:
-        return std::make_unique<TrafficData>(m_bytes, outstationLaneCount());
-    case VehicleData::code:
-        // The instation-outstation link carries no vehicle data.
-        if (m_mode == OperatingMode::InstationOutstation) {
-            return nullptr;
-        }
-        return std::make_unique<VehicleData>(m_bytes);
-    case AlertAcknowledge::code:
-        return std::make_unique<AlertAcknowledge>(m_bytes);
-    default:
-        return nullptr;
-    }
-}
-
-// ---- Transponder link (LccTransponder). Filled with the transponder-link classes: first
-// isAcknowledgement(arguments.acknowledgementAllowed) gives the acknowledgement whatever the
-// code, then the codes; 0xB6 (null at 2 bytes or fewer) takes transponderLaneCount().
-
-std::unique_ptr<DraskMessage> MessageDecoder::decodeTransponderMessage(const Arguments&) const
-{
-    return nullptr;
-}
-
-// ---- Simulated outstations (OutstationSimulation, OutstationSimulationIp). Filled with the
-// simulated-outstation classes.
-
-std::unique_ptr<DraskMessage> MessageDecoder::decodeSimOutstationMessage(const Arguments&) const
-{
-    return nullptr;
-}
-
-// ---- Simulated transponder (TransponderSimulation). Filled with the simulated-transponder
-// classes; 0xB6 (null at 2 bytes or fewer) takes simTransponderLaneCount().
-
-std::unique_ptr<DraskMessage> MessageDecoder::decodeSimTransponderMessage(const Arguments&) const
-{
-    return nullptr;
-}
-
-// ---- Simulated LCC (LccSimulation). Filled with the simulated-LCC classes, built with
-// simLccLinkFlagFor(arguments.acknowledgementAllowed) (the device address in this mode);
-// 0xB6 (null at 2 bytes or fewer) takes simLccLaneCount(arguments.acknowledgementAllowed).
-
-std::unique_ptr<DraskMessage> MessageDecoder::decodeSimLccMessage(const Arguments&) const
-{
-    return nullptr;
-}
-
-// ---- Instation-LCC link (InstationLcc, InstationLccIp). Filled with the LCC-link classes,
-// built with lccLinkFlagFor(arguments); isAcknowledgement comes first; 0xB6 (null at 2 bytes or
-// fewer) takes lccLaneCount(arguments.deviceAddress) and is null when that has no value.
-
-std::unique_ptr<DraskMessage> MessageDecoder::decodeLccMessage(const Arguments&) const
-{
-    return nullptr;
 }
 
 // ---- Engineer's Terminal replies.
@@ -225,42 +98,9 @@ MessageDecoder::decodeEngineersTerminalMessage(const ByteSequence& bytes,
     if (bytes.empty()) {
         return nullptr;
     }
-    std::unique_ptr<DraskMessage> message;
-    switch (bytes[0]) {
-    case 0x20:
-        message = std::make_unique<DeviceModificationReply>(bytes);
-        break;
-    case 0x21:
-        message = std::make_unique<ExtendedStatusReply>(bytes);
-        break;
-    case 0x24:
-        message = std::make_unique<HostStatus>(bytes);
-        break;
-    case 0x25:
-        message = std::make_unique<StationStatusData>(bytes);
-        break;
-    case 0x30:
-        message = std::make_unique<DraskAlert>(bytes);
-        break;
-    case LinkMessageReport::code: {
-        // The report is about the host transponder's configured outstation at its slave address.
-        const OutstationLookup* outstation = nullptr;
-        if (hostTransponder != nullptr && bytes.size() > 5) {
-            outstation = hostTransponder->findStaticOutstation(bytes[5]);
-        }
-        message = std::make_unique<LinkMessageReport>(bytes, outstation);
-        break;
-    }
-    case VehicleData::code:
-        message = std::make_unique<VehicleData>(bytes);
-        break;
-    default:
-        return nullptr;
-    }
-    if (!message->describe()) {
-        return nullptr;
-    }
-    return message;
+    MessageDecoder decoder(bytes, hostTransponder);
+    decoder.setMode(OperatingMode::EngineersTerminal);
+    return decoder.build(DecodeTable::EngineersTerminal, Arguments{});
 }
 
 // ---- Shared rules.
@@ -323,4 +163,32 @@ std::optional<std::int32_t> MessageDecoder::lccLaneCount(std::uint8_t deviceAddr
         return std::nullopt;
     }
     return algorithm2LaneByte(outstation).value_or(0);
+}
+
+std::uint8_t MessageDecoder::linkFlagFor(const Arguments& arguments) const
+{
+    if (m_mode == OperatingMode::LccSimulation) {
+        return simLccLinkFlagFor(arguments.acknowledgementAllowed);
+    }
+    return lccLinkFlagFor(arguments);
+}
+
+std::optional<std::int32_t> MessageDecoder::trafficDataLaneCount(const Arguments& arguments) const
+{
+    if (m_bytes.size() <= 2) {
+        return std::nullopt;
+    }
+    switch (m_mode) {
+    case OperatingMode::LccTransponder:
+        return transponderLaneCount();
+    case OperatingMode::TransponderSimulation:
+        return simTransponderLaneCount();
+    case OperatingMode::LccSimulation:
+        return simLccLaneCount(arguments.acknowledgementAllowed);
+    case OperatingMode::InstationLcc:
+    case OperatingMode::InstationLccIp:
+        return lccLaneCount(arguments.deviceAddress);
+    default:
+        return std::nullopt;
+    }
 }

@@ -11,13 +11,15 @@
 class LccLookup;
 class OutstationLookup;
 class TransponderLookup;
+enum class DecodeTable : std::uint8_t;
 
 // Turns one received or monitored application message into an object of the class its code
 // names on the link of the operating mode, checks it with describe() and hands it to the caller.
 // A decoder lives for one message: construct, optionally setMode, decode once.
 //
-// Every mode's table is one member function below (decodeOutstationMessage, ...); a message
-// family that is built later fills in its own table and nothing else.
+// The tables are the rows of the message table (MessageTable.h): a message family that is built
+// later adds its rows there and nothing here. The rows' factories build their classes from what
+// the decoder offers below: the bytes, the mode, the look-ups and the shared rules.
 class MessageDecoder {
 public:
     // The five arguments of decode().
@@ -48,6 +50,12 @@ public:
 
     void setMode(OperatingMode mode) { m_mode = mode; }
     OperatingMode getMode() const { return m_mode; }
+
+    const ByteSequence& bytes() const { return m_bytes; }
+    // The look-ups the constructor was given (the host transponder for the Engineer's Terminal).
+    const OutstationLookup* outstation() const { return m_outstation; }
+    const TransponderLookup* transponder() const { return m_transponder; }
+    const LccLookup* lcc() const { return m_lcc; }
 
     // A new, described message owned by the caller; null for a mode without a table, an empty
     // message, a code the table does not hold, a message the table refuses, or bytes whose
@@ -88,23 +96,18 @@ public:
     // made), 0 when its parameters are too short.
     std::optional<std::int32_t> lccLaneCount(std::uint8_t deviceAddress) const;
 
-private:
-    using TableFunction = std::unique_ptr<DraskMessage> (MessageDecoder::*)(const Arguments&) const;
-    struct Table {
-        TableFunction build;
-        // Every class of a table derives from one of its two direction bases.
-        MessageFamily firstFamily;
-        MessageFamily secondFamily;
-    };
-    static const Table* tableFor(OperatingMode mode);
+    // ---- The rules chosen by mode, for the rows' factories.
+    // The LCC-link flag: simLccLinkFlagFor(argument 1) in LccSimulation, else lccLinkFlagFor.
+    std::uint8_t linkFlagFor(const Arguments& arguments) const;
+    // The lane count of a 0xB6 TRAFFIC DATA: none at 2 bytes or fewer, else transponderLaneCount
+    // (LccTransponder), simTransponderLaneCount (TransponderSimulation), simLccLaneCount(argument
+    // 1) (LccSimulation), lccLaneCount(argument 2) (InstationLcc, InstationLccIp); none in any
+    // other mode.
+    std::optional<std::int32_t> trafficDataLaneCount(const Arguments& arguments) const;
 
-    // One table per link.
-    std::unique_ptr<DraskMessage> decodeOutstationMessage(const Arguments& arguments) const;
-    std::unique_ptr<DraskMessage> decodeTransponderMessage(const Arguments& arguments) const;
-    std::unique_ptr<DraskMessage> decodeSimOutstationMessage(const Arguments& arguments) const;
-    std::unique_ptr<DraskMessage> decodeSimTransponderMessage(const Arguments& arguments) const;
-    std::unique_ptr<DraskMessage> decodeSimLccMessage(const Arguments& arguments) const;
-    std::unique_ptr<DraskMessage> decodeLccMessage(const Arguments& arguments) const;
+private:
+    // The row of the table for the bytes, built and described; null otherwise.
+    std::unique_ptr<DraskMessage> build(DecodeTable table, const Arguments& arguments) const;
 
     ByteSequence m_bytes;
     const OutstationLookup* m_outstation = nullptr;

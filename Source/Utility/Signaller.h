@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Platform/WindowMessages.h"
+
 namespace platform {
 class UiEventQueue;
 }
@@ -11,13 +13,6 @@ class UiEventQueue;
 // sent, so the caller does not wait for the window. The program builds one with its services.
 class Signaller {
 public:
-    static constexpr std::uint32_t WM_VESK_RX_FLASH = 0x8017;
-    static constexpr std::uint32_t WM_VESK_TX_FLASH = 0x8018;
-    static constexpr std::uint32_t WM_VESK_IP_SIM_CONNECTED = 0x8023;
-    static constexpr std::uint32_t WM_VESK_IP_SIM_DISCONNECTED = 0x8024;
-    static constexpr std::uint32_t WM_VESK_IP_IDLE_CLOSED = 0x8025;
-    static constexpr std::uint32_t WM_VESK_IP_SIM_CONNECTING = 0x8027;
-
     // The queue is not owned and outlives the signaller; null posts nothing.
     explicit Signaller(platform::UiEventQueue* queue) : m_queue(queue) {}
     virtual ~Signaller() = default;

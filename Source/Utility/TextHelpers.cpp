@@ -435,12 +435,6 @@ bool isValidElectronicAddress(std::string text, std::uint8_t& controlOffice, std
     return true;
 }
 
-bool parseElectronicAddress(const std::string& text, std::uint8_t& controlOffice, std::uint8_t& lcc,
-                            std::uint8_t& transponder, std::uint8_t& outstation)
-{
-    return isValidElectronicAddress(text, controlOffice, lcc, transponder, outstation);
-}
-
 bool parseVersionNumber(std::string text, const char* const accepted[], std::size_t count,
                         std::string& version, bool& flag)
 {
@@ -470,10 +464,4 @@ bool parseVersionNumber(std::string text, const char* const accepted[], std::siz
         }
     }
     return false;
-}
-
-bool isValidVersion(const std::string& text, const char* const accepted[], std::size_t count,
-                    std::string& version, bool& flag)
-{
-    return parseVersionNumber(text, accepted, count, version, flag);
 }

@@ -69,14 +69,8 @@ bool isValidGeographicAddress(std::string text);
 // transponder, outstation). On failure all four are 0.
 bool isValidElectronicAddress(std::string text, std::uint8_t& controlOffice, std::uint8_t& lcc,
                               std::uint8_t& transponder, std::uint8_t& outstation);
-// The same check under the name the station-model readers use.
-bool parseElectronicAddress(const std::string& text, std::uint8_t& controlOffice, std::uint8_t& lcc,
-                            std::uint8_t& transponder, std::uint8_t& outstation);
 // "major.minor.n" with n "1" or "2": major.minor must equal one of the accepted versions. On
 // success the version text is that entry and the flag is true for n = 2; nothing is written on
 // failure.
 bool parseVersionNumber(std::string text, const char* const accepted[], std::size_t count,
                         std::string& version, bool& flag);
-// The same check under the name the station-model readers use.
-bool isValidVersion(const std::string& text, const char* const accepted[], std::size_t count,
-                    std::string& version, bool& flag);

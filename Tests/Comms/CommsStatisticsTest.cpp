@@ -7,12 +7,13 @@
 
 #include "Comms/AdapterTestSupport.h"
 #include "Platform/UiEventQueue.h"
+#include "Platform/WindowMessages.h"
 #include "Utility/Signaller.h"
 
 namespace {
 
-constexpr std::uint32_t kRxFlash = 0x8017;
-constexpr std::uint32_t kTxFlash = 0x8018;
+constexpr std::uint32_t kRxFlash = WM_VESK_RX_FLASH;
+constexpr std::uint32_t kTxFlash = WM_VESK_TX_FLASH;
 
 class CommsStatisticsTest : public ::testing::Test {
 protected:

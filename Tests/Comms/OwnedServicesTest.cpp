@@ -9,12 +9,13 @@
 #include "Comms/Adapters/LoopbackSccDevicePair.h"
 #include "Comms/Adapters/SimSccDevice.h"
 #include "Platform/Assert.h"
+#include "Platform/WindowMessages.h"
 #include "Protocol/Frames/SDLCFrame.h"
 
 namespace {
 
-constexpr std::uint32_t kRxFlash = 0x8017;
-constexpr std::uint32_t kTxFlash = 0x8018;
+constexpr std::uint32_t kRxFlash = WM_VESK_RX_FLASH;
+constexpr std::uint32_t kTxFlash = WM_VESK_TX_FLASH;
 
 TEST(OwnedServices, ServicesReferToTheHoldersOwnObjects)
 {
@@ -61,10 +62,10 @@ TEST(OwnedServices, EveryReportGoesToTheWindowGiven)
     holder.statistics().countTxError(4);
     holder.alerts().enable();
     holder.alerts().showAll();
-    holder.alerts().addAlert(PrecisionTimestamp(), "TX ERROR", "", AlertLogger::TransmitError, 0);
+    holder.alerts().addAlert(PrecisionTimestamp(), "TX ERROR", "", AlertCategory::TransmitError, 0);
     EXPECT_EQ(window.count(kRxFlash, 0), 1u);
     EXPECT_EQ(window.count(kTxFlash, 1), 1u);
-    EXPECT_EQ(window.count(AlertLogger::WM_VESK_ALERTS_CHANGED, 0), 1u);
+    EXPECT_EQ(window.count(WM_VESK_ALERTS_CHANGED, 0), 1u);
 }
 
 TEST(OwnedServices, TwoHoldersShareNothing)

@@ -322,7 +322,7 @@ TEST_F(SDLCParserTest, ProgressIsPostedAfterEveryFrame)
     window.drain();
     ASSERT_EQ(seen.size(), 3u);
     for (std::size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_EQ(seen[i].id, SDLCParser::WM_VESK_IMPORT_PROGRESS);
+        EXPECT_EQ(seen[i].id, WM_VESK_IMPORT_PROGRESS);
         EXPECT_EQ(seen[i].wParam, i + 1);
         EXPECT_GE(seen[i].lParam, 0);
         EXPECT_LE(seen[i].lParam, 100);

@@ -33,24 +33,24 @@ TEST_F(SccDeviceTest, FailureIsReportedInFourPlaces)
     using S = SccDevice;
     const struct {
         const char* traceText;
-        std::int32_t logType;
+        LogType logType;
         const char* summary;
-        std::int32_t category;
+        AlertCategory category;
         unsigned counts;
         int array;  // the counter the report must raise for the address
     } cases[] = {
-        {"RX; INVALID; FRAME=", 83, "INVALID FRAME", 1, S::CountFramingError | S::CountLinkError,
-         CommsStatistics::FramingErrors},
-        {"TX; FAILURE; FRAME=", 85, "TX FAILURE", 4, S::CountTxFailure,
-         CommsStatistics::TxFailures},
-        {"TX; TIMEOUT; FRAME=", 85, "TX TIMEOUT", 4, S::CountTxFailure,
-         CommsStatistics::TxFailures},
-        {"RX; FAILED; FRAME=", 86, "RX FAILURE", 3, S::CountRxFailure | S::CountLinkError,
-         CommsStatistics::RxFailures},
-        {"TX; ERROR; FRAME=05 93; CHECK FRAME=", 87, "TX ERROR", 5, S::CountTxError,
-         CommsStatistics::TxErrors},
-        {"RX; TIMEOUT; FRAME=", 88, "RX TIMEOUT", 8, S::CountRxTimeout | S::CountLinkError,
-         CommsStatistics::RxTimeouts},
+        {"RX; INVALID; FRAME=", LogType::InvalidFrame, "INVALID FRAME", AlertCategory::InvalidFrame,
+         S::CountFramingError | S::CountLinkError, CommsStatistics::FramingErrors},
+        {"TX; FAILURE; FRAME=", LogType::TxFailure, "TX FAILURE", AlertCategory::TransmitFailure,
+         S::CountTxFailure, CommsStatistics::TxFailures},
+        {"TX; TIMEOUT; FRAME=", LogType::TxFailure, "TX TIMEOUT", AlertCategory::TransmitFailure,
+         S::CountTxFailure, CommsStatistics::TxFailures},
+        {"RX; FAILED; FRAME=", LogType::RxFailure, "RX FAILURE", AlertCategory::ReceiveFailure,
+         S::CountRxFailure | S::CountLinkError, CommsStatistics::RxFailures},
+        {"TX; ERROR; FRAME=05 93; CHECK FRAME=", LogType::TxError, "TX ERROR",
+         AlertCategory::TransmitError, S::CountTxError, CommsStatistics::TxErrors},
+        {"RX; TIMEOUT; FRAME=", LogType::RxTimeout, "RX TIMEOUT", AlertCategory::ReceiveTimeout,
+         S::CountRxTimeout | S::CountLinkError, CommsStatistics::RxTimeouts},
     };
     const SDLCFrame frame(5, true, FrameType::SNRM, 0, 0);
     std::size_t index = 0;
@@ -72,7 +72,7 @@ TEST_F(SccDeviceTest, FailureIsReportedInFourPlaces)
             << c.summary;
         const auto entries = records();
         ASSERT_EQ(entries.size(), index + 1);
-        EXPECT_EQ(toInt(entries.back()->getType()), c.logType) << c.summary;
+        EXPECT_EQ(entries.back()->getType(), c.logType) << c.summary;
         EXPECT_EQ(entries.back()->getSummaryText(), c.summary);
         EXPECT_EQ(entries.back()->getDetail(), frame.describe(true));
         EXPECT_EQ(entries.back()->getSequenceNumber(), sequence);
@@ -107,7 +107,7 @@ TEST_F(SccDeviceTest, FailureIsReportedInFourPlaces)
     EXPECT_EQ(records().back()->getType(), LogType::FrameReject);
     EXPECT_EQ(records().back()->getSummaryText(), "FRAME REJECT");
     alerts.hideAll();
-    alerts.setCategoryFilter(AlertLogger::FrameReject, true);
+    alerts.setCategoryFilter(AlertCategory::FrameReject, true);
     ASSERT_EQ(alerts.getCount(), 1);
     EXPECT_EQ(alerts.getSequenceNumber(0), sequence);
 }

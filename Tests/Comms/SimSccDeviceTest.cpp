@@ -6,6 +6,7 @@
 
 #include "Comms/AdapterFixture.h"
 #include "Platform/Clock.h"
+#include "Platform/WindowMessages.h"
 
 namespace {
 
@@ -280,8 +281,8 @@ TEST_F(SimSccDeviceTest, CountsAndTraces)
     const std::string text = traceText();
     EXPECT_NE(text.find("; TX; Address=005; P/F=1; Type=SNRM;"), std::string::npos);
     EXPECT_NE(text.find("; RX; Address=005; P/F=1; Type=UA;"), std::string::npos);
-    EXPECT_EQ(window.count(0x8018, 0), 1u);
-    EXPECT_EQ(window.count(0x8017, 0), 1u);
+    EXPECT_EQ(window.count(WM_VESK_TX_FLASH, 0), 1u);
+    EXPECT_EQ(window.count(WM_VESK_RX_FLASH, 0), 1u);
 }
 
 TEST_F(SimSccDeviceTest, ScriptThatFailsLeavesAutomaticReplies)
@@ -398,7 +399,8 @@ TEST_F(SimSccDeviceTest, ReplayedBroadcastsAreNeitherSignalledNorMissedReplies)
     EXPECT_EQ(stats().getTxCount(), 0u);
     EXPECT_EQ(stats().getRxCount(), 0u);
     EXPECT_EQ(stats().getArrayCount(CommsStatistics::Errors, 0), 0u);
-    EXPECT_EQ(window.count(0x8017, 0) + window.count(0x8018, 0), 0u) << "no indicator flashes";
+    EXPECT_EQ(window.count(WM_VESK_RX_FLASH, 0) + window.count(WM_VESK_TX_FLASH, 0), 0u)
+        << "no indicator flashes";
 }
 
 TEST_F(SimSccDeviceTest, PlainOperations)

@@ -13,7 +13,6 @@
 #include "Protocol/Outstation/TrafficData.h"
 #include "Protocol/Outstation/VehicleData.h"
 
-using namespace model_notifications;
 using configuration_test::RecordingQueue;
 using Entry = RecordingQueue::Entry;
 using Layout = DynamicOutstation::TrafficLayout;

@@ -12,7 +12,6 @@
 #include "ConfigurationTestSupport.h"
 #include "Utility/FileTokenizer.h"
 
-using namespace model_notifications;
 using configuration_test::dataFolder;
 using configuration_test::RecordingQueue;
 using configuration_test::ScratchFolder;

@@ -42,7 +42,7 @@ protected:
         testApplication();
         m_queue.setGuiThread();
         m_queue.setHandler([this](const platform::UiMessage& m) -> std::intptr_t {
-            if (m.id == Logger::WM_VESK_LOG_DISPLAY)
+            if (m.id == WM_VESK_LOG_DISPLAY)
                 m_logger.applyDisplayUpdates();
             return 0;
         });

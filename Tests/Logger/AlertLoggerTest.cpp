@@ -35,7 +35,7 @@ protected:
 TEST_F(AlertLoggerTest, DisabledRecordsNothing)
 {
     m_alerts.showAll();
-    m_alerts.addAlert(m_time, "RX TIMEOUT", "B", 8, 1);
+    m_alerts.addAlert(m_time, "RX TIMEOUT", "B", AlertCategory::ReceiveTimeout, 1);
     EXPECT_EQ(m_alerts.getCount(), 0);
     EXPECT_EQ(m_alerts.getTotalCount(), 0);
     EXPECT_EQ(drain(), 0u);
@@ -44,8 +44,8 @@ TEST_F(AlertLoggerTest, DisabledRecordsNothing)
 TEST_F(AlertLoggerTest, ShownAlertPostsAndReads)
 {
     m_alerts.enable();
-    m_alerts.setCategoryFilter(8, true);
-    m_alerts.addAlert(m_time, "RX TIMEOUT", "B", 8, 42);
+    m_alerts.setCategoryFilter(AlertCategory::ReceiveTimeout, true);
+    m_alerts.addAlert(m_time, "RX TIMEOUT", "B", AlertCategory::ReceiveTimeout, 42);
     ASSERT_EQ(drain(), 1u);
     EXPECT_EQ(m_seen[0].id, 0x800Cu);
     EXPECT_EQ(m_seen[0].wParam, 0u);
@@ -62,13 +62,13 @@ TEST_F(AlertLoggerTest, ShownAlertPostsAndReads)
 TEST_F(AlertLoggerTest, HiddenCategoryIsKeptInItsPlace)
 {
     m_alerts.enable();
-    m_alerts.setCategoryFilter(1, true);
-    m_alerts.addAlert(m_time, "INVALID FRAME", "", 1, 1);
-    m_alerts.addAlert(m_time, "RX FAILURE", "", 3, 2);
-    m_alerts.addAlert(m_time, "INVALID FRAME", "", 1, 3);
+    m_alerts.setCategoryFilter(AlertCategory::InvalidFrame, true);
+    m_alerts.addAlert(m_time, "INVALID FRAME", "", AlertCategory::InvalidFrame, 1);
+    m_alerts.addAlert(m_time, "RX FAILURE", "", AlertCategory::ReceiveFailure, 2);
+    m_alerts.addAlert(m_time, "INVALID FRAME", "", AlertCategory::InvalidFrame, 3);
     EXPECT_EQ(drain(), 2u);  // only the shown ones notify
     EXPECT_EQ(m_alerts.getCount(), 2);
-    m_alerts.setCategoryFilter(3, true);
+    m_alerts.setCategoryFilter(AlertCategory::ReceiveFailure, true);
     EXPECT_EQ(drain(), 0u);
     ASSERT_EQ(m_alerts.getCount(), 3);
     EXPECT_EQ(m_alerts.getSequenceNumber(1), 2u);
@@ -76,20 +76,20 @@ TEST_F(AlertLoggerTest, HiddenCategoryIsKeptInItsPlace)
     EXPECT_EQ(m_alerts.getCount(), 0);
     m_alerts.showAll();
     EXPECT_EQ(m_alerts.getCount(), 3);
-    for (std::int32_t c = 0; c < AlertLogger::kCategoryCount; ++c)
-        EXPECT_TRUE(m_alerts.getCategoryFilter(c));
+    for (std::int32_t c = 0; c < kAlertCategoryCount; ++c)
+        EXPECT_TRUE(m_alerts.getCategoryFilter(toAlertCategory(c)));
 }
 
 TEST_F(AlertLoggerTest, ClearAndDisable)
 {
     m_alerts.enable();
     m_alerts.showAll();
-    m_alerts.addAlert(m_time, "BAD MESSAGE", "", 6, 5);
+    m_alerts.addAlert(m_time, "BAD MESSAGE", "", AlertCategory::BadMessage, 5);
     m_alerts.clear();
     EXPECT_EQ(m_alerts.getCount(), 0);
     EXPECT_EQ(m_alerts.getTotalCount(), 0);
     m_alerts.disable();
-    m_alerts.addAlert(m_time, "BAD MESSAGE", "", 6, 6);
+    m_alerts.addAlert(m_time, "BAD MESSAGE", "", AlertCategory::BadMessage, 6);
     EXPECT_EQ(m_alerts.getTotalCount(), 0);
 }
 
@@ -97,12 +97,12 @@ TEST_F(AlertLoggerTest, CategoriesOutsideTheRangeAreIgnored)
 {
     m_alerts.enable();
     m_alerts.showAll();
-    m_alerts.setCategoryFilter(9, false);
-    m_alerts.setCategoryFilter(-1, false);
-    EXPECT_FALSE(m_alerts.getCategoryFilter(9));
-    m_alerts.addAlert(m_time, "X", "", 9, 1);
-    m_alerts.addAlert(m_time, "X", "", -1, 2);
-    m_alerts.addAlert(m_time, "X", "", 0, 3);
+    m_alerts.setCategoryFilter(toAlertCategory(9), false);
+    m_alerts.setCategoryFilter(toAlertCategory(-1), false);
+    EXPECT_FALSE(m_alerts.getCategoryFilter(toAlertCategory(9)));
+    m_alerts.addAlert(m_time, "X", "", toAlertCategory(9), 1);
+    m_alerts.addAlert(m_time, "X", "", toAlertCategory(-1), 2);
+    m_alerts.addAlert(m_time, "X", "", AlertCategory::None, 3);
     EXPECT_EQ(m_alerts.getTotalCount(), 1);
     EXPECT_EQ(m_alerts.getCount(), 1);
 }
@@ -110,18 +110,20 @@ TEST_F(AlertLoggerTest, CategoriesOutsideTheRangeAreIgnored)
 TEST_F(AlertLoggerTest, AlertsFromWorkerThreadsWhileTheGuiReads)
 {
     m_alerts.enable();
-    m_alerts.setCategoryFilter(4, true);
+    m_alerts.setCategoryFilter(AlertCategory::TransmitFailure, true);
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t) {
         workers.emplace_back([this, t] {
             for (int i = 0; i < 250; ++i)
-                m_alerts.addAlert(m_time, "TX FAILURE", "", (i % 2) ? 4 : 5,
+                m_alerts.addAlert(m_time, "TX FAILURE", "",
+                                  (i % 2) ? AlertCategory::TransmitFailure
+                                          : AlertCategory::TransmitError,
                                   static_cast<std::uint64_t>(t * 1000 + i));
         });
     }
     std::string text;
     for (int i = 0; i < 200; ++i) {
-        m_alerts.setCategoryFilter(5, i % 2 == 0);
+        m_alerts.setCategoryFilter(AlertCategory::TransmitError, i % 2 == 0);
         const std::int32_t count = m_alerts.getCount();
         if (count > 0)
             m_alerts.getAlertText(count - 1, text);
@@ -129,7 +131,7 @@ TEST_F(AlertLoggerTest, AlertsFromWorkerThreadsWhileTheGuiReads)
     for (auto& w : workers)
         w.join();
     EXPECT_EQ(m_alerts.getTotalCount(), 1000);
-    m_alerts.setCategoryFilter(5, false);
+    m_alerts.setCategoryFilter(AlertCategory::TransmitError, false);
     EXPECT_EQ(m_alerts.getCount(), 500);
 }
 

@@ -244,7 +244,7 @@ TEST_F(IniParserTest, ChangedValuesRoundTrip)
     EXPECT_EQ(again.priorityMsgQueueSize, -1);
     bool found = false;
     for (const auto& a : again.alertSettings()) {
-        if (a.category == 8) {
+        if (a.category == AlertCategory::ReceiveTimeout) {
             found = true;
             EXPECT_EQ(a.type, LogType::RxTimeout);
             EXPECT_TRUE(a.shown);

@@ -328,7 +328,7 @@ TEST_F(LoggerTest, SequenceNumbersFromSeveralThreads)
     queue.setGuiThread();
     Logger logger("vesk.log", &display, &queue);
     queue.setHandler([&](const platform::UiMessage& m) -> std::intptr_t {
-        if (m.id == Logger::WM_VESK_LOG_DISPLAY)
+        if (m.id == WM_VESK_LOG_DISPLAY)
             logger.applyDisplayUpdates();
         return 0;
     });
@@ -378,7 +378,7 @@ TEST_F(LoggerTest, QueuedDisplayUpdatesAreBoundedAndOrdered)
     queue.setGuiThread();
     Logger logger("vesk.log", &display, &queue);
     queue.setHandler([&](const platform::UiMessage& m) -> std::intptr_t {
-        if (m.id == Logger::WM_VESK_LOG_DISPLAY)
+        if (m.id == WM_VESK_LOG_DISPLAY)
             logger.applyDisplayUpdates();
         return 0;
     });

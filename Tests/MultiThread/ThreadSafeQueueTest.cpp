@@ -143,12 +143,12 @@ TEST(ThreadSafeDeQue, BothEnds)
     d.pushFront("z");
     EXPECT_TRUE(d.pop(out));
     EXPECT_EQ(out, "z");
-    EXPECT_TRUE(d.dropFront());
+    EXPECT_TRUE(d.popFront());
     EXPECT_TRUE(d.popBack(out));
     EXPECT_EQ(out, "b");
     out = "kept";
     EXPECT_FALSE(d.popBack(out));
-    EXPECT_FALSE(d.dropFront());
+    EXPECT_FALSE(d.popFront());
     EXPECT_EQ(out, "kept");
 }
 
@@ -234,7 +234,7 @@ TEST(ThreadSafeDeQue, IndexedReadsWhileAnotherThreadRemoves)
     for (int i = 0; i < 1000; ++i)
         d.push(std::string(32, static_cast<char>('a' + i % 26)));
     std::thread remover([&d] {
-        while (d.dropFront()) {
+        while (d.popFront()) {
         }
     });
     // Under the address sanitizer a reference into a removed element would be caught here.

@@ -544,23 +544,31 @@ TEST(SDLCFrameText, StatusTexts)
         FrameStatus status;
         FrameDirection direction;
         const char* text;
-        std::int32_t category;
-        std::int32_t eventType;
+        AlertCategory category;
+        LogType eventType;
     };
+    using A = AlertCategory;
+    using L = LogType;
     const StatusCase cases[] = {
-        {FrameStatus::InvalidFrame, FrameDirection::Received, "INVALID FRAME", 1, 83},
-        {FrameStatus::TransmitError, FrameDirection::Transmitted, "TX ERROR", 5, 87},
-        {FrameStatus::HardwareFailure, FrameDirection::Received, "RX FAILURE", 3, 86},
-        {FrameStatus::HardwareFailure, FrameDirection::Transmitted, "TX FAILURE", 4, 85},
-        {FrameStatus::HardwareFailure, FrameDirection::None, "TX FAILURE", 4, 85},
-        {FrameStatus::ReceiveTimeout, FrameDirection::Received, "RX TIMEOUT", 8, 88},
-        {FrameStatus::Ok, FrameDirection::Received, "", 42, 0},
+        {FrameStatus::InvalidFrame, FrameDirection::Received, "INVALID FRAME", A::InvalidFrame,
+         L::InvalidFrame},
+        {FrameStatus::TransmitError, FrameDirection::Transmitted, "TX ERROR", A::TransmitError,
+         L::TxError},
+        {FrameStatus::HardwareFailure, FrameDirection::Received, "RX FAILURE", A::ReceiveFailure,
+         L::RxFailure},
+        {FrameStatus::HardwareFailure, FrameDirection::Transmitted, "TX FAILURE",
+         A::TransmitFailure, L::TxFailure},
+        {FrameStatus::HardwareFailure, FrameDirection::None, "TX FAILURE", A::TransmitFailure,
+         L::TxFailure},
+        {FrameStatus::ReceiveTimeout, FrameDirection::Received, "RX TIMEOUT", A::ReceiveTimeout,
+         L::RxTimeout},
+        {FrameStatus::Ok, FrameDirection::Received, "", toAlertCategory(42), L::System},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.text);
         const SDLCFrame frame(ByteSequence{0x01, 0x71, 0x91, 0x74}, PrecisionTimestamp(1, 2, 3, 4),
                               c.status, c.direction);
-        std::int32_t category = 42;
+        AlertCategory category = toAlertCategory(42);
         EXPECT_EQ(frame.statusText(category), c.text);
         EXPECT_EQ(category, c.category);
         EXPECT_EQ(frame.statusEventType(), c.eventType);
@@ -638,11 +646,13 @@ TEST(SDLCFrameQuery, KindsAndSequenceNumbers)
 TEST(SDLCFrameQuery, CheckLength)
 {
     const SDLCFrame frame(withFcs({1, 0x10, 1, 2}), true);  // 6 bytes
-    EXPECT_EQ(frame.checkLength(4, 68), 0);
-    EXPECT_EQ(frame.checkLength(6, 6), 0);
-    EXPECT_EQ(frame.checkLength(7, 68), 1);
-    EXPECT_EQ(frame.checkLength(4, 5), 2);
-    EXPECT_EQ(SDLCFrame().checkLength(1, 68), 1);
+    EXPECT_EQ(frame.checkLength(4, 68), SDLCFrame::LengthWithin);
+    EXPECT_EQ(frame.checkLength(6, 6), SDLCFrame::LengthWithin);
+    EXPECT_EQ(frame.checkLength(7, 68), SDLCFrame::LengthTooShort);
+    EXPECT_EQ(frame.checkLength(4, 5), SDLCFrame::LengthTooLong);
+    EXPECT_EQ(SDLCFrame().checkLength(1, 68), SDLCFrame::LengthTooShort);
+    // The numbers stay those of the old integer result.
+    EXPECT_EQ(static_cast<int>(SDLCFrame::LengthTooLong), 2);
 }
 
 // ---- Time stamps and copies

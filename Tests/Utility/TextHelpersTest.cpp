@@ -305,10 +305,6 @@ TEST(TextHelpersValidate, ElectronicAddress)
         EXPECT_EQ(fields[1], c.lcc) << c.text;
         EXPECT_EQ(fields[2], c.transponder) << c.text;
         EXPECT_EQ(fields[3], c.outstation) << c.text;
-
-        std::uint8_t again[4] = {9, 9, 9, 9};
-        EXPECT_EQ(parseElectronicAddress(c.text, again[0], again[1], again[2], again[3]), c.valid);
-        EXPECT_EQ(again[3], c.outstation);
     }
 }
 
@@ -344,10 +340,6 @@ TEST(TextHelpersValidate, VersionNumber)
             EXPECT_EQ(version, "unchanged");  // nothing written on failure
             EXPECT_EQ(flag, !c.flag);
         }
-        std::string aliasVersion;
-        bool aliasFlag = false;
-        EXPECT_EQ(isValidVersion(c.text, accepted, std::size(accepted), aliasVersion, aliasFlag),
-                  c.valid);
     }
     std::string version;
     bool flag = false;

@@ -82,10 +82,10 @@ bool LoopbackSccDevicePair::End::transmit(const SDLCFrame& frame)
         Failure failure;
         failure.traceText = "TX; FAILURE; FRAME=";
         failure.traceBytes = frame.getBytes(false);
-        failure.logType = 85;
+        failure.logType = LogType::TxFailure;
         failure.summary = "TX FAILURE";
         failure.detail = frame.describe(true);
-        failure.alertCategory = 4;
+        failure.alertCategory = AlertCategory::TransmitFailure;
         failure.counts = CountTxFailure;
         failure.address = address;
         reportFailure(failure);

@@ -59,8 +59,8 @@ std::uint64_t SccDevice::reportFailure(const Failure& failure)
     if (!failure.traceText.empty()) {
         m_trace->logBytes(failure.traceText, failure.traceBytes);
     }
-    const std::uint64_t sequence = m_eventLog->log(
-        static_cast<LogType>(failure.logType), failure.summary, failure.detail, failure.timestamp);
+    const std::uint64_t sequence =
+        m_eventLog->log(failure.logType, failure.summary, failure.detail, failure.timestamp);
     m_alerts->addAlert(failure.timestamp, failure.summary, failure.detail, failure.alertCategory,
                        sequence);
 
@@ -97,7 +97,7 @@ std::uint64_t SccDevice::reportFrameReject(const SDLCFrame& frame,
     const std::string detail = frame.describe(true);
     const std::uint64_t sequence =
         m_eventLog->log(LogType::FrameReject, "FRAME REJECT", detail, timestamp);
-    m_alerts->addAlert(timestamp, "FRAME REJECT", detail, AlertLogger::FrameReject,
+    m_alerts->addAlert(timestamp, "FRAME REJECT", detail, AlertCategory::FrameReject,
                        linkAlertToRecord ? sequence : 0);
     return sequence;
 }
@@ -115,11 +115,11 @@ bool SccDevice::reportReplayedFrame(const SDLCFrame& frame, bool linkFrameReject
     FrameStatus status = FrameStatus::Ok;
     const bool failed = frame.getStatus(status);
     if (failed) {
-        std::int32_t category = 0;
+        AlertCategory category = AlertCategory::None;
         const std::string text = frame.statusText(category);
         const std::string detail = frame.describe(true);
-        const std::uint64_t sequence = m_eventLog->log(
-            static_cast<LogType>(frame.statusEventType()), text, detail, frame.getTimestamp());
+        const std::uint64_t sequence =
+            m_eventLog->log(frame.statusEventType(), text, detail, frame.getTimestamp());
         m_alerts->addAlert(frame.getTimestamp(), text, detail, category, sequence);
     }
     if (frame.getType() == FrameType::FRMR) {

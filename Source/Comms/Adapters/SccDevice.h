@@ -101,12 +101,12 @@ public:
 
     // One failed exchange. An empty trace text writes no trace line.
     struct Failure {
-        std::string traceText;     // "RX; TIMEOUT; FRAME=" and the like
-        ByteSequence traceBytes;   // the bytes concerned
-        std::int32_t logType = 0;  // 83 to 88
-        std::string summary;       // "RX TIMEOUT" and the like; also the alert's title
-        std::string detail;        // the frame's description
-        std::int32_t alertCategory = 0;
+        std::string traceText;              // "RX; TIMEOUT; FRAME=" and the like
+        ByteSequence traceBytes;            // the bytes concerned
+        LogType logType = LogType::System;  // 83 to 88
+        std::string summary;                // "RX TIMEOUT" and the like; also the alert's title
+        std::string detail;                 // the frame's description
+        AlertCategory alertCategory = AlertCategory::None;
         PrecisionTimestamp timestamp;  // now for a live failure, the frame's own when replayed
         unsigned counts = CountNothing;
         std::uint8_t address = 0;

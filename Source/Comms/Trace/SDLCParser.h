@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MultiThread/CriticalSection.h"
+#include "Platform/WindowMessages.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
 #include "Protocol/Frames/SDLCFrame.h"
 #include "Utility/ByteSequence.h"
@@ -25,8 +26,6 @@ class UiEventQueue;
 // back; a malformed line ends the import with one error text.
 class SDLCParser {
 public:
-    static constexpr std::uint32_t WM_VESK_IMPORT_PROGRESS = 0x800A;
-
     // Progress goes to the given queue, or to the application's queue when none is given.
     explicit SDLCParser(platform::UiEventQueue* window = nullptr);
     virtual ~SDLCParser();

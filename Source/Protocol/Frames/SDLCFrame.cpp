@@ -480,14 +480,14 @@ bool SDLCFrame::hasExpectedNs(std::uint32_t ns) const
     return !isInfo() || m_ns == ns;
 }
 
-int SDLCFrame::checkLength(std::int32_t minimum, std::int32_t maximum) const
+SDLCFrame::LengthCheck SDLCFrame::checkLength(std::int32_t minimum, std::int32_t maximum) const
 {
     const std::int32_t length = getLength();
     if (length < minimum)
-        return 1;
+        return LengthTooShort;
     if (length > maximum)
-        return 2;
-    return 0;
+        return LengthTooLong;
+    return LengthWithin;
 }
 
 void SDLCFrame::clearFields()
@@ -579,43 +579,43 @@ std::string SDLCFrame::describe(bool withHex) const
     return text;
 }
 
-std::string SDLCFrame::statusText(std::int32_t& category) const
+std::string SDLCFrame::statusText(AlertCategory& category) const
 {
     switch (m_status) {
     case FrameStatus::InvalidFrame:
-        category = 1;
+        category = AlertCategory::InvalidFrame;
         return "INVALID FRAME";
     case FrameStatus::TransmitError:
-        category = 5;
+        category = AlertCategory::TransmitError;
         return "TX ERROR";
     case FrameStatus::HardwareFailure:
         if (m_direction == FrameDirection::Received) {
-            category = 3;
+            category = AlertCategory::ReceiveFailure;
             return "RX FAILURE";
         }
-        category = 4;
+        category = AlertCategory::TransmitFailure;
         return "TX FAILURE";
     case FrameStatus::ReceiveTimeout:
-        category = 8;
+        category = AlertCategory::ReceiveTimeout;
         return "RX TIMEOUT";
     default:
         return std::string();
     }
 }
 
-std::int32_t SDLCFrame::statusEventType() const
+LogType SDLCFrame::statusEventType() const
 {
     switch (m_status) {
     case FrameStatus::InvalidFrame:
-        return 83;
+        return LogType::InvalidFrame;
     case FrameStatus::TransmitError:
-        return 87;
+        return LogType::TxError;
     case FrameStatus::HardwareFailure:
-        return m_direction == FrameDirection::Received ? 86 : 85;
+        return m_direction == FrameDirection::Received ? LogType::RxFailure : LogType::TxFailure;
     case FrameStatus::ReceiveTimeout:
-        return 88;
+        return LogType::RxTimeout;
     default:
-        return 0;
+        return LogType::System;
     }
 }
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "Protocol/AlertCategory.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
+#include "Protocol/LogType.h"
 #include "Utility/ByteSequence.h"
 
 // The decoded kind of a frame. Values above TEST are "UNKNOWN" in every text.
@@ -122,8 +124,14 @@ public:
     bool hasExpectedSequence(std::uint32_t ns, std::uint32_t nr) const;
     // False only for an INFO frame whose N(S) differs.
     bool hasExpectedNs(std::uint32_t ns) const;
-    // 0 within [minimum, maximum], 1 shorter, 2 longer.
-    int checkLength(std::int32_t minimum, std::int32_t maximum) const;
+    // Where the frame's length lies against [minimum, maximum]. Unscoped, so that callers still
+    // comparing with the numbers 0/1/2 keep working while they move to the names.
+    enum LengthCheck : std::int32_t {
+        LengthWithin = 0,
+        LengthTooShort = 1,
+        LengthTooLong = 2,
+    };
+    LengthCheck checkLength(std::int32_t minimum, std::int32_t maximum) const;
     // Empties the frame before an adapter fills it; the time stamp is kept.
     void clearFields();
 
@@ -132,9 +140,9 @@ public:
     // The event-log detail text, with the hex dump of the frame as on the line when asked.
     std::string describe(bool withHex) const;
     // The failure text of the status ("" when OK) and, for a failure, its alert category.
-    std::string statusText(std::int32_t& category) const;
-    // The event-log type number of the status (83 to 88; 0 when OK).
-    std::int32_t statusEventType() const;
+    std::string statusText(AlertCategory& category) const;
+    // The event-log type of the status (83 to 88; System when OK).
+    LogType statusEventType() const;
     // The trace-file form of the frame after the given prefix (" TX; " or " RX; ").
     std::string traceText(const std::string& prefix) const;
 

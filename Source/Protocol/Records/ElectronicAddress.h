@@ -5,7 +5,7 @@
 
 // The address of one station of the roadside hierarchy: control office, LCC, transponder and
 // outstation bytes. The level of a station shows in which bytes are zero. Any four bytes can be
-// stored; the range rules belong to the file readers (parseElectronicAddress).
+// stored; the range rules belong to the file readers (isValidElectronicAddress).
 class ElectronicAddress {
 public:
     ElectronicAddress() = default;

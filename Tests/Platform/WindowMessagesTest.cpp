@@ -1,0 +1,67 @@
+#include "Platform/WindowMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+// The numbers are fixed: other programs send two of them, and each names one handler.
+TEST(WindowMessagesTest, NumbersAreTheApplicationRangeAndDistinct)
+{
+    const std::uint32_t all[] = {
+        WM_VESK_ET_HOST_STATUS,
+        WM_VESK_ET_LINK_STATE,
+        WM_VESK_ET_SERIAL_CLOSED,
+        WM_VESK_ALERT_DATA_CHANGED,
+        WM_VESK_TRAFFIC_DATA_CHANGED,
+        WM_VESK_EXTENDED_STATUS_CHANGED,
+        WM_VESK_DEVICE_MODIFICATION_CHANGED,
+        WM_VESK_COMMS_STATUS_CHANGED,
+        WM_VESK_SCRIPT_ENDED,
+        WM_VESK_IMPORT_PROGRESS,
+        WM_VESK_SNOOP_STOPPED,
+        WM_VESK_ALERTS_CHANGED,
+        WM_VESK_SCAN_PROGRESS,
+        WM_VESK_SCAN_ABORT,
+        WM_VESK_IMPORT_ABORT,
+        WM_VESK_FAULT_REPORT_CHANGED,
+        WM_VESK_STATION_STATUS_CHANGED,
+        WM_VESK_DEVICE_DATA_CHANGED,
+        WM_VESK_OUTSTATION_CONTROL_CHANGED,
+        WM_VESK_OUTSTATION_TIME_CHANGED,
+        WM_VESK_DEVICE_TREE_RESET,
+        WM_VESK_DEVICE_TIME_CHANGED,
+        WM_VESK_RX_FLASH,
+        WM_VESK_TX_FLASH,
+        WM_VESK_RESTORE,
+        WM_VESK_SCRIPT_SET_LINK_RATE,
+        WM_VESK_SCRIPT_DISPLAY,
+        WM_VESK_SCRIPT_SHOW_STATISTICS,
+        WM_VESK_SCRIPT_HDLC_RECORD,
+        WM_VESK_SCRIPT_PROMPT,
+        WM_VESK_SCRIPT_SHOW_TEST_STATISTICS,
+        WM_VESK_SCRIPT_CHAIN,
+        WM_VESK_SCRIPT_INPUT,
+        WM_VESK_IP_SIM_CONNECTED,
+        WM_VESK_IP_SIM_DISCONNECTED,
+        WM_VESK_IP_IDLE_CLOSED,
+        WM_VESK_IP_SIM_CONNECTING,
+        WM_VESK_VEHICLE_DATA_CHANGED,
+        WM_VESK_LCC_MODE_CHANGED,
+        WM_VESK_ET_BAUD_RATES,
+        WM_VESK_ET_IP_CLOSED,
+        WM_VESK_LOAD_CONFIGURATION,
+        WM_VESK_LOG_DISPLAY,
+    };
+    std::set<std::uint32_t> seen;
+    for (std::uint32_t number : all) {
+        EXPECT_GE(number, 0x8001u);
+        EXPECT_TRUE(seen.insert(number).second) << std::hex << number;
+    }
+    EXPECT_EQ(WM_VESK_ET_HOST_STATUS, 0x8001u);
+    EXPECT_EQ(WM_VESK_SCRIPT_PROMPT, 0x801Fu);
+    EXPECT_EQ(WM_VESK_IP_SIM_CONNECTING, 0x8027u);
+    EXPECT_EQ(WM_VESK_ET_BAUD_RATES, 0x8032u);
+    EXPECT_EQ(WM_VESK_ET_IP_CLOSED, 0x8067u);
+    EXPECT_EQ(WM_VESK_LOAD_CONFIGURATION, 0x80FFu);
+    EXPECT_GT(WM_VESK_LOG_DISPLAY, WM_VESK_LOAD_CONFIGURATION) << "ours lies outside the range";
+}
