@@ -199,6 +199,35 @@ BENCHMARK(BM_TraceFramesImported)
     ->ArgName("infoBytes")
     ->Unit(benchmark::kMillisecond);
 
+// The same import into a parser made for it, as a first import is: the memory for the frames is
+// fresh and every page of it is touched for the first time.
+void BM_TraceFirstImport(benchmark::State& state)
+{
+    const TraceFile& file = traceOf(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        SDLCParser parser;
+        parser.setEventPump([] {});
+        FileTokenizer tokenizer(file.name, ';', '!');
+        std::string error;
+        if (!parser.parseFile(tokenizer, error) || parser.frameCount() != file.frames) {
+            state.SkipWithError(("import failed: " + error).c_str());
+            break;
+        }
+        // The frames are freed outside the timing, as an application keeps them.
+        state.PauseTiming();
+        parser.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * file.frames));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
+}
+BENCHMARK(BM_TraceFirstImport)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(1000)
+    ->ArgName("infoBytes")
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -48,7 +48,16 @@ function(vesk_gui_library)
   endif()
 endfunction()
 
+# Tests/Support: header-only helpers that every suite and fuzz target may include as
+# "Support/<Name>.h". It is no suite of its own.
+function(vesk_test_support)
+  add_library(VeskTestSupport INTERFACE)
+  target_include_directories(VeskTestSupport INTERFACE ${PROJECT_SOURCE_DIR}/Tests)
+endfunction()
+
 # Tests/<Folder>/*.cpp becomes one executable Tests<Folder>, linked with the library of that folder.
+# Tests/Support (helpers) and Tests/Fuzz (fuzz targets) are not suites. VESK_SKIP_SUITES names
+# folders left out of a build (the ThreadSanitizer build skips the suites without threads).
 function(vesk_test_suites)
   file(GLOB folders LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/Tests/*)
   foreach(dir IN LISTS folders)
@@ -56,6 +65,9 @@ function(vesk_test_suites)
       continue()
     endif()
     get_filename_component(folder ${dir} NAME)
+    if(folder STREQUAL "Support" OR folder STREQUAL "Fuzz" OR folder IN_LIST VESK_SKIP_SUITES)
+      continue()
+    endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(NOT sources)
       continue()
@@ -86,7 +98,7 @@ function(vesk_test_suites)
       endif()
       add_dependencies(${target} Ostrel)
     endif()
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
+    target_link_libraries(${target} PRIVATE VeskTestSupport)
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
@@ -111,4 +123,36 @@ function(vesk_benchmarks)
     list(APPEND all Bench${name})
   endforeach()
   set_property(GLOBAL PROPERTY VESK_BENCHMARKS ${all})
+endfunction()
+
+# Tests/Fuzz/<Name>.cpp is one fuzz target (it defines LLVMFuzzerTestOneInput) and
+# Tests/Fuzz/corpus/<Name>/ its seed corpus. With VESK_LIBFUZZER (the clang `fuzz` preset) each
+# becomes the libFuzzer program Fuzz<Name>; otherwise it links the replay main, which runs every
+# file of the folders it is given through the target, and one CTest test replays its corpus.
+function(vesk_fuzz_targets)
+  set(fuzz_dir ${PROJECT_SOURCE_DIR}/Tests/Fuzz)
+  file(GLOB sources CONFIGURE_DEPENDS ${fuzz_dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  if(NOT VESK_LIBFUZZER)
+    add_library(VeskFuzzReplay STATIC ${fuzz_dir}/Replay/ReplayMain.cpp)
+  endif()
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    set(target Fuzz${name})
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE ${VESK_LAST_CORE_LIBRARY} OstrelCore VeskTestSupport)
+    add_dependencies(${target} Ostrel)
+    if(VESK_LIBFUZZER)
+      target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    else()
+      target_link_libraries(${target} PRIVATE VeskFuzzReplay)
+      if(NOT EXISTS ${fuzz_dir}/corpus/${name})
+        message(FATAL_ERROR "The fuzz target ${name} has no seed corpus in Tests/Fuzz/corpus/${name}")
+      endif()
+      add_test(NAME ${target}.corpus COMMAND ${target} ${fuzz_dir}/corpus/${name}
+               WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    endif()
+  endforeach()
 endfunction()

@@ -1,6 +1,7 @@
 #include "Utility/FileTokenizer.h"
 
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -66,7 +67,8 @@ FileTokenizer::FileTokenizer(const std::string& fileName, char separator, char c
 {
     // Binary: line ends are handled here, so files written on Windows read the same.
     m_input.open(fileName, std::ios::in | std::ios::binary);
-    m_moreTokens = m_input.is_open();
+    m_opened = m_input.is_open();
+    m_moreTokens = m_opened;
     if (m_moreTokens) {
         m_input.seekg(0, std::ios::end);
         const std::streamoff size = m_input.tellg();
@@ -101,16 +103,61 @@ bool FileTokenizer::fill()
     return got > 0;
 }
 
+const char* FileTokenizer::findStop(const char* from, const char* to) const
+{
+#if defined(__SSE2__)
+    // Whole groups of 16 bytes: the padding behind the data allows reading past its end.
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i comment = _mm_set1_epi8(m_commentCharacter);
+    for (const char* p = from; p < to; p += kPadding) {
+        const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(group, newline), _mm_cmpeq_epi8(group, nul)),
+                         _mm_cmpeq_epi8(group, comment));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (to - p < static_cast<std::ptrdiff_t>(kPadding))
+            mask &= (1u << (to - p)) - 1;
+        if (mask != 0)
+            return p + __builtin_ctz(mask);
+    }
+    return to;
+#else
+    for (const char* p = from; p < to; ++p) {
+        if (*p == '\n' || *p == '\0' || *p == m_commentCharacter)
+            return p;
+    }
+    return to;
+#endif
+}
+
 std::string_view FileTokenizer::readLine()
 {
     std::size_t searched = m_readPosition;
     const char* newline = nullptr;
+    // Most lines hold neither a NUL nor a comment: one pass finds their end, and they need no
+    // further search.
+    bool clean = true;
     for (;;) {
         if (m_filled > searched) {
-            newline = static_cast<const char*>(
-                std::memchr(m_buffer.data() + searched, '\n', m_filled - searched));
-            if (newline != nullptr)
-                break;
+            const char* const data = m_buffer.data();
+            if (clean) {
+                const char* const stop = findStop(data + searched, data + m_filled);
+                if (stop != data + m_filled && *stop == '\n') {
+                    newline = stop;
+                    break;
+                }
+                if (stop != data + m_filled) {
+                    clean = false;
+                    searched = static_cast<std::size_t>(stop - data);
+                }
+            }
+            if (!clean) {
+                newline = static_cast<const char*>(
+                    std::memchr(data + searched, '\n', m_filled - searched));
+                if (newline != nullptr)
+                    break;
+            }
         }
         const std::size_t scanned = m_filled - m_readPosition;
         if (!fill()) {
@@ -132,25 +179,25 @@ std::string_view FileTokenizer::readLine()
         m_endOfFile = true;
     }
     // The line ends at a NUL; a CR before the end is the rest of a CR LF.
-    const std::size_t nul = text.find('\0');
-    if (nul != std::string_view::npos)
-        text = text.substr(0, nul);
+    m_lineClean = clean;
+    if (!clean) {
+        const std::size_t nul = text.find('\0');
+        if (nul != std::string_view::npos)
+            text = text.substr(0, nul);
+    }
     if (!text.empty() && text.back() == '\r')
         text.remove_suffix(1);
     return text;
 }
 
-bool FileTokenizer::nextTokenView(std::string_view& token)
+void FileTokenizer::loadLine()
 {
-    if (!m_moreTokens)
-        return false;
-
     if (m_currentLine.empty() && !m_endOfFile) {
         std::string_view line;
         do {
             line = readLine();
             ++m_lineNumber;
-            if (m_commentCharacter != '\0') {
+            if (m_commentCharacter != '\0' && !m_lineClean) {
                 const std::size_t comment = line.find(m_commentCharacter);
                 if (comment != std::string_view::npos)
                     line = line.substr(0, comment);
@@ -159,6 +206,14 @@ bool FileTokenizer::nextTokenView(std::string_view& token)
         } while (line.empty() && !m_endOfFile);
         m_currentLine = line;
     }
+}
+
+bool FileTokenizer::nextTokenView(std::string_view& token)
+{
+    if (!m_moreTokens)
+        return false;
+
+    loadLine();
 
     // Where the token ends: a token that opens with a double quote runs to its closing quote,
     // and the separator is looked for from there on.
@@ -203,12 +258,21 @@ bool FileTokenizer::nextToken(std::string& token)
 
 std::int32_t FileTokenizer::getPercentRead()
 {
-    if (!m_input.is_open())
+    if (!m_opened)
         return 0;
     if (m_endOfFile)
         return 100;
     if (m_fileSize <= 0)
         return 0;
-    const std::int64_t percent = static_cast<std::int64_t>(m_consumed) * 100 / m_fileSize;
-    return static_cast<std::int32_t>(percent > 100 ? 100 : percent);
+    // Asked after every line: divided only when the next whole per cent is reached.
+    if (m_consumed >= m_nextPercentAt) {
+        std::int64_t percent = static_cast<std::int64_t>(m_consumed) * 100 / m_fileSize;
+        percent = percent > 100 ? 100 : percent;
+        m_percent = static_cast<std::int32_t>(percent);
+        // The first byte count whose share is a per cent more.
+        m_nextPercentAt =
+            percent >= 100 ? std::numeric_limits<std::streamoff>::max()
+                           : static_cast<std::streamoff>(((percent + 1) * m_fileSize + 99) / 100);
+    }
+    return m_percent;
 }

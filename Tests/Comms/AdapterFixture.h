@@ -6,16 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "Comms/AdapterTestSupport.h"
 #include "Comms/CommsStatistics.h"
 #include "Comms/OwnedServices.h"
 #include "Comms/Trace/SDLCLogger.h"
 #include "Comms/Trace/SDLCParser.h"
 #include "Logger/AlertLogger.h"
 #include "Logger/Logger.h"
+#include "Support/RecordingQueue.h"
+#include "Support/TemporaryFolder.h"
 #include "Utility/FileTokenizer.h"
 
 namespace adaptertest {
+
+using testsupport::readFile;
+using testsupport::RecordingQueue;
+using testsupport::TemporaryFolder;
 
 // The services every adapter reports to, built for each test: a trace file in a temporary
 // folder, the event log kept in memory only, every alert category shown, the statistics counting
@@ -64,8 +69,8 @@ protected:
         ASSERT_TRUE(replay.parseFile(tokenizer, error)) << error;
     }
 
-    TemporaryFolder folder;
-    RecordingQueue window;
+    TemporaryFolder folder{"vesk-adapter"};
+    RecordingQueue window{RecordingQueue::Application};
     OwnedServices holder;
     Services& services;
     SDLCLogger& trace;

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "Comms/AdapterTestSupport.h"
 #include "Platform/UiEventQueue.h"
 #include "Platform/WindowMessages.h"
+#include "Support/RecordingQueue.h"
 #include "Utility/Signaller.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr std::uint32_t kTxFlash = WM_VESK_TX_FLASH;
 
 class CommsStatisticsTest : public ::testing::Test {
 protected:
-    adaptertest::RecordingQueue window;
+    testsupport::RecordingQueue window{testsupport::RecordingQueue::Application};
     Signaller signaller{&window.queue};
     CommsStatistics stats{signaller};
 };

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Comms/AdapterTestSupport.h"
 #include "Comms/Adapters/LoopbackSccDevicePair.h"
 #include "Comms/Adapters/SimSccDevice.h"
 #include "Platform/Assert.h"
 #include "Platform/WindowMessages.h"
 #include "Protocol/Frames/SDLCFrame.h"
+#include "Support/RecordingQueue.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(OwnedServices, WithoutAWindowNothingIsPosted)
 
 TEST(OwnedServices, EveryReportGoesToTheWindowGiven)
 {
-    adaptertest::RecordingQueue window;
+    testsupport::RecordingQueue window{testsupport::RecordingQueue::Application};
     OwnedServices::Options options;
     options.uiQueue = &window.queue;
     OwnedServices holder(options);

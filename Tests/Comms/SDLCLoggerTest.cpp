@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "Comms/AdapterTestSupport.h"
 #include "Platform/Clock.h"
 #include "Protocol/Frames/SDLCFrame.h"
+#include "Support/TemporaryFolder.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
     std::string base() const { return folder.file("trace.mtr"); }
     std::string numbered(int n) const { return SDLCLogger::numberedFileName(base(), n); }
 
-    adaptertest::TemporaryFolder folder;
+    testsupport::TemporaryFolder folder{"vesk-adapter"};
     platform::ScopedFakeClock clock{at(13, 45, 10, 270)};
 };
 
@@ -37,7 +37,7 @@ TEST_F(SDLCLoggerTest, WritesTheThreeLineForms)
     logger.logText("TX; ERROR; FRAME=01 93; CHECK FRAME=01 83;");
     logger.logBytes(ByteSequence{0xAB});
     EXPECT_EQ(
-        adaptertest::readFile(numbered(1)),
+        testsupport::readFile(numbered(1)),
         "13:45:10.27; RX; Address=001; P/F=1; Type=RR; N(R)=3; Frame=01 71 91 74; FCS=9174;\r\n"
         "13:45:11.02; RX; INVALID; FRAME=01 71 0A;\r\n"
         "13:45:11.02; TX; Address=001; P/F=1; Type=SNRM; Frame=01 93 8D B0; FCS=8DB0;\r\n"
@@ -89,7 +89,7 @@ TEST_F(SDLCLoggerTest, FullFileContinuesInTheNextNumber)
     EXPECT_EQ(logger.getFileNumber(), 2);
     logger.logText("second");
     EXPECT_EQ(logger.getFileNumber(), 3);
-    EXPECT_EQ(adaptertest::readFile(numbered(3)), "13:45:10.27; second\r\n");
+    EXPECT_EQ(testsupport::readFile(numbered(3)), "13:45:10.27; second\r\n");
     EXPECT_EQ(std::filesystem::file_size(numbered(2)), 1048575u + 20u);
 }
 
@@ -165,7 +165,7 @@ TEST_F(SDLCLoggerTest, LinesFromSeveralThreadsAreWhole)
     for (auto& thread : threads) {
         thread.join();
     }
-    const std::string text = adaptertest::readFile(numbered(1));
+    const std::string text = testsupport::readFile(numbered(1));
     const std::regex line(R"(13:45:10\.27; RX; TIMEOUT; FRAME=(0[0-3])( \1){19};\r\n)");
     std::size_t count = 0;
     for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {

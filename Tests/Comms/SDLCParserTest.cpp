@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "Comms/AdapterTestSupport.h"
 #include "Comms/Trace/SDLCLogger.h"
 #include "Platform/Clock.h"
 #include "Platform/UiEventQueue.h"
+#include "Support/TemporaryFolder.h"
 #include "Utility/Checksums.h"
 #include "Utility/FileTokenizer.h"
 
@@ -44,7 +44,7 @@ protected:
         return ok;
     }
 
-    adaptertest::TemporaryFolder folder;
+    testsupport::TemporaryFolder folder{"vesk-adapter"};
     platform::UiEventQueue window;
     SDLCParser parser;
     std::string error;
@@ -308,6 +308,91 @@ TEST_F(SDLCParserTest, TimestampAndBytesReaders)
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(SDLCParser::parseHexBytes("01 2", bytes));
     EXPECT_FALSE(SDLCParser::parseHexBytes("0x01", bytes));
+}
+
+TEST_F(SDLCParserTest, HexBytesInEveryGrouping)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        ByteSequence bytes;
+    };
+    const Case cases[] = {
+        {"01 02 03 04", true, {1, 2, 3, 4}},
+        {"01 02 03 04 ", true, {1, 2, 3, 4}},
+        {"01 02 03 04 05 06 07 08 09", true, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"0a 0B c0 D0 e1 F2 77 88", true, {0x0A, 0x0B, 0xC0, 0xD0, 0xE1, 0xF2, 0x77, 0x88}},
+        {"0102 03 04 05 06", true, {1, 2, 3, 4, 5, 6}},
+        {"01 02\t03 04 05 06", true, {1, 2, 3, 4, 5, 6}},
+        {"01  02 03 04 05 06", true, {1, 2, 3, 4, 5, 6}},
+        {"01 02 03 0G 05 06", false, {}},
+        {"01 02 03 04 5", false, {}},
+        {"01 02 03 045 06 07", false, {}},
+        {"01 02 03 04;05", false, {}},
+    };
+    for (const Case& c : cases) {
+        ByteSequence bytes;
+        EXPECT_EQ(SDLCParser::parseHexBytes(c.text, bytes), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(bytes, c.bytes) << c.text;
+    }
+}
+
+// The writer's usual line and the forms it may take when edited by hand read alike; broken fields
+// get the error of their field.
+TEST_F(SDLCParserTest, WrittenLineAndItsHandEditedFormsReadAlike)
+{
+    const std::string canonical =
+        "13:45:10.25; RX; Address=005; P/F=1; Type=INFO; N(S)=2; N(R)=3; Frame=05 74 61 62 63 "
+        "64 5E 84; FCS=5E84;";
+    ASSERT_TRUE(parse(canonical + "\r\n")) << error;
+    ASSERT_EQ(parser.frameCount(), 1u);
+    const SDLCFrame expected = parser.frameAt(0);
+    ASSERT_EQ(expected.getType(), FrameType::INFO);
+    ASSERT_EQ(expected.status(), FrameStatus::Ok);
+
+    const char* const alike[] = {
+        "13:45:10.25; RX; Address=5; P/F=1; Type=INFO; N(S)=2; N(R)=3; Frame=05 74 61 62 63 64 "
+        "5E 84; FCS=5E84;",
+        "13:45:10.25 ;RX; Address=005;P/F=1; Type=INFO; N(S)=2; N(R)=3; Frame=05 74 61 62 63 64 "
+        "5E 84 ; FCS=5E84;",
+        "13:45:10.25; RX; Address=005; P/F=1; Type=INFO; N(S)=2; N(R)=3; Frame=0574 6162 6364 "
+        "5e84; FCS=5E84",
+        "13:45:10.25; RX; Address=005; P/F=1; Type=INFO; N(S)=2; N(R)=3; Frame=05\t74 61 62 63 "
+        "64 5E 84; FCS=; more; fields",
+        "13:45:10.25; RX; Address=005; P/F=1; Type=INFO; N(S)=2; N(R)=3; Frame=05 74 61 62 63 "
+        "64 5E 84; FCS=5E84; ! a comment",
+    };
+    for (const char* line : alike) {
+        ASSERT_TRUE(parse(std::string(line) + "\n")) << error << ": " << line;
+        ASSERT_EQ(parser.frameCount(), 1u) << line;
+        expectSameFrame(parser.frameAt(0), expected, line);
+    }
+
+    struct Broken {
+        const char* line;
+        const char* error;
+    };
+    const Broken broken[] = {
+        {"24:45:10.25; RX; Address=005; P/F=1; Type=INFO; N(S)=2; N(R)=3; Frame=05 74; FCS=0;",
+         "Invalid timestamp"},
+        {"13:45:10.25; RX; Address=005; P/F=2; Type=INFO; N(S)=2; N(R)=3; Frame=05 74; FCS=0;",
+         "Invalid poll/final field"},
+        {"13:45:10.25; RX; Address=005; P/F=1; Type=INFO; N(S)=8; N(R)=3; Frame=05 74; FCS=0;",
+         "Invalid transmission counters"},
+        {"13:45:10.25; RX; Address=005; P/F=1; Type=INFO; N(S)=2; N(R)=9; Frame=05 74; FCS=0;",
+         "Invalid transmission counter"},
+        {"13:45:10.25; RX; Address=005; P/F=1; Type=INFA; N(S)=2; N(R)=3; Frame=05 74; FCS=0;",
+         "Invalid frame type"},
+        {"13:45:10.25; RX; Address=005; P/F=1; Type=INFO; N(S)=2; N(R)=3; Frame=05 7G; FCS=0;",
+         "Invalid frame bytes"},
+        {"13:45:10.25; XX; Address=005; P/F=1; Type=INFO; N(S)=2; N(R)=3; Frame=05 74; FCS=0;",
+         "Invalid frame direction"},
+    };
+    for (const Broken& b : broken) {
+        EXPECT_FALSE(parse(std::string(kSnrmLine) + "\n" + b.line + "\n")) << b.line;
+        EXPECT_EQ(error, b.error) << b.line;
+    }
 }
 
 TEST_F(SDLCParserTest, ProgressIsPostedAfterEveryFrame)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Comms/AdapterTestSupport.h"
+#include "Support/TemporaryFolder.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ protected:
         return script.load(folder.write("VESK.SIM", text), error);
     }
 
-    adaptertest::TemporaryFolder folder;
+    testsupport::TemporaryFolder folder{"vesk-adapter"};
     SimReplyScript script;
     std::string error;
 };

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Platform/UiEventQueue.h"
+#include "Support/TemporaryFolder.h"
 
 namespace configuration_test {
 
@@ -19,35 +19,9 @@ inline std::filesystem::path dataFolder()
 }
 
 // A folder of its own for one test, removed with everything in it.
-class ScratchFolder {
+class ScratchFolder : public testsupport::TemporaryFolder {
 public:
-    ScratchFolder()
-    {
-        static int counter = 0;
-        m_path =
-            std::filesystem::temp_directory_path() /
-            ("vesk-configuration-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    // Writes the text as it stands (no line end added) and returns the file's path.
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        const std::filesystem::path file = m_path / name;
-        std::ofstream out(file, std::ios::binary);
-        out << text;
-        return file.string();
-    }
-
-private:
-    std::filesystem::path m_path;
+    ScratchFolder() : TemporaryFolder("vesk-configuration") {}
 };
 
 // A UI queue that records every message, posted or sent, in the order they were made. Posts

@@ -15,19 +15,16 @@
 #include "Logger/LogDisplayer.h"
 #include "Logger/Logger.h"
 #include "Platform/UiEventQueue.h"
+#include "Support/WaitFor.h"
 
 namespace {
 
-template <typename Condition>
-bool waitFor(Condition done)
+// The worker's posts arrive through the event loop, which runs while the test waits.
+template <typename Outcome>
+bool waitFor(Outcome outcome)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testsupport::waitFor(outcome, testsupport::kDefaultDeadline,
+                                [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
 }
 
 QString rowText(QListView* list, int row)

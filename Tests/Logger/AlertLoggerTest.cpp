@@ -6,19 +6,12 @@
 #include <vector>
 
 #include "Platform/UiEventQueue.h"
+#include "Support/RecordingQueue.h"
 
 namespace {
 
 class AlertLoggerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_queue.setGuiThread();
-        m_queue.setHandler([this](const platform::UiMessage& m) {
-            m_seen.push_back(m);
-            return 0;
-        });
-    }
     std::size_t drain()
     {
         m_seen.clear();
@@ -26,8 +19,9 @@ protected:
         return m_seen.size();
     }
 
-    platform::UiEventQueue m_queue;
-    std::vector<platform::UiMessage> m_seen;
+    testsupport::RecordingQueue m_window;
+    platform::UiEventQueue& m_queue = m_window.queue;
+    std::vector<platform::UiMessage>& m_seen = m_window.seen;
     AlertLogger m_alerts{&m_queue};
     const PrecisionTimestamp m_time{10, 0, 1, 250};
 };

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "Support/TemporaryFolder.h"
+
 namespace {
 
 // The file a save writes with every setting at its default and no recent files.
@@ -127,16 +129,6 @@ const char* const kDefaultFile = "[LccTprFiltering]\r\n"
 
 class IniParserTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("IniParserTest_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        m_file = (m_folder / "Vesk.INI").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
     void writeRaw(const std::string& text) { std::ofstream(m_file, std::ios::binary) << text; }
     std::string readRaw()
     {
@@ -146,8 +138,9 @@ protected:
         return s.str();
     }
 
-    std::filesystem::path m_folder;
-    std::string m_file;
+    testsupport::TemporaryFolder m_temporary{"vesk-iniparser"};
+    const std::filesystem::path m_folder = m_temporary.path();
+    const std::string m_file = (m_folder / "Vesk.INI").string();
 };
 
 TEST_F(IniParserTest, WithoutAFileEverythingIsDefault)

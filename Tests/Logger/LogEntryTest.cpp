@@ -32,78 +32,24 @@
 #include "Protocol/VeskToLcc.h"
 #include "Protocol/VeskToOutstation.h"
 #include "Protocol/VeskToTransponder.h"
+#include "Support/StubMessage.h"
 
 namespace {
 
 // Classes no family lists, to see the families' defaults.
-class OtherToOutstation : public VeskToOutstation {
-public:
-    OtherToOutstation() : VeskToOutstation(ByteSequence{0x7E}) {}
-    std::string getName() const override { return "OTHER"; }
-    bool describe() override { return true; }
-};
-class OtherFromOutstation : public OutstationToVesk {
-public:
-    OtherFromOutstation() : OutstationToVesk(ByteSequence{0x7E}) {}
-    std::string getName() const override { return "OTHER"; }
-    bool describe() override { return true; }
-};
-class OtherToTransponder : public VeskToTransponder {
-public:
-    OtherToTransponder() : VeskToTransponder(ByteSequence{0x7E}) {}
-    std::string getName() const override { return "UPDATE TIME"; }
-    bool describe() override { return true; }
-};
-class OtherFromTransponder : public TransponderToVesk {
-public:
-    OtherFromTransponder() : TransponderToVesk(ByteSequence{0x7E}) {}
-    std::string getName() const override { return "OTHER"; }
-    bool describe() override { return true; }
-};
-class OtherToLcc : public VeskToLcc {
-public:
-    OtherToLcc() : VeskToLcc(ByteSequence{0x7E}) {}
-    std::string getName() const override { return "OTHER"; }
-    bool describe() override { return true; }
-};
-class OtherFromLcc : public LccToVesk {
-public:
-    OtherFromLcc() : LccToVesk(ByteSequence{0x7E}) {}
-    std::string getName() const override { return "OTHER"; }
-    bool describe() override { return true; }
-};
-class OtherInstToLcc : public InstToLcc {
-public:
-    explicit OtherInstToLcc(std::uint8_t lccLink) : InstToLcc(ByteSequence{0x7E}, lccLink) {}
-    std::string getName() const override { return "LCC POLL"; }
-    bool describe() override { return true; }
-};
-class OtherLccToInst : public LccToInst {
-public:
-    explicit OtherLccToInst(std::uint8_t lccLink) : LccToInst(ByteSequence{0x7E}, lccLink) {}
-    std::string getName() const override { return "OTHER"; }
-    bool describe() override { return true; }
-};
+using OtherToOutstation = testsupport::StubMessage<VeskToOutstation, "OTHER">;
+using OtherFromOutstation = testsupport::StubMessage<OutstationToVesk, "OTHER">;
+using OtherToTransponder = testsupport::StubMessage<VeskToTransponder, "UPDATE TIME">;
+using OtherFromTransponder = testsupport::StubMessage<TransponderToVesk, "OTHER">;
+using OtherToLcc = testsupport::StubMessage<VeskToLcc, "OTHER">;
+using OtherFromLcc = testsupport::StubMessage<LccToVesk, "OTHER">;
+using OtherInstToLcc = testsupport::StubMessage<InstToLcc, "LCC POLL">;
+using OtherLccToInst = testsupport::StubMessage<LccToInst, "OTHER">;
 
 // Stand-ins for LCC-link classes, added to the table the way a later folder adds its own.
-class ResetToLcc : public InstToLcc {
-public:
-    explicit ResetToLcc(std::uint8_t lccLink) : InstToLcc(ByteSequence{0x7D}, lccLink) {}
-    std::string getName() const override { return "RESET"; }
-    bool describe() override { return true; }
-};
-class ModeFromLcc : public LccToInst {
-public:
-    explicit ModeFromLcc(std::uint8_t lccLink) : LccToInst(ByteSequence{0x7D}, lccLink) {}
-    std::string getName() const override { return "LCC MODE"; }
-    bool describe() override { return true; }
-};
-class FrameToOutstation : public VeskToOutstation {
-public:
-    FrameToOutstation() : VeskToOutstation(ByteSequence{0x7D}) {}
-    std::string getName() const override { return "FRAME"; }
-    bool describe() override { return true; }
-};
+using ResetToLcc = testsupport::StubMessage<InstToLcc, "RESET", 0x7D>;
+using ModeFromLcc = testsupport::StubMessage<LccToInst, "LCC MODE", 0x7D>;
+using FrameToOutstation = testsupport::StubMessage<VeskToOutstation, "FRAME", 0x7D>;
 
 platform::LocalTime at(int h, int m, int s, int ms)
 {

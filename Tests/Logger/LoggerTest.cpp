@@ -18,15 +18,12 @@
 #include "Platform/UiEventQueue.h"
 #include "Protocol/Outstation/DeviceModificationReply.h"
 #include "Protocol/VeskToTransponder.h"
+#include "Support/StubMessage.h"
+#include "Support/TemporaryFolder.h"
 
 namespace {
 
-class BroadcastToTransponder : public VeskToTransponder {
-public:
-    BroadcastToTransponder() : VeskToTransponder(ByteSequence{0x7E}) {}
-    std::string getName() const override { return "UPDATE TIME"; }
-    bool describe() override { return true; }
-};
+using BroadcastToTransponder = testsupport::StubMessage<VeskToTransponder, "UPDATE TIME">;
 
 platform::LocalTime at(int h, int m, int s, int ms)
 {
@@ -35,20 +32,8 @@ platform::LocalTime at(int h, int m, int s, int ms)
 
 class LoggerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("LoggerTest_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        platform::overrideExecutableFolder(m_folder);
-    }
-    void TearDown() override
-    {
-        platform::overrideExecutableFolder({});
-        std::filesystem::remove_all(m_folder);
-    }
+    void SetUp() override { platform::overrideExecutableFolder(m_folder); }
+    void TearDown() override { platform::overrideExecutableFolder({}); }
     std::string read(const std::filesystem::path& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -66,7 +51,8 @@ protected:
     }
 
     platform::ScopedFakeClock m_clock{at(9, 5, 7, 45)};
-    std::filesystem::path m_folder;
+    testsupport::TemporaryFolder m_temporary{"vesk-logger"};
+    const std::filesystem::path m_folder = m_temporary.path();
 };
 
 TEST_F(LoggerTest, SequenceNumbersStartAtOneAndSurviveClear)

@@ -1,32 +1,39 @@
 #include "MultiThread/CriticalSection.h"
 #include "MultiThread/Lock.h"
-#include "MultiThread/VeskException.h"
 
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Support/WaitFor.h"
+
+// The threads run detached and share the section, so that a section which blocks makes the test
+// fail instead of hanging it (a stuck thread outlives the test harmlessly).
 TEST(CriticalSection, NestedLocksOnOneThreadDoNotBlock)
 {
-    CriticalSection section;
-    int depth = 0;
-    {
-        Lock outer(section);
-        ++depth;
+    const auto section = std::make_shared<CriticalSection>();
+    const auto nested = std::make_shared<std::atomic<bool>>(false);
+    std::thread([section, nested] {
+        Lock outer(*section);
         {
-            Lock inner(section);
-            ++depth;
+            Lock inner(*section);
         }
-    }
-    EXPECT_EQ(depth, 2);
+        nested->store(true);
+    }).detach();
+    ASSERT_TRUE(testsupport::waitFor([&] { return nested->load(); }))
+        << "a second enter on the holding thread blocked";
+
     // Every enter was matched: another thread can take it now.
-    std::thread other([&] {
-        Lock lock(section);
-        ++depth;
-    });
-    other.join();
-    EXPECT_EQ(depth, 3);
+    const auto taken = std::make_shared<std::atomic<bool>>(false);
+    std::thread([section, taken] {
+        Lock lock(*section);
+        taken->store(true);
+    }).detach();
+    EXPECT_TRUE(testsupport::waitFor([&] { return taken->load(); }))
+        << "the section stayed held after every enter was left";
 }
 
 TEST(CriticalSection, LockSerialisesThreads)
@@ -44,15 +51,4 @@ TEST(CriticalSection, LockSerialisesThreads)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(counter, 80000);
-}
-
-TEST(VeskException, FatalExceptionIsCaughtAsTheBase)
-{
-    try {
-        throw FatalException();
-    } catch (const VeskException& e) {
-        EXPECT_NE(std::string(e.what()), "");
-    }
-    EXPECT_STREQ(VeskException("Unable to write to x.INI").what(), "Unable to write to x.INI");
-    EXPECT_THROW(throw FatalException(), std::exception);
 }

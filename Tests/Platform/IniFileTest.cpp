@@ -9,20 +9,12 @@
 
 #include <unistd.h>
 
+#include "Support/TemporaryFolder.h"
+
 namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("IniFileTest_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        m_file = m_folder / "Vesk.INI";
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
     void writeRaw(const std::string& text)
     {
         std::ofstream out(m_file, std::ios::binary);
@@ -36,8 +28,9 @@ protected:
         return s.str();
     }
 
-    std::filesystem::path m_folder;
-    std::filesystem::path m_file;
+    testsupport::TemporaryFolder m_temporary{"vesk-inifile"};
+    const std::filesystem::path m_folder = m_temporary.path();
+    const std::filesystem::path m_file = m_folder / "Vesk.INI";
 };
 
 TEST_F(IniFileTest, MissingFileReadsDefaults)

@@ -15,20 +15,11 @@
 #include "Protocol/Records/SiteControlData.h"
 #include "Protocol/Records/SiteParameters.h"
 #include "Protocol/StationModelLookup.h"
+#include "Support/StationModelFakes.h"
 
 namespace {
 
-class FakeOutstation : public OutstationLookup {
-public:
-    explicit FakeOutstation(ByteSequence algorithm2) : m_algorithm2(std::move(algorithm2)) {}
-    ByteSequence getAlgorithmParameterBytes(int index) const override
-    {
-        return index == 2 ? m_algorithm2 : ByteSequence();
-    }
-
-private:
-    ByteSequence m_algorithm2;
-};
+using testsupport::FakeOutstation;
 
 const ByteSequence kHeader({0x32, 0x0A, 0x1E, 0x05, 0x01, 0x03, 0x07});
 const std::string kHeaderText = "Timestamp: 10:30:05\r\nDirection: from outstation\r\nSlave "

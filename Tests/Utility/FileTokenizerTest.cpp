@@ -7,22 +7,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "Support/TemporaryFolder.h"
 
 namespace {
 
 // A file in a folder of its own, removed with the fixture.
 class FileTokenizerTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("vesk-tokenizer-" + std::to_string(::getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string write(const std::string& content, const std::string& name = "input.txt")
     {
         const std::filesystem::path path = m_folder / name;
@@ -31,7 +22,8 @@ protected:
         return path.string();
     }
 
-    std::filesystem::path m_folder;
+    testsupport::TemporaryFolder m_temporary{"vesk-tokenizer"};
+    const std::filesystem::path m_folder = m_temporary.path();
 };
 
 struct Call {

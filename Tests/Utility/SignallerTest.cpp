@@ -6,22 +6,15 @@
 #include <vector>
 
 #include "Platform/UiEventQueue.h"
+#include "Support/RecordingQueue.h"
 
 namespace {
 
 class SignallerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_queue.setGuiThread();
-        m_queue.setHandler([this](const platform::UiMessage& m) {
-            m_seen.push_back(m);
-            return 0;
-        });
-    }
-
-    platform::UiEventQueue m_queue;
-    std::vector<platform::UiMessage> m_seen;
+    testsupport::RecordingQueue m_window;
+    platform::UiEventQueue& m_queue = m_window.queue;
+    std::vector<platform::UiMessage>& m_seen = m_window.seen;
     Signaller m_signaller{&m_queue};
 };
 

@@ -10,21 +10,14 @@
 #include <sys/socket.h>
 #include <thread>
 
+#include "Support/WaitFor.h"
+
 namespace {
 
 const std::uint32_t Loopback = makeIpAddress(127, 0, 0, 1);
 
-// Real sockets need real time: poll until the condition holds, at most five seconds.
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+// Real sockets need real time: the tests wait for the outcome.
+using testsupport::waitFor;
 
 // A port on 127.0.0.1 that nothing listens on.
 std::uint16_t closedPort()

@@ -1,5 +1,7 @@
 #include "Comms/Trace/SDLCParser.h"
 
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "MultiThread/Lock.h"
@@ -152,6 +154,22 @@ struct HexDigits {
 };
 constexpr HexDigits kHexDigits;
 
+// A digit's value as the high and as the low half of a byte; 0x100 for any other character, so
+// one test of the two or-ed together checks both.
+struct HexPairs {
+    std::uint16_t high[256];
+    std::uint16_t low[256];
+    constexpr HexPairs() : high(), low()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const int value = HexDigits().value[c];
+            high[c] = static_cast<std::uint16_t>(value < 0 ? 0x100 : value << 4);
+            low[c] = static_cast<std::uint16_t>(value < 0 ? 0x100 : value);
+        }
+    }
+};
+constexpr HexPairs kHexPairs;
+
 int hexValue(char c)
 {
     return kHexDigits.value[static_cast<unsigned char>(c)];
@@ -169,6 +187,29 @@ std::ptrdiff_t decodeHex(std::string_view text, std::uint8_t* out)
     std::uint8_t* next = out;
     const char* p = text.data();
     const char* const end = p + text.size();
+    // The writer's own layout first, four "hh " groups at a time (the last group of a field has
+    // no blank behind it); anything else, and the tail, byte by byte below.
+    while (end - p >= 11) {
+        const unsigned b0 = kHexPairs.high[static_cast<unsigned char>(p[0])] |
+                            kHexPairs.low[static_cast<unsigned char>(p[1])];
+        const unsigned b1 = kHexPairs.high[static_cast<unsigned char>(p[3])] |
+                            kHexPairs.low[static_cast<unsigned char>(p[4])];
+        const unsigned b2 = kHexPairs.high[static_cast<unsigned char>(p[6])] |
+                            kHexPairs.low[static_cast<unsigned char>(p[7])];
+        const unsigned b3 = kHexPairs.high[static_cast<unsigned char>(p[9])] |
+                            kHexPairs.low[static_cast<unsigned char>(p[10])];
+        const bool last = end - p == 11;
+        if (((b0 | b1 | b2 | b3) & 0x100) != 0 || p[2] != ' ' || p[5] != ' ' || p[8] != ' ' ||
+            (!last && p[11] != ' ')) {
+            break;
+        }
+        next[0] = static_cast<std::uint8_t>(b0);
+        next[1] = static_cast<std::uint8_t>(b1);
+        next[2] = static_cast<std::uint8_t>(b2);
+        next[3] = static_cast<std::uint8_t>(b3);
+        next += 4;
+        p += last ? 11 : 12;
+    }
     while (p < end) {
         if (isBlank(*p)) {
             ++p;
@@ -259,6 +300,162 @@ bool parseTimeOfDay(std::string_view text, TimeOfDay& time)
     return true;
 }
 
+// Each piece is read whole into a word of its own size: building a word from a shorter copy
+// stalls the load behind the copy.
+template <typename Word>
+inline bool sameWord(const char* p, const char* text)
+{
+    Word have;
+    Word want;
+    std::memcpy(&have, p, sizeof have);
+    std::memcpy(&want, text, sizeof want);
+    return have == want;
+}
+
+// Whether Size bytes at p are those of text, compared a word at a time: the length is known
+// here, so this is a few loads rather than a call.
+template <std::size_t Size>
+inline bool sameBytes(const char* p, const char* text)
+{
+    if constexpr (Size == 0) {
+        return true;
+    } else if constexpr (Size >= 8) {
+        return sameWord<std::uint64_t>(p, text) && sameBytes<Size - 8>(p + 8, text + 8);
+    } else if constexpr (Size >= 4) {
+        return sameWord<std::uint32_t>(p, text) && sameBytes<Size - 4>(p + 4, text + 4);
+    } else if constexpr (Size >= 2) {
+        return sameWord<std::uint16_t>(p, text) && sameBytes<Size - 2>(p + 2, text + 2);
+    } else {
+        return *p == *text;
+    }
+}
+
+// Reads a fixed text at the cursor and steps over it.
+template <std::size_t N>
+inline bool expect(const char*& p, const char* end, const char (&text)[N])
+{
+    constexpr std::size_t size = N - 1;
+    if (static_cast<std::size_t>(end - p) < size || !sameBytes<size>(p, text)) {
+        return false;
+    }
+    p += size;
+    return true;
+}
+
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Two decimal digits at p, no more than the maximum.
+inline bool twoDigits(const char* p, std::uint32_t maximum, std::uint32_t& value)
+{
+    if (!isDigit(p[0]) || !isDigit(p[1])) {
+        return false;
+    }
+    value = static_cast<std::uint32_t>(p[0] - '0') * 10 + static_cast<std::uint32_t>(p[1] - '0');
+    return value <= maximum;
+}
+
+// "N(S)=d; " or "N(R)=d; " with a counter 0 to 7.
+template <std::size_t N>
+inline bool expectCounter(const char*& p, const char* end, const char (&name)[N])
+{
+    if (!expect(p, end, name) || end - p < 3 || p[0] < '0' || p[0] > '7' || p[1] != ';' ||
+        p[2] != ' ') {
+        return false;
+    }
+    p += 3;
+    return true;
+}
+
+inline bool isCounter(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// A fixed text with '#' where any character may stand, compared eight bytes at a time under a
+// mask.
+template <std::size_t N>
+struct FieldPattern {
+    static_assert(std::endian::native == std::endian::little);
+    static constexpr std::size_t kWords = (N - 1 + 7) / 8;
+    static constexpr std::size_t size = N - 1;
+    std::uint64_t want[kWords] = {};
+    std::uint64_t mask[kWords] = {};
+
+    constexpr explicit FieldPattern(const char (&text)[N])
+    {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (text[i] != '#') {
+                const unsigned shift = 8 * static_cast<unsigned>(i % 8);
+                want[i / 8] |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i]))
+                               << shift;
+                mask[i / 8] |= std::uint64_t{0xFF} << shift;
+            }
+        }
+    }
+
+    // Reads whole words, so the text must have that much behind p (a frame line always has:
+    // its bytes follow).
+    bool matches(const char* p, const char* end) const
+    {
+        if (end - p < static_cast<std::ptrdiff_t>(kWords * 8)) {
+            return false;
+        }
+        std::uint64_t differ = 0;
+        for (std::size_t i = 0; i < kWords; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, p + 8 * i, sizeof word);
+            differ |= (word & mask[i]) ^ want[i];
+        }
+        return differ == 0;
+    }
+};
+
+constexpr FieldPattern kAddressFields(" Address=###; P/F=#; Type=");
+constexpr FieldPattern kInfoFields("INFO; N(S)=#; N(R)=#; Frame=");
+
+// " Address=n; P/F=b; Type=": any number of address digits.
+bool readAddressFields(const char*& p, const char* end)
+{
+    if (!expect(p, end, " Address=") || p == end || !isDigit(*p)) {
+        return false;
+    }
+    while (p != end && isDigit(*p)) {
+        ++p;
+    }
+    if (!expect(p, end, "; P/F=") || end - p < 3 || (p[0] != '0' && p[0] != '1') || p[1] != ';' ||
+        p[2] != ' ') {
+        return false;
+    }
+    p += 3;
+    return expect(p, end, "Type=");
+}
+
+// A type name, its counters and "Frame=": not FRMR nor INVALID, whose fields differ.
+bool readTypeFields(const char*& p, const char* end)
+{
+    const char* const name = p;
+    while (p != end && *p != ';') {
+        ++p;
+    }
+    FrameType type = FrameType::INVALID;
+    if (!parseTypeName(std::string_view(name, static_cast<std::size_t>(p - name)), type) ||
+        type == FrameType::FRMR || type == FrameType::INVALID || !expect(p, end, "; ")) {
+        return false;
+    }
+    if (type == FrameType::INFO && !expectCounter(p, end, "N(S)=")) {
+        return false;
+    }
+    if ((type == FrameType::INFO || type == FrameType::RR || type == FrameType::RNR ||
+         type == FrameType::REJ) &&
+        !expectCounter(p, end, "N(R)=")) {
+        return false;
+    }
+    return expect(p, end, "Frame=");
+}
+
 }  // namespace
 
 SDLCParser::SDLCParser(platform::UiEventQueue* window) : m_window(window) {}
@@ -289,6 +486,7 @@ void SDLCParser::clear()
 {
     m_frames = StoredFrames();
     std::vector<Block>().swap(m_blocks);
+    std::vector<Block>().swap(m_spareBlocks);
     m_cursor.store(0);
     m_loaded.store(false);
 }
@@ -380,9 +578,15 @@ bool SDLCParser::storeBytes(std::string_view text, StoredFrame& stored)
 {
     const std::size_t most = text.size() / 2;
     if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().size < most) {
-        const std::size_t capacity = most > kBlockSize ? most : kBlockSize;
-        m_blocks.push_back(
-            Block{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[capacity]), 0, capacity});
+        if (!m_spareBlocks.empty() && m_spareBlocks.back().capacity >= most) {
+            m_blocks.push_back(std::move(m_spareBlocks.back()));
+            m_spareBlocks.pop_back();
+            m_blocks.back().size = 0;
+        } else {
+            const std::size_t capacity = most > kBlockSize ? most : kBlockSize;
+            m_blocks.push_back(
+                Block{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[capacity]), 0, capacity});
+        }
     }
     Block& block = m_blocks.back();
     const std::ptrdiff_t count = decodeHex(text, block.bytes.get() + block.size);
@@ -393,6 +597,72 @@ bool SDLCParser::storeBytes(std::string_view text, StoredFrame& stored)
     stored.offset = static_cast<std::uint32_t>(block.size);
     stored.length = static_cast<std::uint32_t>(count);
     block.size += static_cast<std::size_t>(count);
+    return true;
+}
+
+bool SDLCParser::storeWrittenLine(std::string_view line)
+{
+    // "hh:mm:ss.cc; RX; Address=nnn; P/F=b; Type=T; [N(S)=d; ][N(R)=d; ]Frame=hex; FCS=hhhh;"
+    // Each field is matched where the writer puts it; whatever else a line holds is left to the
+    // field steps, which read it the same way field by field.
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    std::uint32_t hour = 0;
+    std::uint32_t minute = 0;
+    std::uint32_t second = 0;
+    std::uint32_t hundredths = 0;
+    if (line.size() < 16 || !twoDigits(p, 23, hour) || p[2] != ':' ||
+        !twoDigits(p + 3, 59, minute) || p[5] != ':' || !twoDigits(p + 6, 59, second) ||
+        p[8] != '.' || !twoDigits(p + 9, 99, hundredths) || p[11] != ';' || p[12] != ' ' ||
+        p[14] != 'X' || p[15] != ';') {
+        return false;
+    }
+    FrameDirection direction = FrameDirection::None;
+    if (p[13] == 'R') {
+        direction = FrameDirection::Received;
+    } else if (p[13] == 'T') {
+        direction = FrameDirection::Transmitted;
+    } else {
+        return false;
+    }
+    p += 16;
+    // The writer's own address and type fields are matched as one text each; other forms are
+    // read field by field.
+    if (kAddressFields.matches(p, end) && isDigit(p[9]) && isDigit(p[10]) && isDigit(p[11]) &&
+        (p[18] == '0' || p[18] == '1')) {
+        p += kAddressFields.size;
+    } else if (!readAddressFields(p, end)) {
+        return false;
+    }
+    if (kInfoFields.matches(p, end) && isCounter(p[11]) && isCounter(p[19])) {
+        p += kInfoFields.size;
+    } else if (!readTypeFields(p, end)) {
+        return false;
+    }
+    const void* found = std::memchr(p, ';', static_cast<std::size_t>(end - p));
+    if (found == nullptr) {
+        return false;
+    }
+    const char* const semicolon = static_cast<const char*>(found);
+    // The FCS field must follow on this line; the frame's bytes carry its FCS anyway.
+    if (semicolon + 1 == end) {
+        return false;
+    }
+    const char* last = semicolon;
+    while (last > p && isBlank(last[-1])) {
+        --last;
+    }
+    StoredFrame& stored = m_frames.next();
+    if (!storeBytes(std::string_view(p, static_cast<std::size_t>(last - p)), stored)) {
+        return false;
+    }
+    stored.hour = static_cast<std::uint8_t>(hour);
+    stored.minute = static_cast<std::uint8_t>(minute);
+    stored.second = static_cast<std::uint8_t>(second);
+    stored.millisecond = static_cast<std::uint16_t>(hundredths * 10);
+    stored.status = static_cast<std::uint8_t>(FrameStatus::Ok);
+    stored.direction = static_cast<std::uint8_t>(direction);
+    m_frames.commit();
     return true;
 }
 
@@ -419,7 +689,14 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
         Lock lock(m_lock);
         m_aborted = false;
     }
-    clear();
+    // The frames go; their memory is kept for the new ones until the import ends.
+    m_frames.recycle();
+    while (!m_blocks.empty()) {
+        m_spareBlocks.push_back(std::move(m_blocks.back()));
+        m_blocks.pop_back();
+    }
+    m_cursor.store(0);
+    m_loaded.store(false);
 
     FrameStatus status = FrameStatus::Ok;
     FrameDirection direction = FrameDirection::None;
@@ -437,6 +714,8 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
     // to the FCS step; that token is held and read again as the time of its own line.
     std::int32_t bytesLine = 0;
     bool holding = false;
+    // The one-pass reading of a line knows the fields by the trace's own separator.
+    const bool writtenLines = tokenizer.getSeparator() == ';';
 
     auto fail = [&](const char* text) {
         errorText = text;
@@ -459,6 +738,17 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
     // The flag is read without the lock here: it is an atomic, and abort still takes the lock.
     while (result && (more || holding || step == StepBuild || step == StepAppend) &&
            !m_aborted.load()) {
+        // The common frame line in one pass; any other line goes field by field below.
+        if (writtenLines && step == StepTime && !holding) {
+            std::string_view line;
+            if (tokenizer.peekLine(line) && storeWrittenLine(line)) {
+                tokenizer.takeLine();
+                more = tokenizer.hasMoreTokens();
+                ++framesRead;
+                postProgress(framesRead, tokenizer.getPercentRead());
+                continue;
+            }
+        }
         const bool readsToken = step != StepBuild && step != StepAppend;
         if (readsToken && holding) {
             holding = false;
@@ -620,6 +910,8 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
         }
     }
 
+    m_frames.releaseSpare();
+    std::vector<Block>().swap(m_spareBlocks);
     if (framesRead == 0 || isAborted()) {
         result = false;
     }

@@ -91,6 +91,9 @@ private:
     // Decodes a bytes field into the current block (a new one when it does not fit); false when
     // the text is not hex pairs.
     bool storeBytes(std::string_view text, StoredFrame& stored);
+    // A frame line exactly as the trace writer lays out the common frames, stored in one pass;
+    // false (nothing stored) for any other line, which then goes through the field steps.
+    bool storeWrittenLine(std::string_view line);
 
     // The records in fixed chunks: adding one never moves or copies those before it.
     class StoredFrames {
@@ -100,14 +103,36 @@ private:
         {
             return m_chunks[index / kChunk][index % kChunk];
         }
+        // The place of the next record, not counted until commit: a record written in place
+        // is read back without waiting on the stores of its fields.
+        StoredFrame& next()
+        {
+            if (m_size == m_chunks.size() * kChunk) {
+                if (m_spare.empty()) {
+                    m_chunks.emplace_back(new StoredFrame[kChunk]);
+                } else {
+                    m_chunks.push_back(std::move(m_spare.back()));
+                    m_spare.pop_back();
+                }
+            }
+            return m_chunks[m_size / kChunk][m_size % kChunk];
+        }
+        void commit() { ++m_size; }
         void push_back(const StoredFrame& frame)
         {
-            if (m_size % kChunk == 0) {
-                m_chunks.emplace_back(new StoredFrame[kChunk]);
-            }
-            m_chunks.back()[m_size % kChunk] = frame;
-            ++m_size;
+            next() = frame;
+            commit();
         }
+        // No records, the chunks kept for the next ones.
+        void recycle()
+        {
+            while (!m_chunks.empty()) {
+                m_spare.push_back(std::move(m_chunks.back()));
+                m_chunks.pop_back();
+            }
+            m_size = 0;
+        }
+        void releaseSpare() { std::vector<std::unique_ptr<StoredFrame[]>>().swap(m_spare); }
         std::size_t heldMemory() const
         {
             return m_chunks.size() * kChunk * sizeof(StoredFrame) +
@@ -117,6 +142,7 @@ private:
     private:
         static constexpr std::size_t kChunk = 4096;
         std::vector<std::unique_ptr<StoredFrame[]>> m_chunks;
+        std::vector<std::unique_ptr<StoredFrame[]>> m_spare;
         std::size_t m_size = 0;
     };
 
@@ -128,6 +154,9 @@ private:
         std::size_t capacity;
     };
     std::vector<Block> m_blocks;
+    // Blocks of the previous import, taken again before new memory is: a trace imported again
+    // does not fault in fresh pages for every frame. Freed when the import ends.
+    std::vector<Block> m_spareBlocks;
     std::atomic<std::size_t> m_cursor{0};
     platform::UiEventQueue* m_window;
     std::atomic<bool> m_loaded{false};

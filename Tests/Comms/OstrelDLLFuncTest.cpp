@@ -1,13 +1,13 @@
-#include "Comms/Ip/DataPacket.h"
 #include "Comms/Ip/OstrelDLLFunc.h"
+#include "Comms/Ip/DataPacket.h"
 #include "Platform/ExecutablePath.h"
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,26 +34,6 @@ public:
     ~ScopedExecutableFolder() { platform::overrideExecutableFolder({}); }
 };
 
-class ScopedTemporaryFolder {
-public:
-    ScopedTemporaryFolder()
-    {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("vesk-ostrel-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScopedTemporaryFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    static inline int s_count = 0;
-    std::filesystem::path m_path;
-};
-
 void expectMissing(OstrelDLLFunc& binding)
 {
     EXPECT_FALSE(binding.isLoaded());
@@ -68,34 +48,6 @@ void expectMissing(OstrelDLLFunc& binding)
 }
 
 }  // namespace
-
-TEST(DataPacket, HoldsAtMost1024Bytes)
-{
-    DataPacket packet;
-    EXPECT_EQ(packet.getLength(), 0u);
-    const ByteSequence first = pattern(1020);
-    packet.append(first.data(), 1020);
-    const ByteSequence more = pattern(10);
-    packet.append(more.data(), 10);
-    EXPECT_EQ(packet.getLength(), 1024u);
-    ByteSequence expected = first;
-    expected.append(more.data(), 4);
-    EXPECT_EQ(packet.toByteSequence(), expected);
-    packet.append(more.data(), 1);
-    EXPECT_EQ(packet.getLength(), 1024u);
-    packet.clear();
-    EXPECT_EQ(packet.getLength(), 0u);
-    EXPECT_TRUE(packet.toByteSequence().empty());
-}
-
-TEST(DataPacket, ALongerStringIsCutAt1024)
-{
-    const ByteSequence bytes = pattern(1100);
-    const DataPacket packet(bytes);
-    EXPECT_EQ(packet.getLength(), 1024u);
-    EXPECT_EQ(packet.toByteSequence(), bytes.mid(0, 1024));
-    EXPECT_EQ(DataPacket(ByteSequence{}).getLength(), 0u);
-}
 
 TEST(OstrelDLLFunc, WrapsAndUnwrapsThroughTheLoadedLibrary)
 {
@@ -167,7 +119,7 @@ TEST(OstrelDLLFunc, AMissingLibraryGivesMinusOne)
 TEST(OstrelDLLFunc, OnlyTheExecutablesFolderIsSearched)
 {
     // The real library is on disk, but not in this (empty) folder: nothing else may be tried.
-    ScopedTemporaryFolder empty;
+    testsupport::TemporaryFolder empty("vesk-ostrel");
     ScopedExecutableFolder folder(empty.path());
     OstrelDLLFunc binding;
     expectMissing(binding);

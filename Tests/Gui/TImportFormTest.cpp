@@ -13,19 +13,13 @@
 #include <QTest>
 
 #include "Platform/UiEventQueue.h"
+#include "Support/RecordingQueue.h"
 
 namespace {
 
 class ImportFormTest : public ::testing::Test {
 protected:
-    ImportFormTest() : form(nullptr, &window)
-    {
-        window.setGuiThread();
-        window.setHandler([this](const platform::UiMessage& message) {
-            seen.push_back(message);
-            return 0;
-        });
-    }
+    ImportFormTest() : form(nullptr, &window) {}
 
     template <typename Widget>
     Widget* child(const char* name)
@@ -36,9 +30,10 @@ protected:
     }
 
     QApplication& application = testApplication();  // before any widget
-    platform::UiEventQueue window;
+    testsupport::RecordingQueue recording;
+    platform::UiEventQueue& window = recording.queue;
+    std::vector<platform::UiMessage>& seen = recording.seen;
     TImportForm form;
-    std::vector<platform::UiMessage> seen;
 };
 
 TEST_F(ImportFormTest, DesignTexts)
