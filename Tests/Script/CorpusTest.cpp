@@ -59,7 +59,7 @@ TEST_F(CorpusTest, EveryScriptGivesItsExpectedRecords)
 // Any script dropped into the fuzz corpus loads without a crash, one record per error.
 TEST_F(CorpusTest, DroppedInScriptsLoadAndCountTheirRecords)
 {
-    for (const auto& script : scriptsIn(kTests / "Fuzz" / "Corpus" / "Script")) {
+    for (const auto& script : scriptsIn(kTests / "Fuzz" / "corpus" / "ScriptProgram")) {
         SCOPED_TRACE(script.filename().string());
         const std::int32_t count = loadFile(script);
         EXPECT_EQ(static_cast<std::size_t>(count), records().size());
