@@ -1,11 +1,16 @@
 // Messages per second through two LAPB drivers facing each other over the loopback line, with no
 // line delay: the instation sends, the simulated LCC joins and delivers. Time stands still, so no
 // timer fires and only the protocol's own work is measured.
+//
+// lapbSimulatedThroughput measures the link instead of the code: time moves 10 ms per cycle of
+// both drivers, frames are lost at random in both directions, and the counters give messages per
+// simulated second and that figure as a share of the fault-free one.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "Comms/Adapters/LoopbackSccDevicePair.h"
@@ -23,8 +28,7 @@ class CountingRouter : public LapbRouterLink {
 public:
     void process() override {}
     void resetTimeouts() override {}
-    void receiveLapb(std::uint8_t, std::uint8_t, const ByteSequence& message, std::uint32_t,
-                     std::int32_t, bool, std::int32_t) override
+    void receiveLapb(const PacketHeader&, const ByteSequence& message) override
     {
         ++messages;
         bytes += message.size();
@@ -35,6 +39,46 @@ public:
     std::uint64_t messages = 0;
     std::uint64_t bytes = 0;
     bool up = false;
+};
+
+// Loses each frame its driver transmits with a given probability.
+class LossyAdapter : public SccDevice {
+public:
+    LossyAdapter(LoopbackSccDevicePair::End& end, std::uint32_t seed, Services& services)
+        : SccDevice(services),
+          m_end(end),
+          m_random(seed)
+    {
+    }
+    double lost = 0.0;
+
+    bool transmit(const SDLCFrame& frame) override
+    {
+        if (m_uniform(m_random) < lost)
+            m_end.dropNextFrames(1);
+        return m_end.transmit(frame);
+    }
+    bool receive(SDLCFrame& frame) override { return m_end.receive(frame); }
+    bool setBaudRate(std::int32_t baud) override { return m_end.setBaudRate(baud); }
+    bool snoop(SDLCFrame& frame, bool noDelay) override { return m_end.snoop(frame, noDelay); }
+    void reopen(LinkProfile profile) override { m_end.reopen(profile); }
+    void initialise() override { m_end.initialise(); }
+    void close() override { m_end.close(); }
+    void setStatisticsPaused(bool paused) override { m_end.setStatisticsPaused(paused); }
+    void setReplayMode(bool on) override { m_end.setReplayMode(on); }
+    bool isReplayMode() override { return m_end.isReplayMode(); }
+    bool isReplayFinished() override { return m_end.isReplayFinished(); }
+    void setReplayDelay(std::int32_t ms) override { m_end.setReplayDelay(ms); }
+    void setReplayPaced(bool paced) override { m_end.setReplayPaced(paced); }
+    std::uint32_t takeLastError() override { return m_end.takeLastError(); }
+    bool supportsLinkModes() override { return true; }
+    void setRts(bool on) override { m_end.setRts(on); }
+    void setDtr(bool on) override { m_end.setDtr(on); }
+
+private:
+    LoopbackSccDevicePair::End& m_end;
+    std::mt19937 m_random;
+    std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
 };
 
 struct Link {
@@ -136,6 +180,59 @@ void lapbMessagesBothWays(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 2);
 }
 BENCHMARK(lapbMessagesBothWays)->Arg(1)->Arg(5);
+
+constexpr std::uint32_t kCycleMs = 10;
+
+// Messages of three packets both ways for a stretch of simulated time; messages per simulated
+// second.
+double simulatedMessagesPerSecond(double lost, std::uint32_t seed, std::uint64_t seconds)
+{
+    Link link;
+    if (!link.instRouter.up || !link.lccRouter.up)
+        return 0.0;
+    LossyAdapter instLine(link.line.first(), seed, link.services);
+    LossyAdapter lccLine(link.line.second(), seed + 1, link.services);
+    link.inst.setSccDevice(&instLine);
+    link.lcc.setSccDevice(&lccLine);
+    instLine.lost = lost;
+    lccLine.lost = lost;
+    const ByteSequence message = messageOfPackets(3);
+    const std::uint64_t cycles = seconds * 1000 / kCycleMs;
+    for (std::uint64_t cycle = 0; cycle < cycles; ++cycle) {
+        if (link.inst.getSendQueueSize() < 8)
+            link.inst.queueMessage(0, kLcc, 0x00, 1, message);
+        if (link.lcc.getSendQueueSize() < 8)
+            link.lcc.queueMessage(0, 0x00, kLcc, 1, message);
+        link.ticks.fake.advance(kCycleMs);
+        link.inst.service();
+        link.lcc.service();
+        if (cycle % 256 == 0) {
+            link.line.first().clearTransmittedFrames();
+            link.line.second().clearTransmittedFrames();
+        }
+    }
+    return static_cast<double>(link.instRouter.messages + link.lccRouter.messages) /
+           static_cast<double>(seconds);
+}
+
+// Arg: loss in tenths of a per cent per frame and direction.
+void lapbSimulatedThroughput(benchmark::State& state)
+{
+    const double lost = static_cast<double>(state.range(0)) / 1000.0;
+    constexpr std::uint64_t kSeconds = 600;
+    double faultFree = 0.0;
+    double withLoss = 0.0;
+    std::uint32_t seed = 1;
+    for (auto _ : state) {
+        faultFree = simulatedMessagesPerSecond(0.0, seed, kSeconds);
+        withLoss = simulatedMessagesPerSecond(lost, seed, kSeconds);
+        ++seed;
+    }
+    state.counters["msgs_per_sim_s"] = withLoss;
+    state.counters["fault_free_msgs_per_sim_s"] = faultFree;
+    state.counters["share_of_fault_free"] = faultFree > 0 ? withLoss / faultFree : 0.0;
+}
+BENCHMARK(lapbSimulatedThroughput)->Arg(0)->Arg(10)->Arg(30)->Iterations(1);
 
 }  // namespace
 

@@ -34,27 +34,16 @@ void roundTrip(benchmark::State& state, const ByteSequence& bytes, MakePacketize
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-// The assembler's outputs that the benchmarks do not look at.
-struct Outputs {
-    bool accepted = false;
-    std::uint8_t headerByte0 = 0;
-    std::uint8_t headerByte1 = 0;
-    std::uint32_t headerByte3 = 0;
-    std::int32_t lastPacketNumber = 0;
-    bool sequenceError = false;
-};
-
 void OutstationForm(benchmark::State& state)
 {
     const ByteSequence bytes = message(0x31, 1024);
     MessageAssembler assembler;
     assembler.setTransponderOutstationMode();
-    Outputs out;
+    PacketHeader header;
     roundTrip(
         state, bytes, [&] { return MessagePacketizer(bytes); },
         [&](const ByteSequence& packet, ByteSequence& joined) {
-            assembler.addPacket(packet, joined, out.accepted, out.headerByte3, out.lastPacketNumber,
-                                out.sequenceError);
+            assembler.addPacket(packet, joined, header);
         });
 }
 BENCHMARK(OutstationForm);
@@ -64,12 +53,11 @@ void HeaderForm(benchmark::State& state)
     const ByteSequence bytes = message(0xB6, 1024);
     MessageAssembler assembler;
     assembler.setLccTransponderMode();
-    Outputs out;
+    PacketHeader header;
     roundTrip(
         state, bytes, [&] { return MessagePacketizer(bytes, 0x0C, 0x01, 0x2A, 0, false); },
         [&](const ByteSequence& packet, ByteSequence& joined) {
-            assembler.addPacket(packet, joined, out.accepted, out.headerByte3, out.lastPacketNumber,
-                                out.sequenceError);
+            assembler.addPacket(packet, joined, header);
         });
 }
 BENCHMARK(HeaderForm);
@@ -79,12 +67,11 @@ void LccLinkForm(benchmark::State& state)
     const ByteSequence bytes = message(0xB2, 1024);
     MessageAssembler assembler;
     assembler.setInstationLccMode();
-    Outputs out;
+    PacketHeader header;
     roundTrip(
         state, bytes, [&] { return MessagePacketizer(bytes, 0x0C, 0x01, 0x2A, 0, false); },
         [&](const ByteSequence& packet, ByteSequence& joined) {
-            assembler.addLccPacket(out.headerByte0, out.headerByte1, packet, joined, out.accepted,
-                                   out.headerByte3, out.lastPacketNumber, out.sequenceError);
+            assembler.addLccPacket(packet, joined, header);
         });
 }
 BENCHMARK(LccLinkForm);

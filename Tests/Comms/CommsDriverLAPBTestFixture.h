@@ -95,15 +95,14 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_resetCount;
     }
-    void receiveLapb(std::uint8_t headerByte0, std::uint8_t headerByte1,
-                     const ByteSequence& message, std::uint32_t headerByte3,
-                     std::int32_t lastPacketNumber, bool sequenceError, std::int32_t flag) override
+    void receiveLapb(const PacketHeader& header, const ByteSequence& message) override
     {
         std::function<void()> reaction;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_messages.push_back({headerByte0, headerByte1, message, headerByte3, lastPacketNumber,
-                                  sequenceError, flag});
+            m_messages.push_back({header.headerByte0, header.headerByte1, message,
+                                  header.headerByte3, header.lastPacketNumber, header.sequenceError,
+                                  0});
             reaction = onReceive;
         }
         if (reaction)

@@ -365,16 +365,23 @@ TEST_F(CommsDriverLAPBTransferTest,
     EXPECT_EQ(instRouter.messages()[1].bytes, bytesOf("21 08"));
 }
 
-TEST_F(CommsDriverLAPBTransferTest, OutOfSequenceIFramesDrawOneRejEach)
+// One REJ per gap: further out-of-sequence frames are dropped without another until the expected
+// frame arrives, so the peer goes back once; a poll among them is still answered.
+TEST_F(CommsDriverLAPBTransferTest, OutOfSequenceIFramesDrawOneRejUntilTheExpectedFrameArrives)
 {
     bringUpInstationAlone();
     EXPECT_EQ(answerTo("03 02 0A 00 00 01 21 07"), Strings{"03 09"});
-    EXPECT_EQ(answerTo("03 04 0A 00 00 01 21 07"), Strings{"03 09"});
+    EXPECT_TRUE(answerTo("03 04 0A 00 00 01 21 07").empty());
     EXPECT_EQ(answerTo("03 14 0A 00 00 01 21 07"), Strings{"03 19"}) << "with P=1: F=1";
     EXPECT_EQ(inst.getVr(), 0);
     EXPECT_TRUE(instRouter.messages().empty());
     EXPECT_EQ(answerTo("03 00 0A 00 00 01 21 07"), Strings{"03 21"});
     EXPECT_EQ(instRouter.messages().size(), 1u);
+    // The next gap draws a REJ again.
+    EXPECT_EQ(answerTo("03 04 0A 00 00 01 21 07"), Strings{"03 29"});
+    // A poll answered (the peer's T1 recovery) ends the REJ condition as well.
+    EXPECT_EQ(answerTo("03 11"), Strings{"03 31"});
+    EXPECT_EQ(answerTo("03 04 0A 00 00 01 21 07"), Strings{"03 29"});
 }
 
 TEST_F(CommsDriverLAPBTransferTest, QuietLinkIsPolledAfterTheLinkTimerWithoutALinkError)

@@ -27,8 +27,7 @@ class QuietRouter : public LapbRouterLink {
 public:
     void process() override {}
     void resetTimeouts() override {}
-    void receiveLapb(std::uint8_t, std::uint8_t, const ByteSequence& message, std::uint32_t,
-                     std::int32_t, bool, std::int32_t) override
+    void receiveLapb(const PacketHeader&, const ByteSequence& message) override
     {
         received += message.size();
     }

@@ -9,29 +9,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::int32_t modes[] = {2, 4, 5, 7};
+    static const OperatingMode modes[] = {
+        OperatingMode::LccTransponder, OperatingMode::TransponderSimulation,
+        OperatingMode::InstationLcc, OperatingMode::LccSimulation};
     fuzz::InputReader input(data, size);
     MessageAssembler assembler;
-    const std::int32_t mode = modes[input.byte() % 4];
+    const OperatingMode mode = modes[input.byte() % 4];
     assembler.setMode(mode);
-    const bool lccLink = mode == 5 || mode == 7;
+    const bool lccLink =
+        mode == OperatingMode::InstationLcc || mode == OperatingMode::LccSimulation;
     while (!input.atEnd()) {
         const ByteSequence packet = input.piece(MessageAssembler::kMaxPacketSize + 8);
         ByteSequence message;
-        bool accepted = false;
-        std::uint32_t headerByte3 = 0;
-        std::int32_t lastPacketNumber = 0;
-        bool sequenceError = false;
-        bool complete = false;
-        if (lccLink) {
-            std::uint8_t headerByte0 = 0;
-            std::uint8_t headerByte1 = 0;
-            complete = assembler.addLccPacket(headerByte0, headerByte1, packet, message, accepted,
-                                              headerByte3, lastPacketNumber, sequenceError);
-        } else {
-            complete = assembler.addPacket(packet, message, accepted, headerByte3, lastPacketNumber,
-                                           sequenceError);
-        }
+        PacketHeader header;
+        const bool complete = lccLink ? assembler.addLccPacket(packet, message, header)
+                                      : assembler.addPacket(packet, message, header);
         if (complete && message.size() > MessageAssembler::kMaxMessageSize)
             std::abort();  // a message is never longer than the limit
     }

@@ -9,19 +9,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::int32_t modes[] = {1, 3, 10};
+    static const OperatingMode modes[] = {OperatingMode::TransponderOutstation,
+                                          OperatingMode::OutstationSimulation, OperatingMode::Oal};
     fuzz::InputReader input(data, size);
     MessageAssembler assembler;
     assembler.setMode(modes[input.byte() % 3]);
     while (!input.atEnd()) {
         const ByteSequence packet = input.piece(MessageAssembler::kMaxPacketSize + 8);
         ByteSequence message;
-        bool accepted = false;
-        std::uint32_t headerByte3 = 0;
-        std::int32_t lastPacketNumber = 0;
-        bool sequenceError = false;
-        if (assembler.addPacket(packet, message, accepted, headerByte3, lastPacketNumber,
-                                sequenceError) &&
+        PacketHeader header;
+        if (assembler.addPacket(packet, message, header) &&
             message.size() > MessageAssembler::kMaxMessageSize)
             std::abort();  // a message is never longer than the limit
     }

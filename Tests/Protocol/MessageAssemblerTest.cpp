@@ -27,13 +27,17 @@ struct Result {
 Result add(MessageAssembler& assembler, const ByteSequence& packet)
 {
     Result r;
-    if (assembler.getMode() == 5 || assembler.getMode() == 7)
-        r.complete =
-            assembler.addLccPacket(r.headerByte0, r.headerByte1, packet, r.message, r.accepted,
-                                   r.headerByte3, r.lastPacketNumber, r.sequenceError);
+    PacketHeader header;
+    if (MessageAssembler::isLccLink(assembler.getMode()))
+        r.complete = assembler.addLccPacket(packet, r.message, header);
     else
-        r.complete = assembler.addPacket(packet, r.message, r.accepted, r.headerByte3,
-                                         r.lastPacketNumber, r.sequenceError);
+        r.complete = assembler.addPacket(packet, r.message, header);
+    r.accepted = assembler.wasAccepted();
+    r.headerByte3 = header.headerByte3;
+    r.lastPacketNumber = header.lastPacketNumber;
+    r.sequenceError = header.sequenceError;
+    r.headerByte0 = header.headerByte0;
+    r.headerByte1 = header.headerByte1;
     return r;
 }
 
@@ -52,7 +56,7 @@ std::vector<Result> feed(MessageAssembler& assembler, const std::vector<ByteSequ
 MessageAssembler assemblerIn(std::int32_t mode)
 {
     MessageAssembler assembler;
-    assembler.setMode(mode);
+    assembler.setMode(static_cast<OperatingMode>(mode));
     return assembler;
 }
 
@@ -112,34 +116,28 @@ TEST(Assembler, WrongModeWritesNothing)
 {
     for (std::int32_t mode : {0, 6, 8, 9, 11}) {
         MessageAssembler assembler = assemblerIn(mode);
-        Result r;
-        r.accepted = true;
-        r.headerByte3 = 99;
-        EXPECT_FALSE(assembler.addPacket(ByteSequence{0x31}, r.message, r.accepted, r.headerByte3,
-                                         r.lastPacketNumber, r.sequenceError));
-        EXPECT_FALSE(assembler.addLccPacket(r.headerByte0, r.headerByte1,
-                                            ByteSequence{1, 1, 0, 1, 0x21}, r.message, r.accepted,
-                                            r.headerByte3, r.lastPacketNumber, r.sequenceError));
-        EXPECT_TRUE(r.accepted);
-        EXPECT_EQ(r.headerByte3, 99u);
-        EXPECT_TRUE(r.message.empty());
+        ByteSequence message;
+        PacketHeader header;
+        header.headerByte3 = 99;
+        EXPECT_FALSE(assembler.addPacket(ByteSequence{0x31}, message, header));
+        EXPECT_FALSE(assembler.addLccPacket(ByteSequence{1, 1, 0, 1, 0x21}, message, header));
+        EXPECT_EQ(header.headerByte3, 99u);
+        EXPECT_TRUE(message.empty());
     }
     // The LCC entry point serves the LCC link only, and the other entry point not the LCC link.
     MessageAssembler transponder = assemblerIn(2);
-    Result r;
-    EXPECT_FALSE(transponder.addLccPacket(r.headerByte0, r.headerByte1,
-                                          ByteSequence{1, 1, 0, 1, 0x21}, r.message, r.accepted,
-                                          r.headerByte3, r.lastPacketNumber, r.sequenceError));
+    ByteSequence message;
+    PacketHeader header;
+    EXPECT_FALSE(transponder.addLccPacket(ByteSequence{1, 1, 0, 1, 0x21}, message, header));
     MessageAssembler lcc = assemblerIn(7);
-    EXPECT_FALSE(lcc.addPacket(ByteSequence{1, 1, 0, 1, 0x21}, r.message, r.accepted, r.headerByte3,
-                               r.lastPacketNumber, r.sequenceError));
+    EXPECT_FALSE(lcc.addPacket(ByteSequence{1, 1, 0, 1, 0x21}, message, header));
 
     MessageAssembler fresh;
-    EXPECT_EQ(fresh.getMode(), 0);
+    EXPECT_EQ(fresh.getMode(), OperatingMode::Off);
     fresh.setLccTransponderMode();
-    EXPECT_EQ(fresh.getMode(), 2);
+    EXPECT_EQ(fresh.getMode(), OperatingMode::LccTransponder);
     fresh.setInstationLccMode();
-    EXPECT_EQ(fresh.getMode(), 7);
+    EXPECT_EQ(fresh.getMode(), OperatingMode::InstationLcc);
 }
 
 // ---- Sequence numbers of the header form
@@ -272,6 +270,27 @@ TEST(Assembler, APacketOfAnotherCodeReplacesThePartialMessage)
             EXPECT_EQ(joined.headerByte0, 0x0D);
             EXPECT_EQ(joined.headerByte1, 0x02);
         }
+    }
+}
+
+// Two messages of one code numbered alike: the third packet of the second joined to the first two
+// of the first would pass the numbering check; its other message number gives it away.
+TEST(Assembler, APacketOfAnotherMessageIsFlaggedInTheHeaderForm)
+{
+    for (std::int32_t mode : {2, 7}) {
+        SCOPED_TRACE(mode);
+        MessageAssembler assembler = assemblerIn(mode);
+        const ByteSequence bytes = message(0x23, 140);
+        MessagePacketizer first(bytes, 0x0C, 0x01, 0x2A, 0, false);
+        MessagePacketizer second(bytes, 0x0C, 0x01, 0x2B, 0, false);
+        std::vector<ByteSequence> packets = packetsOf(first);
+        const std::vector<ByteSequence> other = packetsOf(second);
+        ASSERT_EQ(packets.size(), 3u);
+        packets[2] = other[2];
+        const std::vector<Result> done = feed(assembler, packets);
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_TRUE(done[0].sequenceError);
+        EXPECT_EQ(feed(assembler, packetsOf(second))[0].sequenceError, false);
     }
 }
 

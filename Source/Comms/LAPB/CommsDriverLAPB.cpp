@@ -10,19 +10,12 @@
 #include "Platform/Clock.h"
 #include "Protocol/Frames/MessagePacketizer.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
-#include "Utility/Checksums.h"
 
 namespace {
 
 constexpr std::int32_t kThreadPriority = 15;  // time-critical
 constexpr std::uint32_t kStopTimeoutMs = 10000;
 constexpr std::size_t kHeaderFormCodeIndex = 4;
-
-// Distance from V(A) to N(R), modulo 8.
-std::int32_t sequenceDistance(std::int32_t from, std::int32_t to)
-{
-    return to >= from ? to - from : to + CommsDriverLAPB::kModulus - from;
-}
 
 // The operating system's text for an error code; empty when it has none.
 std::string systemErrorText(std::uint32_t code)
@@ -77,7 +70,7 @@ void CommsDriverLAPB::setSccDevice(SccDevice* adapter)
 
 void CommsDriverLAPB::setLccSimulationMode(std::uint8_t lccAddress)
 {
-    m_operatingMode = 5;
+    m_operatingMode = OperatingMode::LccSimulation;
     m_lccAddress = lccAddress;
     setAddressRoles(0);
     m_assembler.setLccSimulationMode();
@@ -85,7 +78,7 @@ void CommsDriverLAPB::setLccSimulationMode(std::uint8_t lccAddress)
 
 void CommsDriverLAPB::setInstationLccMode(std::uint8_t lccAddress)
 {
-    m_operatingMode = 7;
+    m_operatingMode = OperatingMode::InstationLcc;
     m_lccAddress = lccAddress;
     setAddressRoles(1);
     m_assembler.setInstationLccMode();
@@ -104,6 +97,7 @@ void CommsDriverLAPB::setAddressRoles(std::uint8_t role)
         m_rxCommandAddress = kAddressB;
         m_rxResponseAddress = kAddressA;
     }
+    m_gate.setAddresses(m_rxCommandAddress, m_rxResponseAddress);
 }
 
 bool CommsDriverLAPB::start()
@@ -126,14 +120,14 @@ void CommsDriverLAPB::disconnect()
     m_request.store(RequestDisconnect);
 }
 
-void CommsDriverLAPB::queueMessage(std::uint32_t /*tag*/, std::uint8_t headerByte0,
+void CommsDriverLAPB::queueMessage(MessageTag /*tag*/, std::uint8_t headerByte0,
                                    std::uint8_t headerByte1, std::uint8_t headerByte3,
                                    const ByteSequence& message)
 {
     MessagePacketizer packetizer(message, headerByte0, headerByte1, headerByte3, 0, false);
     ByteSequence packet;
     while (packetizer.nextPacket(packet))
-        m_sendQueue.push(packet);
+        m_window.queue(packet);
 }
 
 void CommsDriverLAPB::queueRawMessage(const ByteSequence& message, std::uint8_t headerByte0,
@@ -157,7 +151,7 @@ void CommsDriverLAPB::queueRawMessage(const ByteSequence& message, std::uint8_t 
         }
         return;
     }
-    m_sendQueue.push(std::move(payload));
+    m_window.queue(std::move(payload));
 }
 
 std::int32_t CommsDriverLAPB::run(bool /*flag*/)
@@ -195,8 +189,9 @@ void CommsDriverLAPB::service()
         // Checked as it would have come off the line.
         frame = SDLCFrame(frame.getBytes(false), false);
     }
-    if (acceptFrame(frame))
-        processFrame(frame);
+    FrameGate::Verdict verdict;
+    if (acceptFrame(frame, verdict))
+        processFrame(frame, verdict);
 }
 
 void CommsDriverLAPB::applyRequest()
@@ -317,43 +312,6 @@ void CommsDriverLAPB::timersDisconnecting()
     }
 }
 
-void CommsDriverLAPB::timersInformationTransfer()
-{
-    switch (getSubState()) {
-    case SubReady:
-        if (m_linkTimerExpired) {
-            sendCounted(FrameType::RR);
-            setSubState(SubPolling);
-        } else if (sendNextInfoFrame()) {
-            m_t1.start();
-            setSubState(SubOutstanding);
-        }
-        break;
-    case SubOutstanding:
-        if (m_t1Expired) {
-            sendCounted(FrameType::RR);
-            countLinkError();
-            setSubState(SubPolling);
-        } else if (sendNextInfoFrame() && !m_t1.isRunning()) {
-            m_t1.start();
-        }
-        break;
-    case SubPolling:
-    case SubPeerBusy:
-        if (!m_t1Expired)
-            break;
-        if (m_retryCount < kN2 - 1) {
-            sendCounted(FrameType::RR);
-            countLinkError();
-        } else {
-            resetAfterUnansweredPolls();
-        }
-        break;
-    default:
-        break;
-    }
-}
-
 void CommsDriverLAPB::timersFrameReject()
 {
     if (m_linkTimerExpired) {
@@ -369,16 +327,6 @@ void CommsDriverLAPB::timersDisconnected()
         setLinkState(LinkSetUp);  // the sub-state is kept
         timersSetUp();
     }
-}
-
-void CommsDriverLAPB::resetAfterUnansweredPolls()
-{
-    m_retryCount = 0;
-    linkDown();
-    sendCounted(FrameType::SABM);
-    countLinkError();
-    setLinkState(LinkSetUp);
-    setSubState(SubSabmSent);
 }
 
 // SABM, DISC or a poll (RR command, P=1): counted against N2, answered within T1.
@@ -404,120 +352,30 @@ bool CommsDriverLAPB::repeatUntilN2(FrameType type)
 
 // ---- Frame acceptance -----------------------------------------------------------------------
 
-bool CommsDriverLAPB::acceptFrame(const SDLCFrame& frame)
+bool CommsDriverLAPB::acceptFrame(const SDLCFrame& frame, FrameGate::Verdict& verdict)
 {
-    // A frame cut short or damaged on the line is not the peer's doing: drop it quietly, in every
-    // state, and let the timers recover.
-    if (frame.getLength() < static_cast<std::int32_t>(SDLCFrame::kMinFrameSize))
+    verdict = m_gate.check(frame, getLinkState() == LinkInformationTransfer, &m_window);
+    switch (verdict.action) {
+    case FrameGate::Action::Accept:
+        return true;
+    case FrameGate::Action::Reject:
+        rejectFrame(verdict);
         return false;
-    if (frame.includesFcs() && !hasGoodFcs(frame.getBytes(true)))
+    case FrameGate::Action::AnswerDm:
+        sendResponse(FrameType::DM, true);
         return false;
-
-    std::uint8_t address = 0;
-    if (!frame.getAddress(address))
-        return false;
-    const bool command = address == m_rxCommandAddress;
-    const bool response = address == m_rxResponseAddress;
-    if (!command && !response)
-        return false;
-    bool pollFinal = false;
-    if (!frame.getPollFinal(pollFinal))
-        return false;
-    const bool pollCommand = pollFinal && command;
-
-    const FrameType type = frame.getType();
-    switch (type) {
-    case FrameType::INFO:
-    case FrameType::SABM:
-    case FrameType::DISC:
-        if (response) {
-            rejectFrame(frame, 1, pollCommand, response);
-            return false;
-        }
-        break;
-    case FrameType::RR:
-    case FrameType::RNR:
-    case FrameType::SREJ:
-    case FrameType::REJ:
-        break;
-    case FrameType::DM:
-    case FrameType::UA:
-    case FrameType::FRMR:
-        if (command) {
-            rejectFrame(frame, 1, pollCommand, response);
-            return false;
-        }
-        break;
-    default: {
-        // A kind the link does not take, or one the parser refused; the reason follows what the
-        // parser found.
-        std::int32_t reason = 1;
-        if (type == FrameType::INVALID) {
-            if (frame.getY())
-                reason = 3;
-            else if (frame.getX())
-                reason = 2;
-        }
-        if (getLinkState() == LinkInformationTransfer) {
-            rejectFrame(frame, reason, pollCommand, response);
-        } else if (pollCommand) {
-            sendResponse(FrameType::DM, true);
-        }
-        return false;
-    }
-    }
-
-    switch (type) {
-    case FrameType::INFO:
-        switch (frame.checkLength(5, kMaxFrameOctets)) {
-        case 1:
-            return false;
-        case 2:
-            rejectFrame(frame, 3, pollCommand, response);
-            return false;
-        default:
-            break;
-        }
-        break;
-    case FrameType::FRMR:
-        if (frame.checkLength(7, 7) != 0)
-            return false;
-        break;
     default:
-        switch (frame.checkLength(4, 4)) {
-        case 1:
-            return false;
-        case 2:
-            rejectFrame(frame, 2, pollCommand, response);
-            return false;
-        default:
-            break;
-        }
-        break;
+        return false;
     }
-
-    if (frame.isUnnumbered())
-        return true;
-
-    const std::int32_t distance = sequenceDistance(m_va, static_cast<std::int32_t>(frame.getNr()));
-    if (static_cast<std::uint32_t>(distance) <= m_ackQueue.size())
-        return true;
-    rejectFrame(frame, 4, pollCommand, response);
-    return false;
 }
 
-void CommsDriverLAPB::rejectFrame(const SDLCFrame& frame, std::int32_t reason, bool pollCommand,
-                                  bool response)
+// The frame itself is not acted on; the link waits in the frame reject state for the peer's reset.
+void CommsDriverLAPB::rejectFrame(const FrameGate::Verdict& verdict)
 {
-    if (getLinkState() != LinkInformationTransfer)
-        return;
-    std::uint8_t control = 0;
-    if (!frame.getControl(control))
-        return;
-    m_rejectedControl = control;
-    m_rejectedCommandResponse = response;
-    m_frameRejectReason = reason;
-    sendFrameReject(pollCommand);
+    m_rejectedControl = verdict.control;
+    m_rejectedCommandResponse = !verdict.command;
+    m_frameRejectReason = verdict.reason;
+    sendFrameReject(verdict.pollCommand);
     setLinkState(LinkFrameReject);
     m_retryCount = 0;
     setSubState(SubReady);
@@ -526,19 +384,13 @@ void CommsDriverLAPB::rejectFrame(const SDLCFrame& frame, std::int32_t reason, b
 
 // ---- Frame actions --------------------------------------------------------------------------
 
-void CommsDriverLAPB::processFrame(const SDLCFrame& frame)
+void CommsDriverLAPB::processFrame(const SDLCFrame& frame, const FrameGate::Verdict& verdict)
 {
-    std::uint8_t address = 0;
-    frame.getAddress(address);
-    bool pf = false;
-    frame.getPollFinal(pf);
-    const bool command = address == m_rxCommandAddress;
-    const bool pollCommand = pf && command;
-    const bool finalResponse = pf && !command;
-
+    const bool pf = verdict.pollFinal;
+    const bool pollCommand = verdict.pollCommand;
     switch (getLinkState()) {
     case LinkSetUp:
-        framesSetUp(frame, pf);
+        framesSetUp(frame);
         break;
     case LinkSetUpFailed:
         framesSetUpFailed(frame);
@@ -547,7 +399,7 @@ void CommsDriverLAPB::processFrame(const SDLCFrame& frame)
         framesDisconnecting(frame, pf);
         break;
     case LinkInformationTransfer:
-        framesInformationTransfer(frame, pf, pollCommand, finalResponse);
+        framesInformationTransfer(frame, verdict);
         break;
     case LinkFrameReject:
         framesFrameReject(frame, pf, pollCommand);
@@ -572,7 +424,7 @@ void CommsDriverLAPB::enterInformationTransfer(bool sendUa, bool finalBit)
     setSubState(SubReady);
 }
 
-void CommsDriverLAPB::framesSetUp(const SDLCFrame& frame, bool /*pf*/)
+void CommsDriverLAPB::framesSetUp(const SDLCFrame& frame)
 {
     switch (frame.getType()) {
     case FrameType::SABM:
@@ -691,208 +543,6 @@ void CommsDriverLAPB::framesDisconnected(const SDLCFrame& frame, bool pf, bool p
     }
 }
 
-void CommsDriverLAPB::framesInformationTransfer(const SDLCFrame& frame, bool pf, bool pollCommand,
-                                                bool finalResponse)
-{
-    const std::int32_t subState = getSubState();
-    switch (frame.getType()) {
-    // The rows every sub-state shares.
-    case FrameType::SABM:
-        // A link reset by the peer, in place; it also ends the peer's busy condition.
-        sendResponse(FrameType::UA, pf);
-        linkUp();
-        if (subState == SubPeerBusy) {
-            m_retryCount = 0;
-            m_t1.stop();
-            setSubState(SubReady);
-        }
-        break;
-    case FrameType::DISC:
-        sendResponse(FrameType::UA, pf);
-        linkDown();
-        m_retryCount = 0;
-        setLinkState(LinkDisconnected);
-        setSubState(SubReady);
-        break;
-    case FrameType::REJ:
-        retransmitFrom(frame, pollCommand);
-        break;
-    default:
-        switch (subState) {
-        case SubReady:
-            framesReady(frame, pollCommand);
-            break;
-        case SubOutstanding:
-            framesOutstanding(frame, pollCommand);
-            break;
-        case SubPolling:
-            framesPolling(frame, pollCommand, finalResponse);
-            break;
-        case SubPeerBusy:
-            framesPeerBusy(frame, pollCommand);
-            break;
-        default:
-            break;
-        }
-        break;
-    }
-    // In information transfer the link timer measures the time since the last frame received.
-    m_linkTimer.start();
-}
-
-void CommsDriverLAPB::framesReady(const SDLCFrame& frame, bool pollCommand)
-{
-    switch (frame.getType()) {
-    case FrameType::INFO:
-        if (!takeInSequence(frame, pollCommand))
-            break;
-        deliverInfoField(frame);
-        [[fallthrough]];
-    case FrameType::RR:
-        if (answerWithInfoOrRr(pollCommand)) {
-            m_t1.start();
-            setSubState(SubOutstanding);
-        }
-        break;
-    case FrameType::RNR:
-        // T1 runs, as after an RNR with frames outstanding, so that a lost RR cannot leave the
-        // link busy for good.
-        notePeerBusy(frame, pollCommand);
-        break;
-    case FrameType::FRMR:
-        setUpAgain();
-        break;
-    default:
-        break;
-    }
-}
-
-void CommsDriverLAPB::framesOutstanding(const SDLCFrame& frame, bool pollCommand)
-{
-    switch (frame.getType()) {
-    case FrameType::INFO:
-        if (!takeInSequence(frame, pollCommand))
-            break;
-        m_retryCount = 0;
-        m_t1.stop();
-        acknowledgeUpTo(frame.getNr());
-        if (!m_ackQueue.empty())
-            m_t1.start();
-        deliverInfoField(frame);
-        if (answerWithInfoOrRr(pollCommand) && !m_t1.isRunning())
-            m_t1.start();
-        break;
-    case FrameType::RR:
-        m_retryCount = 0;
-        m_t1.start();
-        acknowledgeUpTo(frame.getNr());
-        if (pollCommand)
-            sendResponse(FrameType::RR, true);
-        if (!m_ackQueue.empty())
-            m_t1.start();
-        else
-            setSubState(SubReady);
-        break;
-    case FrameType::RNR:
-        notePeerBusy(frame, pollCommand);
-        break;
-    default:
-        break;
-    }
-}
-
-void CommsDriverLAPB::framesPolling(const SDLCFrame& frame, bool pollCommand, bool finalResponse)
-{
-    switch (frame.getType()) {
-    case FrameType::INFO:
-        if (!takeInSequence(frame, pollCommand))
-            break;
-        acknowledgeUpTo(frame.getNr());
-        if (pollCommand)
-            sendResponse(FrameType::RR, true);
-        deliverInfoField(frame);
-        break;
-    case FrameType::RR:
-        if (finalResponse) {
-            retransmitFrom(frame, pollCommand);
-        } else {
-            acknowledgeUpTo(frame.getNr());
-            if (pollCommand)
-                sendResponse(FrameType::RR, true);
-        }
-        break;
-    case FrameType::RNR:
-        m_retryCount = 0;
-        sendResponse(FrameType::RR, true);
-        m_retryCount = 1;
-        m_t1.start();
-        acknowledgeUpTo(frame.getNr());
-        setSubState(SubPeerBusy);
-        break;
-    default:
-        break;
-    }
-}
-
-void CommsDriverLAPB::framesPeerBusy(const SDLCFrame& frame, bool pollCommand)
-{
-    switch (frame.getType()) {
-    case FrameType::INFO:
-        if (!takeInSequence(frame, pollCommand))
-            break;
-        deliverInfoField(frame);
-        if (answerWithInfoOrRr(pollCommand)) {
-            m_t1.start();
-            m_retryCount = 0;
-            setSubState(SubOutstanding);
-        }
-        break;
-    case FrameType::RR:
-        retransmitFrom(frame, pollCommand);
-        break;
-    case FrameType::RNR:
-        notePeerBusy(frame, pollCommand);
-        break;
-    default:
-        break;
-    }
-}
-
-// An I-frame with N(S) = V(R) is taken (V(R) steps on); any other draws a REJ and is dropped.
-bool CommsDriverLAPB::takeInSequence(const SDLCFrame& frame, bool pollCommand)
-{
-    if (static_cast<std::int32_t>(frame.getNs()) != m_vr) {
-        sendResponse(FrameType::REJ, pollCommand);
-        return false;
-    }
-    m_vr = (m_vr + 1) & (kModulus - 1);
-    return true;
-}
-
-// The answer to a received I-frame or RR: RR F=1 to a poll command, otherwise the next I-frame,
-// or RR F=0 when there is none to send. True when an I-frame went out.
-bool CommsDriverLAPB::answerWithInfoOrRr(bool pollCommand)
-{
-    if (pollCommand) {
-        sendResponse(FrameType::RR, true);
-        return false;
-    }
-    if (sendNextInfoFrame())
-        return true;
-    sendResponse(FrameType::RR, false);
-    return false;
-}
-
-void CommsDriverLAPB::notePeerBusy(const SDLCFrame& frame, bool pollCommand)
-{
-    m_retryCount = 0;
-    m_t1.start();
-    acknowledgeUpTo(frame.getNr());
-    if (pollCommand)
-        sendResponse(FrameType::RR, true);
-    setSubState(SubPeerBusy);
-}
-
 // SABM at once, then set-up waits for the UA with T1 running.
 void CommsDriverLAPB::setUpAgain()
 {
@@ -900,72 +550,6 @@ void CommsDriverLAPB::setUpAgain()
     m_t1.start();
     setLinkState(LinkSetUp);
     setSubState(SubSabmSent);
-}
-
-// ---- Information transfer helpers -----------------------------------------------------------
-
-bool CommsDriverLAPB::sendNextInfoFrame()
-{
-    if (m_ackQueue.size() >= static_cast<std::uint32_t>(kWindow))
-        return false;
-    ByteSequence payload;
-    if (!m_sendQueue.pop(payload))
-        return false;
-    m_ackQueue.push(payload);
-    sendFrame(SDLCFrame(m_txCommandAddress, false, FrameType::INFO,
-                        static_cast<std::uint32_t>(m_vr.load()),
-                        static_cast<std::uint32_t>(m_vs.load()), payload));
-    m_vs = (m_vs + 1) & (kModulus - 1);
-    return true;
-}
-
-void CommsDriverLAPB::acknowledgeUpTo(std::uint32_t nr)
-{
-    const std::int32_t distance = sequenceDistance(m_va, static_cast<std::int32_t>(nr & 7));
-    if (distance > 0)
-        m_ackQueue.removeFront(static_cast<std::uint32_t>(distance));
-    m_va = static_cast<std::int32_t>(nr & 7);
-}
-
-void CommsDriverLAPB::moveUnacknowledgedBack()
-{
-    ByteSequence payload;
-    while (m_ackQueue.popBack(payload))
-        m_sendQueue.pushFront(std::move(payload));
-}
-
-// Acknowledge up to N(R) and go back to the first frame not acknowledged: every later payload is
-// sent again, in order, ahead of anything queued since.
-void CommsDriverLAPB::retransmitFrom(const SDLCFrame& frame, bool pollCommand)
-{
-    acknowledgeUpTo(frame.getNr());
-    m_vs = static_cast<std::int32_t>(frame.getNr() & 7);
-    m_retryCount = 0;
-    m_t1.stop();
-    moveUnacknowledgedBack();
-    if (pollCommand)
-        sendResponse(FrameType::RR, true);
-    setSubState(SubReady);
-}
-
-void CommsDriverLAPB::deliverInfoField(const SDLCFrame& frame)
-{
-    ByteSequence packet;
-    if (!frame.getInfoField(packet))
-        return;
-    std::uint8_t headerByte0 = 0;
-    std::uint8_t headerByte1 = 0;
-    ByteSequence message;
-    bool accepted = false;
-    std::uint32_t headerByte3 = 0;
-    std::int32_t lastPacketNumber = 0;
-    bool sequenceError = false;
-    if (m_assembler.addLccPacket(headerByte0, headerByte1, packet, message, accepted, headerByte3,
-                                 lastPacketNumber, sequenceError) &&
-        m_router) {
-        m_router->receiveLapb(headerByte0, headerByte1, message, headerByte3, lastPacketNumber,
-                              sequenceError, 0);
-    }
 }
 
 // ---- Sending --------------------------------------------------------------------------------
@@ -987,68 +571,58 @@ void CommsDriverLAPB::sendCommand(FrameType type, bool poll)
 
 void CommsDriverLAPB::sendResponse(FrameType type, bool final)
 {
-    sendFrame(
-        SDLCFrame(m_txResponseAddress, final, type, static_cast<std::uint32_t>(m_vr.load()), 0));
+    sendFrame(SDLCFrame(m_txResponseAddress, final, type, m_window.vr(), 0));
 }
 
 void CommsDriverLAPB::sendPoll()
 {
-    sendFrame(SDLCFrame(m_txCommandAddress, true, FrameType::RR,
-                        static_cast<std::uint32_t>(m_vr.load()), 0));
+    sendFrame(SDLCFrame(m_txCommandAddress, true, FrameType::RR, m_window.vr(), 0));
 }
 
 void CommsDriverLAPB::sendFrameReject(bool final)
 {
-    const std::int32_t reason = m_frameRejectReason;
-    sendFrame(SDLCFrame(m_txResponseAddress, final, m_rejectedControl,
-                        static_cast<std::uint32_t>(m_vr.load()), m_rejectedCommandResponse,
-                        static_cast<std::uint32_t>(m_vs.load()), reason == 1 || reason == 2,
-                        reason == 2, reason == 3, reason == 4));
+    const FrameRejectBits bits = frameRejectBits(m_frameRejectReason);
+    sendFrame(SDLCFrame(m_txResponseAddress, final, m_rejectedControl, m_window.vr(),
+                        m_rejectedCommandResponse, m_window.vs(), bits.w, bits.x, bits.y, bits.z));
 }
 
 // ---- Link events ----------------------------------------------------------------------------
 
 void CommsDriverLAPB::linkUp()
 {
-    m_vs = 0;
-    m_vr = 0;
-    m_va = 0;
     discardQueues("when the link came up");
-    if (!m_router)
-        return;
-    if (m_operatingMode == 5)
-        m_router->simLinkChanged(m_lccAddress, true, kLapbPeerText);
-    else if (m_operatingMode == 7)
-        m_router->setConnected(m_lccAddress, true);
+    reportLink(true);
 }
 
 void CommsDriverLAPB::linkDown()
 {
-    m_vs = 0;
-    m_vr = 0;
-    m_va = 0;
     discardQueues("when the link went down");
+    reportLink(false);
+}
+
+void CommsDriverLAPB::reportLink(bool up)
+{
     if (!m_router)
         return;
-    if (m_operatingMode == 5)
-        m_router->simLinkChanged(m_lccAddress, false, kLapbPeerText);
-    else if (m_operatingMode == 7)
-        m_router->setConnected(m_lccAddress, false);
+    if (m_operatingMode == OperatingMode::LccSimulation)
+        m_router->simLinkChanged(m_lccAddress, up, kLapbPeerText);
+    else if (m_operatingMode == OperatingMode::InstationLcc)
+        m_router->setConnected(m_lccAddress, up);
 }
 
 // Both queues are emptied at every link reset; what was in them is recorded, not lost silently.
 void CommsDriverLAPB::discardQueues(const char* occasion)
 {
+    // A message the peer was joining when the link was reset never gets its remaining packets.
+    m_assembler.clear();
     std::uint32_t packets = 0;
     std::uint32_t messages = 0;
-    ByteSequence payload;
-    for (ThreadSafeDeQue<ByteSequence>* queue : {&m_ackQueue, &m_sendQueue}) {
-        while (queue->pop(payload)) {
-            ++packets;
-            if (endsMessage(payload))
-                ++messages;
-        }
+    for (const ByteSequence& payload : m_window.reset()) {
+        ++packets;
+        if (endsMessage(payload))
+            ++messages;
     }
+    m_discardedMessages += messages;
     if (packets == 0 || !m_logger)
         return;
     m_logger->logSystem("LAPB MESSAGES DISCARDED",

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "Comms/LAPB/FrameGate.h"
 #include "Comms/LAPB/LapbRouterLink.h"
+#include "Comms/LAPB/SequenceWindow.h"
 #include "Comms/Services.h"
 #include "MultiThread/Active.h"
-#include "MultiThread/ThreadSafeDeQue.h"
 #include "Protocol/Frames/MessageAssembler.h"
 #include "Protocol/Frames/SDLCFrame.h"
+#include "Protocol/OperatingMode.h"
 #include "Utility/ByteSequence.h"
 #include "Utility/Timeout.h"
 
@@ -22,6 +24,10 @@ class SccDevice;
 // (LCC Simulation). A worker thread runs one cycle after another: the router's cyclic work, the
 // link timers, then at most one received frame. Application messages are cut into I-field
 // payloads on a send queue; received I-fields are joined into messages for the router.
+//
+// The parts: FrameGate checks every received frame, SequenceWindow numbers, acknowledges and
+// sends again; this class is the state machine of the link states on top of them (information
+// transfer in CommsDriverLAPBTransfer.cpp, every other state in CommsDriverLAPB.cpp).
 class CommsDriverLAPB : public Active, public LapbMessageQueue {
 public:
     enum LinkState : std::int32_t {
@@ -49,8 +55,8 @@ public:
     static constexpr std::uint32_t kLinkTimerMs = 2400;
     static constexpr std::int32_t kModulus = 8;
     static constexpr std::int32_t kN2 = 3;
-    static constexpr std::int32_t kWindow = 4;           // k
-    static constexpr std::int32_t kMaxFrameOctets = 68;  // N1 / 8
+    static constexpr std::int32_t kWindow = 4;  // k
+    static constexpr std::int32_t kMaxFrameOctets = FrameGate::kMaxFrameOctets;
     static constexpr std::uint8_t kAddressA = 0x03;
     static constexpr std::uint8_t kAddressB = 0x01;
 
@@ -76,7 +82,7 @@ public:
     void connect();
     void disconnect();
 
-    void queueMessage(std::uint32_t tag, std::uint8_t headerByte0, std::uint8_t headerByte1,
+    void queueMessage(MessageTag tag, std::uint8_t headerByte0, std::uint8_t headerByte1,
                       std::uint8_t headerByte3, const ByteSequence& message) override;
     void queueRawMessage(const ByteSequence& message, std::uint8_t headerByte0,
                          std::uint8_t headerByte1, std::uint8_t headerByte3) override;
@@ -88,15 +94,26 @@ public:
     // Read-outs for displays and tests.
     std::int32_t getLinkState() const { return m_linkState.load(); }
     std::int32_t getSubState() const { return m_subState.load(); }
-    std::int32_t getOperatingMode() const { return m_operatingMode; }
+    OperatingMode getOperatingMode() const { return m_operatingMode; }
     std::uint8_t getLccAddress() const { return m_lccAddress; }
-    std::int32_t getVs() const { return m_vs.load(); }
-    std::int32_t getVa() const { return m_va.load(); }
-    std::int32_t getVr() const { return m_vr.load(); }
+    std::int32_t getVs() const { return static_cast<std::int32_t>(m_window.vs()); }
+    std::int32_t getVa() const { return static_cast<std::int32_t>(m_window.va()); }
+    std::int32_t getVr() const { return static_cast<std::int32_t>(m_window.vr()); }
     std::int32_t getRetryCount() const { return m_retryCount.load(); }
-    std::int32_t getFrameRejectReason() const { return m_frameRejectReason.load(); }
-    std::uint32_t getSendQueueSize() { return m_sendQueue.size(); }
-    std::uint32_t getAcknowledgementQueueSize() { return m_ackQueue.size(); }
+    FrameRejectReason frameRejectReason() const { return m_frameRejectReason.load(); }
+    std::int32_t getFrameRejectReason() const
+    {
+        return static_cast<std::int32_t>(m_frameRejectReason.load());
+    }
+    // Payloads still to go out (frames to send again after a go-back included).
+    std::uint32_t getSendQueueSize() { return m_window.waiting(); }
+    // I-frames of the current pass not yet acknowledged.
+    std::uint32_t getAcknowledgementQueueSize() { return m_window.outstanding(); }
+    // Whether a REJ of ours is outstanding.
+    bool isRejectConditionSet() const { return m_window.isRejectConditionSet(); }
+    const FrameGate& gate() const { return m_gate; }
+    // Messages and packets dropped by link resets since construction.
+    std::uint32_t getDiscardedMessages() const { return m_discardedMessages.load(); }
     std::uint8_t getTransmitCommandAddress() const { return m_txCommandAddress; }
     std::uint8_t getTransmitResponseAddress() const { return m_txResponseAddress; }
 
@@ -121,21 +138,20 @@ private:
     void timersFrameReject();
     void timersDisconnected();
 
-    // Frame checks; may send FRMR or DM.
-    bool acceptFrame(const SDLCFrame& frame);
-    void rejectFrame(const SDLCFrame& frame, std::int32_t reason, bool pollCommand, bool response);
+    // The gate's verdict acted on; may send FRMR or DM. True when the frame goes on.
+    bool acceptFrame(const SDLCFrame& frame, FrameGate::Verdict& verdict);
+    void rejectFrame(const FrameGate::Verdict& verdict);
 
     // Frame actions of the current state.
-    void processFrame(const SDLCFrame& frame);
-    void framesSetUp(const SDLCFrame& frame, bool pf);
+    void processFrame(const SDLCFrame& frame, const FrameGate::Verdict& verdict);
+    void framesSetUp(const SDLCFrame& frame);
     void framesSetUpFailed(const SDLCFrame& frame);
     void framesDisconnecting(const SDLCFrame& frame, bool pf);
     void framesFrameReject(const SDLCFrame& frame, bool pf, bool pollCommand);
     void framesDisconnected(const SDLCFrame& frame, bool pf, bool pollCommand);
-    void framesInformationTransfer(const SDLCFrame& frame, bool pf, bool pollCommand,
-                                   bool finalResponse);
+    void framesInformationTransfer(const SDLCFrame& frame, const FrameGate::Verdict& verdict);
     void framesReady(const SDLCFrame& frame, bool pollCommand);
-    void framesOutstanding(const SDLCFrame& frame, bool pollCommand);
+    void framesOutstanding(const SDLCFrame& frame, bool pollCommand, bool acknowledged);
     void framesPolling(const SDLCFrame& frame, bool pollCommand, bool finalResponse);
     void framesPeerBusy(const SDLCFrame& frame, bool pollCommand);
 
@@ -144,9 +160,8 @@ private:
 
     // Information transfer helpers.
     bool sendNextInfoFrame();
-    void acknowledgeUpTo(std::uint32_t nr);
-    void moveUnacknowledgedBack();
-    void retransmitFrom(const SDLCFrame& frame, bool pollCommand);
+    bool acknowledgeUpTo(std::uint32_t nr);
+    void retransmitFrom(const SDLCFrame& frame, bool pollCommand, bool byReject);
     void deliverInfoField(const SDLCFrame& frame);
     void resetAfterUnansweredPolls();
     bool takeInSequence(const SDLCFrame& frame, bool pollCommand);
@@ -165,6 +180,7 @@ private:
 
     void linkUp();
     void linkDown();
+    void reportLink(bool up);
     void discardQueues(const char* occasion);
     void countLinkError();
     void logAdapterError(bool receiving);
@@ -178,20 +194,17 @@ private:
     bool m_linkTimerExpired = false;
     std::atomic<std::int32_t> m_linkState{LinkStopped};
     std::atomic<std::int32_t> m_subState{SubReady};
-    std::atomic<std::int32_t> m_vs{0};
-    std::atomic<std::int32_t> m_va{0};
-    std::atomic<std::int32_t> m_vr{0};
     std::atomic<std::int32_t> m_retryCount{0};
-    ThreadSafeDeQue<ByteSequence> m_sendQueue;
-    ThreadSafeDeQue<ByteSequence> m_ackQueue;
+    SequenceWindow m_window{kWindow};
+    FrameGate m_gate;
     std::atomic<SccDevice*> m_adapter;
     Logger* m_logger;
     MessageAssembler m_assembler;
     LapbRouterLink* m_router;
-    std::int32_t m_operatingMode = 0;
+    OperatingMode m_operatingMode = OperatingMode::Off;
     std::uint8_t m_lccAddress = 0;
     CommsStatistics* m_statistics;
-    std::atomic<std::int32_t> m_frameRejectReason{0};
+    std::atomic<FrameRejectReason> m_frameRejectReason{FrameRejectReason::None};
     std::uint8_t m_rejectedControl = 0;
     bool m_rejectedCommandResponse = false;
 
@@ -203,4 +216,5 @@ private:
     std::uint8_t m_rxResponseAddress = kAddressB;
 
     std::atomic<std::int32_t> m_request{RequestNone};
+    std::atomic<std::uint32_t> m_discardedMessages{0};
 };

@@ -11,7 +11,7 @@ MessageAssembler::MessageAssembler() = default;
 
 MessageAssembler::~MessageAssembler() = default;
 
-void MessageAssembler::setMode(std::int32_t mode)
+void MessageAssembler::setMode(OperatingMode mode)
 {
     m_mode = mode;
     clear();
@@ -31,43 +31,31 @@ bool MessageAssembler::finalCode(std::uint8_t code, std::uint8_t& final)
     return true;
 }
 
-bool MessageAssembler::addPacket(const ByteSequence& packet, ByteSequence& message, bool& accepted,
-                                 std::uint32_t& headerByte3, std::int32_t& lastPacketNumber,
-                                 bool& sequenceError)
+bool MessageAssembler::addPacket(const ByteSequence& packet, ByteSequence& message,
+                                 PacketHeader& header)
 {
     switch (m_mode) {
-    case 1:
-    case 3:
-    case 10:
-        return addOutstationPacket(packet, message, accepted, headerByte3, lastPacketNumber,
-                                   sequenceError);
-    case 2:
-    case 4:
-        return addHeaderPacket(packet, false, message, accepted, headerByte3, lastPacketNumber,
-                               sequenceError);
+    case OperatingMode::TransponderOutstation:
+    case OperatingMode::OutstationSimulation:
+    case OperatingMode::Oal:
+        return addOutstationPacket(packet, message, header);
+    case OperatingMode::LccTransponder:
+    case OperatingMode::TransponderSimulation:
+        return addHeaderPacket(packet, false, message, header);
     default:
         return false;
     }
 }
 
-bool MessageAssembler::addLccPacket(std::uint8_t& headerByte0, std::uint8_t& headerByte1,
-                                    const ByteSequence& packet, ByteSequence& message,
-                                    bool& accepted, std::uint32_t& headerByte3,
-                                    std::int32_t& lastPacketNumber, bool& sequenceError)
+bool MessageAssembler::addLccPacket(const ByteSequence& packet, ByteSequence& message,
+                                    PacketHeader& header)
 {
-    if (m_mode != 5 && m_mode != 7)
+    if (!isLccLink(m_mode))
         return false;
-    // The routing bytes belong to the message being completed: read them before they are cleared.
-    const bool complete = addHeaderPacket(packet, true, message, accepted, headerByte3,
-                                          lastPacketNumber, sequenceError);
-    if (complete) {
-        headerByte0 = m_headerByte0;
-        headerByte1 = m_headerByte1;
-    }
-    return complete;
+    return addHeaderPacket(packet, true, message, header);
 }
 
-bool MessageAssembler::dropsOverflowTail(std::uint8_t code, bool more, bool& accepted)
+bool MessageAssembler::dropsOverflowTail(std::uint8_t code, bool more)
 {
     if (!m_droppingOverflow)
         return false;
@@ -78,35 +66,34 @@ bool MessageAssembler::dropsOverflowTail(std::uint8_t code, bool more, bool& acc
     }
     if (!more)
         m_droppingOverflow = false;
-    accepted = false;
+    m_accepted = false;
     return true;
 }
 
-bool MessageAssembler::finishPacket(std::uint8_t code, bool more, bool& accepted)
+bool MessageAssembler::finishPacket(std::uint8_t code, bool more)
 {
     if (m_buffer.size() > kMaxMessageSize) {
         m_buffer.clear();
-        accepted = false;
+        m_accepted = false;
         m_droppingOverflow = more;
         m_overflowCode = code;
         return false;
     }
-    accepted = true;
+    m_accepted = true;
     return !more;
 }
 
 bool MessageAssembler::addOutstationPacket(const ByteSequence& packet, ByteSequence& message,
-                                           bool& accepted, std::uint32_t& headerByte3,
-                                           std::int32_t& lastPacketNumber, bool& sequenceError)
+                                           PacketHeader& header)
 {
     if (packet.empty()) {
         clear();
-        accepted = false;
+        m_accepted = false;
         return false;
     }
     const bool more = (packet[0] & kMoreFlag) != 0;
     const std::uint8_t code = static_cast<std::uint8_t>(packet[0] & ~kMoreFlag);
-    if (dropsOverflowTail(code, more, accepted))
+    if (dropsOverflowTail(code, more))
         return false;
 
     // A packet of another code begins a new message; the one being joined lost its last packet.
@@ -118,57 +105,57 @@ bool MessageAssembler::addOutstationPacket(const ByteSequence& packet, ByteSeque
     }
     m_buffer.append(packet.data() + 1, packet.size() - 1);
 
-    if (!finishPacket(code, more, accepted))
+    if (!finishPacket(code, more))
         return false;
     message = m_buffer;
-    headerByte3 = 0;
-    lastPacketNumber = 0;
-    sequenceError = false;
+    header = PacketHeader();
     m_buffer.clear();
     return true;
 }
 
 bool MessageAssembler::addHeaderPacket(const ByteSequence& packet, bool lccLink,
-                                       ByteSequence& message, bool& accepted,
-                                       std::uint32_t& headerByte3, std::int32_t& lastPacketNumber,
-                                       bool& sequenceError)
+                                       ByteSequence& message, PacketHeader& header)
 {
     if (packet.size() < kHeaderSize) {
         clear();
-        accepted = false;
+        m_accepted = false;
         return false;
     }
     std::uint8_t code = 0;
     const bool more = !finalCode(packet[4], code);
-    if (dropsOverflowTail(code, more, accepted))
+    if (dropsOverflowTail(code, more))
         return false;
 
     if (!m_buffer.empty() && m_buffer[0] != code)
         m_buffer.clear();
     const std::int32_t packetNumber = packet[2];
     if (m_buffer.empty()) {
-        m_headerByte0 = packet[0];
-        m_headerByte1 = packet[1];
-        m_lastPacketNumber = packetNumber;
-        m_sequenceError = packetNumber != 0;
-        m_headerByte3 = packet[3];
+        m_header = PacketHeader();
+        m_header.headerByte0 = packet[0];
+        m_header.headerByte1 = packet[1];
+        m_header.headerByte3 = packet[3];
+        m_header.lastPacketNumber = packetNumber;
+        m_header.sequenceError = packetNumber != 0;
         m_buffer.reserve(kMaxMessageSize + kMaxPacketSize);
         m_buffer.append(code);
     } else {
         const bool inSequence =
-            packetNumber == m_lastPacketNumber + 1 || (lccLink && packetNumber == 0);
-        if (!inSequence)
-            m_sequenceError = true;
-        m_lastPacketNumber = packetNumber;
+            packetNumber == m_header.lastPacketNumber + 1 || (lccLink && packetNumber == 0);
+        // A packet of another message (its routing bytes or message number differ) joined to
+        // this one would corrupt it unseen when its number happens to follow.
+        const bool sameMessage = packet[0] == m_header.headerByte0 &&
+                                 packet[1] == m_header.headerByte1 &&
+                                 packet[3] == m_header.headerByte3;
+        if (!inSequence || !sameMessage)
+            m_header.sequenceError = true;
+        m_header.lastPacketNumber = packetNumber;
     }
     m_buffer.append(packet.data() + kHeaderSize, packet.size() - kHeaderSize);
 
-    if (!finishPacket(code, more, accepted))
+    if (!finishPacket(code, more))
         return false;
     message = m_buffer;
-    headerByte3 = m_headerByte3;
-    lastPacketNumber = m_lastPacketNumber;
-    sequenceError = m_sequenceError;
+    header = m_header;
     m_buffer.clear();
     return true;
 }

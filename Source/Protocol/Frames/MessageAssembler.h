@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Protocol/Frames/MessageHeader.h"
+#include "Protocol/OperatingMode.h"
 #include "Utility/ByteSequence.h"
 
 // Joins received I-field packets into application messages of at most 1024 bytes, in the packet
@@ -22,26 +24,30 @@ public:
     MessageAssembler();
     virtual ~MessageAssembler();
 
-    void setTransponderOutstationMode() { setMode(1); }
-    void setLccTransponderMode() { setMode(2); }
-    void setOutstationSimulationMode() { setMode(3); }
-    void setTransponderSimulationMode() { setMode(4); }
-    void setLccSimulationMode() { setMode(5); }
-    void setInstationLccMode() { setMode(7); }
-    // Any operating-mode value; the packet form follows from it. Clears the assembler.
-    void setMode(std::int32_t mode);
-    std::int32_t getMode() const { return m_mode; }
+    void setTransponderOutstationMode() { setMode(OperatingMode::TransponderOutstation); }
+    void setLccTransponderMode() { setMode(OperatingMode::LccTransponder); }
+    void setOutstationSimulationMode() { setMode(OperatingMode::OutstationSimulation); }
+    void setTransponderSimulationMode() { setMode(OperatingMode::TransponderSimulation); }
+    void setLccSimulationMode() { setMode(OperatingMode::LccSimulation); }
+    void setInstationLccMode() { setMode(OperatingMode::InstationLcc); }
+    // Any operating mode; the packet form follows from it. Clears the assembler.
+    void setMode(OperatingMode mode);
+    OperatingMode getMode() const { return m_mode; }
+    // The modes whose packets addLccPacket takes.
+    static bool isLccLink(OperatingMode mode)
+    {
+        return mode == OperatingMode::LccSimulation || mode == OperatingMode::InstationLcc;
+    }
 
-    // Modes 1, 3, 10 (outstation form) and 2, 4 (header form); any other mode: false and nothing
-    // written. True when the packet completed a message, which is then in message. The outstation
-    // form hands out 0 for header byte 3, the last packet number and the sequence error.
-    bool addPacket(const ByteSequence& packet, ByteSequence& message, bool& accepted,
-                   std::uint32_t& headerByte3, std::int32_t& lastPacketNumber, bool& sequenceError);
-    // Modes 5 and 7 (the LCC link) only; hands out the routing bytes as well.
-    bool addLccPacket(std::uint8_t& headerByte0, std::uint8_t& headerByte1,
-                      const ByteSequence& packet, ByteSequence& message, bool& accepted,
-                      std::uint32_t& headerByte3, std::int32_t& lastPacketNumber,
-                      bool& sequenceError);
+    // Transponder-Outstation, Outstation Simulation, OAL (outstation form) and LCC-Transponder,
+    // Transponder Simulation (header form); any other mode: false and nothing written. True when
+    // the packet completed a message, which is then in message with its header values (the
+    // outstation form hands out a header of zeros).
+    bool addPacket(const ByteSequence& packet, ByteSequence& message, PacketHeader& header);
+    // The LCC link only; the header carries the routing bytes as well.
+    bool addLccPacket(const ByteSequence& packet, ByteSequence& message, PacketHeader& header);
+    // Whether the last packet offered was taken into a message (false when it was dropped).
+    bool wasAccepted() const { return m_accepted; }
 
     // Drops the message being joined.
     void clear();
@@ -54,24 +60,20 @@ public:
     const ByteSequence& getBuffer() const { return m_buffer; }
 
 protected:
-    bool addOutstationPacket(const ByteSequence& packet, ByteSequence& message, bool& accepted,
-                             std::uint32_t& headerByte3, std::int32_t& lastPacketNumber,
-                             bool& sequenceError);
+    bool addOutstationPacket(const ByteSequence& packet, ByteSequence& message,
+                             PacketHeader& header);
     bool addHeaderPacket(const ByteSequence& packet, bool lccLink, ByteSequence& message,
-                         bool& accepted, std::uint32_t& headerByte3, std::int32_t& lastPacketNumber,
-                         bool& sequenceError);
+                         PacketHeader& header);
     // Common tail of both forms: overflow check, then hand out the message when it is complete.
-    bool finishPacket(std::uint8_t code, bool more, bool& accepted);
+    bool finishPacket(std::uint8_t code, bool more);
     // Whether the packet belongs to a message being dropped after an overflow.
-    bool dropsOverflowTail(std::uint8_t code, bool more, bool& accepted);
+    bool dropsOverflowTail(std::uint8_t code, bool more);
 
     ByteSequence m_buffer;
-    std::int32_t m_mode = 0;
-    std::uint8_t m_headerByte0 = 0;
-    std::uint8_t m_headerByte1 = 0;
-    std::int32_t m_lastPacketNumber = 0;
-    std::uint32_t m_headerByte3 = 0;
-    bool m_sequenceError = false;
+    OperatingMode m_mode = OperatingMode::Off;
+    // Of the message being joined: taken from its first packet, numbering checked since.
+    PacketHeader m_header;
+    bool m_accepted = false;
     // Set while the remaining packets of an oversized message are dropped.
     bool m_droppingOverflow = false;
     std::uint8_t m_overflowCode = 0;

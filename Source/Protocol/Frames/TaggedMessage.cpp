@@ -1,12 +1,12 @@
 #include "Protocol/Frames/TaggedMessage.h"
 
-TaggedMessage::TaggedMessage(std::int32_t tag, const ByteSequence& payload)
+TaggedMessage::TaggedMessage(MessageTag tag, const ByteSequence& payload)
     : m_tag(tag),
       m_payload(payload)
 {
 }
 
-TaggedMessage::TaggedMessage(std::int32_t tag, std::uint8_t headerByte0, std::uint8_t headerByte1,
+TaggedMessage::TaggedMessage(MessageTag tag, std::uint8_t headerByte0, std::uint8_t headerByte1,
                              std::uint8_t headerByte3, const ByteSequence& payload,
                              std::uint8_t firstPacketNumber, bool continuesNumbering)
     : m_tag(tag),

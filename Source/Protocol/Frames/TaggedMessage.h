@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Protocol/Frames/MessageHeader.h"
 #include "Utility/ByteSequence.h"
 
 // One outgoing message as it waits on a station's queue: the router's tag, by which it learns of
@@ -10,13 +11,13 @@ class TaggedMessage {
 public:
     TaggedMessage() = default;
     // Outstation form: no header.
-    TaggedMessage(std::int32_t tag, const ByteSequence& payload);
+    TaggedMessage(MessageTag tag, const ByteSequence& payload);
     // Header form.
-    TaggedMessage(std::int32_t tag, std::uint8_t headerByte0, std::uint8_t headerByte1,
+    TaggedMessage(MessageTag tag, std::uint8_t headerByte0, std::uint8_t headerByte1,
                   std::uint8_t headerByte3, const ByteSequence& payload,
                   std::uint8_t firstPacketNumber, bool continuesNumbering);
 
-    std::int32_t getTag() const { return m_tag; }
+    MessageTag getTag() const { return m_tag; }
     ByteSequence getPayload() const { return m_payload; }
     std::uint8_t getHeaderByte0() const { return m_headerByte0; }
     std::uint8_t getHeaderByte1() const { return m_headerByte1; }
@@ -26,7 +27,7 @@ public:
     bool continuesNumbering() const { return m_continuesNumbering; }
 
 private:
-    std::int32_t m_tag = 0;
+    MessageTag m_tag = 0;
     ByteSequence m_payload;
     std::uint8_t m_headerByte0 = 0;
     std::uint8_t m_headerByte1 = 0;

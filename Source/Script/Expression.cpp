@@ -1,0 +1,3 @@
+#include "Script/Expression.h"
+
+Expression::~Expression() = default;

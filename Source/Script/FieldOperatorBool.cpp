@@ -1,0 +1,25 @@
+#include "Script/FieldOperatorBool.h"
+
+#include "Script/ProcessorInterface.h"
+#include "Script/ScriptException.h"
+
+FieldOperatorBool::~FieldOperatorBool() = default;
+
+std::int32_t FieldOperatorBool::evaluate(ProcessorInterface& processor) const
+{
+    if (!m_index)
+        throw RuntimeException("Null Expression Pointer");
+    const std::int32_t index = m_index->evaluate(processor);
+    std::int32_t result = 0;
+    switch (m_kind) {
+    case 0:
+        result = processor.vehicleExists(index);
+        break;
+    case 1:
+        result = processor.alertExists(index);
+        break;
+    default:
+        throw RuntimeException("Unrecognised Unary Operator");
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(result) & 0xFFu);
+}

@@ -1,0 +1,5 @@
+#include "Script/MStatement.h"
+
+MStatement::~MStatement() = default;
+
+void MStatement::resolveLabels(ProcessorInterface&) {}

@@ -1,0 +1,3 @@
+#include "Script/NumberMask.h"
+
+NumberMask::~NumberMask() = default;

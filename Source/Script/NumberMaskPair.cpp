@@ -1,0 +1,3 @@
+#include "Script/NumberMaskPair.h"
+
+NumberMaskPair::~NumberMaskPair() = default;

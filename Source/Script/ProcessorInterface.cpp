@@ -1,0 +1,3 @@
+#include "Script/ProcessorInterface.h"
+
+ProcessorInterface::~ProcessorInterface() = default;

@@ -1,0 +1,228 @@
+// Two LAPB drivers over a line that loses and damages frames at random in both directions, with
+// messages queued both ways, then a stretch without faults: every message arrives once, intact
+// and in order, or is counted in a discard record; nothing draws a frame reject; the queues
+// drain.
+
+#include "CommsDriverLAPBTestFixture.h"
+
+#include <random>
+
+using namespace lapbtest;
+
+namespace {
+
+// An adapter between a driver and its end of the loopback line that loses or damages the frames
+// the driver transmits, at random.
+class LossyAdapter : public SccDevice {
+public:
+    LossyAdapter(LoopbackSccDevicePair::End& end, std::uint32_t seed, Services& services)
+        : SccDevice(services),
+          m_end(end),
+          m_random(seed)
+    {
+    }
+
+    // Each frame is lost with the first probability and damaged with the second.
+    void setFaults(double lost, double damaged)
+    {
+        m_lost = lost;
+        m_damaged = damaged;
+    }
+
+    bool transmit(const SDLCFrame& frame) override
+    {
+        const double draw = m_uniform(m_random);
+        if (draw < m_lost)
+            m_end.dropNextFrames(1);
+        else if (draw < m_lost + m_damaged)
+            m_end.corruptNextFrames(1);
+        return m_end.transmit(frame);
+    }
+    bool receive(SDLCFrame& frame) override { return m_end.receive(frame); }
+    bool setBaudRate(std::int32_t baud) override { return m_end.setBaudRate(baud); }
+    bool snoop(SDLCFrame& frame, bool noDelay) override { return m_end.snoop(frame, noDelay); }
+    void reopen(LinkProfile profile) override { m_end.reopen(profile); }
+    void initialise() override { m_end.initialise(); }
+    void close() override { m_end.close(); }
+    void setStatisticsPaused(bool paused) override { m_end.setStatisticsPaused(paused); }
+    void setReplayMode(bool on) override { m_end.setReplayMode(on); }
+    bool isReplayMode() override { return m_end.isReplayMode(); }
+    bool isReplayFinished() override { return m_end.isReplayFinished(); }
+    void setReplayDelay(std::int32_t ms) override { m_end.setReplayDelay(ms); }
+    void setReplayPaced(bool paced) override { m_end.setReplayPaced(paced); }
+    std::uint32_t takeLastError() override { return m_end.takeLastError(); }
+    bool supportsLinkModes() override { return true; }
+    void setRts(bool on) override { m_end.setRts(on); }
+    void setDtr(bool on) override { m_end.setDtr(on); }
+
+private:
+    LoopbackSccDevicePair::End& m_end;
+    std::mt19937 m_random;
+    std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
+    double m_lost = 0.0;
+    double m_damaged = 0.0;
+};
+
+constexpr std::size_t kDataPerPacket = 59;
+
+// Message number seq of a direction: code 0x23, the number in four bytes, then a pattern that
+// follows from the number, 1 to 5 packets long in all.
+ByteSequence soakMessage(std::uint32_t seq, std::size_t packets, std::uint8_t direction)
+{
+    const std::size_t data = (packets - 1) * kDataPerPacket + 4 + (seq * 13) % 50;
+    ByteSequence message;
+    message.append(static_cast<std::uint8_t>(0x23));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        message.append(static_cast<std::uint8_t>(seq >> shift));
+    for (std::size_t i = 4; i < data; ++i)
+        message.append(static_cast<std::uint8_t>(seq * 31 + i * 7 + direction));
+    return message;
+}
+
+std::uint32_t seqOf(const ByteSequence& message)
+{
+    if (message.size() < 5)
+        return 0xFFFFFFFF;
+    return (std::uint32_t{message[1]} << 24) | (std::uint32_t{message[2]} << 16) |
+           (std::uint32_t{message[3]} << 8) | message[4];
+}
+
+struct SoakCase {
+    std::uint32_t seed;
+    double lost;
+    double damaged;
+};
+
+class CommsDriverLAPBSoakTest : public LapbFixture, public ::testing::WithParamInterface<SoakCase> {
+protected:
+    // One side's traffic: what it queued, in order.
+    struct Sender {
+        CommsDriverLAPB& driver;
+        std::uint8_t headerByte0;
+        std::uint8_t headerByte1;
+        std::uint8_t direction;
+        std::vector<ByteSequence> queued;
+    };
+
+    void topUp(Sender& sender, std::mt19937& random, std::uint32_t total)
+    {
+        while (sender.queued.size() < total && sender.driver.getSendQueueSize() < 8) {
+            const std::uint32_t seq = static_cast<std::uint32_t>(sender.queued.size());
+            const std::size_t packets = 1 + random() % 5;
+            sender.queued.push_back(soakMessage(seq, packets, sender.direction));
+            sender.driver.queueMessage(seq, sender.headerByte0, sender.headerByte1,
+                                       static_cast<std::uint8_t>(seq), sender.queued.back());
+        }
+    }
+
+    // Messages counted in the discard records of the event log.
+    std::uint32_t discardedOnRecord() const
+    {
+        std::uint32_t count = 0;
+        for (const auto& entry : entriesOfType(LogType::System)) {
+            if (entry->getSummaryText() == "LAPB MESSAGES DISCARDED")
+                count += static_cast<std::uint32_t>(std::stoul(entry->getDetail()));
+        }
+        return count;
+    }
+
+    static std::uint32_t frameRejectsSent(LoopbackSccDevicePair::End& end)
+    {
+        std::uint32_t count = 0;
+        for (const SDLCFrame& frame : end.transmittedFrames()) {
+            if (frame.getType() == FrameType::FRMR)
+                ++count;
+        }
+        return count;
+    }
+
+    void checkDelivery(const Sender& sender, const FakeLapbRouter& receiver, const char* name)
+    {
+        SCOPED_TRACE(name);
+        const auto delivered = receiver.messages();
+        std::uint32_t next = 0;
+        for (const auto& message : delivered) {
+            const std::uint32_t seq = seqOf(message.bytes);
+            ASSERT_LT(seq, sender.queued.size()) << "not a message that was sent";
+            ASSERT_GE(seq, next) << "message " << seq << " out of order or twice";
+            EXPECT_EQ(message.bytes, sender.queued[seq]) << "message " << seq << " corrupted";
+            EXPECT_FALSE(message.sequenceError) << "message " << seq;
+            EXPECT_EQ(message.headerByte3, seq & 0xFF);
+            next = seq + 1;
+        }
+        missing += static_cast<std::uint32_t>(sender.queued.size() - delivered.size());
+    }
+
+    std::uint32_t missing = 0;
+};
+
+TEST_P(CommsDriverLAPBSoakTest, EveryMessageArrivesOnceIntactAndInOrderAndTheQueuesDrain)
+{
+    const SoakCase soak = GetParam();
+    LossyAdapter instLine(instEnd(), soak.seed, services);
+    LossyAdapter lccLine(lccEnd(), soak.seed * 7 + 1, services);
+    inst.setSccDevice(&instLine);
+    lcc.setSccDevice(&lccLine);
+    bringUpBoth();
+
+    std::mt19937 random(soak.seed);
+    Sender toLcc{inst, kLcc, 0x00, 1, {}};
+    Sender toInstation{lcc, 0x00, kLcc, 2, {}};
+    constexpr std::uint32_t kMessages = 120;
+    instLine.setFaults(soak.lost, soak.damaged);
+    lccLine.setFaults(soak.lost, soak.damaged);
+
+    // Faulty stretch: until every message is queued.
+    std::uint64_t elapsedMs = 0;
+    while (toLcc.queued.size() < kMessages || toInstation.queued.size() < kMessages) {
+        topUp(toLcc, random, kMessages);
+        topUp(toInstation, random, kMessages);
+        const std::uint32_t step = 1 + random() % 20;
+        advance(step);
+        elapsedMs += step;
+        cycleBoth(1);
+        ASSERT_LT(elapsedMs, 3600u * 1000u) << "the queues stopped moving under faults";
+    }
+
+    // Clean stretch: a few T1 periods per frame still to go suffice.
+    instLine.setFaults(0, 0);
+    lccLine.setFaults(0, 0);
+    const std::uint64_t cleanFrom = elapsedMs;
+    auto drained = [&] {
+        return inst.getSendQueueSize() + inst.getAcknowledgementQueueSize() +
+                   lcc.getSendQueueSize() + lcc.getAcknowledgementQueueSize() ==
+               0;
+    };
+    while (!drained() && elapsedMs - cleanFrom < 10u * 1000u) {
+        const std::uint32_t step = 1 + random() % 20;
+        advance(step);
+        elapsedMs += step;
+        cycleBoth(1);
+    }
+    cycleBoth(10);
+
+    EXPECT_TRUE(drained()) << "queues did not drain " << elapsedMs - cleanFrom
+                           << " ms after the faults stopped";
+    EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
+    EXPECT_EQ(lcc.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
+    EXPECT_EQ(frameRejectsSent(instEnd()), 0u);
+    EXPECT_EQ(frameRejectsSent(lccEnd()), 0u);
+
+    checkDelivery(toLcc, lccRouter, "instation to LCC");
+    checkDelivery(toInstation, instRouter, "LCC to instation");
+    EXPECT_LE(missing, discardedOnRecord()) << "messages lost without a record";
+    if (soak.lost >= 0.1) {
+        EXPECT_GT(discardedOnRecord(), 0u) << "meant to reach the link reset";
+    }
+    EXPECT_LE(missing, inst.getDiscardedMessages() + lcc.getDiscardedMessages());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CommsDriverLAPBSoakTest,
+                         ::testing::Values(SoakCase{1, 0.01, 0.005}, SoakCase{2, 0.02, 0.01},
+                                           SoakCase{3, 0.03, 0.01}, SoakCase{4, 0.001, 0.001},
+                                           SoakCase{5, 0.04, 0.02},
+                                           // Harsh enough for polls to go unanswered: the link is
+                                           // reset and what it drops is on record.
+                                           SoakCase{7, 0.10, 0.04}));
+
+}  // namespace
