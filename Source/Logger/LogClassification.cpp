@@ -13,6 +13,48 @@
 #include "Protocol/EngineersTerminal/StationStatusData.h"
 #include "Protocol/EngineersTerminal/StationStatusRequest.h"
 #include "Protocol/InstToLcc.h"
+#include "Protocol/Lcc/LccAcknowledge.h"
+#include "Protocol/Lcc/LccAlertAcknowledge.h"
+#include "Protocol/Lcc/LccControlOutstations.h"
+#include "Protocol/Lcc/LccDeviceData.h"
+#include "Protocol/Lcc/LccDevicePoll.h"
+#include "Protocol/Lcc/LccDeviceSoftwareReply.h"
+#include "Protocol/Lcc/LccDeviceSoftwareRequest.h"
+#include "Protocol/Lcc/LccDraskAlert.h"
+#include "Protocol/Lcc/LccExtendedStatusData.h"
+#include "Protocol/Lcc/LccExtendedStatusDataRequest.h"
+#include "Protocol/Lcc/LccFaultReportReply.h"
+#include "Protocol/Lcc/LccMessageReject.h"
+#include "Protocol/Lcc/LccMode.h"
+#include "Protocol/Lcc/LccPoll.h"
+#include "Protocol/Lcc/LccRequestFaultReport.h"
+#include "Protocol/Lcc/LccReset.h"
+#include "Protocol/Lcc/LccSiteData.h"
+#include "Protocol/Lcc/LccStationStatusData.h"
+#include "Protocol/Lcc/LccStationStatusRequest.h"
+#include "Protocol/Lcc/LccTrafficData.h"
+#include "Protocol/Lcc/LccUpdateTime.h"
+#include "Protocol/Lcc/SimLccAcknowledge.h"
+#include "Protocol/Lcc/SimLccAlertAcknowledge.h"
+#include "Protocol/Lcc/SimLccControlOutstations.h"
+#include "Protocol/Lcc/SimLccDevSoftwareReply.h"
+#include "Protocol/Lcc/SimLccDevSoftwareRequest.h"
+#include "Protocol/Lcc/SimLccDeviceData.h"
+#include "Protocol/Lcc/SimLccDevicePoll.h"
+#include "Protocol/Lcc/SimLccDraskAlert.h"
+#include "Protocol/Lcc/SimLccExtStatusData.h"
+#include "Protocol/Lcc/SimLccExtStatusRequest.h"
+#include "Protocol/Lcc/SimLccFaultReport.h"
+#include "Protocol/Lcc/SimLccMessageReject.h"
+#include "Protocol/Lcc/SimLccMode.h"
+#include "Protocol/Lcc/SimLccPoll.h"
+#include "Protocol/Lcc/SimLccRequestFaultReport.h"
+#include "Protocol/Lcc/SimLccReset.h"
+#include "Protocol/Lcc/SimLccSiteData.h"
+#include "Protocol/Lcc/SimLccStationStatusData.h"
+#include "Protocol/Lcc/SimLccStationStatusRequest.h"
+#include "Protocol/Lcc/SimLccTrafficData.h"
+#include "Protocol/Lcc/SimLccUpdateTime.h"
 #include "Protocol/LccToInst.h"
 #include "Protocol/Outstation/AlertAcknowledge.h"
 #include "Protocol/Outstation/DeviceData.h"
@@ -25,6 +67,25 @@
 #include "Protocol/Outstation/OutstationUpdateTime.h"
 #include "Protocol/Outstation/TrafficData.h"
 #include "Protocol/Outstation/VehicleData.h"
+#include "Protocol/Transponder/LinkMessageKinds.h"
+#include "Protocol/Transponder/TransponderAcknowledge.h"
+#include "Protocol/Transponder/TransponderAlertAcknowledge.h"
+#include "Protocol/Transponder/TransponderControlOutstations.h"
+#include "Protocol/Transponder/TransponderDeviceData.h"
+#include "Protocol/Transponder/TransponderDeviceModificationReply.h"
+#include "Protocol/Transponder/TransponderDeviceSoftwareRequest.h"
+#include "Protocol/Transponder/TransponderDraskAlert.h"
+#include "Protocol/Transponder/TransponderExtendedStatusData.h"
+#include "Protocol/Transponder/TransponderExtendedStatusDataRequest.h"
+#include "Protocol/Transponder/TransponderFaultReportReply.h"
+#include "Protocol/Transponder/TransponderMessageReject.h"
+#include "Protocol/Transponder/TransponderRequestFaultReport.h"
+#include "Protocol/Transponder/TransponderReset.h"
+#include "Protocol/Transponder/TransponderSiteData.h"
+#include "Protocol/Transponder/TransponderStationStatusData.h"
+#include "Protocol/Transponder/TransponderStationStatusRequest.h"
+#include "Protocol/Transponder/TransponderTrafficData.h"
+#include "Protocol/Transponder/TransponderUpdateTime.h"
 
 namespace {
 
@@ -42,6 +103,14 @@ template <typename Message>
 Row row(MessageFamily family, LogType type, bool sameOnBothLinks = false)
 {
     return Row{family, std::type_index(typeid(Message)), type, sameOnBothLinks};
+}
+
+// A class of the transponder or LCC link: its type and whether the LCC link adds 19 come from
+// the message kind's traits.
+template <typename Message, typename Kind>
+Row kindRow(MessageFamily family)
+{
+    return row<Message>(family, toLogType(Kind::logType), Kind::sameOnBothLinks);
 }
 
 using Table = std::unordered_map<std::type_index, Row>;
@@ -62,10 +131,9 @@ std::shared_mutex& tableGuard()
 }
 
 // Messages logged by the router, the monitor and the simulations. Families still to come add
-// their rows here: the transponder link (41 to 58 for the VeskToTransponder requests and the
-// TransponderToVesk replies), the simulated outstations (their Sim classes take the outstation
-// types 2 to 12), the LCC links (InstToLcc, LccToInst, VeskToLcc, LccToVesk), and the STL replies
-// of the Engineer's Terminal on the outstation link (38, 40).
+// their rows here: the simulated outstations (their Sim classes take the outstation types 2 to
+// 12), the simulated transponder (VeskToLcc, LccToVesk), and the STL replies of the Engineer's
+// Terminal on the outstation link (38, 40).
 Table& messageTable()
 {
     using F = MessageFamily;
@@ -82,6 +150,69 @@ Table& messageTable()
         row<TrafficData>(F::OutstationToVesk, LogType::TrafficData),
         row<VehicleData>(F::OutstationToVesk, LogType::VehicleData),
         row<DraskAlert>(F::OutstationToVesk, LogType::DraskAlert),
+
+        kindRow<TransponderUpdateTime, UpdateTimeKind>(F::VeskToTransponder),
+        kindRow<TransponderRequestFaultReport, RequestFaultReportKind>(F::VeskToTransponder),
+        kindRow<TransponderStationStatusRequest, StationStatusRequestKind>(F::VeskToTransponder),
+        kindRow<TransponderDeviceSoftwareRequest, DeviceSoftwareRequestKind>(F::VeskToTransponder),
+        kindRow<TransponderReset, ResetKind>(F::VeskToTransponder),
+        kindRow<TransponderSiteData, SiteDataKind>(F::VeskToTransponder),
+        kindRow<TransponderDeviceData, DeviceDataKind>(F::VeskToTransponder),
+        kindRow<TransponderExtendedStatusDataRequest, ExtendedStatusRequestKind>(
+            F::VeskToTransponder),
+        kindRow<TransponderControlOutstations, ControlOutstationsKind>(F::VeskToTransponder),
+        kindRow<TransponderAlertAcknowledge, AlertAcknowledgeKind>(F::VeskToTransponder),
+        kindRow<TransponderFaultReportReply, FaultReportKind>(F::TransponderToVesk),
+        kindRow<TransponderStationStatusData, StationStatusDataKind>(F::TransponderToVesk),
+        kindRow<TransponderDeviceModificationReply, DeviceSoftwareReplyKind>(F::TransponderToVesk),
+        kindRow<TransponderMessageReject, MessageRejectKind>(F::TransponderToVesk),
+        kindRow<TransponderExtendedStatusData, ExtendedStatusDataKind>(F::TransponderToVesk),
+        kindRow<TransponderTrafficData, TrafficDataKind>(F::TransponderToVesk),
+        kindRow<TransponderDraskAlert, DraskAlertKind>(F::TransponderToVesk),
+        kindRow<TransponderAcknowledge, AcknowledgeKind>(F::TransponderToVesk),
+
+        kindRow<LccUpdateTime, UpdateTimeKind>(F::InstToLcc),
+        kindRow<SimLccUpdateTime, UpdateTimeKind>(F::InstToLcc),
+        kindRow<LccRequestFaultReport, RequestFaultReportKind>(F::InstToLcc),
+        kindRow<SimLccRequestFaultReport, RequestFaultReportKind>(F::InstToLcc),
+        kindRow<LccFaultReportReply, FaultReportKind>(F::LccToInst),
+        kindRow<SimLccFaultReport, FaultReportKind>(F::LccToInst),
+        kindRow<LccStationStatusRequest, StationStatusRequestKind>(F::InstToLcc),
+        kindRow<SimLccStationStatusRequest, StationStatusRequestKind>(F::InstToLcc),
+        kindRow<LccStationStatusData, StationStatusDataKind>(F::LccToInst),
+        kindRow<SimLccStationStatusData, StationStatusDataKind>(F::LccToInst),
+        kindRow<LccDeviceSoftwareRequest, DeviceSoftwareRequestKind>(F::InstToLcc),
+        kindRow<SimLccDevSoftwareRequest, DeviceSoftwareRequestKind>(F::InstToLcc),
+        kindRow<LccDeviceSoftwareReply, DeviceSoftwareReplyKind>(F::LccToInst),
+        kindRow<SimLccDevSoftwareReply, DeviceSoftwareReplyKind>(F::LccToInst),
+        kindRow<LccReset, ResetKind>(F::InstToLcc),
+        kindRow<SimLccReset, ResetKind>(F::InstToLcc),
+        kindRow<LccSiteData, SiteDataKind>(F::InstToLcc),
+        kindRow<SimLccSiteData, SiteDataKind>(F::InstToLcc),
+        kindRow<LccMessageReject, MessageRejectKind>(F::LccToInst),
+        kindRow<SimLccMessageReject, MessageRejectKind>(F::LccToInst),
+        kindRow<LccDeviceData, DeviceDataKind>(F::InstToLcc),
+        kindRow<SimLccDeviceData, DeviceDataKind>(F::InstToLcc),
+        kindRow<LccExtendedStatusDataRequest, ExtendedStatusRequestKind>(F::InstToLcc),
+        kindRow<SimLccExtStatusRequest, ExtendedStatusRequestKind>(F::InstToLcc),
+        kindRow<LccExtendedStatusData, ExtendedStatusDataKind>(F::LccToInst),
+        kindRow<SimLccExtStatusData, ExtendedStatusDataKind>(F::LccToInst),
+        kindRow<LccControlOutstations, ControlOutstationsKind>(F::InstToLcc),
+        kindRow<SimLccControlOutstations, ControlOutstationsKind>(F::InstToLcc),
+        kindRow<LccTrafficData, TrafficDataKind>(F::LccToInst),
+        kindRow<SimLccTrafficData, TrafficDataKind>(F::LccToInst),
+        kindRow<LccDraskAlert, DraskAlertKind>(F::LccToInst),
+        kindRow<SimLccDraskAlert, DraskAlertKind>(F::LccToInst),
+        kindRow<LccAlertAcknowledge, AlertAcknowledgeKind>(F::InstToLcc),
+        kindRow<SimLccAlertAcknowledge, AlertAcknowledgeKind>(F::InstToLcc),
+        kindRow<LccDevicePoll, DevicePollKind>(F::InstToLcc),
+        kindRow<SimLccDevicePoll, DevicePollKind>(F::InstToLcc),
+        kindRow<LccPoll, LccPollKind>(F::InstToLcc),
+        kindRow<SimLccPoll, LccPollKind>(F::InstToLcc),
+        kindRow<LccMode, LccModeKind>(F::LccToInst),
+        kindRow<SimLccMode, LccModeKind>(F::LccToInst),
+        kindRow<LccAcknowledge, AcknowledgeKind>(F::LccToInst),
+        kindRow<SimLccAcknowledge, AcknowledgeKind>(F::LccToInst),
     });
     return table;
 }

@@ -4,6 +4,36 @@
 #include "Protocol/EngineersTerminal/HostStatus.h"
 #include "Protocol/EngineersTerminal/LinkMessageReport.h"
 #include "Protocol/EngineersTerminal/StationStatusData.h"
+#include "Protocol/Lcc/LccAcknowledge.h"
+#include "Protocol/Lcc/LccAlertAcknowledge.h"
+#include "Protocol/Lcc/LccControlOutstations.h"
+#include "Protocol/Lcc/LccDeviceData.h"
+#include "Protocol/Lcc/LccDeviceSoftwareReply.h"
+#include "Protocol/Lcc/LccDeviceSoftwareRequest.h"
+#include "Protocol/Lcc/LccDraskAlert.h"
+#include "Protocol/Lcc/LccExtendedStatusData.h"
+#include "Protocol/Lcc/LccFaultReportReply.h"
+#include "Protocol/Lcc/LccMessageReject.h"
+#include "Protocol/Lcc/LccMode.h"
+#include "Protocol/Lcc/LccRequestFaultReport.h"
+#include "Protocol/Lcc/LccReset.h"
+#include "Protocol/Lcc/LccSiteData.h"
+#include "Protocol/Lcc/LccStationStatusData.h"
+#include "Protocol/Lcc/LccTrafficData.h"
+#include "Protocol/Lcc/LccUpdateTime.h"
+#include "Protocol/Lcc/SimLccAlertAcknowledge.h"
+#include "Protocol/Lcc/SimLccControlOutstations.h"
+#include "Protocol/Lcc/SimLccDevSoftwareRequest.h"
+#include "Protocol/Lcc/SimLccDeviceData.h"
+#include "Protocol/Lcc/SimLccDevicePoll.h"
+#include "Protocol/Lcc/SimLccExtStatusRequest.h"
+#include "Protocol/Lcc/SimLccPoll.h"
+#include "Protocol/Lcc/SimLccRequestFaultReport.h"
+#include "Protocol/Lcc/SimLccReset.h"
+#include "Protocol/Lcc/SimLccSiteData.h"
+#include "Protocol/Lcc/SimLccStationStatusRequest.h"
+#include "Protocol/Lcc/SimLccTrafficData.h"
+#include "Protocol/Lcc/SimLccUpdateTime.h"
 #include "Protocol/Outstation/AlertAcknowledge.h"
 #include "Protocol/Outstation/DeviceData.h"
 #include "Protocol/Outstation/DeviceModificationReply.h"
@@ -16,10 +46,31 @@
 #include "Protocol/Outstation/TrafficData.h"
 #include "Protocol/Outstation/VehicleData.h"
 #include "Protocol/StationModelLookup.h"
+#include "Protocol/Transponder/TransponderAcknowledge.h"
+#include "Protocol/Transponder/TransponderAlertAcknowledge.h"
+#include "Protocol/Transponder/TransponderControlOutstations.h"
+#include "Protocol/Transponder/TransponderDeviceData.h"
+#include "Protocol/Transponder/TransponderDeviceModificationReply.h"
+#include "Protocol/Transponder/TransponderDeviceSoftwareRequest.h"
+#include "Protocol/Transponder/TransponderDraskAlert.h"
+#include "Protocol/Transponder/TransponderExtendedStatusData.h"
+#include "Protocol/Transponder/TransponderExtendedStatusDataRequest.h"
+#include "Protocol/Transponder/TransponderFaultReportReply.h"
+#include "Protocol/Transponder/TransponderMessageReject.h"
+#include "Protocol/Transponder/TransponderRequestFaultReport.h"
+#include "Protocol/Transponder/TransponderReset.h"
+#include "Protocol/Transponder/TransponderSiteData.h"
+#include "Protocol/Transponder/TransponderStationStatusData.h"
+#include "Protocol/Transponder/TransponderStationStatusRequest.h"
+#include "Protocol/Transponder/TransponderTrafficData.h"
+#include "Protocol/Transponder/TransponderUpdateTime.h"
 
 namespace {
 
 constexpr std::uint8_t kFaultReportReplyCode = 0x1D;
+// TRAFFIC DATA of the transponder and LCC links is decoded from three bytes on (the lane count
+// look-up reads byte 1).
+constexpr std::size_t kTrafficDataShortest = 3;
 
 // Byte 1 of an outstation's algorithm-2 parameters, the lanes per site of its traffic data.
 std::optional<std::int32_t> algorithm2LaneByte(const OutstationLookup* outstation)
@@ -173,13 +224,56 @@ std::unique_ptr<DraskMessage> MessageDecoder::decodeOutstationMessage(const Argu
     }
 }
 
-// ---- Transponder link (LccTransponder). Filled with the transponder-link classes: first
-// isAcknowledgement(arguments.acknowledgementAllowed) gives the acknowledgement whatever the
-// code, then the codes; 0xB6 (null at 2 bytes or fewer) takes transponderLaneCount().
+// ---- Transponder link (LccTransponder): the acknowledgement whatever the code, then the codes.
 
-std::unique_ptr<DraskMessage> MessageDecoder::decodeTransponderMessage(const Arguments&) const
+std::unique_ptr<DraskMessage>
+MessageDecoder::decodeTransponderMessage(const Arguments& arguments) const
 {
-    return nullptr;
+    const ByteSequence& b = m_bytes;
+    if (isAcknowledgement(arguments.acknowledgementAllowed)) {
+        return std::make_unique<TransponderAcknowledge>(b);
+    }
+    switch (b[0]) {
+    case UpdateTimeKind::code:
+        return std::make_unique<TransponderUpdateTime>(b);
+    case RequestFaultReportKind::code:
+        return std::make_unique<TransponderRequestFaultReport>(b);
+    case FaultReportKind::code:
+        return std::make_unique<TransponderFaultReportReply>(b);
+    case StationStatusRequestKind::code:
+        return std::make_unique<TransponderStationStatusRequest>(b);
+    case StationStatusDataKind::code:
+        return std::make_unique<TransponderStationStatusData>(b);
+    case DeviceSoftwareRequestKind::code:
+        return std::make_unique<TransponderDeviceSoftwareRequest>(b);
+    case DeviceSoftwareReplyKind::code:
+        return std::make_unique<TransponderDeviceModificationReply>(b);
+    case ResetKind::code:
+        return std::make_unique<TransponderReset>(b);
+    case SiteDataKind::code:
+        return std::make_unique<TransponderSiteData>(b);
+    case MessageRejectKind::code:
+        return std::make_unique<TransponderMessageReject>(b);
+    case DeviceDataKind::code:
+        return std::make_unique<TransponderDeviceData>(b);
+    case ExtendedStatusRequestKind::code:
+        return std::make_unique<TransponderExtendedStatusDataRequest>(b);
+    case ExtendedStatusDataKind::code:
+        return std::make_unique<TransponderExtendedStatusData>(b);
+    case ControlOutstationsKind::code:
+        return std::make_unique<TransponderControlOutstations>(b);
+    case TrafficDataKind::code:
+        if (b.size() < kTrafficDataShortest) {
+            return nullptr;
+        }
+        return std::make_unique<TransponderTrafficData>(b, transponderLaneCount());
+    case DraskAlertKind::code:
+        return std::make_unique<TransponderDraskAlert>(b);
+    case AlertAcknowledgeKind::code:
+        return std::make_unique<TransponderAlertAcknowledge>(b);
+    default:
+        return nullptr;
+    }
 }
 
 // ---- Simulated outstations (OutstationSimulation, OutstationSimulationIp). Filled with the
@@ -198,22 +292,103 @@ std::unique_ptr<DraskMessage> MessageDecoder::decodeSimTransponderMessage(const 
     return nullptr;
 }
 
-// ---- Simulated LCC (LccSimulation). Filled with the simulated-LCC classes, built with
-// simLccLinkFlagFor(arguments.acknowledgementAllowed) (the device address in this mode);
-// 0xB6 (null at 2 bytes or fewer) takes simLccLaneCount(arguments.acknowledgementAllowed).
+// ---- Simulated LCC (LccSimulation): the device address comes as the first argument; no
+// acknowledgement rule; DEVICE POLL and LCC POLL are always the LCC link's own.
 
-std::unique_ptr<DraskMessage> MessageDecoder::decodeSimLccMessage(const Arguments&) const
+std::unique_ptr<DraskMessage> MessageDecoder::decodeSimLccMessage(const Arguments& arguments) const
 {
-    return nullptr;
+    const ByteSequence& b = m_bytes;
+    const std::uint8_t address = arguments.acknowledgementAllowed;
+    const std::uint8_t flag = simLccLinkFlagFor(address);
+    switch (b[0]) {
+    case UpdateTimeKind::code:
+        return std::make_unique<SimLccUpdateTime>(b, flag);
+    case RequestFaultReportKind::code:
+        return std::make_unique<SimLccRequestFaultReport>(b, flag);
+    case StationStatusRequestKind::code:
+        return std::make_unique<SimLccStationStatusRequest>(b, flag);
+    case DeviceSoftwareRequestKind::code:
+        return std::make_unique<SimLccDevSoftwareRequest>(b, flag);
+    case ResetKind::code:
+        return std::make_unique<SimLccReset>(b, flag);
+    case SiteDataKind::code:
+        return std::make_unique<SimLccSiteData>(b, flag);
+    case DeviceDataKind::code:
+        return std::make_unique<SimLccDeviceData>(b, flag);
+    case ExtendedStatusRequestKind::code:
+        return std::make_unique<SimLccExtStatusRequest>(b, flag);
+    case ControlOutstationsKind::code:
+        return std::make_unique<SimLccControlOutstations>(b, flag);
+    case TrafficDataKind::code:
+        if (b.size() < kTrafficDataShortest) {
+            return nullptr;
+        }
+        return std::make_unique<SimLccTrafficData>(b, simLccLaneCount(address), flag);
+    case AlertAcknowledgeKind::code:
+        return std::make_unique<SimLccAlertAcknowledge>(b, flag);
+    case DevicePollKind::code:
+        return std::make_unique<SimLccDevicePoll>(b);
+    case LccPollKind::code:
+        return std::make_unique<SimLccPoll>(b);
+    default:
+        return nullptr;
+    }
 }
 
-// ---- Instation-LCC link (InstationLcc, InstationLccIp). Filled with the LCC-link classes,
-// built with lccLinkFlagFor(arguments); isAcknowledgement comes first; 0xB6 (null at 2 bytes or
-// fewer) takes lccLaneCount(arguments.deviceAddress) and is null when that has no value.
+// ---- Instation-LCC link (InstationLcc, InstationLccIp): the acknowledgement whatever the code,
+// then the codes; TRAFFIC DATA only for a configured transponder and outstation.
 
-std::unique_ptr<DraskMessage> MessageDecoder::decodeLccMessage(const Arguments&) const
+std::unique_ptr<DraskMessage> MessageDecoder::decodeLccMessage(const Arguments& arguments) const
 {
-    return nullptr;
+    const ByteSequence& b = m_bytes;
+    const std::uint8_t flag = lccLinkFlagFor(arguments);
+    if (isAcknowledgement(arguments.acknowledgementAllowed)) {
+        return std::make_unique<LccAcknowledge>(b, flag);
+    }
+    switch (b[0]) {
+    case UpdateTimeKind::code:
+        return std::make_unique<LccUpdateTime>(b, flag);
+    case RequestFaultReportKind::code:
+        return std::make_unique<LccRequestFaultReport>(b, flag);
+    case FaultReportKind::code:
+        return std::make_unique<LccFaultReportReply>(b, flag);
+    case StationStatusDataKind::code:
+        return std::make_unique<LccStationStatusData>(b, flag);
+    case DeviceSoftwareRequestKind::code:
+        return std::make_unique<LccDeviceSoftwareRequest>(b, flag);
+    case DeviceSoftwareReplyKind::code:
+        return std::make_unique<LccDeviceSoftwareReply>(b, flag);
+    case ResetKind::code:
+        return std::make_unique<LccReset>(b, flag);
+    case SiteDataKind::code:
+        return std::make_unique<LccSiteData>(b, flag);
+    case MessageRejectKind::code:
+        return std::make_unique<LccMessageReject>(b, flag);
+    case DeviceDataKind::code:
+        return std::make_unique<LccDeviceData>(b, flag);
+    case ExtendedStatusDataKind::code:
+        return std::make_unique<LccExtendedStatusData>(b, flag);
+    case ControlOutstationsKind::code:
+        return std::make_unique<LccControlOutstations>(b, flag);
+    case TrafficDataKind::code: {
+        if (b.size() < kTrafficDataShortest) {
+            return nullptr;
+        }
+        const std::optional<std::int32_t> lanes = lccLaneCount(arguments.deviceAddress);
+        if (!lanes) {
+            return nullptr;
+        }
+        return std::make_unique<LccTrafficData>(b, *lanes, flag);
+    }
+    case DraskAlertKind::code:
+        return std::make_unique<LccDraskAlert>(b, flag);
+    case AlertAcknowledgeKind::code:
+        return std::make_unique<LccAlertAcknowledge>(b, flag);
+    case LccModeKind::code:
+        return std::make_unique<LccMode>(b);
+    default:
+        return nullptr;
+    }
 }
 
 // ---- Engineer's Terminal replies.

@@ -161,15 +161,11 @@ bool DeviceData::cutRecords(const ByteSequence& bytes, Records& records)
     return true;
 }
 
-bool DeviceData::describe()
+bool DeviceData::parseRecords(const ByteSequence& bytes, Records& records,
+                              std::uint16_t& receivedCrc)
 {
-    const ByteSequence& bytes = m_bytes;
     const std::size_t length = bytes.size();
-    if (length < minimumLength || bytes[0] != code) {
-        return false;
-    }
-    Records records;
-    if (!cutRecords(bytes, records)) {
+    if (length < minimumLength || !cutRecords(bytes, records)) {
         return false;
     }
 
@@ -203,12 +199,20 @@ bool DeviceData::describe()
         encodeData(records.numberOfSites, records.commonConfiguration, records.loopConfiguration,
                    records.siteParameters, records.algorithmParameters);
     const auto crc = static_cast<std::uint16_t>(calculateCrc16OfBytes(data));
-    const auto receivedCrc =
-        static_cast<std::uint16_t>(bytes[length - kCrcBytes] * 256u + bytes[length - 1]);
-    if (crc != receivedCrc) {
+    receivedCrc = static_cast<std::uint16_t>(bytes[length - kCrcBytes] * 256u + bytes[length - 1]);
+    return crc == receivedCrc;
+}
+
+bool DeviceData::describe()
+{
+    if (m_bytes.size() < minimumLength || m_bytes[0] != code) {
         return false;
     }
-
+    Records records;
+    std::uint16_t receivedCrc = 0;
+    if (!parseRecords(m_bytes, records, receivedCrc)) {
+        return false;
+    }
     m_description = makeDescription(records.numberOfSites, records.commonConfiguration,
                                     records.loopConfiguration, records.siteParameters,
                                     records.algorithmParameters, receivedCrc);

@@ -46,6 +46,11 @@ public:
     // nothing read, when the bytes are shorter than the message their data lengths announce
     // (69 + n, or 71 + n with thresholds, CRC included).
     static bool cutRecords(const ByteSequence& bytes, Records& records);
+    // Cuts the records and checks them as describe() does: field ranges, lane counts of all four
+    // triples, and the CRC of their re-encoding against the received one (returned). False for
+    // anything describe() refuses; the caller has checked the length and the code.
+    static bool parseRecords(const ByteSequence& bytes, Records& records,
+                             std::uint16_t& receivedCrc);
 
     // The data between the code and the CRC, as the records give it.
     static ByteSequence encodeData(std::int32_t numberOfSites,
@@ -54,14 +59,17 @@ public:
                                    const SiteParameters& siteParameters,
                                    const AlgorithmParameters& algorithmParameters);
 
-private:
-    void encode(std::int32_t numberOfSites, const CommonConfiguration& commonConfiguration,
-                const LoopConfiguration& loopConfiguration, const SiteParameters& siteParameters,
-                const AlgorithmParameters& algorithmParameters);
+    // The text from "Common configuration:" to the CRC line, shared with the DEVICE DATA of the
+    // transponder and LCC links.
     static std::string makeDescription(std::int32_t numberOfSites,
                                        const CommonConfiguration& commonConfiguration,
                                        const LoopConfiguration& loopConfiguration,
                                        const SiteParameters& siteParameters,
                                        const AlgorithmParameters& algorithmParameters,
                                        std::uint16_t crc);
+
+private:
+    void encode(std::int32_t numberOfSites, const CommonConfiguration& commonConfiguration,
+                const LoopConfiguration& loopConfiguration, const SiteParameters& siteParameters,
+                const AlgorithmParameters& algorithmParameters);
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Protocol/InstToLcc.h"
+#include "Protocol/Transponder/LinkMessageShapes.h"
+
+// DEVICE DATA (0x4A) received by the simulated LCC, which keeps the records for the outstation.
+class SimLccDeviceData final : public DeviceDataMessage<InstToLcc, kSimLccDecoder> {
+public:
+    SimLccDeviceData(const ByteSequence& bytes, std::uint8_t lccLink)
+        : DeviceDataMessage(bytes, lccLink)
+    {
+    }
+
+    // The records describe decoded; before a successful describe nothing is written but the
+    // number of sites (0) and the CRC (0).
+    void getConfiguration(std::int32_t& numberOfSites, CommonConfiguration& commonConfiguration,
+                          LoopConfiguration& loopConfiguration, SiteParameters& siteParameters,
+                          AlgorithmParameters& algorithmParameters, std::uint16_t& crc) const
+    {
+        numberOfSites = 0;
+        crc = 0;
+        if (!m_fields) {
+            return;
+        }
+        const DeviceData::Records& r = m_fields->records;
+        numberOfSites = r.numberOfSites;
+        commonConfiguration = r.commonConfiguration;
+        loopConfiguration = r.loopConfiguration;
+        siteParameters = r.siteParameters;
+        algorithmParameters = r.algorithmParameters;
+        crc = m_fields->crc;
+    }
+};
