@@ -67,7 +67,7 @@ TEST(StationModelThreadTest, SimulatedOutstationsChangeWhileLinksUseThem)
                 bool connected = false;
                 bool responding = false;
                 simulated->getConnectionState(connected, responding);
-                simulated->getAlgorithmParameterBytes(1);
+                simulated->getAlgorithmParameterBytes(2);
             }
             if (auto prepared = transponder.getPreparedOutstation(1)) {
                 prepared->getCurrentTime();
