@@ -11,6 +11,7 @@
 #include "Configuration/FaultFlags.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
+#include "Protocol/Lcc/LccAlertAcknowledge.h"
 #include "Protocol/Records/ElectronicAddress.h"
 #include "Protocol/StationModelLookup.h"
 #include "Protocol/Transponder/StationStatus.h"
@@ -24,7 +25,6 @@ class UiEventQueue;
 class DraskMessage;
 class FaultReport;
 class FileTokenizer;
-class LccAlertAcknowledge;
 class LoadingProgress;
 class Transponder;
 

@@ -11,10 +11,12 @@
 #include "Configuration/FaultFlags.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
+#include "Protocol/Lcc/LccAlertAcknowledge.h"
 #include "Protocol/Records/ElectronicAddress.h"
 #include "Protocol/Records/ExtendedStatus.h"
 #include "Protocol/StationModelLookup.h"
 #include "Protocol/Transponder/StationStatus.h"
+#include "Protocol/Transponder/TransponderAlertAcknowledge.h"
 #include "Utility/Timer.h"
 #include "Utility/Timestamp.h"
 
@@ -27,9 +29,7 @@ class DynamicOutstation;
 class FaultReport;
 class FileTokenizer;
 class LCC;
-class LccAlertAcknowledge;
 class StaticOutstation;
-class TransponderAlertAcknowledge;
 
 // One transponder of the site: configured (read from the configuration file) or simulated (made
 // by the simulated LCC from received site data). It owns its configured outstations in both forms
