@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -518,6 +519,8 @@ TEST_F(FaultListTest, IdentifiersCountOnlyStoredRecords)
     std::uint64_t first = 99;
     std::uint64_t failed = 99;
     std::uint64_t second = 99;
+    EXPECT_FALSE(m_simulated->applyFault(nullptr));
+    EXPECT_FALSE(m_lcc.applyFault(nullptr, 7));
     ASSERT_TRUE(m_simulated->addFault(first, 7, 7, 2, 0, 255));
     EXPECT_FALSE(m_simulated->addFault(failed, 6, 9, 2, 0, 255));  // no such outstation
     EXPECT_FALSE(m_simulated->addFault(failed, 8, 7, 2, 0, 255));  // not the transponder's
@@ -766,4 +769,51 @@ TEST(OutstationFaultTest, UnobtainableThatRemainsKeepsResponding)
                                  posted(WM_VESK_COMMS_STATUS_CHANGED, 3, 0),
                                  posted(WM_VESK_FAULT_REPORT_CHANGED, 3, 0),
                              }));
+}
+
+// Damaged messages of every class on both links: whatever the decoder made of them, nothing is
+// read past their end and an acknowledgement comes only with a whole alert.
+TEST_F(ReceivedLinkMessagesTest, DamagedMessagesOfEveryClass)
+{
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>(seed >> 16);
+    };
+    const std::uint8_t codes[] = {0x1D, 0x21, 0x25, 0xB2, 0xB8, 0xB6, 0x36, 0x3F, 0xBF};
+    for (int round = 0; round < 400; ++round) {
+        ByteSequence bytes;
+        const std::size_t length = next() % 40;
+        for (std::size_t i = 0; i < length; ++i) {
+            bytes.append(ByteSequence({next()}));
+        }
+        if (!bytes.empty()) {
+            bytes[0] = codes[round % std::size(codes)];
+        }
+        const std::uint8_t link = 1;
+        const bool wholeAlert = bytes.size() == 9;
+        m_transponder->processMessage(*received<TransponderFaultReportReply>(bytes));
+        m_transponder->processMessage(*received<TransponderStationStatusData>(bytes));
+        m_transponder->processMessage(*received<TransponderDeviceModificationReply>(bytes));
+        m_transponder->processMessage(*received<TransponderExtendedStatusData>(bytes));
+        m_transponder->processMessage(*received<TransponderTrafficData>(bytes, 2));
+        EXPECT_EQ(m_transponder->processMessage(*received<TransponderDraskAlert>(bytes)) != nullptr,
+                  wholeAlert);
+        m_transponder->processMessage(*received<TransponderAcknowledge>(bytes));
+        for (std::uint8_t address : {kLcc, kTransponder}) {
+            m_lcc.processMessage(address, *received<LccFaultReportReply>(bytes, link));
+            m_lcc.processMessage(address, *received<LccStationStatusData>(bytes, link));
+            m_lcc.processMessage(address, *received<LccDeviceSoftwareReply>(bytes, link));
+            m_lcc.processMessage(address, *received<LccExtendedStatusData>(bytes, link));
+            m_lcc.processMessage(address, *received<LccTrafficData>(bytes, 2, link));
+            m_lcc.processMessage(address, *received<LccAcknowledge>(bytes, link));
+            m_lcc.processMessage(address, *received<LccMode>(bytes));
+            m_lcc.processMessage(address, *received<LccMessageReject>(bytes, link));
+        }
+        EXPECT_EQ(m_lcc.processMessage(kTransponder, *received<LccDraskAlert>(bytes, link)) !=
+                      nullptr,
+                  wholeAlert);
+        EXPECT_EQ(m_lcc.processMessage(kLcc, *received<LccDraskAlert>(bytes, link)), nullptr);
+        m_window.take();
+    }
 }
