@@ -11,10 +11,7 @@
 #include "Comms/Adapters/LoopbackSccDevicePair.h"
 #include "Comms/LAPB/CommsDriverLAPB.h"
 #include "Comms/LAPB/LapbRouterLink.h"
-#include "Comms/Trace/SDLCLogger.h"
-#include "Comms/Trace/SDLCParser.h"
-#include "Logger/AlertLogger.h"
-#include "Logger/Logger.h"
+#include "Comms/OwnedServices.h"
 #include "Platform/Clock.h"
 #include "Utility/ByteSequence.h"
 
@@ -42,14 +39,12 @@ public:
 
 struct Link {
     Link()
-        : trace((std::filesystem::temp_directory_path() / "vesk-lapb-bench.mtr").string(), false),
-          alerts(nullptr),
-          logger("vesk-lapb-bench.log", nullptr),
-          line(trace, replay, alerts, logger),
-          inst(&line.first(), 1, &logger, &instRouter),
-          lcc(&line.second(), 0, &logger, &lccRouter)
+        : services(servicesOptions()),
+          line(services),
+          inst(&line.first(), 1, services, &instRouter),
+          lcc(&line.second(), 0, services, &lccRouter)
     {
-        logger.setFileLoggingSuspended(true);
+        services.eventLog().setFileLoggingSuspended(true);
         line.first().setReceiveWaitMs(0);
         line.second().setReceiveWaitMs(0);
         inst.setInstationLccMode(kLcc);
@@ -66,11 +61,17 @@ struct Link {
         }
     }
 
+    static OwnedServices::Options servicesOptions()
+    {
+        OwnedServices::Options options;
+        options.traceFileName =
+            (std::filesystem::temp_directory_path() / "vesk-lapb-bench.mtr").string();
+        options.eventLogName = "vesk-lapb-bench.log";
+        return options;
+    }
+
     platform::ScopedFakeTicks ticks{0u};
-    SDLCLogger trace;
-    SDLCParser replay;
-    AlertLogger alerts;
-    Logger logger;
+    OwnedServices services;
     LoopbackSccDevicePair line;
     CountingRouter instRouter;
     CountingRouter lccRouter;

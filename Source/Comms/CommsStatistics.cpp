@@ -1,22 +1,10 @@
 #include "Comms/CommsStatistics.h"
 
-#include <memory>
-
 #include "MultiThread/CriticalSection.h"
 #include "MultiThread/Lock.h"
 #include "Utility/Signaller.h"
 
 namespace {
-
-// The statistics lock: guards creation, clearing and reading. A function-local static, so it
-// exists before the first user whatever the order of static construction.
-CriticalSection& statisticsLock()
-{
-    static CriticalSection section;
-    return section;
-}
-
-std::atomic<CommsStatistics*> g_instance{nullptr};
 
 const char* const kKindNames[] = {
     "Broadcasts",      "Packets TX OK",   "Packets RX OK",  "Replies OK", "Reply Failures",
@@ -26,29 +14,7 @@ const char* const kKindNames[] = {
 
 }  // namespace
 
-CommsStatistics& CommsStatistics::instance()
-{
-    CommsStatistics* existing = g_instance.load(std::memory_order_acquire);
-    if (existing != nullptr) {
-        return *existing;
-    }
-    Lock lock(statisticsLock());
-    existing = g_instance.load(std::memory_order_acquire);
-    if (existing == nullptr) {
-        // Lives until the process ends: threads may count until the very last moment.
-        static CommsStatistics* created = new CommsStatistics();
-        existing = created;
-        g_instance.store(existing, std::memory_order_release);
-    }
-    return *existing;
-}
-
-CommsStatistics* CommsStatistics::existingInstance()
-{
-    return g_instance.load(std::memory_order_acquire);
-}
-
-CommsStatistics::CommsStatistics()
+CommsStatistics::CommsStatistics(Signaller& signaller) : m_signaller(signaller)
 {
     clearCounters();
 }
@@ -58,12 +24,12 @@ CommsStatistics::~CommsStatistics() = default;
 // The indicator flashes are posted, never sent: a link thread never waits for the window.
 void CommsStatistics::flashReceive(bool bad)
 {
-    Signaller::getInstance()->signalReceive(bad ? 1 : 0);
+    m_signaller.signalReceive(bad ? 1 : 0);
 }
 
 void CommsStatistics::flashTransmit(bool bad)
 {
-    Signaller::getInstance()->signalTransmit(bad ? 1 : 0);
+    m_signaller.signalTransmit(bad ? 1 : 0);
 }
 
 void CommsStatistics::signalReceive()
@@ -176,7 +142,7 @@ void CommsStatistics::countReplyOk(std::uint8_t address)
 
 std::uint64_t CommsStatistics::getCount(int address, int kind) const
 {
-    Lock lock(statisticsLock());
+    Lock lock(m_lock);
     const std::uint8_t a = static_cast<std::uint8_t>(static_cast<unsigned>(address) % 256u);
     auto read = [this](int array, std::uint8_t index) -> std::uint64_t {
         return m_counts[static_cast<std::size_t>(array)][index].load(std::memory_order_relaxed);
@@ -233,7 +199,7 @@ void CommsStatistics::clearCounters()
 
 void CommsStatistics::reset()
 {
-    Lock lock(statisticsLock());
+    Lock lock(m_lock);
     clearCounters();
 }
 

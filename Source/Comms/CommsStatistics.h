@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "MultiThread/CriticalSection.h"
+
 // Display kinds of the statistics window and the script's statistics text.
 enum StatisticKind : int {
     StatBroadcasts = 0,
@@ -23,9 +25,11 @@ enum StatisticKind : int {
     StatNone = 13,
 };
 
-// The process-wide link counters, fed by every adapter, link driver and IP station. Counting
-// runs on several threads at once without a lock, so every counter is an atomic; the lock of
-// the unit guards creation, clearing and reading.
+class Signaller;
+
+// The link counters of the program, fed by every adapter, link driver and IP station (one object,
+// handed to them with the services). Counting runs on several threads at once without a lock, so
+// every counter is an atomic; the object's lock guards clearing and reading.
 class CommsStatistics {
 public:
     // The counter arrays, each of 256 counters by device address (element 0 is the total,
@@ -44,14 +48,9 @@ public:
         ArrayCount = 10,
     };
 
-    // The single instance, created on first use.
-    static CommsStatistics& instance();
-    // The instance when it has been created, else nullptr (users that treat a missing instance
-    // as no statistics).
-    static CommsStatistics* existingInstance();
-
-    // Starts paused with every counter 0. Public so that tests can count on their own object.
-    CommsStatistics();
+    // Starts paused with every counter 0. The indicator flashes go to the signaller, which is not
+    // owned and outlives the statistics.
+    explicit CommsStatistics(Signaller& signaller);
     virtual ~CommsStatistics();
     CommsStatistics(const CommsStatistics&) = delete;
     CommsStatistics& operator=(const CommsStatistics&) = delete;
@@ -99,6 +98,8 @@ private:
     void flashTransmit(bool bad);
     void clearCounters();
 
+    Signaller& m_signaller;
+    mutable CriticalSection m_lock;
     std::atomic<std::uint32_t> m_rxCount{0};
     std::atomic<std::uint32_t> m_txCount{0};
     std::array<std::array<std::atomic<std::uint32_t>, 256>, ArrayCount> m_counts{};

@@ -1,15 +1,7 @@
 #include "Logger/Logger.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Logger/LogDisplayer.h"
 #include "MultiThread/Lock.h"
@@ -35,27 +27,10 @@ std::string withCrLf(const std::string& text)
     return out;
 }
 
-bool writeAll(int fd, const std::string& data)
-{
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 Logger::Logger(const std::string& baseName, LogDisplayer* displayer, platform::UiEventQueue* queue)
-    : m_fileName((platform::executableFolder() / baseName).string()),
+    : m_file((platform::executableFolder() / baseName).string(), fileOptions()),
       m_displayer(displayer),
       m_queue(queue)
 {
@@ -204,24 +179,23 @@ std::string Logger::recordText(const LogEntry& entry)
     return record;
 }
 
+RotatingFileWriter::Options Logger::fileOptions()
+{
+    RotatingFileWriter::Options options;
+    options.numberedName = &Logger::numberedFileName;
+    options.sizeCheckCreatesFile = false;
+    options.newNameEndsFailureStreak = true;
+    options.fileMode = 0644;
+    return options;
+}
+
 void Logger::writeToFile(const LogEntry& entry)
 {
     if (m_fileLoggingSuspended || !passesFileFilter(entry))
         return;
-    const std::string name = chooseFileLocked();
-    const std::string data = withCrLf(recordText(entry));
-    bool ok = false;
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        ok = writeAll(fd, data);
-        ok = (::close(fd) == 0) && ok;
-    }
-    if (ok) {
-        m_fileFailing = false;
-    } else if (!m_fileFailing) {
-        m_fileFailing = true;
-        reportFileFailureLocked(name);
-    }
+    const RotatingFileWriter::Result result = m_file.append(withCrLf(recordText(entry)));
+    if (result.outcome == RotatingFileWriter::Outcome::FailureStreakStarted)
+        reportFileFailureLocked(result.fileName);
 }
 
 void Logger::reportFileFailureLocked(const std::string& fileName)
@@ -247,23 +221,6 @@ std::string Logger::numberedFileName(const std::string& baseName, std::int32_t i
     if (dot > componentStart && baseName[dot - 1] == '.')
         return baseName + number;
     return baseName.substr(0, dot) + number + baseName.substr(dot);
-}
-
-std::string Logger::chooseFileLocked()
-{
-    for (;;) {
-        std::string name = numberedFileName(m_fileName, m_fileIndex);
-        if (!m_limitFileSize || m_maxFileBytes <= 0)
-            return name;
-        struct stat info;
-        // A file that cannot be looked at counts as under the limit; writing it reports the failure.
-        if (::stat(name.c_str(), &info) != 0 ||
-            static_cast<std::int64_t>(info.st_size) < m_maxFileBytes)
-            return name;
-        if (m_fileIndex == INT32_MAX)
-            return name;
-        ++m_fileIndex;
-    }
 }
 
 void Logger::queueDisplayLocked(DisplayUpdate update)
@@ -482,7 +439,7 @@ void Logger::clear()
 void Logger::setLimitFileSize(bool on)
 {
     Lock lock(m_guard);
-    m_limitFileSize = on;
+    m_file.setSizeLimit(on);
 }
 
 void Logger::setFileFollowsFilters(bool on)
@@ -505,39 +462,40 @@ void Logger::setMaxFileSizeMb(std::int32_t megabytes)
 void Logger::setMaxFileBytes(std::int64_t bytes)
 {
     Lock lock(m_guard);
-    m_maxFileBytes = bytes;
+    m_file.setMaxBytes(bytes);
 }
 
 void Logger::setFileName(const std::string& fileName)
 {
     Lock lock(m_guard);
-    m_fileName = fileName;
-    m_fileIndex = 1;
-    m_fileFailing = false;
+    m_file.setBaseName(fileName);
 }
 
 void Logger::setFileLoggingSuspended(bool suspended)
 {
     Lock lock(m_guard);
     m_fileLoggingSuspended = suspended;
+    // Nothing is written meanwhile: the file is let go until logging goes on.
+    if (suspended)
+        m_file.close();
 }
 
 std::string Logger::getFileName() const
 {
     Lock lock(m_guard);
-    return m_fileName;
+    return m_file.baseName();
 }
 
 std::string Logger::getCurrentFileName() const
 {
     Lock lock(m_guard);
-    return numberedFileName(m_fileName, m_fileIndex);
+    return m_file.numberedName();
 }
 
 std::int32_t Logger::getFileIndex() const
 {
     Lock lock(m_guard);
-    return m_fileIndex;
+    return m_file.fileNumber();
 }
 
 std::uint64_t Logger::getSequenceNumber() const

@@ -10,6 +10,7 @@
 #include "Logger/LogEntry.h"
 #include "Logger/LogType.h"
 #include "MultiThread/CriticalSection.h"
+#include "Utility/RotatingFileWriter.h"
 
 class DraskMessage;
 class LogDisplayer;
@@ -22,7 +23,7 @@ class UiEventQueue;
 // The program's one event log. Each report becomes a LogEntry with the next 64-bit sequence
 // number; the logger keeps the newest entries in a bounded cache, shows those that pass the
 // display filters and appends every entry to the current log file (dated name, size limit,
-// numbered continuations). Log calls come from every thread: one lock per call covers the number,
+// numbered continuations; the file stays open between records). Log calls come from every thread: one lock per call covers the number,
 // the cache and the file. The display model is changed only on the GUI thread: with a queue the
 // logger posts WM_VESK_LOG_DISPLAY and the GUI thread calls applyDisplayUpdates(); without one
 // (tests, tools without a window) the display is updated in the logging call itself.
@@ -118,8 +119,8 @@ private:
     void addLocked(std::shared_ptr<const LogEntry> entry);
     bool passesDisplayFilter(const LogEntry& entry) const;
     bool passesFileFilter(const LogEntry& entry) const;
+    static RotatingFileWriter::Options fileOptions();
     void writeToFile(const LogEntry& entry);
-    std::string chooseFileLocked();
     void reportFileFailureLocked(const std::string& fileName);
     void queueDisplayLocked(DisplayUpdate update);
     void queueRebuildLocked(DisplayUpdate::Kind kind);
@@ -132,20 +133,17 @@ private:
     void applyUpdates(std::vector<DisplayUpdate>& updates);
 
     mutable CriticalSection m_guard;
-    std::string m_fileName;
+    // Base name, number, size limit and failure streak of the log file.
+    RotatingFileWriter m_file;
     bool m_typeFilter[kLogTypeCount];
     bool m_deviceFilterOn = false;
     bool m_fileFollowsFilters = false;
     std::uint8_t m_filterAddress = 0;
     LogDisplayer* m_displayer;
     std::deque<std::shared_ptr<const LogEntry>> m_cache;
-    bool m_limitFileSize = true;
-    std::int64_t m_maxFileBytes = kDefaultMaxFileBytes;
-    std::int32_t m_fileIndex = 1;
     std::int32_t m_cacheLimit = kDefaultCacheLimit;
     std::uint64_t m_sequenceNumber = 0;
     bool m_fileLoggingSuspended = false;
-    bool m_fileFailing = false;
 
     platform::UiEventQueue* m_queue;
     std::vector<DisplayUpdate> m_pending;

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "MultiThread/Lock.h"
 #include "MultiThread/ThreadSafeQueue.h"
+#include "Platform/Assert.h"
 
 // Double-ended queue with indexed access: the queue's operations plus front, back and index ones.
 // Every operation holds the queue's lock for its whole length and never waits for an element.
@@ -55,20 +57,35 @@ public:
         return true;
     }
 
-    // Null when the index is out of range. The element stays valid only while no other thread
-    // removes elements.
-    T* at(std::int32_t index)
+    // A copy of the element, taken under the lock; empty when the index is out of range. A copy,
+    // so that nothing handed out outlives the lock while another thread removes elements.
+    std::optional<T> at(std::int32_t index)
     {
         Lock lock(m_guard);
         if (index < 0 || static_cast<std::size_t>(index) >= m_items.size())
-            return nullptr;
-        return &m_items[static_cast<std::size_t>(index)];
+            return std::nullopt;
+        return m_items[static_cast<std::size_t>(index)];
     }
 
-    // Not validated: the caller keeps the index within the size.
-    T& operator[](std::int32_t index)
+    // A copy of the element. The caller keeps the index within the size; an index outside it is
+    // reported and gives a default element rather than reading past the end.
+    T operator[](std::int32_t index)
     {
         Lock lock(m_guard);
+        const bool inRange = index >= 0 && static_cast<std::size_t>(index) < m_items.size();
+        VESK_ASSERT(inRange);
+        if (!inRange)
+            return T{};
         return m_items[static_cast<std::size_t>(index)];
+    }
+
+    // Replaces the element at the index in one locked step; false when the index is out of range.
+    bool replace(std::int32_t index, const T& item)
+    {
+        Lock lock(m_guard);
+        if (index < 0 || static_cast<std::size_t>(index) >= m_items.size())
+            return false;
+        m_items[static_cast<std::size_t>(index)] = item;
+        return true;
     }
 };

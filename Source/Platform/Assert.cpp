@@ -23,9 +23,9 @@ std::string assertionText(const char* expression, const char* file, int line)
            std::to_string(line);
 }
 
-void reportAssertion(const char* expression, const char* file, int line)
+namespace {
+void report(const std::string& text)
 {
-    const std::string text = assertionText(expression, file, line);
     std::fprintf(stderr, "%s\n", text.c_str());
     AssertionHook hook;
     {
@@ -34,6 +34,23 @@ void reportAssertion(const char* expression, const char* file, int line)
     }
     if (hook)
         hook(text);
+}
+}  // namespace
+
+void reportAssertion(const char* expression, const char* file, int line)
+{
+    report(assertionText(expression, file, line));
+}
+
+std::string threadExceptionText(std::uint32_t threadId, const char* what)
+{
+    return "Exception in worker thread " + std::to_string(threadId) + ": " +
+           (what != nullptr ? what : "unknown exception");
+}
+
+void reportThreadException(std::uint32_t threadId, const char* what)
+{
+    report(threadExceptionText(threadId, what));
 }
 
 AssertionHook setAssertionHook(AssertionHook hook)

@@ -1,11 +1,14 @@
 #include "Platform/PlatformThread.h"
 
 #include <chrono>
+#include <exception>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include "Platform/Assert.h"
 
 namespace platform {
 
@@ -44,6 +47,20 @@ void PlatformThread::applyPriority(int priority)
     }
 }
 
+std::uint32_t PlatformThread::runGuarded(const Body& body)
+{
+    // The catch boundary of every worker thread: an exception leaving the body would end the
+    // whole program; here it is reported and the thread ends as if the body had returned.
+    try {
+        return body ? body() : 0;
+    } catch (const std::exception& error) {
+        reportThreadException(currentThreadId(), error.what());
+    } catch (...) {
+        reportThreadException(currentThreadId(), nullptr);
+    }
+    return kExceptionExitCode;
+}
+
 bool PlatformThread::start(Body body, int priority)
 {
     if (m_state)
@@ -61,7 +78,7 @@ bool PlatformThread::start(Body body, int priority)
                 state->changed.wait(lock, [&] { return state->released; });
             }
             applyPriority(priority);
-            const std::uint32_t code = body ? body() : 0;
+            const std::uint32_t code = runGuarded(body);
             {
                 std::lock_guard<std::mutex> lock(state->mutex);
                 state->exitCode = code;

@@ -9,12 +9,16 @@
 
 // A thread with a priority and a wait-for-end with a time-out. Priorities: 0 normal, 1 above
 // normal, 2 highest, 15 time-critical (real-time round-robin when allowed); negative values run
-// below normal. A priority Linux refuses is silently ignored. A thread is never killed.
+// below normal. A priority Linux refuses is silently ignored. A thread is never killed. An
+// exception that leaves the body is reported and ends the thread cleanly.
 namespace platform {
 
 class PlatformThread {
 public:
     using Body = std::function<std::uint32_t()>;
+
+    // The exit code of a body that ended by an exception (reported, never let through).
+    static constexpr std::uint32_t kExceptionExitCode = 0xFFFFFFFFu;
 
     PlatformThread() = default;
     // Waits for a thread that is still running (never abandons or kills it).
@@ -49,6 +53,7 @@ private:
     };
 
     static void applyPriority(int priority);
+    static std::uint32_t runGuarded(const Body& body);
 
     std::shared_ptr<State> m_state;
     std::thread m_thread;

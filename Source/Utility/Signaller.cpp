@@ -1,34 +1,6 @@
 #include "Utility/Signaller.h"
 
-#include <atomic>
-#include <mutex>
-
 #include "Platform/UiEventQueue.h"
-
-namespace {
-std::mutex g_guard;
-std::atomic<Signaller*> g_instance{nullptr};
-}  // namespace
-
-Signaller* Signaller::getInstance()
-{
-    Signaller* instance = g_instance.load(std::memory_order_acquire);
-    if (instance)
-        return instance;
-    std::lock_guard<std::mutex> lock(g_guard);
-    instance = g_instance.load(std::memory_order_relaxed);
-    if (!instance) {
-        instance = new Signaller(platform::applicationQueue());
-        g_instance.store(instance, std::memory_order_release);
-    }
-    return instance;
-}
-
-void Signaller::destroyInstance()
-{
-    std::lock_guard<std::mutex> lock(g_guard);
-    delete g_instance.exchange(nullptr);
-}
 
 bool Signaller::post(std::uint32_t id, std::uintptr_t wParam)
 {

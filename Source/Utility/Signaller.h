@@ -6,9 +6,9 @@ namespace platform {
 class UiEventQueue;
 }
 
-// The one object through which worker threads and device objects report activity and connection
+// The object through which worker threads and device objects report activity and connection
 // changes to the main window: each report is one message posted to the GUI thread's queue, never
-// sent, so the caller does not wait for the window.
+// sent, so the caller does not wait for the window. The program builds one with its services.
 class Signaller {
 public:
     static constexpr std::uint32_t WM_VESK_RX_FLASH = 0x8017;
@@ -18,12 +18,11 @@ public:
     static constexpr std::uint32_t WM_VESK_IP_IDLE_CLOSED = 0x8025;
     static constexpr std::uint32_t WM_VESK_IP_SIM_CONNECTING = 0x8027;
 
-    // Creates the instance on first use; it takes the application's queue at that moment.
-    static Signaller* getInstance();
-    // Deletes the instance; only after every user has stopped.
-    static void destroyInstance();
-
+    // The queue is not owned and outlives the signaller; null posts nothing.
+    explicit Signaller(platform::UiEventQueue* queue) : m_queue(queue) {}
     virtual ~Signaller() = default;
+    Signaller(const Signaller&) = delete;
+    Signaller& operator=(const Signaller&) = delete;
 
     // Each posts one message and returns whether it was queued. A byte argument goes out as wParam
     // (zero-extended); lParam is 0.
@@ -35,7 +34,6 @@ public:
     bool signalListening(std::uint8_t address);
 
 private:
-    explicit Signaller(platform::UiEventQueue* queue) : m_queue(queue) {}
     bool post(std::uint32_t id, std::uintptr_t wParam);
 
     platform::UiEventQueue* m_queue;

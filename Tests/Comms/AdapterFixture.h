@@ -8,6 +8,7 @@
 
 #include "Comms/AdapterTestSupport.h"
 #include "Comms/CommsStatistics.h"
+#include "Comms/OwnedServices.h"
 #include "Comms/Trace/SDLCLogger.h"
 #include "Comms/Trace/SDLCParser.h"
 #include "Logger/AlertLogger.h"
@@ -16,27 +17,37 @@
 
 namespace adaptertest {
 
-// The four objects every adapter reports to, with a trace file in a temporary folder, the event
-// log kept in memory only, every alert category shown, and the process-wide statistics cleared
-// and counting.
+// The services every adapter reports to, built for each test: a trace file in a temporary
+// folder, the event log kept in memory only, every alert category shown, the statistics counting
+// and the window's messages recorded.
 class AdapterFixture : public ::testing::Test {
 protected:
     AdapterFixture()
-        : trace(folder.file("trace.mtr"), true),
-          replay(&window.queue),
-          alerts(nullptr),
-          eventLog("adapter-test.log", nullptr, nullptr)
+        : holder(servicesOptions()),
+          services(holder.services()),
+          trace(holder.trace()),
+          replay(holder.replaySource()),
+          alerts(holder.alerts()),
+          eventLog(holder.eventLog())
     {
         eventLog.setFileLoggingSuspended(true);
+        trace.enable();
         trace.setSizeLimit(false);
         alerts.enable();
         alerts.showAll();
-        CommsStatistics::instance().reset();
-        CommsStatistics::instance().setPaused(false);
+        holder.statistics().setPaused(false);
     }
-    ~AdapterFixture() override { CommsStatistics::instance().setPaused(true); }
 
-    CommsStatistics& stats() { return CommsStatistics::instance(); }
+    OwnedServices::Options servicesOptions()
+    {
+        OwnedServices::Options options;
+        options.traceFileName = folder.file("trace.mtr");
+        options.eventLogName = "adapter-test.log";
+        options.uiQueue = &window.queue;
+        return options;
+    }
+
+    CommsStatistics& stats() { return holder.statistics(); }
     std::string traceText() const
     {
         return readFile(SDLCLogger::numberedFileName(folder.file("trace.mtr"), 1));
@@ -55,10 +66,12 @@ protected:
 
     TemporaryFolder folder;
     RecordingQueue window;
-    SDLCLogger trace;
-    SDLCParser replay;
-    AlertLogger alerts;
-    Logger eventLog;
+    OwnedServices holder;
+    Services& services;
+    SDLCLogger& trace;
+    SDLCParser& replay;
+    AlertLogger& alerts;
+    Logger& eventLog;
 };
 
 }  // namespace adaptertest

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Platform/UiEventQueue.h"
-#include "Utility/Signaller.h"
 
 namespace adaptertest {
 
@@ -55,7 +54,6 @@ class RecordingQueue {
 public:
     RecordingQueue()
     {
-        Signaller::destroyInstance();
         queue.setGuiThread();
         queue.setHandler([this](const platform::UiMessage& message) {
             seen.push_back(message);
@@ -63,11 +61,7 @@ public:
         });
         m_previous = platform::setApplicationQueue(&queue);
     }
-    ~RecordingQueue()
-    {
-        Signaller::destroyInstance();
-        platform::setApplicationQueue(m_previous);
-    }
+    ~RecordingQueue() { platform::setApplicationQueue(m_previous); }
     RecordingQueue(const RecordingQueue&) = delete;
     RecordingQueue& operator=(const RecordingQueue&) = delete;
 

@@ -460,8 +460,8 @@ public:
 
 TEST_F(CommsDriverLAPBLogTest, ReceiveFailureIsLoggedOnlyWithACode)
 {
-    FailingReceiveEnd end(trace, replay, alerts, logger);
-    CommsDriverLAPB driver(&end, 1, &logger, &instRouter);
+    FailingReceiveEnd end(services);
+    CommsDriverLAPB driver(&end, 1, services, &instRouter);
     driver.service();
     EXPECT_TRUE(entriesOfType(LogType::RxFailure).empty())
         << "no frame within the wait logs nothing";

@@ -19,6 +19,7 @@
 #include "Comms/CommsStatistics.h"
 #include "Comms/LAPB/CommsDriverLAPB.h"
 #include "Comms/LAPB/LapbRouterLink.h"
+#include "Comms/OwnedServices.h"
 #include "Comms/Trace/SDLCLogger.h"
 #include "Comms/Trace/SDLCParser.h"
 #include "Logger/AlertLogger.h"
@@ -172,23 +173,28 @@ private:
 class LapbFixture : public ::testing::Test {
 protected:
     LapbFixture()
-        : trace((std::filesystem::temp_directory_path() / "vesk-lapb-test.mtr").string(), false),
-          alerts(nullptr),
-          logger("vesk-lapb-test.log", nullptr),
-          line(trace, replay, alerts, logger),
-          inst(&line.first(), 1, &logger, &instRouter),
-          lcc(&line.second(), 0, &logger, &lccRouter)
+        : services(servicesOptions()),
+          logger(services.eventLog()),
+          line(services),
+          inst(&line.first(), 1, services, &instRouter),
+          lcc(&line.second(), 0, services, &lccRouter)
     {
         logger.setFileLoggingSuspended(true);
         line.first().setReceiveWaitMs(0);
         line.second().setReceiveWaitMs(0);
         inst.setInstationLccMode(kLcc);
         lcc.setLccSimulationMode(kLcc);
-        CommsStatistics::instance().setPaused(false);
-        CommsStatistics::instance().reset();
+        services.statistics().setPaused(false);
     }
 
-    ~LapbFixture() override { CommsStatistics::instance().setPaused(true); }
+    static OwnedServices::Options servicesOptions()
+    {
+        OwnedServices::Options options;
+        options.traceFileName =
+            (std::filesystem::temp_directory_path() / "vesk-lapb-test.mtr").string();
+        options.eventLogName = "vesk-lapb-test.log";
+        return options;
+    }
 
     LoopbackSccDevicePair::End& instEnd() { return line.first(); }
     LoopbackSccDevicePair::End& lccEnd() { return line.second(); }
@@ -218,9 +224,9 @@ protected:
         return heads;
     }
 
-    std::uint32_t linkErrors() const
+    std::uint32_t linkErrors()
     {
-        return CommsStatistics::instance().getArrayCount(CommsStatistics::Errors, kLcc);
+        return services.statistics().getArrayCount(CommsStatistics::Errors, kLcc);
     }
 
     std::vector<std::shared_ptr<const LogEntry>> entriesOfType(LogType type) const
@@ -281,10 +287,8 @@ protected:
     }
 
     platform::ScopedFakeTicks ticks{100000u};
-    SDLCLogger trace;
-    SDLCParser replay;
-    AlertLogger alerts;
-    Logger logger;
+    OwnedServices services;
+    Logger& logger;
     LoopbackSccDevicePair line;
     FakeLapbRouter instRouter;
     FakeLapbRouter lccRouter;

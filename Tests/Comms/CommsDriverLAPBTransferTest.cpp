@@ -495,7 +495,7 @@ TEST_F(CommsDriverLAPBThreadTest, DriverThreadsSetUpExchangeAndClearTheLink)
 
 TEST_F(CommsDriverLAPBThreadTest, WithoutAnAdapterTheThreadEndsAtOnce)
 {
-    CommsDriverLAPB driver(nullptr, 1, &logger, &instRouter);
+    CommsDriverLAPB driver(nullptr, 1, services, &instRouter);
     driver.connect();
     driver.start();  // may already have ended when start looks
     ASSERT_TRUE(waitFor([&] { return !driver.isActive(); }));

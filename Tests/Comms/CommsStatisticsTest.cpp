@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Comms/AdapterTestSupport.h"
+#include "Platform/UiEventQueue.h"
+#include "Utility/Signaller.h"
 
 namespace {
 
@@ -15,7 +17,8 @@ constexpr std::uint32_t kTxFlash = 0x8018;
 class CommsStatisticsTest : public ::testing::Test {
 protected:
     adaptertest::RecordingQueue window;
-    CommsStatistics stats;
+    Signaller signaller{&window.queue};
+    CommsStatistics stats{signaller};
 };
 
 TEST_F(CommsStatisticsTest, StartsPausedAndCountsNothingWhilePaused)
@@ -196,20 +199,24 @@ TEST_F(CommsStatisticsTest, CountsFromSeveralThreadsAreNotLost)
     }
 }
 
-TEST(CommsStatisticsInstanceTest, OneInstanceForEveryThread)
+TEST_F(CommsStatisticsTest, EachObjectCountsAndFlashesOnItsOwn)
 {
-    std::vector<CommsStatistics*> seen(8, nullptr);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        threads.emplace_back([&seen, i] { seen[i] = &CommsStatistics::instance(); });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    for (CommsStatistics* instance : seen) {
-        EXPECT_EQ(instance, seen[0]);
-    }
-    EXPECT_EQ(CommsStatistics::existingInstance(), seen[0]);
+    // Two sets of services in one process (two test fixtures, say) share nothing.
+    platform::UiEventQueue otherWindow;
+    Signaller otherSignaller(&otherWindow);
+    CommsStatistics other(otherSignaller);
+    stats.setPaused(false);
+    other.setPaused(false);
+    stats.countTxFailure(9);
+    other.countReceived(9);
+    EXPECT_EQ(stats.getArrayCount(CommsStatistics::TxFailures, 9), 1u);
+    EXPECT_EQ(stats.getArrayCount(CommsStatistics::Received, 9), 0u);
+    EXPECT_EQ(other.getArrayCount(CommsStatistics::TxFailures, 9), 0u);
+    EXPECT_EQ(other.getArrayCount(CommsStatistics::Received, 9), 1u);
+    other.reset();
+    EXPECT_EQ(stats.getArrayCount(CommsStatistics::TxFailures, 9), 1u);
+    EXPECT_EQ(window.count(kTxFlash, 1), 1u);
+    EXPECT_EQ(otherWindow.pending(), 0u);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using adaptertest::AdapterFixture;
 
 class SccDeviceTest : public AdapterFixture {
 protected:
-    LoopbackSccDevicePair pair{trace, replay, alerts, eventLog};
+    LoopbackSccDevicePair pair{services};
 };
 
 // Each kind of failure lands in the trace, the event log, the alert list and the statistics.
@@ -219,7 +219,7 @@ TEST_F(SccDeviceTest, LoopbackReplaysLikeTheOtherAdapters)
 TEST_F(SccDeviceTest, StartUpChoice)
 {
     // Test mode: the simulated adapter, whether or not its script loads.
-    SccDeviceFactory factory(trace, replay, alerts, eventLog);
+    SccDeviceFactory factory(services);
     auto choice = factory.createAtStartUp(true, folder.file("VESK.SIM"));
     ASSERT_NE(choice.device, nullptr);
     EXPECT_NE(dynamic_cast<SimSccDevice*>(choice.device.get()), nullptr);
@@ -232,10 +232,7 @@ TEST_F(SccDeviceTest, StartUpChoice)
 
     // Hardware: the first kind that opens; the last one whatever happens.
     struct Probe : LoopbackSccDevicePair::End {
-        Probe(SDLCLogger& t, SDLCParser& r, AlertLogger& a, Logger& l, bool open, int kind,
-              std::vector<int>& made)
-            : End(t, r, a, l),
-              kind(kind)
+        Probe(Services& s, bool open, int kind, std::vector<int>& made) : End(s), kind(kind)
         {
             made.push_back(kind);
             if (!open) {
@@ -246,9 +243,8 @@ TEST_F(SccDeviceTest, StartUpChoice)
     };
     std::vector<int> made;
     auto kind = [&made](int number, bool open) {
-        return [&made, number, open](SDLCLogger& t, SDLCParser& r, AlertLogger& a, Logger& l) {
-            return std::unique_ptr<SccDevice>(
-                std::make_unique<Probe>(t, r, a, l, open, number, made));
+        return [&made, number, open](Services& s) {
+            return std::unique_ptr<SccDevice>(std::make_unique<Probe>(s, open, number, made));
         };
     };
     const struct {

@@ -18,7 +18,7 @@ protected:
                                        std::int32_t delay = 0)
     {
         const std::string name = script.empty() ? std::string() : folder.write("VESK.SIM", script);
-        return std::make_unique<SimSccDevice>(trace, replay, alerts, eventLog, 4800,
+        return std::make_unique<SimSccDevice>(services, 4800,
                                               script.empty() ? nullptr : name.c_str(), delay);
     }
 
@@ -292,8 +292,8 @@ TEST_F(SimSccDeviceTest, ScriptThatFailsLeavesAutomaticReplies)
     EXPECT_EQ(error, "Unrecognised Token: [bogus]");
     expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::RR, 0, 0)), 5, FrameType::RR, 0, 0,
                 "automatic, not INFO");
-    auto missing = std::make_unique<SimSccDevice>(trace, replay, alerts, eventLog, 4800,
-                                                  folder.file("none.sim").c_str(), 110);
+    auto missing =
+        std::make_unique<SimSccDevice>(services, 4800, folder.file("none.sim").c_str(), 110);
     EXPECT_FALSE(missing->getScriptError(error));
     EXPECT_EQ(error, "Script Not Found.");
 }
@@ -302,7 +302,7 @@ TEST_F(SimSccDeviceTest, GeneratedPollsVisitEveryAddressAcrossInstances)
 {
     auto first = make();
     auto second = make();
-    const std::uint8_t start = SimSccDevice::nextPollAddress();
+    const std::uint8_t start = first->nextPollAddress();
     std::set<int> seen;
     std::uint8_t expected = start;
     for (int i = 0; i < 300; ++i) {
@@ -377,7 +377,7 @@ TEST_F(SimSccDeviceTest, ReplayReportsFailuresAndAccountsFrames)
     EXPECT_EQ(text.rfind("09:00:00.40 FRAME REJECT", 0), 0u) << text;
 
     // The replay source is used up: the live generated polls follow.
-    const std::uint8_t next = SimSccDevice::nextPollAddress();
+    const std::uint8_t next = device->nextPollAddress();
     EXPECT_TRUE(device->snoop(frame, true));
     expectFrame(frame, next, FrameType::RR, 0, 0, "live poll after the replay");
 }

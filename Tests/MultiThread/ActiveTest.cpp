@@ -1,6 +1,7 @@
 #include "MultiThread/Active.h"
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -274,4 +275,69 @@ TEST(Active, TheBodySeesItsOwnThreadIdentifier)
 TEST(Active, ThreadProcOfNoObjectReturnsZero)
 {
     EXPECT_EQ(Active::threadProc(nullptr), 0u);
+}
+
+TEST(Active, AThrowingBodyIsReportedAndItsThreadEndsCleanly)
+{
+    // One body throws at once, the other after it has seen the stop request: either way the
+    // exception is reported, the thread ends, stop returns normally and the object starts again.
+    struct Thrower : Active {
+        bool afterStop = false;
+        int value = 0;
+        std::atomic<int> runs{0};
+        std::atomic<bool> inLoop{false};
+        ~Thrower() override { stop(10000); }
+        std::int32_t run(bool) override
+        {
+            ++runs;
+            if (afterStop) {
+                inLoop = true;
+                while (!stopRequested(5)) {
+                }
+            }
+            if (value != 0)
+                throw value;
+            throw std::runtime_error("link adapter gone");
+        }
+    };
+    struct Case {
+        bool afterStop;
+        int value;
+        const char* report;
+    };
+    const Case cases[] = {
+        {false, 0, ": link adapter gone"},
+        {true, 0, ": link adapter gone"},
+        {false, 7, ": unknown exception"},
+    };
+    for (const Case& c : cases) {
+        Thrower thrower;
+        thrower.afterStop = c.afterStop;
+        thrower.value = c.value;
+        AssertionCounter reports;
+        ::testing::internal::CaptureStderr();
+        // A body that throws at once may have ended before start looks, so start's answer is
+        // not checked here.
+        thrower.start(0);
+        if (c.afterStop) {
+            waitUntil(thrower.inLoop);
+            EXPECT_TRUE(thrower.stop(10000)) << c.report;
+        } else {
+            ASSERT_TRUE(thrower.isStopped(platform::kInfinite));
+            EXPECT_FALSE(thrower.stop(10000)) << "it had already ended";
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(thrower.isStopped(0));
+        ASSERT_EQ(reports.texts.size(), 1u) << c.report;
+        EXPECT_EQ(reports.texts[0].rfind("Exception in worker thread ", 0), 0u) << reports.texts[0];
+        EXPECT_NE(reports.texts[0].find(c.report), std::string::npos) << reports.texts[0];
+        EXPECT_NE(err.find(reports.texts[0]), std::string::npos) << "also on standard error";
+
+        thrower.afterStop = false;
+        ::testing::internal::CaptureStderr();
+        thrower.start(0);
+        ASSERT_TRUE(thrower.isStopped(platform::kInfinite));
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(thrower.runs.load(), 2) << "an ended thread does not block the next start";
+    }
 }

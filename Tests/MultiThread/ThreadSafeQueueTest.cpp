@@ -3,11 +3,15 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "Platform/Assert.h"
 
 // Behaviour both templates share.
 template <typename Q>
@@ -177,18 +181,67 @@ TEST(ThreadSafeDeQue, RemoveFront)
 TEST(ThreadSafeDeQue, IndexedAccess)
 {
     ThreadSafeDeQue<int> d;
-    EXPECT_EQ(d.at(0), nullptr);
+    EXPECT_EQ(d.at(0), std::nullopt);
     for (int i = 10; i < 13; ++i)
         d.push(i);
-    EXPECT_EQ(d.at(-1), nullptr);
-    EXPECT_EQ(d.at(3), nullptr);
-    ASSERT_NE(d.at(2), nullptr);
+    EXPECT_EQ(d.at(-1), std::nullopt);
+    EXPECT_EQ(d.at(3), std::nullopt);
+    ASSERT_TRUE(d.at(2).has_value());
     EXPECT_EQ(*d.at(2), 12);
     EXPECT_EQ(*d.at(0), 10);
     EXPECT_EQ(d[1], 11);
-    d[1] = 99;
+    EXPECT_TRUE(d.replace(1, 99));
+    EXPECT_FALSE(d.replace(3, 5));
+    EXPECT_FALSE(d.replace(-1, 5));
     int out = 0;
     d.pop(out);
     d.pop(out);
     EXPECT_EQ(out, 99);
+}
+
+TEST(ThreadSafeDeQue, IndexedReadsAreCopiesThatOutliveRemoval)
+{
+    ThreadSafeDeQue<std::string> d;
+    d.push(std::string(64, 'a'));
+    d.push(std::string(64, 'b'));
+    const std::optional<std::string> first = d.at(0);
+    const std::string second = d[1];
+    d.clear();
+    // Both were taken before the elements went; with references these would dangle.
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, std::string(64, 'a'));
+    EXPECT_EQ(second, std::string(64, 'b'));
+}
+
+TEST(ThreadSafeDeQue, IndexOutsideTheSizeIsReportedNotRead)
+{
+    std::vector<std::string> reports;
+    const auto previous = platform::setAssertionHook(
+        [&reports](const std::string& text) { reports.push_back(text); });
+    ThreadSafeDeQue<std::string> d;
+    d.push("x");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(d[1], "");
+    EXPECT_EQ(d[-1], "");
+    ::testing::internal::GetCapturedStderr();
+    platform::setAssertionHook(previous);
+    EXPECT_EQ(reports.size(), 2u);
+}
+
+TEST(ThreadSafeDeQue, IndexedReadsWhileAnotherThreadRemoves)
+{
+    ThreadSafeDeQue<std::string> d;
+    for (int i = 0; i < 1000; ++i)
+        d.push(std::string(32, static_cast<char>('a' + i % 26)));
+    std::thread remover([&d] {
+        while (d.dropFront()) {
+        }
+    });
+    // Under the address sanitizer a reference into a removed element would be caught here.
+    for (int i = 0; i < 1000; ++i) {
+        if (const std::optional<std::string> item = d.at(0))
+            EXPECT_EQ(item->size(), 32u);
+    }
+    remover.join();
+    EXPECT_TRUE(d.empty());
 }

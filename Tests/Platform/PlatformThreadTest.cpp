@@ -1,9 +1,13 @@
 #include "Platform/PlatformThread.h"
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Platform/Assert.h"
 #include "Platform/Event.h"
 
 using platform::ManualResetEvent;
@@ -68,4 +72,24 @@ TEST(PlatformThread, DestructorWaitsForARunningThread)
     }
     EXPECT_TRUE(finished.load());
     releaser.join();
+}
+
+TEST(PlatformThread, AnExceptionLeavingTheBodyIsReportedAndEndsTheThread)
+{
+    std::vector<std::string> reports;
+    const auto previous = platform::setAssertionHook(
+        [&reports](const std::string& text) { reports.push_back(text); });
+    ::testing::internal::CaptureStderr();
+    PlatformThread thread;
+    ASSERT_TRUE(thread.start([]() -> std::uint32_t { throw std::logic_error("bad state"); }));
+    EXPECT_TRUE(thread.waitForEnd(platform::kInfinite));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    platform::setAssertionHook(previous);
+
+    EXPECT_EQ(thread.exitCode(), PlatformThread::kExceptionExitCode);
+    const std::string expected =
+        "Exception in worker thread " + std::to_string(thread.id()) + ": bad state";
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], expected);
+    EXPECT_EQ(err, expected + "\n");
 }

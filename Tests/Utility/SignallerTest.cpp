@@ -13,28 +13,21 @@ class SignallerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Signaller::destroyInstance();
         m_queue.setGuiThread();
         m_queue.setHandler([this](const platform::UiMessage& m) {
             m_seen.push_back(m);
             return 0;
         });
-        m_previous = platform::setApplicationQueue(&m_queue);
-    }
-    void TearDown() override
-    {
-        Signaller::destroyInstance();
-        platform::setApplicationQueue(m_previous);
     }
 
     platform::UiEventQueue m_queue;
-    platform::UiEventQueue* m_previous = nullptr;
     std::vector<platform::UiMessage> m_seen;
+    Signaller m_signaller{&m_queue};
 };
 
 TEST_F(SignallerTest, EachSignalPostsOneMessage)
 {
-    Signaller* s = Signaller::getInstance();
+    Signaller* s = &m_signaller;
     EXPECT_TRUE(s->signalReceive(1));
     EXPECT_TRUE(s->signalTransmit(0));
     EXPECT_TRUE(s->signalConnected(200));
@@ -58,31 +51,27 @@ TEST_F(SignallerTest, EachSignalPostsOneMessage)
 
 TEST_F(SignallerTest, PostsFromWorkerWithoutWaiting)
 {
-    Signaller* s = Signaller::getInstance();
+    Signaller* s = &m_signaller;
     std::thread worker([s] { s->signalReceive(0); });
     worker.join();  // returns although nobody drained
     EXPECT_EQ(m_queue.pending(), 1u);
 }
 
-TEST_F(SignallerTest, ConcurrentFirstUseGivesOneInstance)
+TEST_F(SignallerTest, EachSignallerPostsToItsOwnQueue)
 {
-    std::vector<Signaller*> seen(8, nullptr);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back([&seen, i] { seen[i] = Signaller::getInstance(); });
-    for (auto& t : threads)
-        t.join();
-    for (Signaller* p : seen)
-        EXPECT_EQ(p, seen[0]);
+    platform::UiEventQueue other;
+    Signaller second(&other);
+    EXPECT_TRUE(second.signalConnected(3));
+    EXPECT_EQ(other.pending(), 1u);
+    EXPECT_EQ(m_queue.pending(), 0u);
 }
 
 TEST_F(SignallerTest, ClosedOrMissingQueueReportsFailure)
 {
     m_queue.close();
-    EXPECT_FALSE(Signaller::getInstance()->signalIdleClosed());
-    Signaller::destroyInstance();
-    platform::setApplicationQueue(nullptr);
-    EXPECT_FALSE(Signaller::getInstance()->signalReceive(0));
+    EXPECT_FALSE(m_signaller.signalIdleClosed());
+    Signaller withoutQueue(nullptr);
+    EXPECT_FALSE(withoutQueue.signalReceive(0));
 }
 
 }  // namespace

@@ -7,11 +7,7 @@
 #include "Comms/Trace/SDLCParser.h"
 #include "Logger/AlertLogger.h"
 
-LoopbackSccDevicePair::End::End(SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts,
-                                Logger& eventLog)
-    : SccDevice(trace, replaySource, alerts, eventLog)
-{
-}
+LoopbackSccDevicePair::End::End(Services& services) : SccDevice(services) {}
 
 LoopbackSccDevicePair::End::~End() = default;
 
@@ -192,10 +188,9 @@ bool LoopbackSccDevicePair::End::setLinkMode(LinkProfile profile)
     return true;
 }
 
-LoopbackSccDevicePair::LoopbackSccDevicePair(SDLCLogger& trace, SDLCParser& replaySource,
-                                             AlertLogger& alerts, Logger& eventLog)
-    : m_first(std::make_unique<End>(trace, replaySource, alerts, eventLog)),
-      m_second(std::make_unique<End>(trace, replaySource, alerts, eventLog))
+LoopbackSccDevicePair::LoopbackSccDevicePair(Services& services)
+    : m_first(std::make_unique<End>(services)),
+      m_second(std::make_unique<End>(services))
 {
     m_first->m_peer = m_second.get();
     m_second->m_peer = m_first.get();

@@ -19,7 +19,7 @@ class LoopbackSccDevicePair {
 public:
     class End : public SccDevice {
     public:
-        End(SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts, Logger& eventLog);
+        explicit End(Services& services);
         ~End() override;
 
         // Waits up to the receive wait for the next frame from the other end. A frame that fails
@@ -93,9 +93,8 @@ public:
         std::atomic<int> m_initialised{0};
     };
 
-    // Both ends share the four references (which outlive the pair).
-    LoopbackSccDevicePair(SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts,
-                          Logger& eventLog);
+    // Both ends share the services (which outlive the pair).
+    explicit LoopbackSccDevicePair(Services& services);
     ~LoopbackSccDevicePair();
     LoopbackSccDevicePair(const LoopbackSccDevicePair&) = delete;
     LoopbackSccDevicePair& operator=(const LoopbackSccDevicePair&) = delete;

@@ -22,13 +22,13 @@ std::string sccDeviceTypeName(std::int32_t type)
     }
 }
 
-SccDevice::SccDevice(SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts,
-                     Logger& eventLog)
-    : m_trace(&trace),
-      m_replaySource(&replaySource),
-      m_alerts(&alerts),
-      m_eventLog(&eventLog),
-      m_statistics(&CommsStatistics::instance())
+SccDevice::SccDevice(Services& services)
+    : m_services(services),
+      m_trace(&services.trace),
+      m_replaySource(&services.replaySource),
+      m_alerts(&services.alerts),
+      m_eventLog(&services.eventLog),
+      m_statistics(&services.statistics)
 {
 }
 

@@ -8,6 +8,8 @@
 #include "Protocol/Frames/SDLCFrame.h"
 #include "Utility/ByteSequence.h"
 
+#include "Comms/Services.h"
+
 class AlertLogger;
 class CommsStatistics;
 class Logger;
@@ -35,8 +37,9 @@ std::string sccDeviceTypeName(std::int32_t type);
 // alert, statistics) and the caller sees false.
 class SccDevice {
 public:
-    // The four references are not owned and outlive the adapter.
-    SccDevice(SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts, Logger& eventLog);
+    // The services are not owned and outlive the adapter: it writes the trace, replays from the
+    // replay source, reports to the alert list and the event log and counts in the statistics.
+    explicit SccDevice(Services& services);
     virtual ~SccDevice();
     SccDevice(const SccDevice&) = delete;
     SccDevice& operator=(const SccDevice&) = delete;
@@ -136,7 +139,9 @@ protected:
     AlertLogger& alerts() { return *m_alerts; }
     Logger& eventLog() { return *m_eventLog; }
     CommsStatistics& statistics() { return *m_statistics; }
+    Services& services() { return m_services; }
 
+    Services& m_services;
     SDLCLogger* m_trace;
     SDLCParser* m_replaySource;
     AlertLogger* m_alerts;

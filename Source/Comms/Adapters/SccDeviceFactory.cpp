@@ -2,23 +2,15 @@
 
 #include "Comms/Adapters/SimSccDevice.h"
 
-SccDeviceFactory::SccDeviceFactory(SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts,
-                                   Logger& eventLog)
-    : m_trace(trace),
-      m_replaySource(replaySource),
-      m_alerts(alerts),
-      m_eventLog(eventLog)
-{
-}
+SccDeviceFactory::SccDeviceFactory(Services& services) : m_services(services) {}
 
 SccDeviceFactory::Choice SccDeviceFactory::createAtStartUp(bool testMode,
                                                            const std::string& scriptFileName)
 {
     Choice choice;
     if (testMode) {
-        auto simulated =
-            std::make_unique<SimSccDevice>(m_trace, m_replaySource, m_alerts, m_eventLog,
-                                           kStartBaud, scriptFileName.c_str(), kReplyDelayMs);
+        auto simulated = std::make_unique<SimSccDevice>(m_services, kStartBaud,
+                                                        scriptFileName.c_str(), kReplyDelayMs);
         choice.scriptFailed = !simulated->getScriptError(choice.scriptError);
         choice.device = std::move(simulated);
         return choice;
@@ -27,8 +19,7 @@ SccDeviceFactory::Choice SccDeviceFactory::createAtStartUp(bool testMode,
         if (!m_hardwareKinds[i]) {
             continue;
         }
-        std::unique_ptr<SccDevice> device =
-            m_hardwareKinds[i](m_trace, m_replaySource, m_alerts, m_eventLog);
+        std::unique_ptr<SccDevice> device = m_hardwareKinds[i](m_services);
         const bool last = i + 1 == m_hardwareKinds.size();
         if (device && (device->isOpen() || last)) {
             choice.device = std::move(device);

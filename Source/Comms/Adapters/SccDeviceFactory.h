@@ -8,11 +8,6 @@
 
 #include "Comms/Adapters/SccDevice.h"
 
-class AlertLogger;
-class Logger;
-class SDLCLogger;
-class SDLCParser;
-
 // Chooses the one adapter of the main window at start-up: the simulated adapter in test mode,
 // otherwise the first hardware kind that opens, in the order given (HD717, SL3612, Microgate);
 // the last kind is used whether or not it opened. Each hardware kind is handed in by the code
@@ -24,12 +19,10 @@ public:
     static constexpr std::int32_t kStartBaud = 4800;
     static constexpr std::int32_t kReplyDelayMs = 110;
 
-    using Maker = std::function<std::unique_ptr<SccDevice>(
-        SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts, Logger& eventLog)>;
+    using Maker = std::function<std::unique_ptr<SccDevice>(Services& services)>;
 
-    // The references are handed to every adapter made and must outlive it.
-    SccDeviceFactory(SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts,
-                     Logger& eventLog);
+    // The services are handed to every adapter made and must outlive it.
+    explicit SccDeviceFactory(Services& services);
 
     // The hardware kinds in the order they are tried.
     void setHardwareKinds(std::vector<Maker> kinds) { m_hardwareKinds = std::move(kinds); }
@@ -46,9 +39,6 @@ public:
     Choice createAtStartUp(bool testMode, const std::string& scriptFileName = kScriptFileName);
 
 private:
-    SDLCLogger& m_trace;
-    SDLCParser& m_replaySource;
-    AlertLogger& m_alerts;
-    Logger& m_eventLog;
+    Services& m_services;
     std::vector<Maker> m_hardwareKinds;
 };

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Shared by every instance, so the generated polls go round 1..254 across adapters.
-std::atomic<std::uint8_t> g_pollAddress{1};
-
 ByteSequence countingBytes(std::uint8_t first, std::uint8_t last)
 {
     ByteSequence bytes;
@@ -32,10 +29,10 @@ std::uint8_t next(std::uint8_t value)
 
 }  // namespace
 
-SimSccDevice::SimSccDevice(SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts,
-                           Logger& eventLog, std::int32_t baud, const char* scriptFileName,
+SimSccDevice::SimSccDevice(Services& services, std::int32_t baud, const char* scriptFileName,
                            std::int32_t replyDelayMs)
-    : SccDevice(trace, replaySource, alerts, eventLog),
+    : SccDevice(services),
+      m_polls(services.simPolls),
       m_replyDelay(static_cast<std::uint32_t>(replyDelayMs < 0 ? 0 : replyDelayMs))
 {
     VESK_ASSERT(replyDelayMs >= 0L);
@@ -90,9 +87,9 @@ void SimSccDevice::clearScript()
     }
 }
 
-std::uint8_t SimSccDevice::nextPollAddress()
+std::uint8_t SimSccDevice::nextPollAddress() const
 {
-    return g_pollAddress.load();
+    return m_polls.peek();
 }
 
 ByteSequence SimSccDevice::stationMessage(std::uint8_t address, MessageKind kind) const
@@ -349,11 +346,8 @@ bool SimSccDevice::snoop(SDLCFrame& frame, bool noDelay)
         accountReplayedFrame(frame, good);
         return good;
     }
-    std::uint8_t address = g_pollAddress.load();
-    std::uint8_t following = 0;
-    do {
-        following = address >= 254 ? 1 : static_cast<std::uint8_t>(address + 1);
-    } while (!g_pollAddress.compare_exchange_weak(address, following));
+    // Shared with every simulated adapter on these services, so the polls go round 1..254.
+    const std::uint8_t address = m_polls.take();
     frame = SDLCFrame(address, true, FrameType::RR, 0, 0);
     statistics().signalReceive();
     trace().logTransmitted(frame);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Comms/Adapters/SccDevice.h"
+#include "Comms/Adapters/SimPollCursor.h"
 #include "Comms/Adapters/SimReplyScript.h"
 #include "Protocol/Frames/SDLCFrame.h"
 #include "Utility/ByteSequence.h"
@@ -30,8 +31,8 @@ public:
     };
 
     // scriptFileName may be null (no script). replyDelayMs must not be negative.
-    SimSccDevice(SDLCLogger& trace, SDLCParser& replaySource, AlertLogger& alerts, Logger& eventLog,
-                 std::int32_t baud, const char* scriptFileName, std::int32_t replyDelayMs);
+    SimSccDevice(Services& services, std::int32_t baud, const char* scriptFileName,
+                 std::int32_t replyDelayMs);
     ~SimSccDevice() override;
 
     // True when the script loaded; otherwise false and the error text.
@@ -62,8 +63,8 @@ public:
     std::uint8_t getVr(std::uint8_t address) const { return m_vr[address]; }
     // The station's current message of a kind (the default when the script stored none).
     ByteSequence stationMessage(std::uint8_t address, MessageKind kind) const;
-    // The address the next generated poll goes to (shared by every instance).
-    static std::uint8_t nextPollAddress();
+    // The address the next generated poll goes to (shared by every adapter on the same services).
+    std::uint8_t nextPollAddress() const;
 
 private:
     SDLCFrame automaticReply(std::uint8_t address, const SDLCFrame& command);
@@ -79,6 +80,7 @@ private:
     std::string m_scriptError;
     std::array<std::uint8_t, 256> m_vs{};
     std::array<std::uint8_t, 256> m_vr{};
+    SimPollCursor& m_polls;
     SimReplyScript m_script;
     std::array<std::map<std::uint8_t, ByteSequence>, MessageKindCount> m_stored;
     std::array<ByteSequence, MessageKindCount> m_defaults;

@@ -54,12 +54,12 @@ std::string hexByte(std::uint8_t value)
 
 }  // namespace
 
-CommsDriverLAPB::CommsDriverLAPB(SccDevice* adapter, std::uint8_t role, Logger* logger,
+CommsDriverLAPB::CommsDriverLAPB(SccDevice* adapter, std::uint8_t role, Services& services,
                                  LapbRouterLink* router)
     : m_adapter(adapter),
-      m_logger(logger),
+      m_logger(&services.eventLog),
       m_router(router),
-      m_statistics(&CommsStatistics::instance())
+      m_statistics(&services.statistics)
 {
     setAddressRoles(role);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Comms/LAPB/LapbRouterLink.h"
+#include "Comms/Services.h"
 #include "MultiThread/Active.h"
 #include "MultiThread/ThreadSafeDeQue.h"
 #include "Protocol/Frames/MessageAssembler.h"
@@ -54,8 +55,10 @@ public:
     static constexpr std::uint8_t kAddressB = 0x01;
 
     // Role 1 (the instation, DTE): commands carry 0x01. Role 0 (DCE): commands carry 0x03.
-    // None of the pointers is owned; adapter and router may be null.
-    CommsDriverLAPB(SccDevice* adapter, std::uint8_t role, Logger* logger, LapbRouterLink* router);
+    // Nothing is owned; adapter and router may be null. The driver logs to the services' event
+    // log and counts in their statistics.
+    CommsDriverLAPB(SccDevice* adapter, std::uint8_t role, Services& services,
+                    LapbRouterLink* router);
     ~CommsDriverLAPB() override;
 
     // Replace the adapter only while the thread is stopped.

@@ -1,9 +1,6 @@
 #include "Comms/Trace/SDLCLogger.h"
 
-#include <cstdio>
 #include <iostream>
-#include <limits>
-#include <system_error>
 
 #include "MultiThread/Lock.h"
 #include "Platform/Clock.h"
@@ -11,32 +8,17 @@
 #include "Utility/DateTimeStamp.h"
 #include "Utility/TextHelpers.h"
 
-namespace {
-
-std::string twoDigits(int value)
+RotatingFileWriter::Options SDLCLogger::fileOptions()
 {
-    return formatUnsigned(static_cast<std::uint32_t>(value < 0 ? 0 : value), 10, 2);
+    RotatingFileWriter::Options options;
+    options.numberedName = &SDLCLogger::numberedFileName;
+    options.sizeCheckCreatesFile = true;
+    options.newNameEndsFailureStreak = false;
+    options.fileMode = 0666;
+    return options;
 }
 
-// The size of a file, creating it empty when it does not exist; -1 when it cannot be opened.
-std::int64_t fileSizeCreating(const std::string& name)
-{
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(name, error);
-    if (!error) {
-        return static_cast<std::int64_t>(size);
-    }
-    std::FILE* file = std::fopen(name.c_str(), "ab");
-    if (file == nullptr) {
-        return -1;
-    }
-    std::fclose(file);
-    return 0;
-}
-
-}  // namespace
-
-SDLCLogger::SDLCLogger(const std::string& fileName, bool enabled) : m_baseName(fileName)
+SDLCLogger::SDLCLogger(const std::string& fileName, bool enabled) : m_file(fileName, fileOptions())
 {
     if (enabled) {
         enable();
@@ -63,20 +45,21 @@ void SDLCLogger::disable()
     if (isEnabled()) {
         Lock lock(m_lock);
         m_enabled.store(false);
+        // Not recording: the file is let go.
+        m_file.close();
     }
 }
 
 void SDLCLogger::setFileName(const std::string& fileName)
 {
     Lock lock(m_lock);
-    m_baseName = fileName;
-    m_fileNumber = 1;
+    m_file.setBaseName(fileName);
 }
 
 std::string SDLCLogger::getFileName() const
 {
     Lock lock(m_lock);
-    return m_baseName;
+    return m_file.baseName();
 }
 
 void SDLCLogger::setMaxFileSizeMb(std::int32_t megabytes)
@@ -88,7 +71,7 @@ void SDLCLogger::setMaxFileSizeMb(std::int32_t megabytes)
 std::int32_t SDLCLogger::getFileNumber() const
 {
     Lock lock(m_lock);
-    return m_fileNumber;
+    return m_file.fileNumber();
 }
 
 void SDLCLogger::setFailureReporter(FailureReporter reporter)
@@ -119,35 +102,21 @@ std::string SDLCLogger::numberedFileName(const std::string& baseName, std::int32
 
 std::string SDLCLogger::datedFileName(const std::filesystem::path& folder)
 {
-    const platform::LocalTime now = platform::localTime();
-    const std::string name = "HDLC_" + formatUnsigned(static_cast<std::uint32_t>(now.year), 10, 4) +
-                             "_" + twoDigits(now.month) + "_" + twoDigits(now.day) + "__" +
-                             twoDigits(now.hour) + "_" + twoDigits(now.minute) + "_" +
-                             twoDigits(now.second) + ".mtr";
-    return (folder / name).string();
+    return RotatingFileWriter::datedName(folder, "HDLC_", "__", ".mtr");
 }
 
-std::string SDLCLogger::chooseFile()
+void SDLCLogger::applyLimits()
 {
-    const std::int64_t maximum = m_maxFileSize.load();
-    // The search ends at the first file under the limit; the cap only guards the number itself.
-    while (true) {
-        std::string name = numberedFileName(m_baseName, m_fileNumber);
-        if (!m_sizeLimit.load() || maximum <= 0) {
-            return name;
-        }
-        const std::int64_t size = fileSizeCreating(name);
-        if (size < maximum || m_fileNumber == std::numeric_limits<std::int32_t>::max()) {
-            return name;
-        }
-        ++m_fileNumber;
-    }
+    // Set by the GUI thread without the lock; taken over for each line.
+    m_file.setSizeLimit(m_sizeLimit.load());
+    m_file.setMaxBytes(m_maxFileSize.load());
 }
 
 std::string SDLCLogger::currentFileName()
 {
     Lock lock(m_lock);
-    return chooseFile();
+    applyLimits();
+    return m_file.currentFileName();
 }
 
 void SDLCLogger::writeLine(const std::string& body)
@@ -159,20 +128,13 @@ void SDLCLogger::writeLine(const std::string& body)
         if (!isEnabled()) {
             return;
         }
-        const std::string name = chooseFile();
+        applyLimits();
         std::string line = DateTimeStamp().getTime();
         line += body;
         line += "\r\n";
-        bool written = false;
-        if (std::FILE* file = std::fopen(name.c_str(), "ab")) {
-            written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-            written = (std::fclose(file) == 0) && written;
-        }
-        if (written) {
-            m_failing = false;
-        } else if (!m_failing) {
-            m_failing = true;
-            failedFile = name;
+        const RotatingFileWriter::Result result = m_file.append(line);
+        if (result.outcome == RotatingFileWriter::Outcome::FailureStreakStarted) {
+            failedFile = result.fileName;
             reporter = m_reporter;
         }
     }

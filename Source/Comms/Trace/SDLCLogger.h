@@ -8,12 +8,14 @@
 
 #include "MultiThread/CriticalSection.h"
 #include "Utility/ByteSequence.h"
+#include "Utility/RotatingFileWriter.h"
 
 class SDLCFrame;
 
 // The HDLC frame trace (".mtr"): one text line per frame transmitted, received or monitored and
 // per failed exchange. Written from the link threads; every line is written whole under the lock
-// and is on disk when the call returns, so the file can be read while recording runs. When a file
+// and is with the system when the call returns, so the file can be read while recording runs. The
+// file stays open while recording, and is let go when recording stops. When a file
 // reaches the size limit the trace goes on in the next numbered file.
 class SDLCLogger {
 public:
@@ -69,14 +71,15 @@ public:
 private:
     void writeFrame(const SDLCFrame& frame, bool transmitted);
     void writeLine(const std::string& body);
-    std::string chooseFile();
+    static RotatingFileWriter::Options fileOptions();
+    // With the lock held.
+    void applyLimits();
 
     std::atomic<bool> m_enabled{false};
-    std::string m_baseName;
     mutable CriticalSection m_lock;
     std::atomic<bool> m_sizeLimit{true};
     std::atomic<std::int64_t> m_maxFileSize{kDefaultMaxFileSize};
-    std::int32_t m_fileNumber = 1;
-    bool m_failing = false;
+    // Base name, number and failure streak of the trace file; under the lock.
+    RotatingFileWriter m_file;
     FailureReporter m_reporter;
 };

@@ -1,0 +1,42 @@
+#include "Comms/OwnedServices.h"
+
+namespace {
+
+std::unique_ptr<platform::UiEventQueue> queueUnlessGiven(platform::UiEventQueue* given)
+{
+    if (given != nullptr)
+        return nullptr;
+    // No window to drain it: closed, so nothing piles up in it.
+    auto queue = std::make_unique<platform::UiEventQueue>();
+    queue->close();
+    return queue;
+}
+
+}  // namespace
+
+OwnedServices::OwnedServices() : OwnedServices(Options()) {}
+
+OwnedServices::OwnedServices(const Options& options)
+    : m_ownQueue(queueUnlessGiven(options.uiQueue)),
+      m_uiQueue(options.uiQueue != nullptr ? *options.uiQueue : *m_ownQueue),
+      m_signaller(options.uiQueue),
+      m_statistics(m_signaller),
+      m_trace(options.traceFileName),
+      m_replaySource(options.uiQueue),
+      m_alerts(options.uiQueue),
+      m_eventLog(options.eventLogName, options.logDisplayer, options.uiQueue),
+      m_services{m_trace,      m_replaySource, m_alerts,  m_eventLog,
+                 m_statistics, m_signaller,    m_uiQueue, m_simPolls}
+{
+    if (options.reportsToEventLog) {
+        m_previousReports = platform::setAssertionHook(
+            [this](const std::string& text) { m_eventLog.logSystem(text, std::string()); });
+        m_reportsHooked = true;
+    }
+}
+
+OwnedServices::~OwnedServices()
+{
+    if (m_reportsHooked)
+        platform::setAssertionHook(std::move(m_previousReports));
+}
