@@ -8,12 +8,18 @@
 #include "MultiThread/Lock.h"
 #include "Platform/Assert.h"
 #include "Platform/UiEventQueue.h"
+#include "Protocol/Lcc/LccDraskAlert.h"
+#include "Protocol/Lcc/LccTrafficData.h"
 #include "Protocol/Outstation/AlertAcknowledge.h"
 #include "Protocol/Outstation/DeviceModificationReply.h"
 #include "Protocol/Outstation/DraskAlert.h"
 #include "Protocol/Outstation/ExtendedStatusReply.h"
 #include "Protocol/Outstation/TrafficData.h"
 #include "Protocol/Outstation/VehicleData.h"
+#include "Protocol/Transponder/DeviceModification.h"
+#include "Protocol/Transponder/FaultReport.h"
+#include "Protocol/Transponder/TransponderDraskAlert.h"
+#include "Protocol/Transponder/TransponderTrafficData.h"
 
 namespace {
 
@@ -122,7 +128,8 @@ std::int32_t DynamicOutstation::entriesPerGroupFromConfiguration() const
     if (!configured) {
         return 1;
     }
-    const ByteSequence trafficAlgorithm = configured->getAlgorithmParameters().getParameters(1);
+    const ByteSequence trafficAlgorithm =
+        configured->getAlgorithmParameters().getParameters(kTrafficAlgorithm);
     if (trafficAlgorithm.size() >= 3 && trafficAlgorithm[1] != 0) {
         return trafficAlgorithm[1];
     }
@@ -415,11 +422,12 @@ void DynamicOutstation::storeLaneValues(LaneStatistics& entry, std::uint8_t sele
 std::int32_t DynamicOutstation::getReceivedEntriesPerGroup() const
 {
     Lock lock(m_lock);
-    const ByteSequence trafficAlgorithm = m_algorithmParameters.getParameters(1);
+    const ByteSequence trafficAlgorithm = m_algorithmParameters.getParameters(kTrafficAlgorithm);
     if (trafficAlgorithm.empty()) {
         return 0;
     }
-    const std::uint8_t entries = trafficAlgorithm.at(1);
+    // A missing byte 1 reads as 0.
+    const std::uint8_t entries = trafficAlgorithm.size() > 1 ? trafficAlgorithm[1] : 0;
     return entries == 0 ? 1 : entries;
 }
 
@@ -936,6 +944,72 @@ void DynamicOutstation::applyLinkTrafficData(const ByteSequence& bytes, TrafficL
     m_connected = true;
     m_responding = true;
     applyTrafficBytes(bytes, layout);
+}
+
+void DynamicOutstation::applyDeviceModification(const DeviceModification& entry,
+                                                const PrecisionTimestamp& time)
+{
+    Lock lock(m_lock);
+    m_lastReceived = time;
+    std::uint8_t softwareModification = 0;
+    std::uint8_t storesTypeNumber = 0;
+    entry.getModification(softwareModification, storesTypeNumber);
+    applyDeviceModificationValues(softwareModification, storesTypeNumber);
+}
+
+void DynamicOutstation::applyDraskAlert(const TransponderDraskAlert& message,
+                                        const PrecisionTimestamp& time)
+{
+    Timestamp alertTime(0, 0, 0);
+    std::int32_t type = 0;
+    std::int32_t sequenceNumber = 0;
+    std::int32_t site = 0;
+    std::int32_t lanesOrBand = 0;
+    message.getAlert(alertTime, type, sequenceNumber, site, lanesOrBand);
+    applyLinkAlert(alertTime, type, sequenceNumber, site, static_cast<std::uint8_t>(lanesOrBand),
+                   time);
+}
+
+void DynamicOutstation::applyLccDraskAlert(const LccDraskAlert& message,
+                                           const PrecisionTimestamp& time)
+{
+    Timestamp alertTime(0, 0, 0);
+    std::int32_t type = 0;
+    std::int32_t sequenceNumber = 0;
+    std::int32_t site = 0;
+    std::int32_t lanesOrBand = 0;
+    message.getAlert(alertTime, type, sequenceNumber, site, lanesOrBand);
+    applyLinkAlert(alertTime, type, sequenceNumber, site, static_cast<std::uint8_t>(lanesOrBand),
+                   time);
+}
+
+void DynamicOutstation::applyTrafficData(const TransponderTrafficData& message,
+                                         const PrecisionTimestamp& time)
+{
+    applyLinkTrafficData(message.getBytes(), TrafficLayout::Transponder, time);
+}
+
+void DynamicOutstation::applyLccTrafficData(const LccTrafficData& message,
+                                            const PrecisionTimestamp& time)
+{
+    applyLinkTrafficData(message.getBytes(), TrafficLayout::Lcc, time);
+}
+
+void DynamicOutstation::applyFault(const FaultReport& record, bool alsoResponding)
+{
+    Lock lock(m_lock);
+    const bool remains = record.remains();
+    if (record.isUnobtainable()) {
+        m_connected = !remains;
+        if (m_connected && alsoResponding) {
+            m_responding = true;
+        }
+    }
+    if (record.isNotResponding()) {
+        m_responding = !remains;
+    }
+    post(WM_VESK_COMMS_STATUS_CHANGED);
+    post(WM_VESK_FAULT_REPORT_CHANGED);
 }
 
 ByteSequence DynamicOutstation::getAlgorithmParameterBytes(int index) const

@@ -26,9 +26,15 @@ namespace platform {
 class UiEventQueue;
 }
 
+class DeviceModification;
 class DraskMessage;
+class FaultReport;
 class LCC;
+class LccDraskAlert;
+class LccTrafficData;
 class Transponder;
+class TransponderDraskAlert;
+class TransponderTrafficData;
 
 // The run-time state of one outstation as the program knows it, and the engine of a simulated
 // outstation. On the master side it records what the real outstation reports; in the simulation
@@ -46,6 +52,8 @@ public:
     static constexpr int kContinuousAlerts = 20;
     // Lane entries a traffic group may have: DEVICE DATA gives them in one byte.
     static constexpr int kMaximumEntriesPerGroup = 255;
+    // The index of the traffic-data algorithm among the eight ("Algorithm 3" in texts).
+    static constexpr int kTrafficAlgorithm = 2;
 
     // Alert types of all three links.
     static constexpr int kAlertReserved = 0;
@@ -219,8 +227,9 @@ public:
     // Lane entries per group: every group of the three sets is re-sized to it (0..255).
     void setEntriesPerGroup(std::int32_t entries);
     void clearLaneCount();
-    // The entries per group the received algorithm parameters give: byte 1 of algorithm 2, 1
-    // when that byte is 0, 0 when algorithm 2 has no parameters.
+    // The entries per group the received algorithm parameters give: byte 1 of the traffic-data
+    // algorithm (index 2, "Algorithm 3" in texts), 1 when that byte is 0 or missing, 0 when the
+    // algorithm has no parameters.
     std::int32_t getReceivedEntriesPerGroup() const;
     std::int32_t getVehicleRecordCount() const;
     // A copy of a vehicle record; false for an index outside the stored records.
@@ -279,6 +288,17 @@ public:
     // Transponder and LCC links: a complete TRAFFIC DATA of this outstation.
     void applyLinkTrafficData(const ByteSequence& bytes, TrafficLayout layout,
                               const PrecisionTimestamp& time);
+
+    // Transponder and LCC links: this outstation's part of a received message, with the time of
+    // the frame that completed it.
+    void applyDeviceModification(const DeviceModification& entry, const PrecisionTimestamp& time);
+    void applyDraskAlert(const TransponderDraskAlert& message, const PrecisionTimestamp& time);
+    void applyLccDraskAlert(const LccDraskAlert& message, const PrecisionTimestamp& time);
+    void applyTrafficData(const TransponderTrafficData& message, const PrecisionTimestamp& time);
+    void applyLccTrafficData(const LccTrafficData& message, const PrecisionTimestamp& time);
+    // A fault report about the outstation (alsoResponding false) or about its transponder's link
+    // (alsoResponding true), by the record's unobtainable and not-responding flags.
+    void applyFault(const FaultReport& record, bool alsoResponding);
 
     // OutstationLookup: the algorithm parameters received in DEVICE DATA.
     ByteSequence getAlgorithmParameterBytes(int index) const override;

@@ -1,5 +1,7 @@
 #include "Configuration/FaultFlags.h"
 
+#include "Protocol/Transponder/FaultReport.h"
+
 void FaultFlags::clear()
 {
     const Form form = m_form;
@@ -41,4 +43,9 @@ void FaultFlags::apply(std::uint8_t faultType, std::uint8_t faultData, bool rema
     default:
         break;
     }
+}
+
+void FaultFlags::apply(const FaultReport& record)
+{
+    apply(record.getFaultType(), record.getFaultData(), record.getStateByte() == 0xFF);
 }

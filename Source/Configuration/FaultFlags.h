@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+class FaultReport;
 
 // An LCC's or a transponder's own faults as last reported: each flag is true while its fault
 // remains. The LCC form has no use for unobtainable and not responding.
@@ -33,6 +36,17 @@ public:
     // other fault type changes nothing; the LCC form also ignores unobtainable and not
     // responding.
     void apply(std::uint8_t faultType, std::uint8_t faultData, bool remains);
+    // The same from a record: its fault type and data, remains when its state byte is 0xFF.
+    void apply(const FaultReport& record);
+
+    // Status byte 2 of a station status with its faults-present bit (bit 4) for a count of kept
+    // fault records: set for any, otherwise cleared with bits 6 and 7 as the byte's owners have
+    // always done.
+    static std::uint8_t withFaultsPresent(std::uint8_t statusByte2, std::size_t count)
+    {
+        return count != 0 ? static_cast<std::uint8_t>(statusByte2 | 0x10)
+                          : static_cast<std::uint8_t>(statusByte2 & 0x2F);
+    }
 
     Form getForm() const { return m_form; }
     bool mainsFailed = false;

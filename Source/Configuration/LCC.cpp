@@ -1,5 +1,7 @@
 #include "Configuration/LCC.h"
 
+#include <algorithm>
+
 #include "Configuration/LoadingProgress.h"
 #include "Configuration/ModelNotifications.h"
 #include "Configuration/Transponder.h"
@@ -7,6 +9,12 @@
 #include "Platform/Assert.h"
 #include "Platform/UiEventQueue.h"
 #include "Protocol/DraskMessage.h"
+#include "Protocol/Lcc/LccAcknowledge.h"
+#include "Protocol/Lcc/LccAlertAcknowledge.h"
+#include "Protocol/Lcc/LccFaultReportReply.h"
+#include "Protocol/Lcc/LccMode.h"
+#include "Protocol/Lcc/LccStationStatusData.h"
+#include "Protocol/Transponder/FaultReport.h"
 #include "Utility/FileTokenizer.h"
 #include "Utility/Socket.h"
 #include "Utility/TextHelpers.h"
@@ -14,6 +22,17 @@
 namespace {
 
 const char* const kMcfVersions[] = {"1.0", "1.1"};
+constexpr std::uint8_t kResetCode = 0x36;
+
+std::uint64_t faultId(std::uint32_t idLow, std::uint32_t idHigh)
+{
+    return (static_cast<std::uint64_t>(idHigh) << 32) | idLow;
+}
+
+bool isLinkFault(const FaultReport& record)
+{
+    return record.isUnobtainable() || record.isNotResponding();
+}
 
 bool isIpAddress(const std::string& text)
 {
@@ -533,4 +552,341 @@ const TransponderLookup* LCC::findSimTransponder(std::uint8_t address) const
 {
     // The decoder uses the answer at once on the thread that may remove it.
     return getSimTransponder(address).get();
+}
+
+// ---- Received messages.
+
+std::unique_ptr<LccAlertAcknowledge> LCC::processMessage(std::uint8_t address,
+                                                         const DraskMessage& message)
+{
+    if (address != getAddress()) {
+        Transponder* transponder = getTransponder(address);
+        return transponder ? transponder->handleLccMessage(message) : nullptr;
+    }
+    if (const auto* data = dynamic_cast<const LccStationStatusData*>(&message)) {
+        StationStatus status;
+        data->getStationStatus(status);
+        applyLccStationStatus(status);
+    } else if (dynamic_cast<const LccMode*>(&message)) {
+        // The mode is not kept: the LCC's NORMAL flag is the one of its station status.
+        Lock lock(m_lock);
+        m_connected = true;
+        m_responding = true;
+        post(WM_VESK_LCC_MODE_CHANGED, 0, getAddress());
+    } else if (dynamic_cast<const LccFaultReportReply*>(&message)) {
+        applyLccFaultRecords(message);
+    } else if (dynamic_cast<const LccAcknowledge*>(&message)) {
+        applyResetAcknowledge(message.getBytes());
+    }
+    return nullptr;
+}
+
+void LCC::applyLccStationStatus(const StationStatus& status)
+{
+    Lock lock(m_lock);
+    m_connected = true;
+    m_responding = true;
+    m_stationStatus = status;
+    m_stationStatusReceived = true;
+    post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
+}
+
+void LCC::applyLccFaultRecords(const DraskMessage& message)
+{
+    const auto& reply = dynamic_cast<const LccFaultReportReply&>(message);
+    Lock lock(m_lock);
+    m_connected = true;
+    m_responding = true;
+    for (std::int32_t index = 0; index < reply.getCount(); ++index) {
+        FaultReport record;
+        if (!reply.getRecord(static_cast<std::uint32_t>(index), record)) {
+            continue;
+        }
+        if (record.isTransponderFault()) {
+            // A transponder that is not configured: the record is dropped.
+            if (Transponder* transponder = getTransponder(record.getDeviceAddress())) {
+                transponder->applyFault(&record);
+            }
+            continue;
+        }
+        m_faultFlags.apply(record);
+        m_faultDataReceived = true;
+        post(WM_VESK_FAULT_REPORT_CHANGED, 0, getAddress());
+    }
+}
+
+void LCC::applyResetAcknowledge(const ByteSequence& bytes)
+{
+    if (bytes.empty() || bytes[0] != kResetCode) {
+        return;
+    }
+    for (const auto& entry : m_transponders) {
+        entry.second->setConnected(false);
+    }
+    for (const TransponderPointer& transponder : simTranspondersSnapshot()) {
+        transponder->setConnected(false);
+    }
+}
+
+// ---- Station status.
+
+void LCC::getStationStatus(StationStatus& status) const
+{
+    Lock lock(m_lock);
+    status = m_stationStatus;
+}
+
+void LCC::setStationStatus(const StationStatus& status)
+{
+    Lock lock(m_lock);
+    m_stationStatus = status;
+    post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
+}
+
+void LCC::isNormalMode(bool& normal) const
+{
+    Lock lock(m_lock);
+    std::uint8_t statusByte2 = 0;
+    m_stationStatus.getStatusByte2(statusByte2);
+    normal = (statusByte2 & 0x01) != 0;
+}
+
+void LCC::setNormalMode(bool normal)
+{
+    Lock lock(m_lock);
+    std::uint8_t statusByte2 = 0;
+    m_stationStatus.getStatusByte2(statusByte2);
+    statusByte2 = normal ? static_cast<std::uint8_t>(statusByte2 | 0x01)
+                         : static_cast<std::uint8_t>(statusByte2 & ~0x01);
+    m_stationStatus.setStatusByte2(statusByte2);
+    post(WM_VESK_LCC_MODE_CHANGED, 0, getAddress());
+    post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
+}
+
+// ---- Fault lists.
+
+bool LCC::applyFault(const FaultReport* record, std::uint8_t transponderAddress)
+{
+    if (!record) {
+        return false;
+    }
+    Lock lock(m_lock);
+    const std::uint8_t deviceType = record->getDeviceType();
+    if (deviceType == FaultReport::kOutstation && transponderAddress != 0) {
+        const TransponderPointer transponder = getSimTransponder(transponderAddress);
+        if (!transponder || !transponder->applyFault(record)) {
+            return false;
+        }
+        post(WM_VESK_FAULT_REPORT_CHANGED, 0, record->getDeviceAddress());
+        return true;
+    }
+    if (deviceType == FaultReport::kTransponder || deviceType == FaultReport::kOutstation) {
+        const TransponderPointer transponder = getSimTransponder(record->getDeviceAddress());
+        if (!transponder || !transponder->applyFault(record)) {
+            return false;
+        }
+        post(WM_VESK_FAULT_REPORT_CHANGED, 0, getAddress());
+        return true;
+    }
+    if (deviceType == FaultReport::kLcc) {
+        const std::uint8_t faultType = record->getFaultType();
+        if (faultType == FaultFlags::kUnobtainable || faultType == FaultFlags::kNotResponding) {
+            return false;
+        }
+        m_faultFlags.apply(*record);
+        m_faultDataReceived = true;
+        post(WM_VESK_FAULT_REPORT_CHANGED, 0, getAddress());
+        return true;
+    }
+    return false;
+}
+
+bool LCC::addFault(std::uint64_t& id, std::uint8_t deviceType, std::uint8_t deviceAddress,
+                   std::uint8_t faultType, std::uint8_t faultData, std::uint8_t remains,
+                   std::uint8_t transponderAddress)
+{
+    Lock lock(m_lock);
+    const std::uint64_t next = m_faultIdCounter;
+    auto record = std::make_shared<FaultReport>(static_cast<std::uint32_t>(next),
+                                                static_cast<std::uint32_t>(next >> 32));
+    record->setDeviceType(deviceType);
+    record->setDeviceAddress(deviceAddress);
+    record->setFaultType(faultType);
+    record->setFaultData(faultData);
+    record->setRemains(remains);
+    record->setTransponderAddress(transponderAddress);
+    if (!applyFault(record.get(), transponderAddress)) {
+        return false;
+    }
+    ++m_faultIdCounter;
+    if (deviceType == FaultReport::kOutstation) {
+        m_outstationFaults.push_back(std::move(record));
+        updateTransponderFaultsFlag(transponderAddress);
+    } else if (deviceType == FaultReport::kTransponder) {
+        m_transponderFaults.push_back(std::move(record));
+        updateTransponderFaultsFlag(deviceAddress);
+    } else {
+        m_lccFaults.push_back(std::move(record));
+    }
+    updateFaultsFlag();
+    id = next;
+    return true;
+}
+
+LCC::FaultPointer LCC::findFault(std::uint32_t idLow, std::uint32_t idHigh) const
+{
+    Lock lock(m_lock);
+    const std::uint64_t id = faultId(idLow, idHigh);
+    for (const auto* list : {&m_lccFaults, &m_transponderFaults, &m_outstationFaults}) {
+        for (const FaultPointer& record : *list) {
+            if (record->getId() == id) {
+                return record;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::int32_t LCC::getNumberOfFaults() const
+{
+    Lock lock(m_lock);
+    return static_cast<std::int32_t>(m_lccFaults.size() + m_transponderFaults.size() +
+                                     m_outstationFaults.size());
+}
+
+LCC::FaultPointer LCC::getFault(std::int32_t index) const
+{
+    Lock lock(m_lock);
+    if (index < 0) {
+        return nullptr;
+    }
+    std::size_t position = static_cast<std::size_t>(index);
+    for (const auto* list : {&m_lccFaults, &m_transponderFaults, &m_outstationFaults}) {
+        if (position < list->size()) {
+            return (*list)[position];
+        }
+        position -= list->size();
+    }
+    return nullptr;
+}
+
+LCC::FaultPointer LCC::getTransponderLevelFault(std::int32_t index) const
+{
+    Lock lock(m_lock);
+    if (index < 0) {
+        return nullptr;
+    }
+    std::size_t position = static_cast<std::size_t>(index);
+    for (const auto* list : {&m_transponderFaults, &m_outstationFaults}) {
+        if (position < list->size()) {
+            return (*list)[position];
+        }
+        position -= list->size();
+    }
+    return nullptr;
+}
+
+bool LCC::clearFault(std::uint32_t idLow, std::uint32_t idHigh, std::uint8_t& deviceAddress)
+{
+    Lock lock(m_lock);
+    const FaultPointer record = findFault(idLow, idHigh);
+    if (!record) {
+        return false;
+    }
+    record->setRemains(0);
+    deviceAddress = record->getDeviceAddress();
+    return applyFault(record.get(), record->getTransponderAddress());
+}
+
+void LCC::removeFault(std::uint32_t idLow, std::uint32_t idHigh)
+{
+    Lock lock(m_lock);
+    const std::uint64_t id = faultId(idLow, idHigh);
+    const auto take = [id](std::vector<FaultPointer>& list) -> FaultPointer {
+        const auto found = std::find_if(list.begin(), list.end(),
+                                        [id](const FaultPointer& r) { return r->getId() == id; });
+        if (found == list.end()) {
+            return nullptr;
+        }
+        FaultPointer record = *found;
+        list.erase(found);
+        return record;
+    };
+    if (!take(m_lccFaults)) {
+        if (const FaultPointer record = take(m_transponderFaults)) {
+            updateTransponderFaultsFlag(record->getDeviceAddress());
+        } else if (const FaultPointer outstationRecord = take(m_outstationFaults)) {
+            updateTransponderFaultsFlag(outstationRecord->getTransponderAddress());
+        }
+    }
+    updateFaultsFlag();
+}
+
+void LCC::forgetTransponderFaults(std::uint8_t address)
+{
+    const TransponderPointer transponder = getSimTransponder(address);
+    if (!transponder || transponder->getAddress() == 0) {
+        return;
+    }
+    // Under the lock as well: the link threads read the lists while the window forgets.
+    Lock lock(m_lock);
+    const std::uint8_t transponderAddress = transponder->getAddress();
+    std::erase_if(m_outstationFaults, [transponderAddress](const FaultPointer& record) {
+        return record->getTransponderAddress() == transponderAddress;
+    });
+    std::erase_if(m_transponderFaults, [address](const FaultPointer& record) {
+        return record->getDeviceAddress() == address;
+    });
+}
+
+std::int32_t LCC::countOwnFaults() const
+{
+    std::int32_t count = static_cast<std::int32_t>(m_lccFaults.size());
+    for (const FaultPointer& record : m_transponderFaults) {
+        // An LCC that cannot reach a transponder reports it among its own faults.
+        if (isLinkFault(*record)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::int32_t LCC::countTransponderFaults(std::uint8_t address) const
+{
+    std::int32_t count = 0;
+    for (const FaultPointer& record : m_transponderFaults) {
+        if (record->getDeviceAddress() == address && !isLinkFault(*record)) {
+            ++count;
+        }
+    }
+    for (const FaultPointer& record : m_outstationFaults) {
+        if (record->getTransponderAddress() == address) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void LCC::updateFaultsFlag()
+{
+    std::uint8_t statusByte2 = 0;
+    m_stationStatus.getStatusByte2(statusByte2);
+    m_stationStatus.setStatusByte2(
+        FaultFlags::withFaultsPresent(statusByte2, static_cast<std::size_t>(countOwnFaults())));
+    post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
+}
+
+void LCC::updateTransponderFaultsFlag(std::uint8_t address)
+{
+    const TransponderPointer transponder = getSimTransponder(address);
+    if (!transponder) {
+        return;
+    }
+    StationStatus status;
+    transponder->getStationStatus(status);
+    std::uint8_t statusByte2 = 0;
+    status.getStatusByte2(statusByte2);
+    status.setStatusByte2(FaultFlags::withFaultsPresent(
+        statusByte2, static_cast<std::size_t>(countTransponderFaults(address))));
+    transponder->setStationStatus(status);
 }

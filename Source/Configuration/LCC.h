@@ -11,8 +11,10 @@
 #include "Configuration/FaultFlags.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
+#include "Protocol/Lcc/LccAlertAcknowledge.h"
 #include "Protocol/Records/ElectronicAddress.h"
 #include "Protocol/StationModelLookup.h"
+#include "Protocol/Transponder/StationStatus.h"
 #include "Utility/Timer.h"
 #include "Utility/Timestamp.h"
 
@@ -132,9 +134,44 @@ public:
     Timestamp getCurrentTime() const;
     void setClock(const Timestamp& time);
 
+    // ---- Received messages (the master side of the LCC link). The address is the one the link
+    // gave: the LCC's own, or a transponder's. The message stays the caller's; a returned
+    // acknowledgement is the caller's to send.
+    std::unique_ptr<LccAlertAcknowledge> processMessage(std::uint8_t address,
+                                                        const DraskMessage& message);
+
+    // ---- Station status.
+    void getStationStatus(StationStatus& status) const;
+    // Posts the station status notification; the received flag stays.
+    void setStationStatus(const StationStatus& status);
+    // Bit 0 of status byte 2.
+    void isNormalMode(bool& normal) const;
+    // Sets or clears bit 0 of status byte 2; posts the mode, then the station status.
+    void setNormalMode(bool normal);
+
+    // ---- Faults.
+    using FaultPointer = std::shared_ptr<FaultReport>;
     const FaultFlags& getFaultFlags() const { return m_faultFlags; }
     bool isFaultDataReceived() const;
     bool isStationStatusReceived() const;
+    // Applies a record made from the values and keeps it; false (nothing kept, the identifier not
+    // used) when it cannot be applied. remains: not 0 while the fault remains.
+    bool addFault(std::uint64_t& id, std::uint8_t deviceType, std::uint8_t deviceAddress,
+                  std::uint8_t faultType, std::uint8_t faultData, std::uint8_t remains,
+                  std::uint8_t transponderAddress);
+    FaultPointer findFault(std::uint32_t idLow, std::uint32_t idHigh) const;
+    std::int32_t getNumberOfFaults() const;
+    // Counting through the LCC faults, the transponder faults, then the outstation faults.
+    FaultPointer getFault(std::int32_t index) const;
+    // The same without the LCC faults.
+    FaultPointer getTransponderLevelFault(std::int32_t index) const;
+    // The record no longer remains and is applied again; it stays in its list.
+    bool clearFault(std::uint32_t idLow, std::uint32_t idHigh, std::uint8_t& deviceAddress);
+    void removeFault(std::uint32_t idLow, std::uint32_t idHigh);
+    // Drops the records of a simulated transponder and of its outstations; nothing is posted.
+    void forgetTransponderFaults(std::uint8_t address);
+    // One record applied to the simulated devices or the LCC's own flags.
+    bool applyFault(const FaultReport* record, std::uint8_t transponderAddress);
 
     // LccLookup.
     std::uint8_t getLccAddress() const override { return getAddress(); }
@@ -146,6 +183,13 @@ public:
 private:
     void post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) const;
     std::vector<TransponderPointer> simTranspondersSnapshot() const;
+    void applyLccStationStatus(const StationStatus& status);
+    void applyLccFaultRecords(const DraskMessage& message);
+    void applyResetAcknowledge(const ByteSequence& bytes);
+    std::int32_t countOwnFaults() const;
+    std::int32_t countTransponderFaults(std::uint8_t address) const;
+    void updateFaultsFlag();
+    void updateTransponderFaultsFlag(std::uint8_t address);
     bool readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFile, int startState,
                   bool& ipFlag, std::int32_t& announced);
 
@@ -178,13 +222,14 @@ private:
     FaultFlags m_faultFlags{FaultFlags::Form::Lcc};
     bool m_faultDataReceived = false;
     bool m_stationStatusReceived = false;
+    StationStatus m_stationStatus;
     mutable CriticalSection m_lock;
     PrecisionTimestamp m_lastReceived{0, 0, 0, 0};
-    // The simulated LCC's faults by device type 8, 7 and 6; shared so that the records' class is
-    // needed only where they are made.
-    std::vector<std::shared_ptr<FaultReport>> m_lccFaults;
-    std::vector<std::shared_ptr<FaultReport>> m_transponderFaults;
-    std::vector<std::shared_ptr<FaultReport>> m_outstationFaults;
+    // The simulated LCC's faults by device type 8, 7 and 6 in the order of addition. The lists
+    // own the records; a record found stays valid for its finder after a removal.
+    std::vector<FaultPointer> m_lccFaults;
+    std::vector<FaultPointer> m_transponderFaults;
+    std::vector<FaultPointer> m_outstationFaults;
     std::uint64_t m_faultIdCounter = 0;
     Timestamp m_clockBase{0, 0, 0};
     Timer m_clockTimer;

@@ -1,5 +1,7 @@
 #include "Configuration/Transponder.h"
 
+#include <type_traits>
+
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/LCC.h"
 #include "Configuration/ModelNotifications.h"
@@ -8,12 +10,39 @@
 #include "Platform/Assert.h"
 #include "Platform/UiEventQueue.h"
 #include "Protocol/DraskMessage.h"
+#include "Protocol/Lcc/LccAcknowledge.h"
+#include "Protocol/Lcc/LccAlertAcknowledge.h"
+#include "Protocol/Lcc/LccDeviceSoftwareReply.h"
+#include "Protocol/Lcc/LccDraskAlert.h"
+#include "Protocol/Lcc/LccExtendedStatusData.h"
+#include "Protocol/Lcc/LccFaultReportReply.h"
+#include "Protocol/Lcc/LccMessageReject.h"
+#include "Protocol/Lcc/LccStationStatusData.h"
+#include "Protocol/Lcc/LccTrafficData.h"
+#include "Protocol/Transponder/DeviceModification.h"
+#include "Protocol/Transponder/FaultReport.h"
+#include "Protocol/Transponder/TransponderAcknowledge.h"
+#include "Protocol/Transponder/TransponderAlertAcknowledge.h"
+#include "Protocol/Transponder/TransponderDeviceModificationReply.h"
+#include "Protocol/Transponder/TransponderDraskAlert.h"
+#include "Protocol/Transponder/TransponderExtendedStatusData.h"
+#include "Protocol/Transponder/TransponderFaultReportReply.h"
+#include "Protocol/Transponder/TransponderStationStatusData.h"
+#include "Protocol/Transponder/TransponderTrafficData.h"
 #include "Utility/FileTokenizer.h"
 #include "Utility/TextHelpers.h"
 
 namespace {
 
 constexpr std::int32_t kPastLastAddress = 256;
+constexpr std::uint8_t kResetCode = 0x36;
+// Code, outstation, hours, minutes, seconds, type, sequence number, site, lanes or band.
+constexpr std::size_t kLinkDraskAlertLength = 9;
+
+std::uint64_t faultId(std::uint32_t idLow, std::uint32_t idHigh)
+{
+    return (static_cast<std::uint64_t>(idHigh) << 32) | idLow;
+}
 
 template <typename Map>
 typename Map::mapped_type findIn(const Map& map, std::uint8_t address)
@@ -90,7 +119,17 @@ void Transponder::clearToInitialState()
     m_normalQueue.clear();
     m_outstationCursor = 0;
     m_simOutstationCursor = 0;
-    // The station status of a transponder that has just started comes with its record class.
+    // The station status of a transponder that has just started.
+    StationStatus status;
+    status.setConfigurationCrc(0, 0);
+    status.setStatusByte1(7);
+    status.setStatusByte2(0x2C);
+    for (std::int32_t link = 0; link < StationStatus::kLinks; ++link) {
+        status.setLinkCounters(link, 0, 0);
+    }
+    status.setSoftwareModification(m_softwareModification);
+    status.setStoresTypeNumber(m_storesTypeNumber);
+    storeStationStatus(status);
 }
 
 bool Transponder::read(FileTokenizer& tokenizer, std::string& errorText, bool ipFlag,
@@ -583,4 +622,385 @@ const OutstationLookup* Transponder::findSimOutstation(std::uint8_t address) con
 {
     // The decoder uses the answer at once on the thread that may remove it.
     return getSimOutstation(address).get();
+}
+
+// ---- Received messages.
+
+std::unique_ptr<TransponderAlertAcknowledge>
+Transponder::receiveMessage(const DraskMessage& message, const PrecisionTimestamp& time)
+{
+    {
+        Lock lock(m_lock);
+        m_lastReceived = time;
+    }
+    return processMessage(message);
+}
+
+std::unique_ptr<TransponderAlertAcknowledge>
+Transponder::processMessage(const DraskMessage& message)
+{
+    // Any message, a MESSAGE REJECT too, shows the transponder is there.
+    noteConnected();
+    std::unique_ptr<TransponderAlertAcknowledge> acknowledgement;
+    if (const auto* reply = dynamic_cast<const TransponderFaultReportReply*>(&message)) {
+        applyFaultRecords(reply->getCount(), [reply](std::int32_t index, FaultReport& record) {
+            return reply->getFault(index, record);
+        });
+    } else if (const auto* data = dynamic_cast<const TransponderStationStatusData*>(&message)) {
+        StationStatus status;
+        data->getStationStatus(status);
+        applyStationStatus(status, false);
+    } else if (const auto* software =
+                   dynamic_cast<const TransponderDeviceModificationReply*>(&message)) {
+        applyDeviceSoftwareRecords(software->getCount(),
+                                   [software](std::int32_t index, DeviceModification& entry) {
+                                       return software->getModification(index, entry);
+                                   });
+    } else if (const auto* extended =
+                   dynamic_cast<const TransponderExtendedStatusData*>(&message)) {
+        applyExtendedStatusRecords<TransponderExtendedStatus>(
+            extended->getCount(),
+            [extended](std::int32_t index, TransponderExtendedStatus& record) {
+                return extended->getStatus(index, record);
+            });
+    } else if (const auto* alert = dynamic_cast<const TransponderDraskAlert*>(&message)) {
+        std::uint8_t address = 0;
+        std::uint8_t sequenceNumber = 0;
+        if (applyAlertMessage(*alert, address, sequenceNumber)) {
+            acknowledgement =
+                std::make_unique<TransponderAlertAcknowledge>(address, sequenceNumber);
+        }
+    } else if (const auto* traffic = dynamic_cast<const TransponderTrafficData*>(&message)) {
+        applyTrafficMessage(*traffic);
+    } else if (dynamic_cast<const TransponderAcknowledge*>(&message)) {
+        applyResetAcknowledge(message.getBytes());
+    }
+    postCommsStatus();
+    return acknowledgement;
+}
+
+std::unique_ptr<LccAlertAcknowledge> Transponder::handleLccMessage(const DraskMessage& message)
+{
+    // The LCC's refusal says nothing of the transponder.
+    if (!dynamic_cast<const LccMessageReject*>(&message)) {
+        noteConnected();
+    }
+    std::unique_ptr<LccAlertAcknowledge> acknowledgement;
+    if (const auto* reply = dynamic_cast<const LccFaultReportReply*>(&message)) {
+        Lock lock(m_lock);
+        noteConnected();
+        applyFaultRecords(reply->getCount(), [reply](std::int32_t index, FaultReport& record) {
+            return reply->getRecord(static_cast<std::uint32_t>(index), record);
+        });
+    } else if (const auto* data = dynamic_cast<const LccStationStatusData*>(&message)) {
+        StationStatus status;
+        data->getStationStatus(status);
+        applyStationStatus(status, true);
+    } else if (const auto* extended = dynamic_cast<const LccExtendedStatusData*>(&message)) {
+        applyExtendedStatusRecords<LccExtendedStatus>(
+            extended->getCount(), [extended](std::int32_t index, LccExtendedStatus& record) {
+                return extended->getRecord(static_cast<std::uint32_t>(index), record);
+            });
+    } else if (const auto* software = dynamic_cast<const LccDeviceSoftwareReply*>(&message)) {
+        applyDeviceSoftwareRecords(
+            software->getCount(), [software](std::int32_t index, DeviceModification& entry) {
+                return software->getRecord(static_cast<std::uint32_t>(index), entry);
+            });
+    } else if (const auto* alert = dynamic_cast<const LccDraskAlert*>(&message)) {
+        std::uint8_t address = 0;
+        std::uint8_t sequenceNumber = 0;
+        if (applyAlertMessage(*alert, address, sequenceNumber)) {
+            acknowledgement =
+                std::make_unique<LccAlertAcknowledge>(address, sequenceNumber, std::uint8_t{1});
+        }
+    } else if (const auto* traffic = dynamic_cast<const LccTrafficData*>(&message)) {
+        applyTrafficMessage(*traffic);
+    } else if (dynamic_cast<const LccAcknowledge*>(&message)) {
+        applyResetAcknowledge(message.getBytes());
+    }
+    postCommsStatus();
+    return acknowledgement;
+}
+
+void Transponder::noteConnected()
+{
+    m_connected = true;
+    m_responding = true;
+}
+
+template <typename GetRecord>
+void Transponder::applyFaultRecords(std::int32_t count, GetRecord getRecord)
+{
+    Lock lock(m_lock);
+    for (std::int32_t index = 0; index < count; ++index) {
+        FaultReport record;
+        if (!getRecord(index, record)) {
+            continue;
+        }
+        if (record.isOutstationFault()) {
+            if (DynamicOutstation* outstation = getOutstation(record.getDeviceAddress())) {
+                outstation->applyFault(record, false);
+            }
+            continue;
+        }
+        applyOwnFault(record);
+    }
+}
+
+void Transponder::applyOwnFault(const FaultReport& record)
+{
+    Lock lock(m_lock);
+    const std::uint8_t faultType = record.getFaultType();
+    m_faultFlags.apply(record);
+    if (faultType == FaultFlags::kUnobtainable || faultType == FaultFlags::kNotResponding) {
+        setConnected(!m_faultFlags.unobtainable);
+        if (m_connected) {
+            setResponding(!m_faultFlags.notResponding);
+        }
+        applyFaultToOutstations(record);
+    }
+    m_faultDataReceived = true;
+    post(WM_VESK_FAULT_REPORT_CHANGED, 0, getAddress());
+}
+
+void Transponder::applyFaultToOutstations(const FaultReport& record)
+{
+    Lock lock(m_lock);
+    for (const auto& entry : m_outstations) {
+        entry.second->applyFault(record, true);
+    }
+    for (const OutstationPointer& outstation : simOutstationsSnapshot()) {
+        outstation->applyFault(record, true);
+    }
+    postCommsStatus();
+}
+
+template <typename GetRecord>
+void Transponder::applyDeviceSoftwareRecords(std::int32_t count, GetRecord getRecord)
+{
+    Lock lock(m_lock);
+    for (std::int32_t index = 0; index < count; ++index) {
+        DeviceModification entry;
+        if (!getRecord(index, entry) || entry.hasNoData()) {
+            continue;
+        }
+        if (DynamicOutstation* outstation = getOutstation(entry.getOutstationAddress())) {
+            outstation->applyDeviceModification(entry, m_lastReceived);
+        }
+    }
+    postCommsStatus();
+}
+
+template <typename Record, typename GetRecord>
+void Transponder::applyExtendedStatusRecords(std::int32_t count, GetRecord getRecord)
+{
+    Lock lock(m_lock);
+    for (std::int32_t index = 0; index < count; ++index) {
+        Record record;
+        if (!getRecord(index, record) || record.isNoDataAvailable()) {
+            continue;
+        }
+        if (DynamicOutstation* outstation = getOutstation(record.getOutstationAddress())) {
+            outstation->applyExtendedStatus(record, m_lastReceived);
+        }
+    }
+    postCommsStatus();
+}
+
+void Transponder::applyStationStatus(const StationStatus& status, bool alsoConnection)
+{
+    Lock lock(m_lock);
+    if (alsoConnection) {
+        noteConnected();
+    }
+    storeStationStatus(status);
+    m_stationStatusReceived = true;
+    post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
+}
+
+template <typename Message>
+bool Transponder::applyAlertMessage(const Message& message, std::uint8_t& address,
+                                    std::uint8_t& sequenceNumber)
+{
+    Lock lock(m_lock);
+    if (DynamicOutstation* outstation = getOutstation(message.getOutstationAddress())) {
+        if constexpr (std::is_same_v<Message, LccDraskAlert>) {
+            outstation->applyLccDraskAlert(message, m_lastReceived);
+        } else {
+            outstation->applyDraskAlert(message, m_lastReceived);
+        }
+    }
+    postCommsStatus();
+    // The acknowledgement repeats bytes 1 and 6: only an alert of all its bytes has them.
+    const ByteSequence bytes = message.getBytes();
+    if (bytes.size() != kLinkDraskAlertLength) {
+        return false;
+    }
+    address = bytes[1];
+    sequenceNumber = bytes[6];
+    return true;
+}
+
+template <typename Message>
+void Transponder::applyTrafficMessage(const Message& message)
+{
+    Lock lock(m_lock);
+    if (DynamicOutstation* outstation = getOutstation(message.getOutstationAddress())) {
+        if constexpr (std::is_same_v<Message, LccTrafficData>) {
+            outstation->applyLccTrafficData(message, m_lastReceived);
+        } else {
+            outstation->applyTrafficData(message, m_lastReceived);
+        }
+    }
+    postCommsStatus();
+}
+
+void Transponder::applyResetAcknowledge(const ByteSequence& bytes)
+{
+    if (bytes.empty() || bytes[0] != kResetCode) {
+        return;
+    }
+    for (const auto& entry : m_outstations) {
+        entry.second->setConnected(false);
+    }
+    for (const OutstationPointer& outstation : simOutstationsSnapshot()) {
+        outstation->setConnected(false);
+    }
+}
+
+// ---- Station status.
+
+void Transponder::storeStationStatus(const StationStatus& status)
+{
+    m_stationStatus = status;
+    std::uint8_t statusByte2 = 0;
+    status.getStatusByte2(statusByte2);
+    m_statusByte2 = statusByte2;
+}
+
+void Transponder::getStationStatus(StationStatus& status) const
+{
+    Lock lock(m_lock);
+    status = m_stationStatus;
+}
+
+void Transponder::setStationStatus(const StationStatus& status)
+{
+    Lock lock(m_lock);
+    storeStationStatus(status);
+    post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
+}
+
+// ---- Fault lists.
+
+bool Transponder::applyFault(const FaultReport* record)
+{
+    if (!record) {
+        return false;
+    }
+    Lock lock(m_lock);
+    switch (record->getDeviceType()) {
+    case FaultReport::kOutstation:
+        // The simulated outstation takes the fault into its own answers when it simulates.
+        return getSimOutstation(record->getDeviceAddress()) != nullptr;
+    case FaultReport::kTransponder:
+        applyOwnFault(*record);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Transponder::addFault(std::uint64_t& id, std::uint8_t deviceType, std::uint8_t deviceAddress,
+                           std::uint8_t faultType, std::uint8_t faultData, std::uint8_t remains)
+{
+    Lock lock(m_lock);
+    const std::uint64_t next = m_faultIdCounter;
+    auto record = std::make_shared<FaultReport>(static_cast<std::uint32_t>(next),
+                                                static_cast<std::uint32_t>(next >> 32));
+    record->setDeviceType(deviceType);
+    record->setDeviceAddress(deviceAddress);
+    record->setFaultType(faultType);
+    record->setFaultData(faultData);
+    record->setRemains(remains);
+    if (!applyFault(record.get())) {
+        return false;
+    }
+    ++m_faultIdCounter;
+    if (deviceType == FaultReport::kOutstation) {
+        m_outstationFaults.push_back(std::move(record));
+    } else {
+        m_transponderFaults.push_back(std::move(record));
+    }
+    updateFaultsFlag();
+    id = next;
+    return true;
+}
+
+Transponder::FaultPointer Transponder::findFault(std::uint32_t idLow, std::uint32_t idHigh) const
+{
+    Lock lock(m_lock);
+    const std::uint64_t id = faultId(idLow, idHigh);
+    for (const auto* list : {&m_transponderFaults, &m_outstationFaults}) {
+        for (const FaultPointer& record : *list) {
+            if (record->getId() == id) {
+                return record;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::int32_t Transponder::getNumberOfFaults() const
+{
+    Lock lock(m_lock);
+    return static_cast<std::int32_t>(m_transponderFaults.size() + m_outstationFaults.size());
+}
+
+Transponder::FaultPointer Transponder::getFault(std::int32_t index) const
+{
+    Lock lock(m_lock);
+    if (index < 0) {
+        return nullptr;
+    }
+    std::size_t position = static_cast<std::size_t>(index);
+    for (const auto* list : {&m_transponderFaults, &m_outstationFaults}) {
+        if (position < list->size()) {
+            return (*list)[position];
+        }
+        position -= list->size();
+    }
+    return nullptr;
+}
+
+bool Transponder::clearFault(std::uint32_t idLow, std::uint32_t idHigh)
+{
+    Lock lock(m_lock);
+    const FaultPointer record = findFault(idLow, idHigh);
+    if (!record) {
+        return false;
+    }
+    record->setRemains(0);
+    return applyFault(record.get());
+}
+
+void Transponder::removeFault(std::uint32_t idLow, std::uint32_t idHigh)
+{
+    Lock lock(m_lock);
+    const std::uint64_t id = faultId(idLow, idHigh);
+    const auto hasId = [id](const FaultPointer& record) { return record->getId() == id; };
+    std::erase_if(m_transponderFaults, hasId);
+    std::erase_if(m_outstationFaults, hasId);
+    updateFaultsFlag();
+}
+
+void Transponder::updateFaultsFlag()
+{
+    std::uint8_t statusByte2 = 0;
+    m_stationStatus.getStatusByte2(statusByte2);
+    StationStatus status = m_stationStatus;
+    status.setStatusByte2(FaultFlags::withFaultsPresent(
+        statusByte2, m_transponderFaults.size() + m_outstationFaults.size()));
+    storeStationStatus(status);
+    post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
 }

@@ -11,9 +11,12 @@
 #include "Configuration/FaultFlags.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
+#include "Protocol/Lcc/LccAlertAcknowledge.h"
 #include "Protocol/Records/ElectronicAddress.h"
 #include "Protocol/Records/ExtendedStatus.h"
 #include "Protocol/StationModelLookup.h"
+#include "Protocol/Transponder/StationStatus.h"
+#include "Protocol/Transponder/TransponderAlertAcknowledge.h"
 #include "Utility/Timer.h"
 #include "Utility/Timestamp.h"
 
@@ -146,10 +149,44 @@ public:
     void setClock(const Timestamp& time);
     bool isClockSet() const;
 
+    // ---- Received messages (the master side). The message stays the caller's; a returned
+    // acknowledgement is the caller's to send.
+    // A message of this transponder on the transponder link.
+    std::unique_ptr<TransponderAlertAcknowledge> processMessage(const DraskMessage& message);
+    // The HDLC monitor saw the transponder send the message.
+    std::unique_ptr<TransponderAlertAcknowledge> receiveMessage(const DraskMessage& message,
+                                                                const PrecisionTimestamp& time);
+    // A message about this transponder on the LCC link.
+    std::unique_ptr<LccAlertAcknowledge> handleLccMessage(const DraskMessage& message);
+    // A fault of the transponder's link, on every configured and then every simulated outstation.
+    void applyFaultToOutstations(const FaultReport& record);
+
+    // ---- Station status.
+    void getStationStatus(StationStatus& status) const;
+    // Posts the station status notification; the received flag stays.
+    void setStationStatus(const StationStatus& status);
+    // Bit 0 of status byte 2; takes no lock, so an outstation's handler may ask.
+    bool isNormalMode() const { return (m_statusByte2 & 0x01) != 0; }
+
     // ---- Faults.
+    using FaultPointer = std::shared_ptr<FaultReport>;
     const FaultFlags& getFaultFlags() const { return m_faultFlags; }
     bool isFaultDataReceived() const;
     bool isStationStatusReceived() const;
+    // Applies a record made from the values and keeps it; false (nothing kept, the identifier not
+    // used) when it cannot be applied. remains: not 0 while the fault remains.
+    bool addFault(std::uint64_t& id, std::uint8_t deviceType, std::uint8_t deviceAddress,
+                  std::uint8_t faultType, std::uint8_t faultData, std::uint8_t remains);
+    FaultPointer findFault(std::uint32_t idLow, std::uint32_t idHigh) const;
+    std::int32_t getNumberOfFaults() const;
+    // Counting through the transponder faults, then the outstation faults.
+    FaultPointer getFault(std::int32_t index) const;
+    // The record no longer remains and is applied again; it stays in its list.
+    bool clearFault(std::uint32_t idLow, std::uint32_t idHigh);
+    void removeFault(std::uint32_t idLow, std::uint32_t idHigh);
+    // One record applied to the devices: an outstation fault to the simulated outstation, a
+    // transponder fault to the transponder's flags. Null or any other device type: false.
+    bool applyFault(const FaultReport* record);
 
     // TransponderLookup.
     const OutstationLookup* findStaticOutstation(std::uint8_t address) const override;
@@ -160,6 +197,27 @@ public:
 private:
     void post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) const;
     std::vector<OutstationPointer> simOutstationsSnapshot() const;
+    void storeStationStatus(const StationStatus& status);
+    void noteConnected();
+    // The received handlers; both links share the record loops, each record taken by index
+    // through getRecord(index, record), which is false for a record it cannot deliver.
+    template <typename GetRecord>
+    void applyFaultRecords(std::int32_t count, GetRecord getRecord);
+    void applyOwnFault(const FaultReport& record);
+    template <typename GetRecord>
+    void applyDeviceSoftwareRecords(std::int32_t count, GetRecord getRecord);
+    template <typename Record, typename GetRecord>
+    void applyExtendedStatusRecords(std::int32_t count, GetRecord getRecord);
+    void applyStationStatus(const StationStatus& status, bool alsoConnection);
+    void applyResetAcknowledge(const ByteSequence& bytes);
+    // The configured outstation's part of an alert or traffic data; the acknowledgement's two
+    // bytes when the alert has all its bytes.
+    template <typename Message>
+    bool applyAlertMessage(const Message& message, std::uint8_t& address,
+                           std::uint8_t& sequenceNumber);
+    template <typename Message>
+    void applyTrafficMessage(const Message& message);
+    void updateFaultsFlag();
 
     LCC* m_lcc;
     std::uint8_t m_softwareModification = 1;
@@ -185,16 +243,19 @@ private:
     bool m_siteDataReceived = false;
     Timestamp m_clockBase{0, 0, 0};
     Timer m_clockTimer;
-    // The simulated transponder's faults by device type 7 and 6; shared so that the records'
-    // class is needed only where they are made.
-    std::vector<std::shared_ptr<FaultReport>> m_transponderFaults;
-    std::vector<std::shared_ptr<FaultReport>> m_outstationFaults;
+    // The simulated transponder's faults by device type 7 and 6 in the order of addition. The
+    // lists own the records; a record found stays valid for its finder after a removal.
+    std::vector<FaultPointer> m_transponderFaults;
+    std::vector<FaultPointer> m_outstationFaults;
     // The next address the cycles look from (256: past the last).
     std::int32_t m_outstationCursor = 0;
     std::int32_t m_simOutstationCursor = 0;
     std::deque<std::unique_ptr<DraskMessage>> m_priorityQueue;
     std::deque<std::unique_ptr<DraskMessage>> m_normalQueue;
     std::uint64_t m_faultIdCounter = 0;
+    StationStatus m_stationStatus;
+    // Status byte 2 of m_stationStatus, readable without the lock.
+    std::atomic<std::uint8_t> m_statusByte2{0};
     ExtendedStatus m_extendedStatus;
     bool m_autoSimulateOutstations = false;
     bool m_siteDataMismatch = false;

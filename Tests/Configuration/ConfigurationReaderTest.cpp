@@ -118,7 +118,7 @@ TEST_P(DataFileTest, LoadsTheSampleSite)
     EXPECT_EQ(outstation->getLoopConfiguration().getLoopPairText(3), "Loop Pair 4: Site 2, lane 2");
     EXPECT_EQ(outstation->getSiteParameters().getNumberOfLanes(2), 2);
     EXPECT_EQ(outstation->getSiteControlData().getBytes(), ByteSequence({127, 127, 0, 0}));
-    EXPECT_EQ(outstation->getAlgorithmParameters().getParameters(1),
+    EXPECT_EQ(outstation->getAlgorithmParameters().getParameters(2),
               ByteSequence({0x0F, 1, 10, 0, 0, 0, 1}));
     // Each configured outstation has its run-time state, one lane entry per traffic group.
     ASSERT_NE(first->getOutstation(2), nullptr);

@@ -383,9 +383,9 @@ TEST_F(StationModelTest, EntriesPerGroupComeFromTheConfiguredTrafficAlgorithm)
         std::int32_t entries;
     };
     const Case cases[] = {
-        {"0, 3, 0FH, 4, 0, 0, 0, 0, 0, 0, 0", 4},
-        {"0, 2, 0FH, 4, 0, 0, 0, 0, 0, 0", 1},
-        {"0, 3, 0FH, 0, 0, 0, 0, 0, 0, 0, 0", 1},
+        {"0, 0, 3, 0FH, 4, 0, 0, 0, 0, 0, 0", 4},
+        {"0, 0, 2, 0FH, 4, 0, 0, 0, 0, 0", 1},
+        {"0, 0, 3, 0FH, 0, 0, 0, 0, 0, 0, 0", 1},
         {kNoAlgorithms, 1},
     };
     for (const Case& c : cases) {
@@ -452,7 +452,7 @@ TEST_F(StationModelTest, TrafficDataAccessors)
     EXPECT_EQ(values[0], 0);
 
     ByteSequence lengths(16, 0);
-    lengths[3] = 2;
+    lengths[5] = 2;
     outstation.getAlgorithmParameters() = AlgorithmParameters(lengths, ByteSequence({0x0F, 0}));
     outstation.setTrafficData(0, 0x0F, 0, 1, 2, 100, 1, 2, 3, 4, 50, 7, true);
     outstation.setTrafficData(0, 0x01, 0, 1, 2, 80, 9, 9, 9, 9, 9, 9, false);

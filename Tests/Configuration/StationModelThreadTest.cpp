@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
 #include "ConfigurationTestSupport.h"
+#include "Protocol/Lcc/LccAlertAcknowledge.h"
+#include "Protocol/Lcc/LccDraskAlert.h"
+#include "Protocol/Lcc/LccFaultReportReply.h"
 #include "Protocol/Outstation/DraskAlert.h"
 #include "Protocol/Outstation/TrafficData.h"
 #include "Utility/FileTokenizer.h"
@@ -67,7 +71,7 @@ TEST(StationModelThreadTest, SimulatedOutstationsChangeWhileLinksUseThem)
                 bool connected = false;
                 bool responding = false;
                 simulated->getConnectionState(connected, responding);
-                simulated->getAlgorithmParameterBytes(1);
+                simulated->getAlgorithmParameterBytes(2);
             }
             if (auto prepared = transponder.getPreparedOutstation(1)) {
                 prepared->getCurrentTime();
@@ -88,4 +92,64 @@ TEST(StationModelThreadTest, SimulatedOutstationsChangeWhileLinksUseThem)
     window.take();
     EXPECT_EQ(transponder.getNumberOfSimOutstations(), 0);
     EXPECT_EQ(transponder.getNumberOfPreparedOutstations(), 0);
+}
+
+// The router applies a real LCC's messages while the main window adds, clears and removes the
+// simulated faults and reads the lists: records found stay valid while another thread removes
+// them, and the locks are always taken LCC, transponder, outstation.
+TEST(StationModelThreadTest, FaultListsChangeWhileMessagesArrive)
+{
+    RecordingQueue window;
+    LCC lcc(window.queue());
+    {
+        FileTokenizer tokenizer((dataFolder() / "site.mot").string(), ',', '!');
+        std::string error;
+        ASSERT_TRUE(lcc.readConfiguration(tokenizer, error, false)) << error;
+    }
+    auto simulated = std::make_shared<Transponder>(&lcc, window.queue(), 7, "M1/7");
+    lcc.addSimTransponder(simulated);
+    simulated->addSimOutstation(std::make_shared<DynamicOutstation>(
+        simulated.get(), 3, window.queue(), 60, 30, 30, 30, &lcc));
+
+    std::atomic<int> running{2};
+    std::thread link([&] {
+        LccFaultReportReply faults(
+            ByteSequence({0x1D, 8, 2, 2, 0, 0xFF, 7, 5, 1, 0, 0xFF, 6, 1, 1, 0, 0}), 1);
+        faults.describe();
+        LccDraskAlert alert(ByteSequence({0xB8, 1, 1, 2, 3, 1, 9, 1, 1}), 1);
+        alert.describe();
+        for (int round = 0; round < 300; ++round) {
+            lcc.processMessage(2, faults);
+            lcc.processMessage(5, faults);
+            lcc.processMessage(5, alert);
+        }
+        --running;
+    });
+    std::thread dialogs([&] {
+        for (int round = 0; round < 300; ++round) {
+            std::uint64_t id = 0;
+            if (lcc.addFault(id, 6, 3, 16, 1, 255, 7)) {
+                const auto record = lcc.findFault(static_cast<std::uint32_t>(id), 0);
+                std::uint8_t address = 0;
+                lcc.clearFault(static_cast<std::uint32_t>(id), 0, address);
+                lcc.removeFault(static_cast<std::uint32_t>(id), 0);
+                if (record) {
+                    record->getSummary();
+                }
+            }
+            lcc.getFault(0);
+            simulated->addFault(id, 7, 7, 2, 0, 255);
+            simulated->removeFault(static_cast<std::uint32_t>(id), 0);
+        }
+        --running;
+    });
+    while (running > 0) {
+        window.take();
+        std::this_thread::yield();
+    }
+    link.join();
+    dialogs.join();
+    window.take();
+    EXPECT_EQ(lcc.getNumberOfFaults(), 0);
+    EXPECT_EQ(simulated->getNumberOfFaults(), 0);
 }
