@@ -33,7 +33,6 @@
 #include "Protocol/Transponder/TransponderTrafficData.h"
 #include "Utility/FileTokenizer.h"
 
-using namespace model_notifications;
 using configuration_test::dataFolder;
 using configuration_test::RecordingQueue;
 using Entry = RecordingQueue::Entry;
