@@ -20,7 +20,11 @@
 #include "Platform/Clock.h"
 #include "Utility/ByteSequence.h"
 
+#include "Support/LossyAdapter.h"
+
 namespace {
+
+using testsupport::LossyAdapter;
 
 constexpr std::uint8_t kLcc = 0x0A;
 
@@ -39,46 +43,6 @@ public:
     std::uint64_t messages = 0;
     std::uint64_t bytes = 0;
     bool up = false;
-};
-
-// Loses each frame its driver transmits with a given probability.
-class LossyAdapter : public SccDevice {
-public:
-    LossyAdapter(LoopbackSccDevicePair::End& end, std::uint32_t seed, Services& services)
-        : SccDevice(services),
-          m_end(end),
-          m_random(seed)
-    {
-    }
-    double lost = 0.0;
-
-    bool transmit(const SDLCFrame& frame) override
-    {
-        if (m_uniform(m_random) < lost)
-            m_end.dropNextFrames(1);
-        return m_end.transmit(frame);
-    }
-    bool receive(SDLCFrame& frame) override { return m_end.receive(frame); }
-    bool setBaudRate(std::int32_t baud) override { return m_end.setBaudRate(baud); }
-    bool snoop(SDLCFrame& frame, bool noDelay) override { return m_end.snoop(frame, noDelay); }
-    void reopen(LinkProfile profile) override { m_end.reopen(profile); }
-    void initialise() override { m_end.initialise(); }
-    void close() override { m_end.close(); }
-    void setStatisticsPaused(bool paused) override { m_end.setStatisticsPaused(paused); }
-    void setReplayMode(bool on) override { m_end.setReplayMode(on); }
-    bool isReplayMode() override { return m_end.isReplayMode(); }
-    bool isReplayFinished() override { return m_end.isReplayFinished(); }
-    void setReplayDelay(std::int32_t ms) override { m_end.setReplayDelay(ms); }
-    void setReplayPaced(bool paced) override { m_end.setReplayPaced(paced); }
-    std::uint32_t takeLastError() override { return m_end.takeLastError(); }
-    bool supportsLinkModes() override { return true; }
-    void setRts(bool on) override { m_end.setRts(on); }
-    void setDtr(bool on) override { m_end.setDtr(on); }
-
-private:
-    LoopbackSccDevicePair::End& m_end;
-    std::mt19937 m_random;
-    std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
 };
 
 struct Link {
@@ -194,8 +158,8 @@ double simulatedMessagesPerSecond(double lost, std::uint32_t seed, std::uint64_t
     LossyAdapter lccLine(link.line.second(), seed + 1, link.services);
     link.inst.setSccDevice(&instLine);
     link.lcc.setSccDevice(&lccLine);
-    instLine.lost = lost;
-    lccLine.lost = lost;
+    instLine.setFaults(lost, 0.0);
+    lccLine.setFaults(lost, 0.0);
     const ByteSequence message = messageOfPackets(3);
     const std::uint64_t cycles = seconds * 1000 / kCycleMs;
     for (std::uint64_t cycle = 0; cycle < cycles; ++cycle) {

@@ -116,6 +116,8 @@ function(vesk_benchmarks)
     get_filename_component(name ${source} NAME_WE)
     add_executable(Bench${name} ${source})
     target_link_libraries(Bench${name} PRIVATE ${VESK_LAST_CORE_LIBRARY} benchmark::benchmark)
+    # Benchmarks share the header-only helpers of Tests/Support.
+    target_include_directories(Bench${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
     if(TARGET OstrelCore)
       target_link_libraries(Bench${name} PRIVATE OstrelCore)
     endif()
