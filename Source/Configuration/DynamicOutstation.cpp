@@ -296,17 +296,14 @@ PrecisionTimestamp DynamicOutstation::getLastReceived() const
 Timestamp DynamicOutstation::getCurrentTime() const
 {
     Lock lock(m_lock);
-    const std::uint64_t elapsed = m_clockTimer.elapsedSeconds() % 86400u;
-    return m_clockBase.addSeconds(static_cast<std::int32_t>(elapsed));
+    return m_clock.now();
 }
 
 void DynamicOutstation::setClock(const Timestamp& time)
 {
     Lock lock(m_lock);
     m_timeReceived = true;
-    m_clockBase = time;
-    m_clockTimer.reset();
-    m_clockTimer.start();
+    m_clock.set(time);
     post(WM_VESK_OUTSTATION_TIME_CHANGED);
 }
 
@@ -630,8 +627,7 @@ void DynamicOutstation::clearDynamicState()
     m_extendedStatus.reset();
     m_numberOfSites = 0;
     m_configurationCrc = 0;
-    m_clockBase = Timestamp(0, 0, 0);
-    m_clockTimer.reset();
+    m_clock.reset();
     m_softwareModification = 1;
     m_storesTypeNumber = 206;
     m_lastReceived.set(0, 0, 0, 0);

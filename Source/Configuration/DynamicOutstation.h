@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Configuration/SimulatedClock.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
 #include "Protocol/Outstation/AlertAcknowledge.h"
@@ -19,7 +20,6 @@
 #include "Protocol/Records/SiteParameters.h"
 #include "Protocol/StationModelLookup.h"
 #include "Utility/Timeout.h"
-#include "Utility/Timer.h"
 #include "Utility/Timestamp.h"
 
 namespace platform {
@@ -330,8 +330,7 @@ private:
     SiteParameters m_siteParameters;
     AlgorithmParameters m_algorithmParameters;
     std::uint16_t m_configurationCrc = 0;
-    Timestamp m_clockBase{0, 0, 0};
-    Timer m_clockTimer;
+    SimulatedClock m_clock;
     SiteControlData m_siteControlData;
     std::uint32_t m_alertRepeatMs = 30000;
     std::map<std::uint8_t, std::unique_ptr<Timeout>> m_ackTimers;

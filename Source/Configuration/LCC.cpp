@@ -518,17 +518,14 @@ void LCC::refresh()
 Timestamp LCC::getCurrentTime() const
 {
     Lock lock(m_lock);
-    const std::uint64_t elapsed = m_clockTimer.elapsedSeconds() % 86400u;
-    return m_clockBase.addSeconds(static_cast<std::int32_t>(elapsed));
+    return m_clock.now();
 }
 
 void LCC::setClock(const Timestamp& time)
 {
     Lock lock(m_lock);
     m_clockSet = true;
-    m_clockBase = time;
-    m_clockTimer.reset();
-    m_clockTimer.start();
+    m_clock.set(time);
 }
 
 bool LCC::isFaultDataReceived() const

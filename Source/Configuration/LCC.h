@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "Configuration/FaultFlags.h"
+#include "Configuration/SimulatedClock.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
 #include "Protocol/Lcc/LccAlertAcknowledge.h"
 #include "Protocol/Records/ElectronicAddress.h"
 #include "Protocol/StationModelLookup.h"
 #include "Protocol/Transponder/StationStatus.h"
-#include "Utility/Timer.h"
 #include "Utility/Timestamp.h"
 
 namespace platform {
@@ -231,8 +231,7 @@ private:
     std::vector<FaultPointer> m_transponderFaults;
     std::vector<FaultPointer> m_outstationFaults;
     std::uint64_t m_faultIdCounter = 0;
-    Timestamp m_clockBase{0, 0, 0};
-    Timer m_clockTimer;
+    SimulatedClock m_clock;
     // The simulated LCC's outgoing queues, each entry with the address it goes to.
     std::deque<std::pair<std::uint8_t, std::unique_ptr<DraskMessage>>> m_priorityQueue;
     std::deque<std::pair<std::uint8_t, std::unique_ptr<DraskMessage>>> m_normalQueue;

@@ -470,8 +470,7 @@ void Transponder::resetDynamicData()
         m_clockSet = false;
         m_siteDataReceived = false;
         m_faultIdCounter = 0;
-        m_clockBase = Timestamp(0, 0, 0);
-        m_clockTimer.stop();
+        m_clock.stop();
         m_lastReceived.set(0, 0, 0, 0);
     }
     for (const auto& entry : m_outstations) {
@@ -582,17 +581,14 @@ void Transponder::setPriorityMessageQueueSize(std::int32_t size)
 Timestamp Transponder::getCurrentTime() const
 {
     Lock lock(m_lock);
-    const std::uint64_t elapsed = m_clockTimer.elapsedSeconds() % 86400u;
-    return m_clockBase.addSeconds(static_cast<std::int32_t>(elapsed));
+    return m_clock.now();
 }
 
 void Transponder::setClock(const Timestamp& time)
 {
     Lock lock(m_lock);
     m_clockSet = true;
-    m_clockBase = time;
-    m_clockTimer.reset();
-    m_clockTimer.start();
+    m_clock.set(time);
 }
 
 bool Transponder::isClockSet() const

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Configuration/FaultFlags.h"
+#include "Configuration/SimulatedClock.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
 #include "Protocol/Lcc/LccAlertAcknowledge.h"
@@ -17,7 +18,6 @@
 #include "Protocol/StationModelLookup.h"
 #include "Protocol/Transponder/StationStatus.h"
 #include "Protocol/Transponder/TransponderAlertAcknowledge.h"
-#include "Utility/Timer.h"
 #include "Utility/Timestamp.h"
 
 namespace platform {
@@ -241,8 +241,7 @@ private:
     bool m_stationStatusReceived = false;
     bool m_clockSet = false;
     bool m_siteDataReceived = false;
-    Timestamp m_clockBase{0, 0, 0};
-    Timer m_clockTimer;
+    SimulatedClock m_clock;
     // The simulated transponder's faults by device type 7 and 6 in the order of addition. The
     // lists own the records; a record found stays valid for its finder after a removal.
     std::vector<FaultPointer> m_transponderFaults;
