@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Configuration/FaultLists.h"
 #include "Configuration/LoadingProgress.h"
 #include "Configuration/ModelNotifications.h"
 #include "Configuration/Transponder.h"
@@ -24,10 +25,7 @@ namespace {
 const char* const kMcfVersions[] = {"1.0", "1.1"};
 constexpr std::uint8_t kResetCode = 0x36;
 
-std::uint64_t faultId(std::uint32_t idLow, std::uint32_t idHigh)
-{
-    return (static_cast<std::uint64_t>(idHigh) << 32) | idLow;
-}
+using faultlists::faultId;
 
 bool isLinkFault(const FaultReport& record)
 {
@@ -704,13 +702,8 @@ bool LCC::addFault(std::uint64_t& id, std::uint8_t deviceType, std::uint8_t devi
 {
     Lock lock(m_lock);
     const std::uint64_t next = m_faultIdCounter;
-    auto record = std::make_shared<FaultReport>(static_cast<std::uint32_t>(next),
-                                                static_cast<std::uint32_t>(next >> 32));
-    record->setDeviceType(deviceType);
-    record->setDeviceAddress(deviceAddress);
-    record->setFaultType(faultType);
-    record->setFaultData(faultData);
-    record->setRemains(remains);
+    auto record =
+        faultlists::makeFault(next, deviceType, deviceAddress, faultType, faultData, remains);
     record->setTransponderAddress(transponderAddress);
     if (!applyFault(record.get(), transponderAddress)) {
         return false;
@@ -733,15 +726,8 @@ bool LCC::addFault(std::uint64_t& id, std::uint8_t deviceType, std::uint8_t devi
 LCC::FaultPointer LCC::findFault(std::uint32_t idLow, std::uint32_t idHigh) const
 {
     Lock lock(m_lock);
-    const std::uint64_t id = faultId(idLow, idHigh);
-    for (const auto* list : {&m_lccFaults, &m_transponderFaults, &m_outstationFaults}) {
-        for (const FaultPointer& record : *list) {
-            if (record->getId() == id) {
-                return record;
-            }
-        }
-    }
-    return nullptr;
+    return faultlists::find({&m_lccFaults, &m_transponderFaults, &m_outstationFaults},
+                            faultId(idLow, idHigh));
 }
 
 std::int32_t LCC::getNumberOfFaults() const
@@ -754,33 +740,13 @@ std::int32_t LCC::getNumberOfFaults() const
 LCC::FaultPointer LCC::getFault(std::int32_t index) const
 {
     Lock lock(m_lock);
-    if (index < 0) {
-        return nullptr;
-    }
-    std::size_t position = static_cast<std::size_t>(index);
-    for (const auto* list : {&m_lccFaults, &m_transponderFaults, &m_outstationFaults}) {
-        if (position < list->size()) {
-            return (*list)[position];
-        }
-        position -= list->size();
-    }
-    return nullptr;
+    return faultlists::at({&m_lccFaults, &m_transponderFaults, &m_outstationFaults}, index);
 }
 
 LCC::FaultPointer LCC::getTransponderLevelFault(std::int32_t index) const
 {
     Lock lock(m_lock);
-    if (index < 0) {
-        return nullptr;
-    }
-    std::size_t position = static_cast<std::size_t>(index);
-    for (const auto* list : {&m_transponderFaults, &m_outstationFaults}) {
-        if (position < list->size()) {
-            return (*list)[position];
-        }
-        position -= list->size();
-    }
-    return nullptr;
+    return faultlists::at({&m_transponderFaults, &m_outstationFaults}, index);
 }
 
 bool LCC::clearFault(std::uint32_t idLow, std::uint32_t idHigh, std::uint8_t& deviceAddress)

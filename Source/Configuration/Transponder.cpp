@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "Configuration/DynamicOutstation.h"
+#include "Configuration/FaultLists.h"
 #include "Configuration/LCC.h"
 #include "Configuration/ModelNotifications.h"
 #include "Configuration/StaticOutstation.h"
@@ -39,10 +40,7 @@ constexpr std::uint8_t kResetCode = 0x36;
 // Code, outstation, hours, minutes, seconds, type, sequence number, site, lanes or band.
 constexpr std::size_t kLinkDraskAlertLength = 9;
 
-std::uint64_t faultId(std::uint32_t idLow, std::uint32_t idHigh)
-{
-    return (static_cast<std::uint64_t>(idHigh) << 32) | idLow;
-}
+using faultlists::faultId;
 
 template <typename Map>
 typename Map::mapped_type findIn(const Map& map, std::uint8_t address)
@@ -912,13 +910,8 @@ bool Transponder::addFault(std::uint64_t& id, std::uint8_t deviceType, std::uint
 {
     Lock lock(m_lock);
     const std::uint64_t next = m_faultIdCounter;
-    auto record = std::make_shared<FaultReport>(static_cast<std::uint32_t>(next),
-                                                static_cast<std::uint32_t>(next >> 32));
-    record->setDeviceType(deviceType);
-    record->setDeviceAddress(deviceAddress);
-    record->setFaultType(faultType);
-    record->setFaultData(faultData);
-    record->setRemains(remains);
+    auto record =
+        faultlists::makeFault(next, deviceType, deviceAddress, faultType, faultData, remains);
     if (!applyFault(record.get())) {
         return false;
     }
@@ -936,15 +929,7 @@ bool Transponder::addFault(std::uint64_t& id, std::uint8_t deviceType, std::uint
 Transponder::FaultPointer Transponder::findFault(std::uint32_t idLow, std::uint32_t idHigh) const
 {
     Lock lock(m_lock);
-    const std::uint64_t id = faultId(idLow, idHigh);
-    for (const auto* list : {&m_transponderFaults, &m_outstationFaults}) {
-        for (const FaultPointer& record : *list) {
-            if (record->getId() == id) {
-                return record;
-            }
-        }
-    }
-    return nullptr;
+    return faultlists::find({&m_transponderFaults, &m_outstationFaults}, faultId(idLow, idHigh));
 }
 
 std::int32_t Transponder::getNumberOfFaults() const
@@ -956,17 +941,7 @@ std::int32_t Transponder::getNumberOfFaults() const
 Transponder::FaultPointer Transponder::getFault(std::int32_t index) const
 {
     Lock lock(m_lock);
-    if (index < 0) {
-        return nullptr;
-    }
-    std::size_t position = static_cast<std::size_t>(index);
-    for (const auto* list : {&m_transponderFaults, &m_outstationFaults}) {
-        if (position < list->size()) {
-            return (*list)[position];
-        }
-        position -= list->size();
-    }
-    return nullptr;
+    return faultlists::at({&m_transponderFaults, &m_outstationFaults}, index);
 }
 
 bool Transponder::clearFault(std::uint32_t idLow, std::uint32_t idHigh)
