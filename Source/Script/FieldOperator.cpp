@@ -7,9 +7,7 @@ FieldOperator::~FieldOperator() = default;
 
 std::int32_t FieldOperator::evaluate(ProcessorInterface& processor) const
 {
-    if (!m_index)
-        throw RuntimeException("Null Expression Pointer");
-    const std::int32_t index = m_index->evaluate(processor);
+    const std::int32_t index = evaluateIndex(processor);
     switch (m_kind) {
     case 0:
         return processor.vehicleField(index, m_fieldName);

@@ -7,9 +7,7 @@ FieldOperatorBool::~FieldOperatorBool() = default;
 
 std::int32_t FieldOperatorBool::evaluate(ProcessorInterface& processor) const
 {
-    if (!m_index)
-        throw RuntimeException("Null Expression Pointer");
-    const std::int32_t index = m_index->evaluate(processor);
+    const std::int32_t index = evaluateIndex(processor);
     std::int32_t result = 0;
     switch (m_kind) {
     case 0:
