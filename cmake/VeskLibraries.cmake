@@ -100,6 +100,10 @@ function(vesk_test_suites)
     endif()
     target_link_libraries(${target} PRIVATE VeskTestSupport)
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    # GoogleTest's headers are most of each test file's compile time: parse them once per suite.
+    if(NOT folder STREQUAL "Gui")
+      target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
