@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "../Tests/Script/FakeProcessor.h"
 #include "Logger/Logger.h"
+#include "Script/FakeProcessor.h"
 #include "Script/Program.h"
 #include "Script/ScriptPainter.h"
 #include "Utility/FileTokenizer.h"
@@ -71,7 +71,8 @@ void BM_LoadScript(benchmark::State& state)
     Logger logger((folder / "bench.LOG").string(), nullptr);
     logger.setFileLoggingSuspended(true);
     FakeProcessor processor;
-    Program program(processor, logger);
+    ScriptPainter painter;
+    Program program(processor, logger, painter);
     processor.setProgram(&program);
     std::int32_t errors = 0;
     for (auto _ : state) {
@@ -81,7 +82,7 @@ void BM_LoadScript(benchmark::State& state)
     }
     state.counters["errors"] = errors;
     state.counters["statements"] = static_cast<double>(program.getStatementCount());
-    state.counters["viewerLines"] = ScriptPainter::instance().getLineCount();
+    state.counters["viewerLines"] = painter.getLineCount();
     program.clear();
     std::filesystem::remove_all(folder);
 }

@@ -86,7 +86,9 @@ private:
 
 }  // namespace
 
-TFormScript::TFormScript(QWidget* owner) : QDialog(owner)
+TFormScript::TFormScript(ScriptPainter& painter, QWidget* owner)
+    : QDialog(owner),
+      m_painter(painter)
 {
     setObjectName("TFormScript");
     setWindowTitle(QStringLiteral("Script Viewer"));
@@ -130,12 +132,12 @@ TFormScript::TFormScript(QWidget* owner) : QDialog(owner)
     connect(ScrollBarX, &QScrollBar::valueChanged, this, [this] { PaintBox->update(); });
     connect(ScrollBarY, &QScrollBar::valueChanged, this, [this] { PaintBox->update(); });
 
-    ScriptPainter::instance().setViewerHook([this] { scriptLoaded(); });
+    m_painter.setViewerHook([this] { scriptLoaded(); });
 }
 
 TFormScript::~TFormScript()
 {
-    ScriptPainter::instance().setViewerHook(nullptr);
+    m_painter.setViewerHook(nullptr);
 }
 
 void TFormScript::setStatusText(const QString& text)
@@ -150,7 +152,7 @@ QString TFormScript::statusText() const
 
 void TFormScript::FormResize()
 {
-    const ScriptPainter& painter = ScriptPainter::instance();
+    const ScriptPainter& painter = m_painter;
     const int page = std::max(
         1, (height() - ScrollBarX->height() - StatusBar->height()) / painter.getLineHeight() - 1);
     const int excess = painter.getLineCount() - page;
@@ -172,7 +174,7 @@ void TFormScript::scriptLoaded()
 
 void TFormScript::PaintBoxPaint(QPainter& target)
 {
-    const ScriptPainter& painter = ScriptPainter::instance();
+    const ScriptPainter& painter = m_painter;
     const int visible = std::max(1, (height() - ScrollBarX->height() - StatusBar->height()) /
                                         painter.getLineHeight());
     const int width = std::max(1, PaintBox->width() + ScrollBarX->maximum());

@@ -9,6 +9,7 @@ class QPainter;
 class QScrollBar;
 class QStatusBar;
 class QWidget;
+class ScriptPainter;
 
 // The script viewer: the loaded script with line numbers, each token in the colour of its class,
 // as the script painter holds it. Scrolled by line vertically and by pixel horizontally. Escape
@@ -16,7 +17,8 @@ class QWidget;
 class TFormScript : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormScript(QWidget* owner = nullptr);
+    // The painter is not owned; the form paints it and follows its loads until the form goes.
+    explicit TFormScript(ScriptPainter& painter, QWidget* owner = nullptr);
     ~TFormScript() override;
 
     // Called when the window closes (the main window releases its View Script button).
@@ -44,4 +46,5 @@ private:
     QStatusBar* StatusBar = nullptr;
     QLabel* m_panel0 = nullptr;
     std::function<void()> m_onClose;
+    ScriptPainter& m_painter;
 };

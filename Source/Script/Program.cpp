@@ -16,9 +16,10 @@ struct LoadLine {
 
 }  // namespace
 
-Program::Program(ProcessorInterface& processor, Logger& logger)
+Program::Program(ProcessorInterface& processor, Logger& logger, ScriptPainter& painter)
     : m_processor(processor),
-      m_logger(logger)
+      m_logger(logger),
+      m_painter(painter)
 {
 }
 
@@ -35,7 +36,6 @@ void Program::logSyntaxError(std::int32_t line, const std::string& body)
 std::int32_t Program::load(FileTokenizer& tokenizer)
 {
     clear();
-    ScriptPainter& painter = ScriptPainter::instance();
     ScriptLexer lineLexer;
     ScriptLexer statementLexer;
     std::vector<LoadLine> lines;
@@ -83,7 +83,7 @@ std::int32_t Program::load(FileTokenizer& tokenizer)
         const std::string at = " at line " + std::to_string(n);
         try {
             const bool good = lineLexer.tokenise(line.text);
-            painter.addLine(lineLexer);
+            m_painter.addLine(lineLexer);
             if (!good) {
                 logSyntaxError(n, "Bad token" + at);
                 ++errors;
@@ -110,7 +110,7 @@ std::int32_t Program::load(FileTokenizer& tokenizer)
         }
     }
 
-    painter.loaded();
+    m_painter.loaded();
     m_programCounter = 0;
     return errors;
 }
@@ -139,7 +139,7 @@ void Program::clear()
 {
     m_statements.clear();
     m_parser.reset();
-    ScriptPainter::instance().refresh();
+    m_painter.refresh();
 }
 
 void Program::jumpToLabel(const std::string& name)

@@ -11,6 +11,7 @@
 class FileTokenizer;
 class Logger;
 class ProcessorInterface;
+class ScriptPainter;
 
 // A loaded test script: its compiled statements in execution order, each with the physical line
 // it ends on, and the labels and MODE the parser collected. load and clear run on the GUI thread
@@ -35,8 +36,8 @@ public:
 
     static constexpr std::size_t kMaximumLineLength = 255;
 
-    // Neither is owned.
-    Program(ProcessorInterface& processor, Logger& logger);
+    // None is owned. The painter receives the viewer's lines of every load.
+    Program(ProcessorInterface& processor, Logger& logger, ScriptPainter& painter);
     virtual ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -66,6 +67,7 @@ private:
 
     ProcessorInterface& m_processor;
     Logger& m_logger;
+    ScriptPainter& m_painter;
     ScriptParser m_parser;
     std::vector<std::unique_ptr<ProgramStatement>> m_statements;
     std::uint32_t m_programCounter = 0;

@@ -8,12 +8,6 @@
 
 ScriptCanvas::~ScriptCanvas() = default;
 
-ScriptPainter& ScriptPainter::instance()
-{
-    static ScriptPainter painter;
-    return painter;
-}
-
 ScriptPainter::ScriptPainter()
 {
     const ScriptColour red{255, 0, 0};

@@ -35,9 +35,9 @@ public:
 };
 
 // The content of the script viewer: one Line of coloured token sources per physical line of the
-// loaded script, plus the open Line that receives the next tokens. One instance per program,
-// created on first use; written by Program::load and Program::clear and painted by the viewer, all
-// on the GUI thread, so no lock.
+// loaded script, plus the open Line that receives the next tokens. The program's entry owns one and
+// hands it to the Program that fills it and the viewer that paints it; both work on the GUI thread,
+// so no lock.
 class ScriptPainter {
 public:
     struct SyntaxElement {
@@ -57,8 +57,10 @@ public:
     static constexpr ScriptColour kBackground{0, 0, 128};
     static constexpr ScriptColour kPrefixColour{0, 128, 128};
 
-    static ScriptPainter& instance();
+    ScriptPainter();
     virtual ~ScriptPainter();
+    ScriptPainter(const ScriptPainter&) = delete;
+    ScriptPainter& operator=(const ScriptPainter&) = delete;
 
     // Every Line removed; one empty open Line.
     void refresh();
@@ -85,8 +87,6 @@ public:
     void loaded();
 
 private:
-    ScriptPainter();
-
     std::vector<Line> m_lines;
     FontDescriptor m_fonts[14];
     std::string m_fontName = "Courier New";

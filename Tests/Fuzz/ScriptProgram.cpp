@@ -5,6 +5,7 @@
 #include "Logger/Logger.h"
 #include "Script/FakeProcessor.h"
 #include "Script/Program.h"
+#include "Script/ScriptPainter.h"
 #include "Utility/FileTokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Logger logger("fuzz-script.LOG", nullptr);
     logger.setFileLoggingSuspended(true);
     FakeProcessor processor;
-    Program program(processor, logger);
+    ScriptPainter painter;
+    Program program(processor, logger, painter);
     processor.setProgram(&program);
     FileTokenizer tokenizer(fuzz::inputFile(data, size, "fuzz.scr"), '\n', '\0');
     program.load(tokenizer);

@@ -36,26 +36,25 @@ Object* childObject(QObject& form, const char* name)
     return object;
 }
 
-void fillPainter(int lines)
-{
-    ScriptPainter& painter = ScriptPainter::instance();
-    painter.refresh();
-    ScriptLexer lexer;
-    for (int i = 0; i < lines; ++i) {
-        lexer.tokenise("@A := @A + 1 ; line");
-        painter.addLine(lexer);
-    }
-}
-
 class ScriptFormsTest : public ::testing::Test {
 protected:
-    ~ScriptFormsTest() override { ScriptPainter::instance().refresh(); }
     QApplication& application = testApplication();  // before any widget
+    ScriptPainter painter;
+
+    void fillPainter(int lines)
+    {
+        painter.refresh();
+        ScriptLexer lexer;
+        for (int i = 0; i < lines; ++i) {
+            lexer.tokenise("@A := @A + 1 ; line");
+            painter.addLine(lexer);
+        }
+    }
 };
 
 TEST_F(ScriptFormsTest, ViewerDesign)
 {
-    TFormScript form;
+    TFormScript form(painter);
     EXPECT_EQ(form.windowTitle(), "Script Viewer");
     EXPECT_EQ(form.size(), QSize(800, 500));
     auto* x = child<QScrollBar>(form, "ScrollBarX");
@@ -73,7 +72,7 @@ TEST_F(ScriptFormsTest, ViewerDesign)
 TEST_F(ScriptFormsTest, VerticalScrollBarOnlyPastOnePage)
 {
     fillPainter(0);
-    TFormScript form;
+    TFormScript form(painter);
     form.show();
     QApplication::processEvents();
     auto* x = child<QScrollBar>(form, "ScrollBarX");
@@ -96,7 +95,7 @@ TEST_F(ScriptFormsTest, VerticalScrollBarOnlyPastOnePage)
 
     fillPainter(page + 40);
     y->setValue(5);
-    ScriptPainter::instance().loaded();  // what a load does through the hook
+    painter.loaded();  // what a load does through the hook
     EXPECT_EQ(y->maximum(), 41);
     EXPECT_EQ(y->value(), 0);
 
@@ -115,7 +114,7 @@ TEST_F(ScriptFormsTest, VerticalScrollBarOnlyPastOnePage)
 
 TEST_F(ScriptFormsTest, EscapeClosesTheViewerAndReleasesTheButton)
 {
-    TFormScript form;
+    TFormScript form(painter);
     int released = 0;
     form.setOnClose([&] { ++released; });
     form.show();
@@ -220,7 +219,7 @@ protected:
 
 TEST_F(ScriptViewerLoadTest, LoadingAScriptUpdatesTheOpenViewer)
 {
-    TFormScript form;
+    TFormScript form(painter);
     form.show();
     QApplication::processEvents();
     auto* y = form.findChild<QScrollBar*>("ScrollBarY");
@@ -234,7 +233,7 @@ TEST_F(ScriptViewerLoadTest, LoadingAScriptUpdatesTheOpenViewer)
     y->setValue(3);
     EXPECT_EQ(loadLines(lines), 1);
     // The lines, the empty text after the last line feed and the open line.
-    EXPECT_EQ(ScriptPainter::instance().getLineCount(), page + 22);
+    EXPECT_EQ(painter.getLineCount(), page + 22);
     EXPECT_TRUE(y->isEnabled());
     EXPECT_EQ(y->maximum(), 22);
     EXPECT_EQ(y->value(), 0);

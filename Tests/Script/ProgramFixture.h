@@ -3,17 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 #include "FakeProcessor.h"
 #include "Logger/Logger.h"
 #include "Platform/ExecutablePath.h"
 #include "Script/Program.h"
+#include "Script/ScriptPainter.h"
+#include "Support/TemporaryFolder.h"
 #include "Utility/FileTokenizer.h"
 
 // A Program on a recording processor and a logger that writes no file, with helpers to write a
@@ -22,15 +21,10 @@ class ProgramFixture : public ::testing::Test {
 protected:
     ProgramFixture()
     {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("ScriptTest_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        platform::overrideExecutableFolder(m_folder);
+        platform::overrideExecutableFolder(m_folder.path());
         m_logger = std::make_unique<Logger>("script.LOG", nullptr);
         m_logger->setFileLoggingSuspended(true);
-        m_program = std::make_unique<Program>(processor, *m_logger);
+        m_program = std::make_unique<Program>(processor, *m_logger, painter);
         processor.setProgram(m_program.get());
     }
     ~ProgramFixture() override
@@ -38,15 +32,11 @@ protected:
         m_program.reset();
         m_logger.reset();
         platform::overrideExecutableFolder({});
-        std::filesystem::remove_all(m_folder);
     }
 
     std::filesystem::path writeFile(const std::string& content, const std::string& name = "t.scr")
     {
-        const std::filesystem::path path = m_folder / name;
-        std::ofstream out(path, std::ios::binary);
-        out << content;
-        return path;
+        return m_folder.write(name, content);
     }
 
     // Loads the lines, each followed by a line feed.
@@ -80,9 +70,10 @@ protected:
     Program& program() { return *m_program; }
 
     FakeProcessor processor;
+    ScriptPainter painter;
 
 private:
-    std::filesystem::path m_folder;
+    testsupport::TemporaryFolder m_folder{"ScriptTest"};
     std::unique_ptr<Logger> m_logger;
     std::unique_ptr<Program> m_program;
     std::size_t m_seen = 0;

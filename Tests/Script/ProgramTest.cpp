@@ -120,7 +120,7 @@ TEST_F(ProgramFixture, EmptyFilesAndClear)
     EXPECT_EQ(program().getStatementCount(), 0u);
     EXPECT_EQ(program().getMode(), 0);
     EXPECT_FALSE(program().step());
-    EXPECT_EQ(ScriptPainter::instance().getLineCount(), 1);
+    EXPECT_EQ(painter.getLineCount(), 1);
 }
 
 TEST_F(ProgramFixture, CarriageReturnLineEndsReadLikeLineFeeds)
@@ -133,12 +133,12 @@ TEST_F(ProgramFixture, CarriageReturnLineEndsReadLikeLineFeeds)
 TEST_F(ProgramFixture, ViewerGetsOneLinePerEntryAndTheHookAfterLoading)
 {
     int hooked = 0;
-    ScriptPainter::instance().setViewerHook([&] { ++hooked; });
+    painter.setViewerHook([&] { ++hooked; });
     // Four lines and the empty text after the last line feed: five entries and the open line.
     EXPECT_EQ(loadLines({"WAITSEC 1", "", "12b", "@A := 1 ; note"}), 1);
     EXPECT_EQ(hooked, 1);
-    EXPECT_EQ(ScriptPainter::instance().getLineCount(), 6);
-    ScriptPainter::instance().setViewerHook(nullptr);
+    EXPECT_EQ(painter.getLineCount(), 6);
+    painter.setViewerHook(nullptr);
 }
 
 }  // namespace

@@ -58,16 +58,13 @@ std::vector<std::pair<std::string, std::int32_t>> elementsOf(const ScriptPainter
 
 class ScriptPainterTest : public ::testing::Test {
 protected:
-    ScriptPainterTest() { painter.refresh(); }
-    ~ScriptPainterTest() override { painter.refresh(); }
-
     void add(const std::string& line)
     {
         lexer.tokenise(line);
         painter.addLine(lexer);
     }
 
-    ScriptPainter& painter = ScriptPainter::instance();
+    ScriptPainter painter;
     ScriptLexer lexer;
 };
 
