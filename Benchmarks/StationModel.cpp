@@ -1,52 +1,33 @@
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/LCC.h"
+#include "Support/TemporaryFolder.h"
 #include "Utility/FileTokenizer.h"
+#include "Utility/TextHelpers.h"
 
 namespace {
 
 constexpr int transponders = 50;
 constexpr int outstationsPerTransponder = 60;
 
-std::string octal(int value)
-{
-    const char digits[] = {static_cast<char>('0' + (value >> 6 & 7)),
-                           static_cast<char>('0' + (value >> 3 & 7)),
-                           static_cast<char>('0' + (value & 7)), '\0'};
-    return digits;
-}
-
 // A site of 50 transponders with 60 outstations each, written once and removed at exit.
-struct SiteFile {
-    std::string path;
-    ~SiteFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-};
-
 const std::string& largeSite()
 {
-    static const SiteFile site{[] {
-        const std::filesystem::path file =
-            std::filesystem::temp_directory_path() /
-            ("vesk-bench-site-" + std::to_string(::getpid()) + ".mot");
-        std::ofstream out(file, std::ios::binary);
+    static const testsupport::TemporaryFolder folder("vesk-bench-site");
+    static const std::string path = [] {
+        std::ostringstream out;
         out << "Issue 1\n001/2/000/000, M25/1234A\n" << transponders << "\n";
         for (int t = 0; t < transponders; ++t) {
-            const std::string transponder = octal(5 + t);
+            const std::string transponder = byteToOctal(static_cast<std::uint8_t>(5 + t));
             out << "001/2/" << transponder << "/000, M25/1240B, " << outstationsPerTransponder
                 << "\n";
             for (int o = 1; o <= outstationsPerTransponder; ++o) {
-                out << "001/2/" << transponder << "/" << octal(o) << ", M25/1241A, 2\n"
+                out << "001/2/" << transponder << "/" << byteToOctal(static_cast<std::uint8_t>(o))
+                    << ", M25/1241A, 2\n"
                     << "12, 20, 7, 60, 60, YES, 4, 4\nLoops, 147, 19, 163, 35";
                 for (int loop = 4; loop < 32; ++loop) {
                     out << ", 0";
@@ -55,9 +36,9 @@ const std::string& largeSite()
                     << "0, 0, 7, 0FH, 1, 10, 0, 0, 0, 1, 0, 0, 0, 0, 0\n";
             }
         }
-        return file.string();
-    }()};
-    return site.path;
+        return folder.write("site.mot", out.str());
+    }();
+    return path;
 }
 
 void loadLargeSite(benchmark::State& state)

@@ -76,6 +76,21 @@ void clearAlertRecord(Record& record)
     record = Record();
 }
 
+// A DRASK ALERT of the transponder or the LCC link; both give their values alike.
+template <typename Message>
+void applyLinkAlertMessage(DynamicOutstation& outstation, const Message& message,
+                           const PrecisionTimestamp& time)
+{
+    Timestamp alertTime(0, 0, 0);
+    std::int32_t type = 0;
+    std::int32_t sequenceNumber = 0;
+    std::int32_t site = 0;
+    std::int32_t lanesOrBand = 0;
+    message.getAlert(alertTime, type, sequenceNumber, site, lanesOrBand);
+    outstation.applyLinkAlert(alertTime, type, sequenceNumber, site,
+                              static_cast<std::uint8_t>(lanesOrBand), time);
+}
+
 }  // namespace
 
 DynamicOutstation::DynamicOutstation(Transponder* transponder, std::uint8_t address,
@@ -516,27 +531,26 @@ bool DynamicOutstation::getHiocc1Alert(std::int32_t site, std::array<std::uint8_
                                        Timestamp& time, std::int32_t& sequenceNumber,
                                        bool& active) const
 {
-    Lock lock(m_lock);
-    if (site < 1 || site > kNumberOfSites) {
-        return false;
-    }
-    const Alerts& record = m_hiocc1Alerts[static_cast<std::size_t>(site - 1)];
-    flags = record.flags;
-    time = record.time;
-    sequenceNumber = record.sequenceNumber;
-    active = record.active;
-    return true;
+    return getFlagAlert(m_hiocc1Alerts, site, flags, time, sequenceNumber, active);
 }
 
 bool DynamicOutstation::getHiocc2Alert(std::int32_t site, std::array<std::uint8_t, 8>& flags,
                                        Timestamp& time, std::int32_t& sequenceNumber,
                                        bool& active) const
 {
+    return getFlagAlert(m_hiocc2Alerts, site, flags, time, sequenceNumber, active);
+}
+
+bool DynamicOutstation::getFlagAlert(const std::array<Alerts, kNumberOfSites>& records,
+                                     std::int32_t site, std::array<std::uint8_t, 8>& flags,
+                                     Timestamp& time, std::int32_t& sequenceNumber,
+                                     bool& active) const
+{
     Lock lock(m_lock);
     if (site < 1 || site > kNumberOfSites) {
         return false;
     }
-    const Alerts& record = m_hiocc2Alerts[static_cast<std::size_t>(site - 1)];
+    const Alerts& record = records[static_cast<std::size_t>(site - 1)];
     flags = record.flags;
     time = record.time;
     sequenceNumber = record.sequenceNumber;
@@ -553,27 +567,23 @@ bool DynamicOutstation::getBandAlert(std::int32_t type, std::int32_t site, std::
         return false;
     }
     const std::size_t index = static_cast<std::size_t>(site - 1);
-    if (type == kAlertFlowThreshold) {
-        const FlowBand& record = m_flowAlerts[index];
+    auto copy = [&](const auto& record) {
         band = record.band;
         time = record.time;
         sequenceNumber = record.sequenceNumber;
         active = record.active;
         return true;
-    }
-    const SpeedBand* record = nullptr;
-    if (type == kAlertSpeedThreshold) {
-        record = &m_speedAlerts[index];
-    } else if (type == kAlertVehiclePresence) {
-        record = &m_presenceAlerts[index];
-    } else {
+    };
+    switch (type) {
+    case kAlertFlowThreshold:
+        return copy(m_flowAlerts[index]);
+    case kAlertSpeedThreshold:
+        return copy(m_speedAlerts[index]);
+    case kAlertVehiclePresence:
+        return copy(m_presenceAlerts[index]);
+    default:
         return false;
     }
-    band = record->band;
-    time = record->time;
-    sequenceNumber = record->sequenceNumber;
-    active = record->active;
-    return true;
 }
 
 // ---- Resets.
@@ -956,27 +966,13 @@ void DynamicOutstation::applyDeviceModification(const DeviceModification& entry,
 void DynamicOutstation::applyDraskAlert(const TransponderDraskAlert& message,
                                         const PrecisionTimestamp& time)
 {
-    Timestamp alertTime(0, 0, 0);
-    std::int32_t type = 0;
-    std::int32_t sequenceNumber = 0;
-    std::int32_t site = 0;
-    std::int32_t lanesOrBand = 0;
-    message.getAlert(alertTime, type, sequenceNumber, site, lanesOrBand);
-    applyLinkAlert(alertTime, type, sequenceNumber, site, static_cast<std::uint8_t>(lanesOrBand),
-                   time);
+    applyLinkAlertMessage(*this, message, time);
 }
 
 void DynamicOutstation::applyLccDraskAlert(const LccDraskAlert& message,
                                            const PrecisionTimestamp& time)
 {
-    Timestamp alertTime(0, 0, 0);
-    std::int32_t type = 0;
-    std::int32_t sequenceNumber = 0;
-    std::int32_t site = 0;
-    std::int32_t lanesOrBand = 0;
-    message.getAlert(alertTime, type, sequenceNumber, site, lanesOrBand);
-    applyLinkAlert(alertTime, type, sequenceNumber, site, static_cast<std::uint8_t>(lanesOrBand),
-                   time);
+    applyLinkAlertMessage(*this, message, time);
 }
 
 void DynamicOutstation::applyTrafficData(const TransponderTrafficData& message,

@@ -314,6 +314,9 @@ private:
                                 std::uint8_t flow4, std::uint8_t headway, std::uint8_t occupancy);
     void applyOutstationDraskAlert(const ByteSequence& bytes,
                                    std::unique_ptr<AlertAcknowledge>& acknowledgement);
+    bool getFlagAlert(const std::array<Alerts, kNumberOfSites>& records, std::int32_t site,
+                      std::array<std::uint8_t, 8>& flags, Timestamp& time,
+                      std::int32_t& sequenceNumber, bool& active) const;
 
     std::uint8_t m_softwareModification = 1;
     std::uint8_t m_storesTypeNumber = 206;

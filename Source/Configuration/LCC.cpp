@@ -15,6 +15,7 @@
 #include "Protocol/Lcc/LccFaultReportReply.h"
 #include "Protocol/Lcc/LccMode.h"
 #include "Protocol/Lcc/LccStationStatusData.h"
+#include "Protocol/Records/RecordItemReader.h"
 #include "Protocol/Transponder/FaultReport.h"
 #include "Utility/FileTokenizer.h"
 #include "Utility/Socket.h"
@@ -170,10 +171,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
     std::uint8_t lcc = 0;
     std::uint8_t transponder = 0;
     std::uint8_t outstation = 0;
-    auto fail = [&](const char* message) {
-        errorText = message;
-        return false;
-    };
+    RecordItemReader items(tokenizer, errorText);
 
     int state = startState;
     for (;;) {
@@ -182,18 +180,16 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
         const bool takesToken =
             !((state == 4 || state == 5 || state == 14) && !version11) && state != 13;
         if (takesToken) {
-            if (!tokenizer.hasMoreTokens()) {
-                return fail(kUnexpectedEndText);
+            if (!items.take(token, kUnexpectedEndText)) {
+                return false;
             }
-            token.clear();
-            tokenizer.nextToken(token);
         }
         switch (state) {
         case 0: {
             bool ipVersion = false;
             std::string version;
             if (!parseVersionNumber(token, kMcfVersions, 2, version, ipVersion)) {
-                return fail("Invalid MCF version number");
+                return items.fail("Invalid MCF version number");
             }
             m_mcfVersion = version;
             m_ipConfiguration = ipVersion;
@@ -204,7 +200,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
         case 1:
             if (!isValidElectronicAddress(token, controlOffice, lcc, transponder, outstation) ||
                 lcc != 0 || transponder != 0 || outstation != 0) {
-                return fail("Invalid control office electronic address");
+                return items.fail("Invalid control office electronic address");
             }
             m_controlOfficeAddress = ElectronicAddress(controlOffice, 0, 0, 0);
             state = 2;
@@ -220,7 +216,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
         case 4:
             if (version11) {
                 if (!isIpAddress(token)) {
-                    return fail("Invalid instation IP address");
+                    return items.fail("Invalid instation IP address");
                 }
                 m_instationIpAddress = token;
             }
@@ -229,7 +225,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
         case 5:
             if (version11) {
                 if (!isIpAddress(token) || token == "0.0.0.0") {
-                    return fail("Invalid instation subnet mask");
+                    return items.fail("Invalid instation subnet mask");
                 }
                 m_instationSubnetMask = token;
             }
@@ -238,7 +234,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
         case 6: {
             std::int32_t count = 0;
             if (!parseNumber(token, count, 1, 1)) {
-                return fail("Number of LCC out-of-range");
+                return items.fail("Number of LCC out-of-range");
             }
             state = 7;
             break;
@@ -246,7 +242,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
         case 7:
             if (!isValidElectronicAddress(token, controlOffice, lcc, transponder, outstation) ||
                 transponder != 0 || outstation != 0) {
-                return fail("Invalid LCC electronic address");
+                return items.fail("Invalid LCC electronic address");
             }
             m_electronicAddress = ElectronicAddress(controlOffice, lcc, 0, 0);
             if (!siteFile) {
@@ -256,28 +252,28 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
             break;
         case 8:
             if (!isValidGeographicAddress(token)) {
-                return fail("Invalid LCC geographic address");
+                return items.fail("Invalid LCC geographic address");
             }
             m_geographicAddress = token;
             state = m_ipConfiguration ? 9 : 15;
             break;
         case 9:
             if (!isIpAddress(token)) {
-                return fail("Invalid LCC IP address");
+                return items.fail("Invalid LCC IP address");
             }
             m_lccIpAddress = token;
             state = 10;
             break;
         case 10:
             if (!isIpAddress(token) || token == "0.0.0.0") {
-                return fail("Invalid LCC subnet mask");
+                return items.fail("Invalid LCC subnet mask");
             }
             m_lccSubnetMask = token;
             state = 11;
             break;
         case 11:
             if (!isIpAddress(token)) {
-                return fail("Invalid LCC gateway");
+                return items.fail("Invalid LCC gateway");
             }
             m_lccGateway = token;
             state = 14;
@@ -287,7 +283,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
                 std::int32_t port = 0;
                 if (!parseNumber(token, port, 0, 65535)) {
                     m_lccPort = 0;
-                    return fail("Invalid LCC port number");
+                    return items.fail("Invalid LCC port number");
                 }
                 m_lccPort = port;
             }
@@ -295,7 +291,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
             break;
         case 12:
             if (!isIpAddress(token)) {
-                return fail("Invalid NTP IP address");
+                return items.fail("Invalid NTP IP address");
             }
             m_ntpIpAddress = token;
             state = 13;
@@ -306,7 +302,7 @@ bool LCC::readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFi
             break;
         case 15:
             if (!parseNumber(token, announced, 0, 254)) {
-                return fail("Number of transponders out-of-range");
+                return items.fail("Number of transponders out-of-range");
             }
             return true;
         default:

@@ -2,6 +2,7 @@
 
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
+#include "Protocol/Records/RecordItemReader.h"
 #include "Utility/FileTokenizer.h"
 #include "Utility/Socket.h"
 #include "Utility/TextHelpers.h"
@@ -23,19 +24,8 @@ bool StaticOutstation::read(FileTokenizer& tokenizer, std::string& errorText, bo
 {
     m_ipAddress = "Unknown";
     std::string token;
-    auto take = [&]() {
-        if (!tokenizer.hasMoreTokens()) {
-            errorText = LCC::kUnexpectedEndText;
-            return false;
-        }
-        token.clear();
-        tokenizer.nextToken(token);
-        return true;
-    };
-    auto fail = [&](const std::string& message) {
-        errorText = message;
-        return false;
-    };
+    RecordItemReader items(tokenizer, errorText);
+    auto take = [&]() { return items.take(token, LCC::kUnexpectedEndText); };
 
     // Electronic address: a re-definition is told whatever the address's own check says.
     if (!take()) {
@@ -48,10 +38,10 @@ bool StaticOutstation::read(FileTokenizer& tokenizer, std::string& errorText, bo
     const bool valid = isValidElectronicAddress(token, controlOffice, lcc, transponder, outstation);
     const ElectronicAddress address(controlOffice, lcc, transponder, outstation);
     if (m_owner && m_owner->getStaticOutstation(outstation)) {
-        return fail("Re-definition of Outstation " + address.toString());
+        return items.fail("Re-definition of Outstation " + address.toString());
     }
     if (!valid || !m_owner || !address.isSameTransponder(m_owner->getElectronicAddress())) {
-        return fail("Invalid Outstation electronic address");
+        return items.fail("Invalid Outstation electronic address");
     }
     m_electronicAddress = address;
 
@@ -59,7 +49,7 @@ bool StaticOutstation::read(FileTokenizer& tokenizer, std::string& errorText, bo
         return false;
     }
     if (!isValidGeographicAddress(token)) {
-        return fail("Invalid Outstation geographic address");
+        return items.fail("Invalid Outstation geographic address");
     }
     m_geographicAddress = token;
 
@@ -70,10 +60,10 @@ bool StaticOutstation::read(FileTokenizer& tokenizer, std::string& errorText, bo
         std::uint32_t ip = 0;
         std::uint16_t port = 0;
         if (!parseAddressAndPort(token, ip, port) || token[0] == '0') {
-            return fail("Invalid Outstation IP address or port");
+            return items.fail("Invalid Outstation IP address or port");
         }
         if (m_owner && m_owner->getStaticOutstationByIpAddress(token)) {
-            return fail("Re-definition IP Address of Outstation " + token);
+            return items.fail("Re-definition IP Address of Outstation " + token);
         }
         m_ipAddress = token;
         if (lccIpFlag) {
@@ -81,14 +71,14 @@ bool StaticOutstation::read(FileTokenizer& tokenizer, std::string& errorText, bo
                 return false;
             }
             if (!parseIpAddress(token, ip) || token == "0.0.0.0") {
-                return fail("Invalid Outstation subnet mask");
+                return items.fail("Invalid Outstation subnet mask");
             }
             m_subnetMask = token;
             if (!take()) {
                 return false;
             }
             if (!parseIpAddress(token, ip)) {
-                return fail("Invalid IP Outstation gateway address");
+                return items.fail("Invalid IP Outstation gateway address");
             }
             m_gateway = token;
         }
@@ -99,7 +89,7 @@ bool StaticOutstation::read(FileTokenizer& tokenizer, std::string& errorText, bo
     }
     std::int32_t sites = 0;
     if (!parseNumber(token, sites, 1, 4)) {
-        return fail("Number of sites out-of-range");
+        return items.fail("Number of sites out-of-range");
     }
     m_numberOfSites = sites;
 

@@ -20,6 +20,7 @@
 #include "Protocol/Lcc/LccMessageReject.h"
 #include "Protocol/Lcc/LccStationStatusData.h"
 #include "Protocol/Lcc/LccTrafficData.h"
+#include "Protocol/Records/RecordItemReader.h"
 #include "Protocol/Transponder/DeviceModification.h"
 #include "Protocol/Transponder/FaultReport.h"
 #include "Protocol/Transponder/TransponderAcknowledge.h"
@@ -137,22 +138,12 @@ bool Transponder::read(FileTokenizer& tokenizer, std::string& errorText, bool ip
     errorText.clear();
 
     std::string token;
-    auto take = [&]() {
-        if (!tokenizer.hasMoreTokens()) {
-            return false;
-        }
-        token.clear();
-        tokenizer.nextToken(token);
-        return true;
-    };
-    auto endOfFile = [&]() {
-        errorText = LCC::kUnexpectedEndText;
-        return false;
-    };
+    RecordItemReader items(tokenizer, errorText);
+    auto take = [&]() { return items.take(token, LCC::kUnexpectedEndText); };
 
     // Electronic address: a re-definition is told whatever the address's own check says.
     if (!take()) {
-        return endOfFile();
+        return false;
     }
     std::uint8_t controlOffice = 0;
     std::uint8_t lccByte = 0;
@@ -163,37 +154,33 @@ bool Transponder::read(FileTokenizer& tokenizer, std::string& errorText, bool ip
         outstation == 0;
     const ElectronicAddress address(controlOffice, lccByte, transponder, outstation);
     if (m_lcc && m_lcc->getTransponder(transponder)) {
-        errorText = "Re-definition of transponder " + address.toString();
-        return false;
+        return items.fail("Re-definition of transponder " + address.toString());
     }
     if (!valid || !m_lcc || !address.isSameLcc(m_lcc->getElectronicAddress())) {
-        errorText = "Invalid transponder electronic address";
-        return false;
+        return items.fail("Invalid transponder electronic address");
     }
     m_electronicAddress = address;
 
     if (!take()) {
-        return endOfFile();
+        return false;
     }
     if (!isValidGeographicAddress(token)) {
-        errorText = "Invalid transponder geographic address";
-        return false;
+        return items.fail("Invalid transponder geographic address");
     }
     m_geographicAddress = token;
 
     if (!take()) {
-        return endOfFile();
+        return false;
     }
     std::int32_t announced = 0;
     if (!parseNumber(token, announced, 0, 254)) {
-        errorText = "Number of outstations out-of-range";
-        return false;
+        return items.fail("Number of outstations out-of-range");
     }
 
     while (getNumberOfOutstations() < announced) {
         // A file that ends before every announced outstation was read is not a configuration.
         if (!tokenizer.hasMoreTokens()) {
-            return endOfFile();
+            return items.fail(LCC::kUnexpectedEndText);
         }
         auto outstation = std::make_unique<StaticOutstation>(this);
         if (!outstation->read(tokenizer, errorText, ipFlag, lccIpFlag)) {

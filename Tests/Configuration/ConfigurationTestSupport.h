@@ -78,6 +78,16 @@ private:
     bool m_draining = false;
 };
 
+// The entries a posted or a sent message leaves in a RecordingQueue.
+inline RecordingQueue::Entry posted(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    return {id, wParam, lParam, false};
+}
+inline RecordingQueue::Entry sent(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    return {id, wParam, lParam, true};
+}
+
 inline std::ostream& operator<<(std::ostream& out, const RecordingQueue::Entry& entry)
 {
     return out << "{0x" << std::hex << entry.id << std::dec << ", " << entry.wParam << ", "

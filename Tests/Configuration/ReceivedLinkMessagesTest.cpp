@@ -34,6 +34,7 @@
 #include "Utility/FileTokenizer.h"
 
 using configuration_test::dataFolder;
+using configuration_test::posted;
 using configuration_test::RecordingQueue;
 using Entry = RecordingQueue::Entry;
 
@@ -41,11 +42,6 @@ namespace {
 
 constexpr std::uint8_t kLcc = 2;
 constexpr std::uint8_t kTransponder = 5;
-
-Entry posted(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    return {id, wParam, lParam, false};
-}
 
 // A received message as the router hands it over: made from its bytes and decoded.
 template <class Message, class... Arguments>

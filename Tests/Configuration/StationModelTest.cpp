@@ -13,20 +13,13 @@
 #include "Utility/FileTokenizer.h"
 
 using configuration_test::dataFolder;
+using configuration_test::posted;
 using configuration_test::RecordingQueue;
 using configuration_test::ScratchFolder;
+using configuration_test::sent;
 using Entry = RecordingQueue::Entry;
 
 namespace {
-
-Entry posted(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    return {id, wParam, lParam, false};
-}
-Entry sent(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    return {id, wParam, lParam, true};
-}
 
 // One outstation entry of a configuration file with the given address text and algorithm
 // parameter line.

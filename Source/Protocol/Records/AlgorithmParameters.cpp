@@ -52,8 +52,7 @@ bool AlgorithmParameters::read(FileTokenizer& tokenizer, std::string& errorText)
         const std::string prefix = "Algorithm " + intToString(algorithm);
         std::int32_t length = 0;
         if (!items.number(length, 0, 255, prefix + " data length not found",
-                          prefix + " data length out-of-range",
-                          prefix + " data length not found")) {
+                          prefix + " data length out-of-range")) {
             return false;
         }
         ByteSequence& parameters = m_parameters[static_cast<std::size_t>(algorithm - 1)];
@@ -61,8 +60,7 @@ bool AlgorithmParameters::read(FileTokenizer& tokenizer, std::string& errorText)
         for (int parameter = 1; parameter <= length; ++parameter) {
             const std::string item = prefix + " parameter " + intToString(parameter);
             std::int32_t value = 0;
-            if (!items.number(value, 0, 255, item + " not found", item + " out-of-range",
-                              item + " not found")) {
+            if (!items.number(value, 0, 255, item + " not found", item + " out-of-range")) {
                 return false;
             }
             parameters.append(static_cast<std::uint8_t>(value));

@@ -109,16 +109,16 @@ bool CommonConfiguration::read(FileTokenizer& tokenizer, std::string& errorText)
     errorText.clear();
     RecordItemReader items(tokenizer, errorText);
     if (!items.number(m_maximumPresenceTime, 1, 24, "Maximum presence time not found",
-                      "Maximum presence time out-of-range", "Maximum presence time not found") ||
+                      "Maximum presence time out-of-range") ||
         !items.number(m_maximumAbsenceTime, 5, 250, "Maximum absence time not found",
-                      "Maximum absence time out-of-range", "Maximum absence time not found") ||
+                      "Maximum absence time out-of-range") ||
         !items.number(m_oalLoggingControl, 0, 7, "OAL logging control not found",
-                      "OAL logging control out-of-range", "OAL logging control not found") ||
+                      "OAL logging control out-of-range") ||
         !items.number(m_vehicleDataReportingTime, 1, 240, "Vehicle data reporting time not found",
                       "Vehicle data reporting time out-of-range",
                       "Vehicle reporting time not found") ||
         !items.number(m_alertRepeatTime, 1, 240, "Alert repeat time not found",
-                      "Alert repeat time out-of-range", "Alert repeat time not found")) {
+                      "Alert repeat time out-of-range")) {
         return false;
     }
 
@@ -139,10 +139,8 @@ bool CommonConfiguration::read(FileTokenizer& tokenizer, std::string& errorText)
     // Both thresholds are kept whatever the flag; it only decides whether they are device data.
     return items.number(m_loopPairFaultDetectionThreshold, 1, 32,
                         "Loop pair fault detection threshold not found",
-                        "Loop pair fault detection threshold out-of-range",
-                        "Loop pair fault detection threshold not found") &&
+                        "Loop pair fault detection threshold out-of-range") &&
            items.number(m_loopPairFaultClearanceThreshold, 1, 32,
                         "Loop pair fault clearance threshold not found",
-                        "Loop pair fault clearance threshold out-of-range",
-                        "Loop pair fault clearance threshold not found");
+                        "Loop pair fault clearance threshold out-of-range");
 }

@@ -115,8 +115,7 @@ bool LoopConfiguration::read(FileTokenizer& tokenizer, std::string& errorText)
     for (int loop = 1; loop <= kNumberOfLoops; ++loop) {
         const std::string prefix = "Loop configuration data byte " + intToString(loop);
         std::int32_t value = 0;
-        if (!items.number(value, 0, 255, prefix + " not found", prefix + " out-of-range",
-                          prefix + " not found")) {
+        if (!items.number(value, 0, 255, prefix + " not found", prefix + " out-of-range")) {
             return false;
         }
         m_loopBytes[static_cast<std::size_t>(loop - 1)] = static_cast<std::uint8_t>(value);

@@ -26,6 +26,12 @@ public:
     bool number(std::int32_t& value, std::int32_t minimum, std::int32_t maximum,
                 const std::string& notFoundMessage, const std::string& outOfRangeMessage,
                 const std::string& endOfFileMessage);
+    // The same, with the not-found message also for the end of the file.
+    bool number(std::int32_t& value, std::int32_t minimum, std::int32_t maximum,
+                const std::string& notFoundMessage, const std::string& outOfRangeMessage)
+    {
+        return number(value, minimum, maximum, notFoundMessage, outOfRangeMessage, notFoundMessage);
+    }
 
     bool fail(const std::string& message)
     {

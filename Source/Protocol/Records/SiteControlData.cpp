@@ -104,8 +104,7 @@ bool SiteControlData::read(FileTokenizer& tokenizer, std::string& errorText)
     for (int site = 1; site <= kNumberOfSites; ++site) {
         const std::string prefix = "Outstation site control data byte " + intToString(site);
         std::int32_t value = 0;
-        if (!items.number(value, 0, 127, prefix + " not found", prefix + " out-of-range",
-                          prefix + " not found")) {
+        if (!items.number(value, 0, 127, prefix + " not found", prefix + " out-of-range")) {
             return false;
         }
         m_siteBytes[static_cast<std::size_t>(site - 1)] = static_cast<std::uint8_t>(value);

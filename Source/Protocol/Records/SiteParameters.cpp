@@ -95,20 +95,17 @@ bool SiteParameters::read(FileTokenizer& tokenizer, std::string& errorText,
         std::int32_t lanes = 0;
         // "Oustation" as the system has always spelt it.
         if (!items.number(spacing, 0, 255, "Outstation loop spacing not found",
-                          "Oustation loop spacing out-of-range",
-                          "Outstation loop spacing not found")) {
+                          "Oustation loop spacing out-of-range")) {
             return false;
         }
         m_sites[site].loopSpacing = static_cast<std::uint8_t>(spacing);
         if (!items.number(length, 0, 255, "Outstation loop length not found",
-                          "Outstation loop length out-of-range",
-                          "Outstation loop length not found")) {
+                          "Outstation loop length out-of-range")) {
             return false;
         }
         m_sites[site].loopLength = static_cast<std::uint8_t>(length);
         if (!items.number(lanes, 0, 255, "Outstation number of lanes not found",
-                          "Outstation number of lanes out-of-range",
-                          "Outstation number of lanes not found")) {
+                          "Outstation number of lanes out-of-range")) {
             return false;
         }
         m_sites[site].numberOfLanes = static_cast<std::uint8_t>(lanes);
