@@ -4,7 +4,6 @@
 #include <deque>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "MultiThread/Lock.h"
 #include "MultiThread/ThreadSafeQueue.h"

@@ -7,32 +7,6 @@
 
 #include "MultiThread/Lock.h"
 
-namespace threadsafe_detail {
-
-// Moves the elements the predicate picks out of items, keeping the order of both parts. Every
-// element is judged before any moves, so a predicate that throws leaves the items as they were.
-template <typename T, typename Predicate>
-std::vector<T> removeIfKeepingOrder(std::deque<T>& items, Predicate& pick)
-{
-    std::vector<bool> picked;
-    picked.reserve(items.size());
-    for (const T& item : items)
-        picked.push_back(static_cast<bool>(pick(item)));
-    std::vector<T> removed;
-    std::deque<T> kept;
-    std::size_t index = 0;
-    for (T& item : items) {
-        if (picked[index++])
-            removed.push_back(std::move(item));
-        else
-            kept.push_back(std::move(item));
-    }
-    items.swap(kept);
-    return removed;
-}
-
-}  // namespace threadsafe_detail
-
 // First-in first-out queue; every operation holds the queue's lock for its whole length and never
 // waits for an element. Elements are held by value (pointers are not owned).
 template <typename T>
@@ -109,12 +83,27 @@ public:
 
     // Removes every element the predicate picks, keeping the order of the rest, in one locked step;
     // returns the removed elements in queue order so the caller can report them after the lock.
-    // The predicate must not use this queue.
+    // The predicate must not use this queue. Every element is judged before any moves, so a
+    // predicate that throws leaves the queue as it was.
     template <typename Predicate>
     std::vector<T> removeIf(Predicate pick)
     {
         Lock lock(m_guard);
-        return threadsafe_detail::removeIfKeepingOrder(m_items, pick);
+        std::vector<bool> picked;
+        picked.reserve(m_items.size());
+        for (const T& item : m_items)
+            picked.push_back(static_cast<bool>(pick(item)));
+        std::vector<T> removed;
+        std::deque<T> kept;
+        std::size_t index = 0;
+        for (T& item : m_items) {
+            if (picked[index++])
+                removed.push_back(std::move(item));
+            else
+                kept.push_back(std::move(item));
+        }
+        m_items.swap(kept);
+        return removed;
     }
 
 protected:

@@ -42,15 +42,10 @@ void reportAssertion(const char* expression, const char* file, int line)
     report(assertionText(expression, file, line));
 }
 
-std::string threadExceptionText(std::uint32_t threadId, const char* what)
-{
-    return "Exception in worker thread " + std::to_string(threadId) + ": " +
-           (what != nullptr ? what : "unknown exception");
-}
-
 void reportThreadException(std::uint32_t threadId, const char* what)
 {
-    report(threadExceptionText(threadId, what));
+    report("Exception in worker thread " + std::to_string(threadId) + ": " +
+           (what != nullptr ? what : "unknown exception"));
 }
 
 AssertionHook setAssertionHook(AssertionHook hook)

@@ -13,11 +13,9 @@ namespace platform {
 void reportAssertion(const char* expression, const char* file, int line);
 
 // An exception that reached the catch boundary of a worker thread: reported like an assertion
-// (standard error and the hook). `what` may be null when the exception was not a std::exception.
+// (standard error and the hook) as "Exception in worker thread N: what"; `what` may be null when
+// the exception was not a std::exception ("unknown exception").
 void reportThreadException(std::uint32_t threadId, const char* what);
-
-// "Exception in worker thread N: what" ("unknown exception" when what is null).
-std::string threadExceptionText(std::uint32_t threadId, const char* what);
 
 // The text of one report: "Assertion failed: expr, file F, line N".
 std::string assertionText(const char* expression, const char* file, int line);

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <initializer_list>
 
 #include "Script/KeywordsInfo.h"
 #include "Script/ScriptException.h"
@@ -276,7 +275,6 @@ void ScriptLexer::appendToken(std::int32_t kind, std::string text, std::int32_t 
 {
     m_tokens.emplace_back(kind, std::move(text), std::move(m_pendingSource), value, mask);
     m_pendingSource.clear();
-    m_lineComplete = kind == TokenEndOfLine;
 }
 
 void ScriptLexer::restOfLine(const std::string& line, std::size_t position)
@@ -404,7 +402,6 @@ bool ScriptLexer::tokenise(const std::string& line)
 {
     m_tokens.clear();
     m_pendingSource.clear();
-    m_lineComplete = false;
     const bool result = scan(line);
     appendToken(TokenEndOfLine);
     rewind();
@@ -413,13 +410,10 @@ bool ScriptLexer::tokenise(const std::string& line)
 
 bool ScriptLexer::tokeniseContinuation(const std::string& line)
 {
-    if (!m_tokens.empty() && m_tokens.back().getKind() == TokenContinuation) {
+    if (!m_tokens.empty() && m_tokens.back().getKind() == TokenContinuation)
         m_tokens.pop_back();
-    } else {
+    else
         m_tokens.clear();
-        m_pendingSource.clear();
-        m_lineComplete = false;
-    }
     m_pendingSource.clear();
     const bool result = scan(line);
     if (m_tokens.empty() || m_tokens.back().getKind() != TokenContinuation)

@@ -24,7 +24,10 @@ public:
     // ends in a continuation again.
     bool tokeniseContinuation(const std::string& line);
     // True when the last token appended was End of Line.
-    bool isLineComplete() const { return m_lineComplete; }
+    bool isLineComplete() const
+    {
+        return !m_tokens.empty() && m_tokens.back().getKind() == TokenEndOfLine;
+    }
 
     void rewind() { m_cursor = 0; }
     void advance()
@@ -54,5 +57,4 @@ private:
     std::vector<Token> m_tokens;
     std::size_t m_cursor = 0;
     std::string m_pendingSource;
-    bool m_lineComplete = false;
 };

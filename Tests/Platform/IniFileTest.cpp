@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -15,22 +13,13 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void writeRaw(const std::string& text)
-    {
-        std::ofstream out(m_file, std::ios::binary);
-        out << text;
-    }
-    std::string readRaw()
-    {
-        std::ifstream in(m_file, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void writeRaw(const std::string& text) { m_temporary.write(kName, text); }
+    std::string readRaw() { return m_temporary.read(kName); }
 
     testsupport::TemporaryFolder m_temporary{"vesk-inifile"};
     const std::filesystem::path m_folder = m_temporary.path();
-    const std::filesystem::path m_file = m_folder / "Vesk.INI";
+    static constexpr const char* kName = "Vesk.INI";
+    const std::filesystem::path m_file = m_folder / kName;
 };
 
 TEST_F(IniFileTest, MissingFileReadsDefaults)
