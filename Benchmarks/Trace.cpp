@@ -8,37 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Comms/Trace/SDLCLogger.h"
 #include "Comms/Trace/SDLCParser.h"
 #include "Protocol/Frames/SDLCFrame.h"
+#include "Support/TemporaryFolder.h"
 #include "Utility/Checksums.h"
 #include "Utility/FileTokenizer.h"
 
 namespace {
 
-std::filesystem::path benchmarkFolder()
-{
-    std::random_device random;
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("vesk-trace-bench-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-class FolderGuard {
-public:
-    FolderGuard() : path(benchmarkFolder()) {}
-    ~FolderGuard()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
+using testsupport::TemporaryFolder;
 
 // A typical exchange: an I-frame command with a 20-byte I-field and its RR reply.
 SDLCFrame infoFrame()
@@ -52,8 +34,8 @@ SDLCFrame infoFrame()
 
 void BM_TraceLinesWritten(benchmark::State& state)
 {
-    FolderGuard folder;
-    SDLCLogger logger((folder.path / "bench.mtr").string(), true);
+    TemporaryFolder folder{"vesk-trace-bench"};
+    SDLCLogger logger((folder.path() / "bench.mtr").string(), true);
     logger.setSizeLimit(state.range(0) != 0);
     const SDLCFrame command = infoFrame();
     const SDLCFrame reply(5, true, FrameType::RR, 4, 0);
@@ -75,13 +57,13 @@ struct TraceFile {
 
 const TraceFile& traceOf(std::size_t infoLength)
 {
-    static FolderGuard folder;
+    static TemporaryFolder folder{"vesk-trace-bench"};
     static std::map<std::size_t, TraceFile> files;
     TraceFile& file = files[infoLength];
     if (!file.name.empty()) {
         return file;
     }
-    file.name = (folder.path / ("info" + std::to_string(infoLength) + ".mtr")).string();
+    file.name = (folder.path() / ("info" + std::to_string(infoLength) + ".mtr")).string();
     std::ofstream out(file.name, std::ios::binary);
     static const char kDigits[] = "0123456789ABCDEF";
     std::string line;

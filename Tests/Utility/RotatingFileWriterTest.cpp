@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "Platform/Clock.h"
+#include "Support/TemporaryFolder.h"
 
 namespace {
 
@@ -36,28 +34,15 @@ RotatingFileWriter::Options options(bool sizeCheckCreatesFile = false,
 
 class RotatingFileWriterTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("vesk-writer-" + std::to_string(::getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::string path(const std::string& name) const { return (m_folder / name).string(); }
-    std::string read(const std::string& name) const
-    {
-        std::ifstream in(m_folder / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string path(const std::string& name) const { return m_temporary.file(name); }
+    std::string read(const std::string& name) const { return m_temporary.read(name); }
     void write(const std::string& name, const std::string& text) const
     {
-        std::ofstream(m_folder / name, std::ios::binary) << text;
+        m_temporary.write(name, text);
     }
 
-    std::filesystem::path m_folder;
+    testsupport::TemporaryFolder m_temporary{"vesk-writer"};
+    const std::filesystem::path m_folder = m_temporary.path();
 };
 
 TEST_F(RotatingFileWriterTest, OpensOnceAndAppendsEveryRecordWhole)

@@ -1,6 +1,5 @@
 #include "Comms/LAPB/CommsDriverLAPB.h"
 
-#include <cstdio>
 #include <system_error>
 
 #include "Comms/Adapters/SccDevice.h"
@@ -10,6 +9,7 @@
 #include "Platform/Clock.h"
 #include "Protocol/Frames/MessagePacketizer.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
+#include "Utility/TextHelpers.h"
 
 namespace {
 
@@ -36,13 +36,6 @@ bool endsMessage(const ByteSequence& payload)
         return true;
     std::uint8_t finalCode = 0;
     return !MessagePacketizer::isContinuationCode(payload[kHeaderFormCodeIndex], finalCode);
-}
-
-std::string hexByte(std::uint8_t value)
-{
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
 }
 
 }  // namespace
@@ -146,7 +139,7 @@ void CommsDriverLAPB::queueRawMessage(const ByteSequence& message, std::uint8_t 
             m_logger->logSystem(
                 "LAPB MESSAGE TOO LONG",
                 "A message of " + std::to_string(message.size()) + " bytes for LCC " +
-                    hexByte(m_lccAddress) + " does not fit in one I-frame of at most " +
+                    byteToHex(m_lccAddress) + " does not fit in one I-frame of at most " +
                     std::to_string(SDLCFrame::kMaxInfoFieldSize) + " bytes and was not sent.\r\n");
         }
         return;
@@ -628,7 +621,7 @@ void CommsDriverLAPB::discardQueues(const char* occasion)
     m_logger->logSystem("LAPB MESSAGES DISCARDED",
                         std::to_string(messages) + " message(s) in " + std::to_string(packets) +
                             " packet(s) waiting to be sent or acknowledged on the link to LCC " +
-                            hexByte(m_lccAddress) + " were discarded " + occasion + ".\r\n");
+                            byteToHex(m_lccAddress) + " were discarded " + occasion + ".\r\n");
 }
 
 void CommsDriverLAPB::countLinkError()
@@ -645,10 +638,8 @@ void CommsDriverLAPB::logAdapterError(bool receiving)
     const std::uint32_t code = adapter->takeLastError();
     if (code == 0 || !m_logger)
         return;
-    char number[16];
-    std::snprintf(number, sizeof number, "%04X", code);
-    const std::string detail = std::string(receiving ? "RX; ERROR " : "TX; ERROR ") + number +
-                               "H, " + systemErrorText(code);
+    const std::string detail = std::string(receiving ? "RX; ERROR " : "TX; ERROR ") +
+                               formatUnsigned(code, 16, 4) + "H, " + systemErrorText(code);
     m_logger->log(receiving ? LogType::RxFailure : LogType::TxError,
                   receiving ? "RX Error" : "TX Error", detail, PrecisionTimestamp());
 }

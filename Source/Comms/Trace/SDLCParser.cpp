@@ -549,23 +549,15 @@ bool SDLCParser::parseTraceTimestamp(const std::string& token, PrecisionTimestam
     return true;
 }
 
-bool SDLCParser::appendHexBytes(std::string_view text, std::vector<std::uint8_t>& out)
-{
-    const std::size_t kept = out.size();
-    out.resize(kept + text.size() / 2);
-    const std::ptrdiff_t count = decodeHex(text, out.data() + kept);
-    out.resize(count < 0 ? kept : kept + static_cast<std::size_t>(count));
-    return count >= 0;
-}
-
 bool SDLCParser::parseHexBytes(const std::string& text, ByteSequence& bytes)
 {
-    std::vector<std::uint8_t> decoded;
-    if (!appendHexBytes(text, decoded)) {
+    std::vector<std::uint8_t> decoded(text.size() / 2);
+    const std::ptrdiff_t count = decodeHex(text, decoded.data());
+    if (count < 0) {
         bytes.clear();
         return false;
     }
-    bytes.assign(decoded.data(), decoded.size());
+    bytes.assign(decoded.data(), static_cast<std::size_t>(count));
     return true;
 }
 

@@ -66,8 +66,6 @@ public:
     // Two hex digits per byte, groups separated by blanks or tabs. False for an odd group or a
     // character that is not a hex digit.
     static bool parseHexBytes(const std::string& text, ByteSequence& bytes);
-    // The same, appending to out; on failure out is left as it was.
-    static bool appendHexBytes(std::string_view text, std::vector<std::uint8_t>& out);
     // Every short type name the trace writer writes, and "INVALID_FRAME".
     static bool parseFrameTypeName(const std::string& name, FrameType& type);
 
