@@ -24,6 +24,7 @@
 #include "Protocol/Outstation/TrafficData.h"
 #include "Protocol/Outstation/VehicleData.h"
 #include "Protocol/StationModelLookup.h"
+#include "Support/StationModelFakes.h"
 
 namespace {
 
@@ -357,41 +358,6 @@ TEST(MessageTableTest, FactoriesBuildTheirRowsClass)
 
 namespace {
 
-class FakeOutstation : public OutstationLookup {
-public:
-    explicit FakeOutstation(ByteSequence algorithm2) : m_algorithm2(std::move(algorithm2)) {}
-    ByteSequence getAlgorithmParameterBytes(int index) const override
-    {
-        return index == 2 ? m_algorithm2 : ByteSequence();
-    }
-
-private:
-    ByteSequence m_algorithm2;
-};
-
-class FakeTransponder : public TransponderLookup {
-public:
-    const OutstationLookup* configured = nullptr;
-    const OutstationLookup* simulated = nullptr;
-    const OutstationLookup* findStaticOutstation(std::uint8_t) const override { return configured; }
-    const OutstationLookup* findSimOutstation(std::uint8_t) const override { return simulated; }
-};
-
-class FakeLcc : public LccLookup {
-public:
-    const TransponderLookup* configured = nullptr;
-    const TransponderLookup* simulated = nullptr;
-    std::uint8_t getLccAddress() const override { return 0x0A; }
-    const TransponderLookup* findTransponder(std::uint8_t address) const override
-    {
-        return address == 5 ? configured : nullptr;
-    }
-    const TransponderLookup* findSimTransponder(std::uint8_t address) const override
-    {
-        return address == 6 ? simulated : nullptr;
-    }
-};
-
 // A stand-in LCC-link class recording what its factory gave it.
 class StubToLcc : public InstToLcc {
 public:
@@ -428,7 +394,7 @@ const Stub* as(const std::unique_ptr<DraskMessage>& message)
 
 TEST(MessageTableTest, LinkFlagFactoryFollowsTheMode)
 {
-    const FakeLcc lcc;
+    const testsupport::FakeLcc lcc;
     const ByteSequence bytes({0x10, 0x01});
     MessageDecoder decoder(bytes, &lcc);
 
@@ -445,14 +411,14 @@ TEST(MessageTableTest, LinkFlagFactoryFollowsTheMode)
 
 TEST(MessageTableTest, TrafficDataFactoriesTakeTheLaneCountOfTheMode)
 {
-    const FakeOutstation threeLanes(ByteSequence({0x07, 0x03}));
-    const FakeOutstation twoLanes(ByteSequence({0x07, 0x02}));
-    FakeTransponder transponder;
-    transponder.configured = &threeLanes;
-    transponder.simulated = &twoLanes;
-    FakeLcc lcc;
-    lcc.configured = &transponder;
-    lcc.simulated = &transponder;
+    const testsupport::FakeOutstation threeLanes(ByteSequence({0x07, 0x03}));
+    const testsupport::FakeOutstation twoLanes(ByteSequence({0x07, 0x02}));
+    testsupport::FakeTransponder transponder;
+    transponder.configured[0x01] = &threeLanes;
+    transponder.simulated[0x01] = &twoLanes;
+    testsupport::FakeLcc lcc;
+    lcc.configured[5] = &transponder;
+    lcc.simulated[6] = &transponder;
     const ByteSequence traffic({0xB6, 0x01, 0x00});
 
     MessageDecoder onTransponder(traffic, &transponder);

@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
+#include "Protocol/Transponder/LinkMessageKinds.h"
+
 namespace {
-
-struct CodePair {
-    std::uint8_t finalCode;
-    std::uint8_t continuationCode;
-};
-
-constexpr CodePair kContinuationCodes[] = {
-    {0x1D, 0x1C}, {0x23, 0x22}, {0x25, 0x24}, {0x39, 0x38},
-    {0x4A, 0x49}, {0xB2, 0xB3}, {0xB4, 0xB5}, {0xB6, 0xB7},
-};
 
 constexpr std::uint8_t kMoreFlag = 0x80;
 
@@ -103,18 +95,19 @@ bool MessagePacketizer::nextPacket(ByteSequence& packet)
 
 std::uint8_t MessagePacketizer::continuationCode(std::uint8_t code)
 {
-    for (const CodePair& pair : kContinuationCodes) {
-        if (pair.finalCode == code)
-            return pair.continuationCode;
+    for (const LinkKindRow& kind : kLinkKindRows) {
+        if (kind.code == code)
+            return kind.continuation;
     }
     return code;
 }
 
 bool MessagePacketizer::isContinuationCode(std::uint8_t code, std::uint8_t& finalCode)
 {
-    for (const CodePair& pair : kContinuationCodes) {
-        if (pair.continuationCode == code) {
-            finalCode = pair.finalCode;
+    for (const LinkKindRow& kind : kLinkKindRows) {
+        // A kind without a continuation code of its own names its code there.
+        if (kind.continuation == code && kind.continuation != kind.code) {
+            finalCode = kind.code;
             return true;
         }
     }
