@@ -100,7 +100,6 @@ public:
     std::int32_t getVa() const { return static_cast<std::int32_t>(m_window.va()); }
     std::int32_t getVr() const { return static_cast<std::int32_t>(m_window.vr()); }
     std::int32_t getRetryCount() const { return m_retryCount.load(); }
-    FrameRejectReason frameRejectReason() const { return m_frameRejectReason.load(); }
     std::int32_t getFrameRejectReason() const
     {
         return static_cast<std::int32_t>(m_frameRejectReason.load());
