@@ -267,8 +267,12 @@ std::string runInNamespaces(int flags, std::string (*body)())
         ::close(channel[0]);
         std::string verdict;
         if (::unshare(flags) != 0) {
-            verdict =
-                std::string("SKIP new namespaces are not permitted here: ") + std::strerror(errno);
+            // EINVAL: the child has threads of its own (a sanitizer's), which a new user
+            // namespace does not allow.
+            const int error = errno;
+            verdict = std::string("SKIP new namespaces are not permitted here: ") +
+                      std::strerror(error) +
+                      (error == EINVAL ? " (the process has more than one thread)" : "");
         } else {
             verdict = body();
         }
