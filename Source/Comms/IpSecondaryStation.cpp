@@ -4,11 +4,11 @@
 
 #include "Comms/CommsStatistics.h"
 #include "Comms/Ip/IpMessagePacketizer.h"
-#include "Comms/IpLocalAddress.h"
 #include "MultiThread/Lock.h"
 #include "Platform/Assert.h"
 #include "Platform/Clock.h"
 #include "Platform/DebugTrace.h"
+#include "Utility/NetAdapterInfo.h"
 #include "Utility/Signaller.h"
 
 IpSecondaryStation::IpSecondaryStation(std::string endpoint, std::uint8_t address,
@@ -74,7 +74,7 @@ bool IpSecondaryStation::addLocalAddress(std::int32_t adapterPosition, const std
 {
     std::uint32_t context = 0;
     const bool added =
-        iplocal::addAddress(adapterPosition, ipAddress, subnetMask, context, message);
+        addIpAddressToAdapter(adapterPosition, ipAddress, subnetMask, context, message);
     if (added) {
         std::lock_guard<std::mutex> lock(m_localMutex);
         m_localAddress = localAddress;
@@ -92,7 +92,7 @@ bool IpSecondaryStation::removeLocalAddress()
     }
     if (context == 0)
         return false;
-    const bool removed = iplocal::deleteAddress(context);
+    const bool removed = deleteIpAddress(context);
     if (removed) {
         // Forgotten once gone, so that a second removal cannot take an address added since.
         std::lock_guard<std::mutex> lock(m_localMutex);

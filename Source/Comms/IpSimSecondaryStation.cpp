@@ -4,11 +4,11 @@
 
 #include "Comms/CommsStatistics.h"
 #include "Comms/Ip/IpMessagePacketizer.h"
-#include "Comms/IpLocalAddress.h"
 #include "MultiThread/Lock.h"
 #include "Platform/Assert.h"
 #include "Platform/Clock.h"
 #include "Platform/DebugTrace.h"
+#include "Utility/NetAdapterInfo.h"
 #include "Utility/Signaller.h"
 
 IpSimSecondaryStation::IpSimSecondaryStation(std::string endpoint, std::uint8_t address,
@@ -42,7 +42,7 @@ IpSimSecondaryStation::~IpSimSecondaryStation()
         m_adapterContext = 0;
     }
     if (context != 0)
-        iplocal::deleteAddress(context);
+        deleteIpAddress(context);
 }
 
 // ---- Calls from any thread ------------------------------------------------------------------
@@ -96,7 +96,7 @@ bool IpSimSecondaryStation::addLocalAddress(std::int32_t adapterPosition,
 {
     std::uint32_t context = 0;
     const bool added =
-        iplocal::addAddress(adapterPosition, ipAddress, subnetMask, context, message);
+        addIpAddressToAdapter(adapterPosition, ipAddress, subnetMask, context, message);
     if (added) {
         std::lock_guard<std::mutex> lock(m_localMutex);
         m_adapterContext = context;
@@ -113,7 +113,7 @@ bool IpSimSecondaryStation::removeLocalAddress()
     }
     if (context == 0)
         return false;
-    const bool removed = iplocal::deleteAddress(context);
+    const bool removed = deleteIpAddress(context);
     if (removed) {
         std::lock_guard<std::mutex> lock(m_localMutex);
         if (m_adapterContext == context)

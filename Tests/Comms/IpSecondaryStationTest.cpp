@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "Comms/IpLocalAddress.h"
 #include "Comms/IpSecondaryStation.h"
 #include "Comms/OwnedServices.h"
 #include "IpStationTestSupport.h"
@@ -302,38 +301,25 @@ TEST_F(IpSecondaryStationTest, TenBytesThenSilenceGoUnframedAndTheLinkIsRebuilt)
 
 TEST_F(IpSecondaryStationTest, LocalAddressIsKeptOnlyWhenTheAdditionSucceeded)
 {
-    bool succeed = false;
-    std::vector<std::uint32_t> removed;
-    const auto previous = iplocal::setHooks(
-        {[&](std::int32_t, const std::string&, const std::string&, std::uint32_t& context,
-             std::string& message) {
-             if (!succeed) {
-                 message = "ERROR --- Unable to add ip address to adaptor, The adapter does not "
-                           "exist";
-                 return false;
-             }
-             context = 41;
-             return true;
-         },
-         [&](std::uint32_t context) {
-             removed.push_back(context);
-             return true;
-         }});
+    platform::ScopedFakeIpHelper helper;  // no adapters yet
     auto station = makeStation();
     std::string message;
     EXPECT_FALSE(station->addLocalAddress(0, "10.1.1.1", "255.255.255.0", "10.1.1.1", message));
-    EXPECT_NE(message.find("does not exist"), std::string::npos);
+    EXPECT_EQ(message, "ERROR --- Unable to add ip address to adaptor, The adapter does not exist");
     EXPECT_EQ(station->getLocalAddress(), "0.0.0.0");
     EXPECT_FALSE(station->removeLocalAddress());
 
-    succeed = true;
-    EXPECT_TRUE(station->addLocalAddress(0, "127.0.0.9", "255.0.0.0", "127.0.0.9", message));
+    helper.fake.setAdapters(iptest::fakeAdapters(1));
+    EXPECT_TRUE(station->addLocalAddress(0, "127.0.0.9:10001", "255.0.0.0", "127.0.0.9", message));
     EXPECT_TRUE(message.empty());
     EXPECT_EQ(station->getLocalAddress(), "127.0.0.9");
+    const std::uint32_t context = station->getAdapterContext();
+    EXPECT_NE(context, 0u);
+    ASSERT_EQ(helper.fake.addCalls().size(), 1u);
+    EXPECT_EQ(helper.fake.addCalls()[0].address, makeIpAddress(127, 0, 0, 9));
     EXPECT_TRUE(station->removeLocalAddress());
     EXPECT_FALSE(station->removeLocalAddress());
-    EXPECT_EQ(removed, std::vector<std::uint32_t>{41});
-    iplocal::setHooks(previous);
+    EXPECT_EQ(helper.fake.deleteCalls(), std::vector<std::uint32_t>{context});
 
     // The bound station connects from its local address.
     connect(*station);

@@ -274,3 +274,29 @@ TEST_F(IpSimSecondaryStationTest, StationThreadRunsTheCycleAndEndsWithTheLinkDow
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IpSimSecondaryStationAddressTest, OwnAddressIsAddedAndRemovedWithTheStation)
+{
+    platform::ScopedFakeIpHelper helper;
+    helper.fake.setAdapters(iptest::fakeAdapters(2));
+    OwnedServices services;
+    std::string message;
+    {
+        IpSimSecondaryStation station("10.2.0.7:10001", 7, nullptr, services);
+        EXPECT_TRUE(station.addLocalAddress(1, "10.2.0.7:10001", "255.255.0.0", message));
+        EXPECT_TRUE(message.empty());
+        ASSERT_EQ(helper.fake.addCalls().size(), 1u);
+        EXPECT_EQ(helper.fake.addCalls()[0].interfaceIndex, 2u);
+        EXPECT_EQ(helper.fake.heldCount(), 1u);
+    }
+    EXPECT_EQ(helper.fake.heldCount(), 0u);  // the station took its address with it
+
+    IpSimSecondaryStation refused("10.2.0.8:10001", 8, nullptr, services);
+    EXPECT_FALSE(refused.addLocalAddress(5, "10.2.0.8", "255.255.0.0", message));
+    EXPECT_EQ(message, "ERROR --- Unable to add ip address to adaptor, The adapter does not exist");
+    EXPECT_FALSE(refused.removeLocalAddress());
+}
+
+}  // namespace

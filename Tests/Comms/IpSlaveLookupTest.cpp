@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "Comms/IpLocalAddress.h"
 #include "Comms/IpSimSlaveLookup.h"
 #include "Comms/IpSlaveLookup.h"
 #include "Comms/OwnedServices.h"
@@ -62,39 +61,22 @@ public:
     std::string gateway = "127.0.0.21";
 };
 
-// Records every address addition; fails those it is told to.
-struct AdapterHooks {
-    AdapterHooks()
-    {
-        previous = iplocal::setHooks(
-            {[this](std::int32_t position, const std::string& ip, const std::string& mask,
-                    std::uint32_t& context, std::string& message) {
-                 added.push_back(ip + "/" + mask + "@" + std::to_string(position));
-                 if (ip == failing) {
-                     message = "ERROR --- Unable to add ip address to adaptor, The user attempting "
-                               "to make the function call is not an administrator";
-                     return false;
-                 }
-                 context = static_cast<std::uint32_t>(added.size());
-                 return true;
-             },
-             [this](std::uint32_t context) {
-                 removed.push_back(context);
-                 return true;
-             }});
-    }
-    ~AdapterHooks() { iplocal::setHooks(previous); }
-    iplocal::Hooks previous;
-    std::vector<std::string> added;
-    std::vector<std::uint32_t> removed;
-    std::string failing;
-};
-
 class IpSlaveLookupTest : public ::testing::Test {
 protected:
     OwnedServices services;
     iptest::FakeIpRouter router;
-    AdapterHooks hooks;
+    IpSlaveLookupTest() { helper.fake.setAdapters(iptest::fakeAdapters(3)); }
+
+    std::vector<std::string> added() const
+    {
+        std::vector<std::string> calls;
+        for (const auto& call : helper.fake.addCalls())
+            calls.push_back(formatIpAddress(call.address) + "/" + formatIpAddress(call.mask) + "@" +
+                            std::to_string(call.interfaceIndex));
+        return calls;
+    }
+
+    platform::ScopedFakeIpHelper helper;
     FakeOutstations outstations;
 };
 
@@ -111,29 +93,30 @@ TEST_F(IpSlaveLookupTest, OneStationPerConfiguredOutstationKeyedByItsIpAddress)
     EXPECT_EQ(station->getAddress(), 3);
     EXPECT_EQ(station->getFrameKind(), 0);
     EXPECT_EQ(lookup.find("127.0.0.200:10001")->getAddress(), 200);
-    EXPECT_TRUE(hooks.added.empty());
+    EXPECT_TRUE(added().empty());
 }
 
 TEST_F(IpSlaveLookupTest, GatewaysAreAddedUnlessNoneAndFailuresComeBackAsProblems)
 {
     outstations.add(3, "127.0.0.3:10001", "0.0.0.0");
     outstations.add(4, "127.0.0.4:10001", "10.0.0.4");
-    outstations.add(5, "127.0.0.5:10001", "10.0.0.5");
-    hooks.failing = "10.0.0.5";
+    outstations.add(5, "127.0.0.5:10001", "10.0.0.500");  // no address: refused
     IpSlaveLookup lookup(services);
     const auto problems = lookup.createFromOutstations(outstations, &router, true, "127.0.0.9", 2);
-    EXPECT_EQ(hooks.added,
-              (std::vector<std::string>{"10.0.0.4/255.255.255.0@2", "10.0.0.5/255.255.255.0@2"}));
+    EXPECT_EQ(added(), std::vector<std::string>{"10.0.0.4/255.255.255.0@3"});
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0], "ERROR --- Unable to add ip address to adaptor, The user attempting to "
-                           "make the function call is not an administrator");
+    EXPECT_EQ(problems[0],
+              "ERROR --- Unable to add ip address to adaptor, One or more of the parameters is "
+              "invalid");
     EXPECT_EQ(lookup.size(), 3u);
     EXPECT_EQ(lookup.find("127.0.0.3:10001")->getLocalAddress(), "0.0.0.0");
     EXPECT_EQ(lookup.find("127.0.0.4:10001")->getLocalAddress(), "127.0.0.9");
     EXPECT_EQ(lookup.find("127.0.0.5:10001")->getLocalAddress(), "0.0.0.0");
 
+    const std::uint32_t context = lookup.find("127.0.0.4:10001")->getAdapterContext();
     lookup.removeAllLocalAddresses();
-    EXPECT_EQ(hooks.removed, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(helper.fake.deleteCalls(), std::vector<std::uint32_t>{context});
+    EXPECT_EQ(helper.fake.heldCount(), 0u);
 }
 
 TEST_F(IpSlaveLookupTest, DuplicateEndpointKeepsTheFirstStation)
@@ -160,7 +143,7 @@ TEST_F(IpSlaveLookupTest, OalModeKeysByOalAddressWithoutLocalAddresses)
     IpSlaveLookup lookup(services);
     EXPECT_TRUE(lookup.createFromConfiguration(outstations, &router).empty());
     EXPECT_EQ(lookup.endpoints(), std::vector<std::string>{"127.0.1.7:20000"});
-    EXPECT_TRUE(hooks.added.empty());
+    EXPECT_TRUE(added().empty());
 }
 
 TEST_F(IpSlaveLookupTest, LccLookupHoldsOneStationFramingWith8000)
@@ -175,11 +158,11 @@ TEST_F(IpSlaveLookupTest, LccLookupHoldsOneStationFramingWith8000)
     ASSERT_TRUE(station);
     EXPECT_EQ(station->getFrameKind(), 1);
     EXPECT_EQ(station->getAddress(), 0x0A);
-    EXPECT_EQ(hooks.added, std::vector<std::string>{"127.0.0.21/255.255.0.0@1"});
+    EXPECT_EQ(added(), std::vector<std::string>{"127.0.0.21/255.255.0.0@2"});
 
     lcc.gateway = "0.0.0.0";
     lookup.createFromLcc(lcc, &router, true, "127.0.0.21", 1);
-    EXPECT_EQ(hooks.added.size(), 1u);
+    EXPECT_EQ(added().size(), 1u);
 }
 
 TEST_F(IpSlaveLookupTest, AddInsertRemoveFind)

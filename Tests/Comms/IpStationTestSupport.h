@@ -12,6 +12,7 @@
 #include "Comms/Ip/IpFrameIntake.h"
 #include "Comms/Ip/IpMessagePacketizer.h"
 #include "Comms/IpRouterLink.h"
+#include "Platform/IpHelper.h"
 #include "Support/WaitFor.h"
 #include "Utility/ByteSequence.h"
 #include "Utility/Socket.h"
@@ -125,6 +126,21 @@ private:
     std::vector<Bad> m_bad;
     std::vector<ByteSequence> m_released;
 };
+
+// count adapters at list positions 0.., interface indexes 1.., named eth0...
+inline std::vector<platform::AdapterRecord> fakeAdapters(int count)
+{
+    std::vector<platform::AdapterRecord> adapters;
+    for (int i = 0; i < count; ++i) {
+        platform::AdapterRecord adapter;
+        adapter.name = "eth" + std::to_string(i);
+        adapter.description = adapter.name;
+        adapter.type = platform::kAdapterEthernet;
+        adapter.interfaceIndex = static_cast<std::uint32_t>(i + 1);
+        adapters.push_back(adapter);
+    }
+    return adapters;
+}
 
 inline std::string loopback(int host)
 {
