@@ -398,7 +398,6 @@ void IpSecondaryStation::dropConnection(bool reconnect)
     if (m_router)
         m_router->resetTimeouts();
     m_socket.close();
-    m_connected.store(false);
     m_linkTimer.stop();
     m_partialTimer.stop();
     handOverLeftovers();
@@ -408,9 +407,11 @@ void IpSecondaryStation::dropConnection(bool reconnect)
         m_transmit.clear();
     }
     m_unsent.store(0);
-    setState(Idle);
     if (reconnect)
         m_reconnectTimer.start();
+    // Last, so that whoever sees the link down sees the reconnect already timed.
+    setState(Idle);
+    m_connected.store(false);
     if (m_router)
         m_router->setIpConnected(m_endpoint, false);
 }
