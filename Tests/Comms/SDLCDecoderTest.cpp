@@ -25,7 +25,8 @@ struct Outcome {
 Outcome offerOutstation(SDLCDecoder& decoder, const SDLCFrame& frame)
 {
     Outcome outcome;
-    outcome.message = decoder.decodeOutstationFrame(frame, outcome.complete, outcome.bytes, nullptr);
+    outcome.message =
+        decoder.decodeOutstationFrame(frame, outcome.complete, outcome.bytes, nullptr);
     return outcome;
 }
 

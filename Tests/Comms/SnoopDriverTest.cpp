@@ -198,8 +198,8 @@ TEST_F(SnoopDriverTest, EachFrameKindIsLoggedThroughItsOwnFilter)
          LogType::HdlcUnnumberedFrame},
         {"DM", control(1, FrameType::DM), &SnoopDriver::setShowUnnumberedFrames,
          LogType::HdlcUnnumberedFrame},
-        {"UI", ui(255, {0x01, 0x17, 0x3B, 0x3B}),
-         &SnoopDriver::setShowUnnumberedInformationFrames, LogType::HdlcUnnumberedInformationFrame},
+        {"UI", ui(255, {0x01, 0x17, 0x3B, 0x3B}), &SnoopDriver::setShowUnnumberedInformationFrames,
+         LogType::HdlcUnnumberedInformationFrame},
     };
     adapter.setFill(50);
     for (const Case& c : cases) {
@@ -361,11 +361,11 @@ TEST_F(SnoopDriverTest, LinkStateFollowsTheLastFrameOfEachStation)
         bool connected;
     };
     const Case cases[] = {
-        {FrameType::RR, FrameType::RR, true},     {FrameType::SNRM, FrameType::UA, true},
-        {FrameType::UA, FrameType::RR, true},     {FrameType::DISC, FrameType::RR, true},
-        {FrameType::DM, FrameType::SNRM, true},   {FrameType::SNRM, FrameType::SNRM, false},
-        {FrameType::UA, FrameType::SNRM, false},  {FrameType::DISC, FrameType::UA, false},
-        {FrameType::RD, FrameType::RD, false},    {FrameType::RD, FrameType::UA, false},
+        {FrameType::RR, FrameType::RR, true},    {FrameType::SNRM, FrameType::UA, true},
+        {FrameType::UA, FrameType::RR, true},    {FrameType::DISC, FrameType::RR, true},
+        {FrameType::DM, FrameType::SNRM, true},  {FrameType::SNRM, FrameType::SNRM, false},
+        {FrameType::UA, FrameType::SNRM, false}, {FrameType::DISC, FrameType::UA, false},
+        {FrameType::RD, FrameType::RD, false},   {FrameType::RD, FrameType::UA, false},
         {FrameType::RD, FrameType::RR, true},
     };
     for (const Case& c : cases) {

@@ -76,8 +76,10 @@ bool SDLCDecoder::joinFrame(const SDLCFrame& frame, ByteSequence& bytes, bool ou
     return complete;
 }
 
-std::unique_ptr<DraskMessage> SDLCDecoder::decodeOutstationFrame(
-    const SDLCFrame& frame, bool& complete, ByteSequence& bytes, const OutstationLookup* outstation)
+std::unique_ptr<DraskMessage> SDLCDecoder::decodeOutstationFrame(const SDLCFrame& frame,
+                                                                 bool& complete,
+                                                                 ByteSequence& bytes,
+                                                                 const OutstationLookup* outstation)
 {
     ByteSequence message;
     if (!joinFrame(frame, message, true))
@@ -92,9 +94,9 @@ std::unique_ptr<DraskMessage> SDLCDecoder::decodeOutstationFrame(
     return decoded;
 }
 
-std::unique_ptr<DraskMessage> SDLCDecoder::decodeTransponderFrame(
-    const SDLCFrame& frame, bool& complete, ByteSequence& bytes,
-    const TransponderLookup* transponder)
+std::unique_ptr<DraskMessage>
+SDLCDecoder::decodeTransponderFrame(const SDLCFrame& frame, bool& complete, ByteSequence& bytes,
+                                    const TransponderLookup* transponder)
 {
     ByteSequence message;
     if (!joinFrame(frame, message, false))

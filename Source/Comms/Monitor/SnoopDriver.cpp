@@ -169,7 +169,8 @@ void SnoopDriver::listIncompleteMessages()
             texts.push_back(text);
     }
     if (texts.empty()) {
-        m_logger.logSystem("HDLC QUEUE EMPTY", "There are no incomplete messages in the HDLC queue");
+        m_logger.logSystem("HDLC QUEUE EMPTY",
+                           "There are no incomplete messages in the HDLC queue");
         return;
     }
     for (const std::string& text : texts)
@@ -380,13 +381,11 @@ void SnoopDriver::reportBadMessage(const SDLCFrame& frame, const ByteSequence& b
 {
     std::uint8_t address = 0;
     frame.getAddress(address);
-    const std::string text =
-        "Invalid message received from device " + byteToOctal(address) + ":\r\n" +
-        bytesToHex(bytes);
+    const std::string text = "Invalid message received from device " + byteToOctal(address) +
+                             ":\r\n" + bytesToHex(bytes);
     const std::uint64_t record =
         m_logger.log(LogType::BadMessage, "BAD MESSAGE RECEIVED", text, frame.getTimestamp());
-    m_alerts.addAlert(frame.getTimestamp(), "BAD MESSAGE", text, AlertCategory::BadMessage,
-                      record);
+    m_alerts.addAlert(frame.getTimestamp(), "BAD MESSAGE", text, AlertCategory::BadMessage, record);
 }
 
 void SnoopDriver::reportStation(const SDLCFrame& frame, bool linkUp, bool decoded)
