@@ -94,8 +94,9 @@ TEST(SnoopDriverReplayTest, RecordedTraceReplaysIntoTheStationModel)
     SnoopDriver driver(&adapter, &lcc, holder.services());
     driver.setTransponderLink(kTransponder);
     driver.clearQueue(false);
-    ASSERT_TRUE(driver.start());
-    ASSERT_TRUE(waitFor([&] { return !driver.isActive(); }));
+    // The run may end before start has looked, so start's answer is not asked for here.
+    driver.start();
+    ASSERT_TRUE(waitFor([&] { return replay.atEnd() && !driver.isActive(); }));
 
     std::vector<std::string> decoded;
     std::size_t endOfReplay = 0;

@@ -459,8 +459,9 @@ TEST_F(SnoopDriverTest, LiveSilenceIsTimedOnTheTickSource)
 TEST_F(SnoopDriverTest, OverrunEndsTheRunWithItsRecord)
 {
     adapter.setOverrun(true);
-    ASSERT_TRUE(driver.start());
-    ASSERT_TRUE(waitFor([&] { return !driver.isActive(); }));
+    // The run may end before start has looked, so start's answer is not asked for here.
+    driver.start();
+    ASSERT_TRUE(waitFor([&] { return adapter.snoopCount() > 0 && !driver.isActive(); }));
     const auto ended = recordsWith("MONITOR MODE TERMINATED");
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0]->getType(), LogType::System);
@@ -476,8 +477,8 @@ TEST_F(SnoopDriverTest, EndOfReplayIsPostedOnceAndTheThreadEnds)
     adapter.push(control(1, FrameType::SNRM));
     adapter.push(control(1, FrameType::UA));
     adapter.push(info(1, 0, 1, {0x20, 0x0A, 0xFF}));
-    ASSERT_TRUE(driver.start());
-    ASSERT_TRUE(waitFor([&] { return !driver.isActive(); }));
+    driver.start();
+    ASSERT_TRUE(waitFor([&] { return adapter.remaining() == 0 && !driver.isActive(); }));
 
     const auto ended = recordsWith("END OF REPLAY");
     ASSERT_EQ(ended.size(), 1u);
@@ -489,9 +490,8 @@ TEST_F(SnoopDriverTest, EndOfReplayIsPostedOnceAndTheThreadEnds)
         EXPECT_FALSE(noDelay);
     // The run ended by itself, so a new start runs again.
     adapter.push(control(1, FrameType::RR, 0));
-    ASSERT_TRUE(driver.start());
-    ASSERT_TRUE(waitFor([&] { return !driver.isActive(); }));
-    EXPECT_EQ(adapter.remaining(), 0u);
+    driver.start();
+    ASSERT_TRUE(waitFor([&] { return adapter.remaining() == 0 && !driver.isActive(); }));
     EXPECT_EQ(stoppedPosts(), 2u);
 }
 

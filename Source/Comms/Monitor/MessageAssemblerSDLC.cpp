@@ -132,13 +132,17 @@ bool MessageAssemblerSDLC::matchesTransponderLink(const SDLCFrame& frame,
 
 bool MessageAssemblerSDLC::matches(const SDLCFrame& frame)
 {
+    ByteSequence infoField;
+    frame.getInfoField(infoField);
+    return matches(frame, infoField);
+}
+
+bool MessageAssemblerSDLC::matches(const SDLCFrame& frame, const ByteSequence& infoField)
+{
     if (m_mode != OperatingMode::TransponderOutstation && m_mode != OperatingMode::LccTransponder)
         return false;
     // The cheap tests first: the monitor walks every message under way for every frame.
-    if (!sameStationAndKind(frame))
-        return false;
-    ByteSequence infoField;
-    if (!frame.getInfoField(infoField))
+    if (!sameStationAndKind(frame) || infoField.empty())
         return false;
     if (m_mode == OperatingMode::TransponderOutstation)
         return matchesOutstationLink(frame, infoField);

@@ -28,6 +28,9 @@ public:
     // Whether the frame continues this message. Not const: the expected numbers advance on every
     // comparison that gets as far as the sequence test, also when it then fails.
     bool matches(const SDLCFrame& frame);
+    // The same with the frame's I-field already taken out (empty when it has none), so that a
+    // walk over many messages takes it out once.
+    bool matches(const SDLCFrame& frame, const ByteSequence& infoField);
     // Adds the frame's I-field; true when that completed the message, whose bytes are then in
     // message. A frame without an I-field (or, on the transponder link, with less than the packet
     // header) is not taken: false and the frame count stays.

@@ -18,8 +18,10 @@ void SDLCDecoder::clear()
 
 bool SDLCDecoder::findAssembler(const SDLCFrame& frame, std::size_t& index)
 {
+    ByteSequence infoField;
+    frame.getInfoField(infoField);
     for (std::size_t i = 0; i < m_assemblers.size(); ++i) {
-        if (m_assemblers[i]->matches(frame)) {
+        if (m_assemblers[i]->matches(frame, infoField)) {
             index = i;
             return true;
         }
