@@ -31,6 +31,14 @@ public:
         for (int i = 0; i < count; ++i)
             m_script.emplace_back().silent = true;
     }
+    // A frame the adapter hands over filled in but refuses (a replayed failure).
+    void pushRefused(const SDLCFrame& frame)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_script.emplace_back();
+        m_script.back().frame = frame;
+        m_script.back().refused = true;
+    }
     std::size_t remaining() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -55,11 +63,12 @@ public:
         m_noDelayFlags.push_back(noDelay);
         if (m_script.empty())
             return false;
-        const bool silent = m_script.front().silent;
-        if (!silent)
-            frame = m_script.front().frame;
+        const Entry& next = m_script.front();
+        const bool taken = !next.silent && !next.refused;
+        if (!next.silent)
+            frame = next.frame;
         m_script.pop_front();
-        return !silent;
+        return taken;
     }
     bool isReplayFinished() override
     {
@@ -93,6 +102,7 @@ public:
 private:
     struct Entry {
         bool silent = false;
+        bool refused = false;
         SDLCFrame frame;
     };
 

@@ -424,6 +424,20 @@ TEST_F(SnoopDriverTest, SilenceTakesEveryStationDownOnTheThirdReportOnly)
     EXPECT_EQ(driver.getSilenceCount(), 0);
 }
 
+TEST_F(SnoopDriverTest, RefusedReplayFramesCountAsSilence)
+{
+    loadSite();
+    driver.setTransponderLink(kTransponder);
+    adapter.setReplayMode(true);
+    adapter.push(control(1, FrameType::RR, 0));
+    adapter.push(control(1, FrameType::RR, 0));
+    for (int i = 0; i < 3; ++i)
+        adapter.pushRefused(control(1, FrameType::RR, 0));
+    stepAll();
+    EXPECT_EQ(driver.getSilenceCount(), 3);
+    EXPECT_EQ(flags(outstation(1)), std::make_pair(false, false));
+}
+
 TEST_F(SnoopDriverTest, LiveSilenceIsTimedOnTheTickSource)
 {
     platform::ScopedFakeTicks ticks(1000);

@@ -217,6 +217,8 @@ void SnoopDriver::monitor(bool step)
             platform::sleepMs(1);
 
         if (!adapter->snoop(frame, step)) {
+            // A replayed frame with a failure status comes back filled in: it is still no frame.
+            frame.clearFields();
             if (replay) {
                 reportStation(frame, false, false);
             } else if (m_silenceTimeout.hasExpired()) {
