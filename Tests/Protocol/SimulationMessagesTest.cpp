@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -733,6 +735,35 @@ TEST(SimulationMessages, TrafficDataBuiltSetBySet)
     EXPECT_EQ(nothing.getBytes(), hexBytes("B6 0A 0C 22 01 00 00 00 12"));
     EXPECT_TRUE(
         nothing.getDescription().ends_with("\r\n\r\nSite 1, Lane 2: No statistics selected"));
+
+    // However the sets come, even against the statistics sets per location, and after a
+    // describe, the text is that of a fresh rendering of the bytes so far.
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        const std::int32_t sets = static_cast<std::int32_t>(random() % 5) - 1;
+        const auto selection = static_cast<std::uint8_t>(random() % 32);
+        SimTprTrafficData message(10, sets, at, 0x1A2B, selection);
+        const int calls = static_cast<int>(random() % 14);
+        for (int call = 0; call < calls; ++call) {
+            const auto setIndex = static_cast<std::int32_t>(
+                random() % 4 == 0 ? random() % 3 : call % std::max(sets, 1));
+            const auto value = [&] { return static_cast<std::uint8_t>(random()); };
+            message.addLaneStatistics(setIndex, value(), value(), value(), value(), value(),
+                                      value(), value(), value(), value());
+            if (random() % 8 == 0) {
+                message.describe();
+            }
+            linkcodec::TrafficDataFields fields;
+            fields.address = 10;
+            fields.time = at;
+            fields.crc = 0x1A2B;
+            fields.statistics =
+                *linkcodec::trafficStatisticsText(message.getBytes(), 8, sets, selection, true);
+            ASSERT_EQ(message.getDescription(),
+                      linkcodec::renderTrafficData(fields, kSimTransponder))
+                << round << " " << call;
+        }
+    }
 
     // The landed decoders of both links read what the simulated devices send.
     TrafficData atTransponder(outstation.getBytes(), 1);

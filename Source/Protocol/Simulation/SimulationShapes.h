@@ -128,6 +128,8 @@ public:
         m_outstationAddress = fields->address;
         this->m_description.reserve(simulation::kTrafficTextCapacity);
         this->m_description = linkcodec::renderTrafficData(*fields, kSimTransponder);
+        // The next statistics set rebuilds the text from the start.
+        m_doneBytes = 0;
         return true;
     }
 
@@ -143,15 +145,7 @@ public:
                                        averageSpeed, flow1, flow2, flow3, flow4, averageHeadway,
                                        occupancy);
         ++m_setsAdded;
-        linkcodec::TrafficDataFields fields;
-        fields.addressed = Addressed;
-        fields.address = m_outstationAddress;
-        fields.time = m_time;
-        fields.crc = m_crc;
-        fields.statistics = *linkcodec::trafficStatisticsText(
-            this->m_bytes, kTwinLayout<Kind, Addressed>.fieldsAt() + 6, m_setsPerLocation,
-            m_selection, true);
-        this->m_description = linkcodec::renderTrafficData(fields, kSimTransponder);
+        rebuildText();
     }
 
     std::int32_t getStatisticsSetsPerLocation() const { return m_setsPerLocation; }
@@ -174,6 +168,56 @@ protected:
         this->m_description.reserve(simulation::kTrafficTextCapacity);
     }
 
+    // The text of the whole message as it stands, as a fresh rendering would give it. The
+    // locations complete so far never change, so their text is kept and only what follows them
+    // is read again: a message of many sets builds in linear time.
+    void rebuildText()
+    {
+        const std::size_t recordsStart = kTwinLayout<Kind, Addressed>.fieldsAt() + 6;
+        std::string& text = this->m_description;
+        if (m_doneBytes < recordsStart) {
+            linkcodec::TrafficDataFields fields;
+            fields.addressed = Addressed;
+            fields.address = m_outstationAddress;
+            fields.time = m_time;
+            fields.crc = m_crc;
+            text.reserve(simulation::kTrafficTextCapacity);
+            text = linkcodec::renderTrafficData(fields, kSimTransponder);
+            m_doneBytes = recordsStart;
+            m_doneText = text.size();
+        }
+        text.resize(m_doneText);
+        const std::size_t record = locationLength();
+        if (record > 0) {
+            const std::size_t whole = (this->m_bytes.size() - m_doneBytes) / record * record;
+            if (whole > 0) {
+                text += linkcodec::trafficStatisticsText(this->m_bytes.mid(0, m_doneBytes + whole),
+                                                         m_doneBytes, m_setsPerLocation,
+                                                         m_selection, false)
+                            .value_or("");
+                m_doneBytes += whole;
+                m_doneText = text.size();
+            }
+        }
+        text += linkcodec::trafficStatisticsText(this->m_bytes, m_doneBytes, m_setsPerLocation,
+                                                 m_selection, true)
+                    .value_or("");
+    }
+    // The bytes of one location with all its sets; 0 when no location is read.
+    std::size_t locationLength() const
+    {
+        if (m_setsPerLocation == 0) {
+            return 0;
+        }
+        const std::uint8_t selection = m_selection & 0x0F;
+        if (selection == 0 || m_setsPerLocation < 0) {
+            return 1;
+        }
+        const std::size_t setLength = ((selection & 0x01) ? 1 : 0) + ((selection & 0x02) ? 4 : 0) +
+                                      ((selection & 0x04) ? 1 : 0) + ((selection & 0x08) ? 1 : 0);
+        return 1 + static_cast<std::size_t>(m_setsPerLocation) * setLength;
+    }
+
     std::uint8_t m_outstationAddress = 0;
     // The local time of a received message's making.
     Timestamp m_time;
@@ -181,6 +225,10 @@ protected:
     std::int32_t m_setsPerLocation = 1;
     std::int32_t m_setsAdded = 0;
     std::uint8_t m_selection = 0;
+    // How far the text is settled: the bytes of the complete locations and the length of their
+    // text; 0 bytes when the next set starts afresh.
+    std::size_t m_doneBytes = 0;
+    std::size_t m_doneText = 0;
 };
 
 // DEVICE DATA as a simulated device receives it: ranges, lane counts and the CRC of the
