@@ -193,14 +193,14 @@ protected:
             if (whole > 0) {
                 text += linkcodec::trafficStatisticsText(this->m_bytes.mid(0, m_doneBytes + whole),
                                                          m_doneBytes, m_setsPerLocation,
-                                                         m_selection, false)
+                                                         m_selection, false, 0)
                             .value_or("");
                 m_doneBytes += whole;
                 m_doneText = text.size();
             }
         }
         text += linkcodec::trafficStatisticsText(this->m_bytes, m_doneBytes, m_setsPerLocation,
-                                                 m_selection, true)
+                                                 m_selection, true, 0)
                     .value_or("");
     }
     // The bytes of one location with all its sets; 0 when no location is read.

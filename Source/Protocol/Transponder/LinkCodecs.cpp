@@ -886,7 +886,7 @@ void appendLaneEntry(std::string& text, const ByteSequence& bytes, std::size_t p
 
 std::optional<std::string> trafficStatisticsText(const ByteSequence& bytes, std::size_t offset,
                                                  std::int32_t lanesPerSite, std::uint8_t selection,
-                                                 bool tolerateIncomplete)
+                                                 bool tolerateIncomplete, std::size_t capacity)
 {
     if (lanesPerSite == 0) {
         return std::string("\r\nNo statistics selected\r\n");
@@ -895,7 +895,7 @@ std::optional<std::string> trafficStatisticsText(const ByteSequence& bytes, std:
     const std::size_t width = laneEntryWidth(selection);
     const std::size_t length = bytes.size();
     std::string text;
-    text.reserve(kTrafficTextCapacity);
+    text.reserve(capacity);
     std::size_t p = offset;
     while (p < length) {
         const std::uint8_t location = bytes[p++];

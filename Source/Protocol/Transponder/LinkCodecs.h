@@ -222,9 +222,11 @@ struct TrafficDataFields {
 };
 // The text of the site records from offset to the end. Without tolerateIncomplete a lane entry
 // running past the end gives nothing; with it, the text stops after the last complete entry.
+// The text reserves capacity for a whole message unless told less (a builder adding a piece).
 std::optional<std::string> trafficStatisticsText(const ByteSequence& bytes, std::size_t offset,
                                                  std::int32_t lanesPerSite, std::uint8_t selection,
-                                                 bool tolerateIncomplete);
+                                                 bool tolerateIncomplete,
+                                                 std::size_t capacity = 30719);
 std::optional<TrafficDataFields> parseTrafficData(const ByteSequence& bytes,
                                                   std::int32_t lanesPerSite);
 // Either link's TRAFFIC DATA: at least the header and one location with all seven statistics.
