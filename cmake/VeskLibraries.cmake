@@ -163,3 +163,11 @@ function(vesk_fuzz_targets)
     endif()
   endforeach()
 endfunction()
+
+# Our stand-in for the HD717 card's library: the program loads libHD717Lib.so from its own folder
+# and binds its entry points by name, as it would the card maker's.
+function(vesk_vendor_libraries)
+  add_library(HD717Lib SHARED ${PROJECT_SOURCE_DIR}/Source/Platform/HD717Lib.cpp)
+  target_include_directories(HD717Lib PRIVATE ${PROJECT_SOURCE_DIR}/Source)
+  target_link_libraries(HD717Lib PRIVATE VeskPlatform)
+endfunction()
