@@ -188,5 +188,7 @@ endfunction()
 function(vesk_vendor_libraries)
   add_library(HD717Lib SHARED ${PROJECT_SOURCE_DIR}/Source/Platform/HD717Lib.cpp)
   target_include_directories(HD717Lib PRIVATE ${PROJECT_SOURCE_DIR}/Source)
-  target_link_libraries(HD717Lib PRIVATE VeskPlatform)
+  target_compile_definitions(HD717Lib PRIVATE VESK_HD717_LIBRARY_MODULE)
+  # The cards sit on the virtual line, which the utility layer holds.
+  target_link_libraries(HD717Lib PRIVATE VeskUtility)
 endfunction()

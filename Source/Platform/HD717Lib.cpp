@@ -1,10 +1,19 @@
 #include "Platform/HD717Lib.h"
 
+#include "Platform/Clock.h"
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
+
+#ifdef VESK_HD717_LIBRARY_MODULE
+// Built as the library beside the program: the cards come from the lines file.
+namespace vendorports {
+void attachHd717CardsFromLinesFile();
+}
+#endif
 
 namespace platform::hd717 {
 namespace {
@@ -14,6 +23,7 @@ struct Piece {
     std::vector<std::uint8_t> bytes;
     bool endOfFrame = false;
     bool crcError = false;
+    bool own = false;
 };
 
 struct Card {
@@ -36,6 +46,8 @@ struct Card {
     std::deque<Piece> held;     // taken in while receive DMA was off
     std::deque<Piece> pending;  // on the line, not yet taken in
     std::uint32_t framesSent = 0;
+    // The card's own frame comes back through its receiver only as it goes out on the line.
+    std::uint32_t echoDueMs = 0;
     // The settings last given to the port.
     std::int32_t configuredRate = -1;
     LineEncoding configuredEncoding = LineEncoding::Unset;
@@ -58,7 +70,11 @@ struct Model {
     std::mutex mutex;
     Card cards[2];
     std::uint16_t current = 0;  // the card last found: the FIFO calls name no card
+#ifdef VESK_HD717_LIBRARY_MODULE
+    CardSource source = vendorports::attachHd717CardsFromLinesFile;
+#else
     CardSource source;
+#endif
     bool sourceAsked = false;
 };
 
@@ -135,11 +151,16 @@ void pump(Card& card)
             const bool last = i + 1 == chunks;
             piece.endOfFrame = last && !arrival.aborted;
             piece.crcError = last && !arrival.fcsGood;
+            piece.own = arrival.own;
             card.pending.push_back(std::move(piece));
         }
     }
     // Whole frames enter at once; a piece that does not end a frame ends this call's intake.
     while (!card.pending.empty()) {
+        if (card.pending.front().own &&
+            static_cast<std::int32_t>(tickCount() - card.echoDueMs) < 0) {
+            break;
+        }
         Piece piece = std::move(card.pending.front());
         card.pending.pop_front();
         const bool whole = piece.endOfFrame || piece.bytes.empty();
@@ -577,6 +598,11 @@ std::uint16_t DLL_HDTxData2FIFO(std::uint8_t* buffer, std::uint32_t* count, std:
     card->autoStart = false;
     // Without the RS-422 driver the frame never reaches the line, nor the card's own receiver.
     if (card->driver422) {
+        // Flags, frame and FCS at the card's rate.
+        const std::uint32_t lineMs =
+            static_cast<std::uint32_t>((*count + 4u) * 8u * 1000u / std::max(card->rateBps(), 1)) +
+            1;
+        card->echoDueMs = platform::tickCount() + lineMs;
         if (!card->port->transmit(buffer, *count)) {
             return kStatusRefused;
         }

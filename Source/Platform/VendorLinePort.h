@@ -21,6 +21,7 @@ struct LineArrival {
     bool fcsGood = true;              // false: damaged, or the rates or encodings disagree
     bool aborted = false;             // the sender stopped in the middle: bytes is what came
     std::uint32_t chunks = 1;         // an HD717 card takes the frame in this many pieces
+    bool own = false;                 // the port's own transmission, heard back
 };
 
 class VendorLinePort {

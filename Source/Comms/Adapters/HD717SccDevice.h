@@ -60,6 +60,8 @@ public:
     void appendReceivedBytes(const std::uint8_t* bytes, std::size_t count);
     const ByteSequence& receivedBytes() const { return m_rxBytes; }
     std::uint32_t queuedFrames() { return m_frameQueue.size(); }
+    // Takes the first queued frame, as the next monitor read would.
+    bool takeQueuedFrame(SDLCFrame& frame) { return m_frameQueue.pop(frame); }
     // Cuts the received bytes into frames; the first one goes to frame. Called only when no
     // frame is queued.
     bool extractFrame(SDLCFrame& frame);
