@@ -158,8 +158,11 @@ BOOL CloseHandle(HANDLE handle)
     }
     const auto device = r.devices.find(found->second);
     if (device != r.devices.end() && device->second.handle == handle) {
+        // As a serial driver does on close, the modem lines drop.
         device->second.handle = nullptr;
         device->second.received.clear();
+        device->second.rts = false;
+        device->second.dtr = false;
     }
     r.handles.erase(found);
     return TRUE;
