@@ -634,8 +634,7 @@ bool HD717SccDevice::snoop(SDLCFrame& frame, bool noDelay)
         const bool failed = frame.getStatus(status);
         bool counted = !failed;
         const bool good = reportReplayedFrame(frame, true);
-        std::uint8_t address = 0;
-        frame.getAddress(address);
+        const std::uint8_t address = ReplayDirectionTracker::addressByte(frame);
         if (failed) {
             statistics().countError(address);
         }

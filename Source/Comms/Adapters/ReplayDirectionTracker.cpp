@@ -9,6 +9,12 @@ std::array<FrameDirection, 256> ReplayDirectionTracker::filled()
     return none;
 }
 
+std::uint8_t ReplayDirectionTracker::addressByte(const SDLCFrame& frame)
+{
+    const ByteSequence bytes = frame.getBytes(true);
+    return bytes.empty() ? 0 : bytes[0];
+}
+
 void ReplayDirectionTracker::reset()
 {
     m_awaitingFirstFrame = true;
@@ -19,8 +25,7 @@ void ReplayDirectionTracker::reset()
 ReplayDirectionTracker::PolledAddress
 ReplayDirectionTracker::account(const SDLCFrame& frame, bool counted, CommsStatistics& statistics)
 {
-    std::uint8_t address = 0;
-    frame.getAddress(address);
+    const std::uint8_t address = addressByte(frame);
     const bool ui = frame.getType() == FrameType::UI;
     switch (frame.getDirection()) {
     case FrameDirection::Received:

@@ -23,6 +23,9 @@ public:
     PolledAddress account(const SDLCFrame& frame, bool counted, CommsStatistics& statistics);
     void reset();
 
+    // The frame's first byte, also for a frame that did not parse (0 when it has no bytes).
+    static std::uint8_t addressByte(const SDLCFrame& frame);
+
 private:
     bool m_awaitingFirstFrame = true;
     bool m_firstFrameReceived = false;

@@ -618,8 +618,7 @@ bool SL3612SccDevice::snoop(SDLCFrame& frame, bool noDelay)
         FrameStatus status = FrameStatus::Ok;
         const bool failed = frame.getStatus(status);
         const bool good = reportReplayedFrame(frame, true);
-        std::uint8_t address = 0;
-        frame.getAddress(address);
+        const std::uint8_t address = ReplayDirectionTracker::addressByte(frame);
         if (failed) {
             statistics().countError(address);
         }
