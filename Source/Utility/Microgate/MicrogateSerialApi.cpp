@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -55,6 +56,8 @@ public:
     // Sends one frame; on the timed line it lasts the frame's time. False when it failed.
     virtual bool transmit(const std::vector<std::uint8_t>& bytes) = 0;
     virtual bool failsNextTransmit() { return false; }
+    // Whether a cancel now reaches the frame being sent.
+    virtual bool isTransmitting() { return true; }
     virtual void cancelTransmit() = 0;
     // Waits at most timeoutMs for a frame or for the wake descriptor.
     virtual void wait(int wakeFd, int timeoutMs) = 0;
@@ -88,6 +91,7 @@ public:
         return port.transmit(bytes) == vline::TransmitResult::Sent;
     }
     bool failsNextTransmit() override { return port.failsNextTransmit(); }
+    bool isTransmitting() override { return port.isTransmitting(); }
     void cancelTransmit() override { port.cancelTransmit(); }
     void wait(int wakeFd, int timeoutMs) override
     {
@@ -224,7 +228,7 @@ public:
             cancelReceiveLocked();
             m_stop = true;
         }
-        m_backend->cancelTransmit();
+        cancelTransmit();
         wake();
         if (m_worker.joinable()) {
             m_worker.join();
@@ -342,6 +346,30 @@ public:
 
     std::uint32_t cancelTransmit()
     {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        if (m_transmitQueued) {
+            // Not started yet: it never reaches the line.
+            m_transmitQueued = false;
+            m_transmitFrame.clear();
+            finishTransmitLocked();
+            return kSuccess;
+        }
+        if (!m_transmitStarted) {
+            return kSuccess;
+        }
+        hold.unlock();
+        // The worker has taken the frame: wait until the line has it under way, so the cancel
+        // is not lost between the two.
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!m_backend->isTransmitting() && std::chrono::steady_clock::now() < giveUpAt) {
+            hold.lock();
+            const bool stillSending = m_transmitStarted;
+            hold.unlock();
+            if (!stillSending) {
+                return kSuccess;
+            }
+            std::this_thread::yield();
+        }
         m_backend->cancelTransmit();
         return kSuccess;
     }
@@ -408,6 +436,15 @@ private:
         request.status = frame.bytes.size() > capacity ? kRxTooLong : frame.status;
     }
 
+    void finishTransmitLocked()
+    {
+        m_transmitBusy = false;
+        if (m_transmitEvent != nullptr) {
+            m_transmitEvent->set();
+            m_transmitEvent = nullptr;
+        }
+    }
+
     void cancelReceiveLocked()
     {
         if (m_request == nullptr) {
@@ -452,14 +489,12 @@ private:
                 if (m_transmitQueued) {
                     std::vector<std::uint8_t> bytes = std::move(m_transmitFrame);
                     m_transmitQueued = false;
+                    m_transmitStarted = true;
                     hold.unlock();
                     m_backend->transmit(bytes);
                     hold.lock();
-                    m_transmitBusy = false;
-                    if (m_transmitEvent != nullptr) {
-                        m_transmitEvent->set();
-                        m_transmitEvent = nullptr;
-                    }
+                    m_transmitStarted = false;
+                    finishTransmitLocked();
                     continue;
                 }
                 hold.unlock();
@@ -491,6 +526,7 @@ private:
     std::vector<std::uint8_t> m_transmitFrame;
     bool m_transmitQueued = false;
     bool m_transmitBusy = false;
+    bool m_transmitStarted = false;
     platform::ManualResetEvent* m_transmitEvent = nullptr;
     bool m_stop = false;
     int m_wake = -1;
