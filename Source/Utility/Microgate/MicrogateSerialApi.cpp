@@ -355,6 +355,8 @@ public:
             return kSuccess;
         }
         if (!m_transmitStarted) {
+            // A card may still be sending what the driver took; the line has nothing under way.
+            m_backend->cancelTransmit();
             return kSuccess;
         }
         hold.unlock();
