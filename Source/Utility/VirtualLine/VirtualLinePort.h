@@ -149,6 +149,8 @@ public:
     void abortNext(std::uint32_t frames) { m_abortNext.store(frames); }
     void splitNext(std::uint32_t chunks) { m_splitNext.store(chunks); }
     void failNextTransmits(std::uint32_t transmits) { m_failNext.store(transmits); }
+    // Whether the next transmit is to fail (stand-ins that answer before the frame goes out).
+    bool failsNextTransmit() const { return m_failNext.load() > 0; }
 
     // Datagrams received that did not parse; datagrams that no receiver took (it stayed full).
     std::uint64_t unparsedDatagrams() const { return m_unparsed.load(); }
