@@ -134,8 +134,9 @@ HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void*, D
         return INVALID_HANDLE_VALUE;
     }
     Device& device = found->second;
-    // One user at a time: the driver shares its device with nobody.
-    if (device.handle != nullptr || shareMode != 0 ||
+    // One user at a time: the driver shares its device with nobody, nor with another process
+    // (a device without a port is held by one).
+    if (device.handle != nullptr || !device.port || shareMode != 0 ||
         (access & (GENERIC_READ | GENERIC_WRITE)) != (GENERIC_READ | GENERIC_WRITE)) {
         fail(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;

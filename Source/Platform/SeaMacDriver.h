@@ -96,7 +96,8 @@ void SetLastError(DWORD code);
 // The errno of the same meaning as a code above (0 for 0), for texts made with strerror.
 int errnoFromError(DWORD code);
 
-// Makes a device of that name ("SeaMAC0") exist, on a line port.
+// Makes a device of that name ("SeaMAC0") exist, on a line port; without a port the device is
+// held by another process and opening it fails with ERROR_ACCESS_DENIED.
 void attachDevice(const std::string& name, std::shared_ptr<VendorLinePort> port);
 // Removes every device (handles still open fail with ERROR_INVALID_HANDLE from then on).
 void detachDevices();

@@ -6,6 +6,8 @@
 #include "Comms/Adapters/HD717SccDevice.h"
 #include "Comms/Adapters/MicroGateSccDevice.h"
 #include "Comms/Adapters/SL3612SccDevice.h"
+#include "Comms/CommsDriverLAPBTestFixture.h"
+#include "Comms/VendorAdapterFixture.h"
 #include "Platform/HD717Lib.h"
 #include "Platform/ModuleLoader.h"
 #include "Platform/SeaMacDriver.h"
@@ -174,6 +176,97 @@ TEST_F(OneLineThreeKindsTest, PollsAreAnsweredAndMonitoredAndFaultsReported)
     EXPECT_EQ(station.holder.statistics().getArrayCount(CommsStatistics::FramingErrors, 0), 1u);
     EXPECT_FALSE(masterReceives(reply));
     EXPECT_EQ(stats().getArrayCount(CommsStatistics::RxTimeouts, 5), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+using lapbtest::FakeLapbRouter;
+
+// Two LAPB drivers link up over the line: the instation on an SL3612 card (profile 0) and the
+// simulated LCC on a Microgate port (profile 1), both at 9600 bit/s.
+class LapbOverTheLineTest : public adaptertest::VendorAdapterFixture {
+protected:
+    static constexpr std::uint8_t kLcc = 0x0A;
+
+    LapbOverTheLineTest()
+    {
+        lines.setLinesRoot(folder.path() / "lines");
+        lines.add({vline::VendorKind::Microgate, 2, "", "B"});
+        lines.add({vline::VendorKind::Seamac, 0, "SeaMAC0", "B"});
+        const std::filesystem::path line = lines.folderOf(*lines.findSeamac("SeaMAC0"));
+        seamacPort =
+            VirtualLineVendorPort::attach(line, "SEAMAC-SeaMAC0", vline::Delivery::Instant);
+        EXPECT_TRUE(seamacPort);
+        platform::win32::attachDevice("SeaMAC0", seamacPort);
+        api = std::make_shared<mgsl::SerialApi>(lines, nullptr, vline::Delivery::Instant);
+
+        instAdapter = std::make_unique<SL3612SccDevice>(services, 4800, "SeaMAC0");
+        instAdapter->setBaudRate(9600);
+        instAdapter->setLinkMode(0);
+        instAdapter->reopen(0);
+        lccAdapter = std::make_unique<MicroGateSccDevice>(lccSide.holder.services(), api, 4800, 2);
+        lccAdapter->setWaits(20, 165);
+        lccAdapter->setBaudRate(9600);
+        lccAdapter->setLinkMode(1);
+        lccAdapter->reopen(1);
+
+        inst = std::make_unique<CommsDriverLAPB>(instAdapter.get(), 1, services, &instRouter);
+        lcc = std::make_unique<CommsDriverLAPB>(lccAdapter.get(), 0, lccSide.holder.services(),
+                                                &lccRouter);
+        inst->setInstationLccMode(kLcc);
+        lcc->setLccSimulationMode(kLcc);
+    }
+    ~LapbOverTheLineTest() override
+    {
+        inst.reset();
+        lcc.reset();
+        lccAdapter.reset();
+        instAdapter.reset();
+    }
+
+    // Runs both drivers until the condition holds; false when it never did.
+    bool cycleUntil(const std::function<bool()>& done, int cycles = 400)
+    {
+        for (int i = 0; i < cycles; ++i) {
+            if (done()) {
+                return true;
+            }
+            inst->service();
+            lcc->service();
+        }
+        return done();
+    }
+
+    vline::LinesFile lines;
+    std::shared_ptr<VirtualLineVendorPort> seamacPort;
+    std::shared_ptr<mgsl::SerialApi> api;
+    Instance lccSide{"lcc"};
+    std::unique_ptr<SL3612SccDevice> instAdapter;
+    std::unique_ptr<MicroGateSccDevice> lccAdapter;
+    FakeLapbRouter instRouter;
+    FakeLapbRouter lccRouter;
+    std::unique_ptr<CommsDriverLAPB> inst;
+    std::unique_ptr<CommsDriverLAPB> lcc;
+};
+
+TEST_F(LapbOverTheLineTest, LinksUpAndExchangesMessages)
+{
+    ASSERT_TRUE(instAdapter->isOpen());
+    ASSERT_TRUE(lccAdapter->isOpen());
+    inst->connect();
+    lcc->connect();
+    ASSERT_TRUE(cycleUntil([&] {
+        return inst->getLinkState() == CommsDriverLAPB::LinkInformationTransfer &&
+               lcc->getLinkState() == CommsDriverLAPB::LinkInformationTransfer;
+    }));
+    inst->queueRawMessage(lapbtest::bytesOf("21 01"), kLcc, 0, 1);
+    lcc->queueRawMessage(lapbtest::bytesOf("21 02"), kLcc, 0, 2);
+    ASSERT_TRUE(cycleUntil(
+        [&] { return !lccRouter.messages().empty() && !instRouter.messages().empty(); }));
+    EXPECT_EQ(lccRouter.messages()[0].bytes, lapbtest::bytesOf("21 01"));
+    EXPECT_EQ(instRouter.messages()[0].bytes, lapbtest::bytesOf("21 02"));
 }
 
 }  // namespace

@@ -242,6 +242,11 @@ TEST_F(SeaMacDriverTest, OpenIsExclusiveAndClosedHandlesFail)
     EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
     EXPECT_FALSE(win::EscapeCommFunction(h, win::SETRTS));
     EXPECT_FALSE(win::CloseHandle(h));
+
+    // Held by another process: there, but refused.
+    win::attachDevice("SeaMAC1", nullptr);
+    EXPECT_EQ(open("\\\\.\\SeaMAC1"), win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
 }
 
 TEST_F(SeaMacDriverTest, ReadFileGivesOneFramePerCallWithTheErrorOfItsDamage)

@@ -95,8 +95,11 @@ void attachSeamacDevicesFromLinesFile()
         if (folder.empty()) {
             continue;
         }
-        if (auto port = VirtualLineVendorPort::attach(folder, "SEAMAC-" + entry.deviceName,
-                                                      vline::Delivery::Timed)) {
+        vline::AttachResult result = vline::AttachResult::Failed;
+        auto port = VirtualLineVendorPort::attach(folder, "SEAMAC-" + entry.deviceName,
+                                                  vline::Delivery::Timed, &result);
+        // Held by another instance: the device is there but cannot be opened.
+        if (port || result == vline::AttachResult::InUse) {
             platform::win32::attachDevice(entry.deviceName, std::move(port));
         }
     }

@@ -13,10 +13,11 @@
 class VirtualLineVendorPort : public platform::VendorLinePort {
 public:
     // Attaches to the line folder under that port name; null when the port is in use by another
-    // process or cannot be attached.
+    // process or cannot be attached (result, when given, tells which).
     static std::shared_ptr<VirtualLineVendorPort> attach(const std::filesystem::path& folder,
                                                          const std::string& portName,
-                                                         vline::Delivery delivery);
+                                                         vline::Delivery delivery,
+                                                         vline::AttachResult* result = nullptr);
 
     void configure(std::int32_t rateBps, platform::LineEncoding encoding,
                    bool hearsItself) override;
