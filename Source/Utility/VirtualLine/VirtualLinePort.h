@@ -23,7 +23,8 @@
 //
 // Timed delivery (the default) makes `transmit` last the frame's time on the line (flags,
 // preamble and check sequence included, bit stuffing ignored) before the receivers get it, through
-// platform::sleepMs, so a test's fake tick source runs it at once. Instant delivery sends at once.
+// platform::sleepMs, so a test's fake tick source that advances on sleep runs it at once (one that
+// does not holds the frame until the test moves time). Instant delivery sends at once.
 //
 // A port name bound by a live process is in use; the socket of an ended process is removed when a
 // send to it is refused, and when an attach finds it.
