@@ -186,7 +186,8 @@ endfunction()
 # Our stand-in for the HD717 card's library: the program loads libHD717Lib.so from its own folder
 # and binds its entry points by name, as it would the card maker's.
 function(vesk_vendor_libraries)
-  add_library(HD717Lib SHARED ${PROJECT_SOURCE_DIR}/Source/Platform/HD717Lib.cpp)
+  # Built for what needs it (the program, the adapter suites), like the core libraries.
+  add_library(HD717Lib SHARED EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/Source/Platform/HD717Lib.cpp)
   target_include_directories(HD717Lib PRIVATE ${PROJECT_SOURCE_DIR}/Source)
   target_compile_definitions(HD717Lib PRIVATE VESK_HD717_LIBRARY_MODULE)
   # The cards sit on the virtual line, which the utility layer holds.

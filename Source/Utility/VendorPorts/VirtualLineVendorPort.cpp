@@ -6,12 +6,16 @@
 
 std::shared_ptr<VirtualLineVendorPort>
 VirtualLineVendorPort::attach(const std::filesystem::path& folder, const std::string& portName,
-                              vline::Delivery delivery)
+                              vline::Delivery delivery, vline::AttachResult* result)
 {
     auto port = std::make_shared<VirtualLineVendorPort>();
     vline::PortOptions options;
     options.delivery = delivery;
-    if (port->m_port.attach(folder, portName, options) != vline::AttachResult::Attached) {
+    const vline::AttachResult attached = port->m_port.attach(folder, portName, options);
+    if (result) {
+        *result = attached;
+    }
+    if (attached != vline::AttachResult::Attached) {
         return nullptr;
     }
     return port;
