@@ -28,6 +28,9 @@ class MicrogateApiTest : public ::testing::Test {
 protected:
     testsupport::TemporaryFolder root{"vesk-mgsl"};
     vline::LinesFile lines;
+    // Before the API, so that its port workers have ended before the events go.
+    platform::ManualResetEvent event;
+    Overlapped overlapped{&event};
     std::unique_ptr<SerialApi> api;
     vline::VirtualLinePort peer;
 
@@ -146,8 +149,6 @@ TEST_F(MicrogateApiTest, SettingsAreRecordedAndTheTwoWireInterfaceHearsItself)
     ASSERT_EQ(api->MgslTransmit(handle, frame, 2, 0, nullptr), kSuccess);
     ReceiveRequest request;
     request.dataLength = 4096;
-    platform::ManualResetEvent event;
-    Overlapped overlapped{&event};
     const std::uint32_t result = api->MgslReceive(handle, &request, &overlapped);
     ASSERT_TRUE(result == kSuccess || result == kPending);
     ASSERT_TRUE(completes(event));
@@ -184,8 +185,6 @@ TEST_F(MicrogateApiTest, ATimedTransmitIsPendingUntilTheFrameHasGoneAndBusyMeanw
     ASSERT_EQ(timed.MgslOpen(2, &handle), kSuccess);
     timed.MgslEnableTransmitter(handle, 1);
     const std::uint8_t frame[] = {0x05, 0x93};
-    platform::ManualResetEvent event;
-    Overlapped overlapped{&event};
     ASSERT_EQ(timed.MgslTransmit(handle, frame, 2, 0, &overlapped), kPending);
     EXPECT_EQ(timed.MgslTransmit(handle, frame, 2, 0, &overlapped), kBusy);
     ASSERT_TRUE(testsupport::waitFor([&] { return timed.linePort(2)->isTransmitting(); }));
@@ -204,14 +203,13 @@ TEST_F(MicrogateApiTest, ATimedTransmitIsPendingUntilTheFrameHasGoneAndBusyMeanw
     ASSERT_TRUE(completes(event));
     ASSERT_TRUE(peer.receive(got, 5000));
     EXPECT_TRUE(got.aborted);
+    timed.MgslClose(handle);
 }
 
 TEST_F(MicrogateApiTest, ReceiveRequestsCompleteWithTheFrameAndItsStatus)
 {
     const Handle handle = openReady(1);
     ReceiveRequest request;
-    platform::ManualResetEvent event;
-    Overlapped overlapped{&event};
 
     // A request waiting for a frame.
     request.dataLength = 4096;
@@ -255,8 +253,6 @@ TEST_F(MicrogateApiTest, CancelAndDisableEndTheRequestAndDisableDropsWhatIsBuffe
     const Handle handle = openReady(1);
     ReceiveRequest request;
     request.dataLength = 4096;
-    platform::ManualResetEvent event;
-    Overlapped overlapped{&event};
     ASSERT_EQ(api->MgslReceive(handle, &request, &overlapped), kPending);
     EXPECT_EQ(api->MgslCancelReceive(handle), kSuccess);
     EXPECT_TRUE(event.isSet());
@@ -296,8 +292,6 @@ TEST_F(MicrogateApiTest, CloseEndsAPendingRequestBeforeItReturns)
     const Handle handle = openReady(1);
     auto request = std::make_unique<ReceiveRequest>();
     request->dataLength = 4096;
-    platform::ManualResetEvent event;
-    Overlapped overlapped{&event};
     ASSERT_EQ(api->MgslReceive(handle, request.get(), &overlapped), kPending);
     EXPECT_EQ(api->MgslClose(handle), kSuccess);
     EXPECT_TRUE(event.isSet());
