@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "Configuration/LoadingProgress.h"
 #include "Platform/WindowMessages.h"
 
 class QFrame;
@@ -18,7 +19,7 @@ class UiEventQueue;
 // The progress dialog of a trace import, an auto scan, an address scan and the loading of a
 // transponder configuration. The Abort button tells the main window through its queue, which
 // the running operation drains between steps.
-class TImportForm : public QDialog {
+class TImportForm : public QDialog, public LoadingProgress {
     Q_OBJECT
 public:
     // The window's queue receives the abort messages; null means the application's queue.
@@ -29,7 +30,7 @@ public:
     void showImportingTrace(std::int32_t framesRead, std::int32_t percent);
     void showAutoScan(std::int32_t ignored, std::int32_t percent);
     // Hides the Abort button; nothing shows it again.
-    void showLoadingConfiguration(std::int32_t percent);
+    void showLoadingConfiguration(std::int32_t percent) override;
 
     bool isScanUse() const { return m_scanUse; }
 

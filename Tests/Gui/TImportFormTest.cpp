@@ -111,4 +111,15 @@ TEST_F(ImportFormTest, LoadingConfigurationHidesAbortForGood)
     form.hide();
 }
 
+// The station model reaches the form only through its progress interface.
+TEST_F(ImportFormTest, TheStationModelsProgressShowsOnTheGauge)
+{
+    LoadingProgress& progress = form;
+    form.show();
+    progress.showLoadingConfiguration(20);
+    EXPECT_EQ(child<QProgressBar>("m_pGauge")->value(), 20);
+    EXPECT_EQ(form.windowTitle(), "Loading VESK transponder configuration");
+    form.hide();
+}
+
 }  // namespace

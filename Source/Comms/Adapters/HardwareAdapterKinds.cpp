@@ -1,6 +1,7 @@
 #include "Comms/Adapters/HardwareAdapterKinds.h"
 
 #include "Comms/Adapters/MicroGateSccDevice.h"
+#include "Comms/Adapters/VendorAdapterMakers.h"
 #include "Utility/VirtualLine/LinesFile.h"
 
 SccDeviceFactory::Maker microGateAdapterMaker(std::shared_ptr<mgsl::SerialApi> api,
@@ -15,6 +16,8 @@ SccDeviceFactory::Maker microGateAdapterMaker(std::shared_ptr<mgsl::SerialApi> a
 std::vector<SccDeviceFactory::Maker> hardwareAdapterKinds(std::shared_ptr<mgsl::SerialApi> api)
 {
     std::vector<SccDeviceFactory::Maker> kinds;
+    kinds.push_back(hd717AdapterMaker());
+    kinds.push_back(sl3612AdapterMaker());
     kinds.push_back(microGateAdapterMaker(std::move(api), 1));
     return kinds;
 }

@@ -9,7 +9,7 @@
 
 // The hardware adapter kinds of the program, in the order the start-up choice tries them: HD717
 // (4800 Bd, 16000000 Hz), SL3612 ("SeaMAC0"), Microgate (port 1). The HD717 and SL3612 makers
-// come from VendorAdapterMakers.h; until they are joined here only the Microgate kind is listed.
+// come from VendorAdapterMakers.h.
 
 // The Microgate adapter on a port, 4800 Bd, sharing the one serial API of the program.
 SccDeviceFactory::Maker microGateAdapterMaker(std::shared_ptr<mgsl::SerialApi> api,
