@@ -65,8 +65,9 @@ public:
 };
 
 // All three, as the message router offers them.
-class SerialRouterLink : public SerialDelivery, public SerialLinkListener, public SerialCycleHook {
-};
+class SerialRouterLink : public SerialDelivery,
+                         public SerialLinkListener,
+                         public SerialCycleHook {};
 
 // The peer text by which a serial device without an IP endpoint is named to the router.
 inline constexpr const char* kSerialPeerText = "327.0.0.1:10001";
