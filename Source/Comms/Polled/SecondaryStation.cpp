@@ -1,0 +1,371 @@
+#include "Comms/Polled/SecondaryStation.h"
+
+#include <vector>
+
+#include "Comms/Adapters/SccDevice.h"
+#include "Comms/CommsStatistics.h"
+#include "Comms/FrameObserver.h"
+#include "Comms/SerialRouterLink.h"
+#include "Protocol/Frames/MessagePacketizer.h"
+
+SecondaryStation::SecondaryStation(std::uint8_t address, SerialRouterLink& router,
+                                   SecondaryStationShared& shared, CommsStatistics& statistics)
+    : m_address(address),
+      m_router(router),
+      m_statistics(statistics),
+      m_shared(shared)
+{
+}
+
+SecondaryStation::~SecondaryStation() = default;
+
+void SecondaryStation::reset()
+{
+    m_outstanding = OutstandingNone;
+    m_framesTaken = 0;
+    setLinkState(Disconnected);
+    m_retryLimit = kRetryLimit;
+    m_currentTag = 0;
+    m_replyTimer.setDuration(kReplyTimeoutMs);
+    m_replyTimer.stop();
+    m_linkUp.store(false);
+    m_retries = 0;
+    m_vs = 0;
+    m_vr = 0;
+    m_messages.clear();
+    m_packets.clear();
+}
+
+void SecondaryStation::setOutstationKind()
+{
+    m_kind = KindOutstation;
+    m_assembler.setTransponderOutstationMode();
+}
+
+void SecondaryStation::setTransponderKind()
+{
+    m_kind = KindTransponder;
+    m_assembler.setLccTransponderMode();
+}
+
+bool SecondaryStation::pollOnce(FrameObserver* observer)
+{
+    if (m_outstanding == OutstandingNone)
+        sendNextCommand();
+    else
+        awaitReply(observer);
+    if (m_framesTaken >= kFramesPerTurn || m_outstanding == OutstandingTurnOver) {
+        resetCounters();
+        return true;
+    }
+    return false;
+}
+
+void SecondaryStation::resetCounters()
+{
+    m_framesTaken = 0;
+    m_retries = 0;
+    m_outstanding = OutstandingNone;
+}
+
+void SecondaryStation::send(const SDLCFrame& frame)
+{
+    if (SccDevice* adapter = m_shared.adapter.get())
+        adapter->transmit(frame);
+}
+
+void SecondaryStation::sendNextCommand()
+{
+    ByteSequence broadcast;
+    if (m_shared.broadcasts.pop(broadcast)) {
+        // Nothing is awaited: the turn goes on with the next broadcast or the station's command.
+        send(SDLCFrame(kBroadcastAddress, false, FrameType::UI, 0, 0, broadcast));
+        return;
+    }
+    switch (m_linkState.load()) {
+    case Disconnected:
+        send(SDLCFrame(m_address, true, FrameType::SNRM, 0, 0));
+        m_outstanding = OutstandingSnrm;
+        break;
+    case DisconnectWanted:
+        send(SDLCFrame(m_address, true, FrameType::DISC, 0, 0));
+        m_outstanding = OutstandingDisc;
+        break;
+    case Connected: {
+        ByteSequence packet;
+        if (nextPacket(packet)) {
+            send(SDLCFrame(m_address, true, FrameType::INFO, m_vr, m_vs, packet));
+            m_outstanding = OutstandingInfo;
+            incrementVs();
+        } else {
+            send(SDLCFrame(m_address, true, FrameType::RR, m_vr, 0));
+            m_outstanding = OutstandingRr;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (m_outstanding != OutstandingNone)
+        m_replyTimer.start();
+}
+
+bool SecondaryStation::nextPacket(ByteSequence& packet)
+{
+    if (m_packets.front(packet))
+        return true;
+    TaggedMessage message;
+    if (!m_messages.pop(message))
+        return false;
+    const ByteSequence payload = message.getPayload();
+    if (message.hasHeader()) {
+        MessagePacketizer packetizer(payload, message.getHeaderByte0(), message.getHeaderByte1(),
+                                     message.getHeaderByte3(), message.getFirstPacketNumber(),
+                                     message.continuesNumbering());
+        ByteSequence next;
+        while (packetizer.nextPacket(next))
+            m_packets.push(next);
+    } else {
+        MessagePacketizer packetizer(payload);
+        ByteSequence next;
+        while (packetizer.nextPacket(next))
+            m_packets.push(next);
+    }
+    m_currentTag = message.getTag();
+    return m_packets.front(packet);
+}
+
+void SecondaryStation::awaitReply(FrameObserver* observer)
+{
+    SccDevice* adapter = m_shared.adapter.get();
+    SDLCFrame frame;
+    if (adapter && adapter->receive(frame)) {
+        handleReply(frame);
+        if (observer)
+            observer->handleFrame(frame);
+        m_outstanding = OutstandingTurnOver;
+        return;
+    }
+    checkReplyTimeout();
+}
+
+void SecondaryStation::handleReply(const SDLCFrame& frame)
+{
+    std::uint8_t address = 0;
+    const bool foreign =
+        !frame.isInvalid() && !frame.isEmpty() && frame.getAddress(address) && address != m_address;
+    if (frame.isInvalid() || frame.isEmpty() || foreign) {
+        // The turn ends on this frame. An I-frame still unanswered goes again on the next turn
+        // with the same N(S), as after a time-out: the secondary may have taken the first copy.
+        if (m_outstanding == OutstandingInfo)
+            decrementVs();
+        if (foreign)
+            m_router.reportUnsolicitedFrame(frame.getBytes(true));
+        return;
+    }
+
+    m_retries = 0;
+    ++m_framesTaken;
+
+    if (!frame.hasExpectedSequence(m_vr, m_vs)) {
+        resetLink();
+        setLinkState(DisconnectWanted);
+        return;
+    }
+    m_statistics.countReplyOk(m_address);
+
+    const FrameType type = frame.getType();
+    if (type == FrameType::DM) {
+        resetLink();
+        setLinkState(Disconnected);
+        return;
+    }
+    if (type == FrameType::FRMR) {
+        resetLink();
+        setLinkState(DisconnectWanted);
+        return;
+    }
+
+    switch (m_outstanding) {
+    case OutstandingDisc:
+        if (type == FrameType::UA) {
+            setLinkState(Disconnected);
+            resetLink();
+        }
+        break;
+    case OutstandingInfo:
+        if (type == FrameType::RR) {
+            acknowledgePacket();
+        } else if (type == FrameType::INFO) {
+            acknowledgePacket();
+            incrementVr();
+            deliverInfoField(frame);
+        } else {
+            resetLink();
+            setLinkState(DisconnectWanted);
+        }
+        break;
+    case OutstandingRr:
+        if (type == FrameType::RR) {
+            // Nothing to do: the secondary has nothing to send.
+        } else if (type == FrameType::INFO) {
+            incrementVr();
+            deliverInfoField(frame);
+        } else {
+            resetLink();
+            setLinkState(DisconnectWanted);
+        }
+        break;
+    case OutstandingSnrm:
+        if (type == FrameType::UA) {
+            if (m_linkState.load() == Disconnected) {
+                setLinkState(Connected);
+                m_router.setConnected(m_address, true);
+                m_linkUp.store(true);
+            }
+        } else {
+            resetLink();
+            setLinkState(DisconnectWanted);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SecondaryStation::acknowledgePacket()
+{
+    const std::uint32_t size = m_packets.size();
+    m_packets.popFront();
+    if (size == 1)
+        m_router.messageDelivered(m_address, m_currentTag);
+}
+
+void SecondaryStation::deliverInfoField(const SDLCFrame& frame)
+{
+    ByteSequence field;
+    if (!frame.getInfoField(field))
+        return;
+    ByteSequence message;
+    PacketHeader header;
+    if (m_assembler.addPacket(field, message, header))
+        m_router.receive(m_address, message, header, false);
+}
+
+void SecondaryStation::checkReplyTimeout()
+{
+    if (!m_replyTimer.hasExpired())
+        return;
+    m_replyTimer.stop();
+    if (m_outstanding == OutstandingInfo)
+        decrementVs();
+    const std::int32_t state = m_linkState.load();
+    if (state == DisconnectWanted || state == Connected) {
+        ++m_retries;
+        m_statistics.countReplyFailure(m_address);
+        if (m_retries < m_retryLimit) {
+            m_outstanding = OutstandingNone;
+        } else {
+            resetLink();
+            setLinkState(Disconnected);
+            m_outstanding = OutstandingTurnOver;
+        }
+    } else {
+        // An unanswered SNRM: the next turn sends it again; nothing is counted.
+        m_outstanding = OutstandingTurnOver;
+    }
+}
+
+void SecondaryStation::resetLink()
+{
+    m_vs = 0;
+    m_vr = 0;
+    if (m_packets.hasItems())
+        m_router.messageDiscarded(m_address, m_currentTag);
+    m_packets.clear();
+    m_assembler.clear();
+    m_router.setConnected(m_address, false);
+}
+
+void SecondaryStation::queueMessage(MessageTag tag, const ByteSequence& message)
+{
+    m_messages.push(TaggedMessage(tag, message));
+}
+
+void SecondaryStation::queueMessageWithHeader(MessageTag tag, std::uint8_t headerByte0,
+                                              std::uint8_t headerByte1, std::uint8_t headerByte3,
+                                              const ByteSequence& message)
+{
+    m_messages.push(TaggedMessage(tag, headerByte0, headerByte1, headerByte3, message, 0, false));
+}
+
+void SecondaryStation::queueMessageWithSequence(MessageTag tag, std::uint8_t headerByte0,
+                                                std::uint8_t headerByte1,
+                                                std::uint8_t firstPacketNumber,
+                                                std::uint8_t headerByte3,
+                                                const ByteSequence& message)
+{
+    m_messages.push(TaggedMessage(tag, headerByte0, headerByte1, headerByte3, message,
+                                  firstPacketNumber, true));
+}
+
+void SecondaryStation::dropQueuedMessagesWithCode(std::uint8_t code)
+{
+    const std::vector<TaggedMessage> dropped = m_messages.removeIf([code](const TaggedMessage& m) {
+        const ByteSequence payload = m.getPayload();
+        return !payload.empty() && payload[0] == code;
+    });
+    for (const TaggedMessage& message : dropped)
+        m_router.messageDiscarded(m_address, message.getTag());
+}
+
+void SecondaryStation::dropQueuedMessagesWithTag(MessageTag tag)
+{
+    const std::vector<TaggedMessage> dropped =
+        m_messages.removeIf([tag](const TaggedMessage& m) { return m.getTag() == tag; });
+    for (const TaggedMessage& message : dropped)
+        m_router.messageDiscarded(m_address, message.getTag());
+}
+
+void SecondaryStation::transmitFrame(const SDLCFrame& frame)
+{
+    send(frame);
+}
+
+void SecondaryStation::noteSentFrame(const SDLCFrame& frame)
+{
+    SccDevice* adapter = m_shared.adapter.get();
+    if (!adapter)
+        return;
+    if (frame.isInfo())
+        incrementVs();
+    if (frame.getType() == FrameType::SNRM)
+        m_outstanding = OutstandingSnrm;
+    adapter->transmit(frame);
+    m_replyTimer.start();
+}
+
+bool SecondaryStation::receiveFrame(SDLCFrame& frame)
+{
+    frame.clearFields();
+    SccDevice* adapter = m_shared.adapter.get();
+    if (!adapter || !adapter->receive(frame))
+        return false;
+    if (frame.isInfo())
+        incrementVr();
+    if (frame.getType() == FrameType::UA && m_outstanding == OutstandingSnrm) {
+        setLinkState(Connected);
+        m_outstanding = OutstandingNone;
+        m_vs = 0;
+        m_vr = 0;
+    }
+    return true;
+}
+
+bool SecondaryStation::replyTimedOut()
+{
+    if (!m_replyTimer.hasExpired())
+        return false;
+    m_replyTimer.stop();
+    return true;
+}
