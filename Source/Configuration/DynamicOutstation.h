@@ -6,11 +6,14 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Configuration/InfoLineState.h"
 #include "Configuration/SimulatedClock.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
+#include "Protocol/OperatingMode.h"
 #include "Protocol/Outstation/AlertAcknowledge.h"
 #include "Protocol/Records/AlgorithmParameters.h"
 #include "Protocol/Records/CommonConfiguration.h"
@@ -302,6 +305,79 @@ public:
 
     // OutstationLookup: the algorithm parameters received in DEVICE DATA.
     ByteSequence getAlgorithmParameterBytes(int index) const override;
+
+    // ---- Information texts (bodies in DynamicOutstationTexts.cpp and StationNames.cpp). Each
+    // reads the outstation under its lock and changes nothing; a line is its fallback with state
+    // Unknown until its data has been received. Sites are 1-4 unless named an index (0-3).
+    // Extended status.
+    InfoLineState getModeText(std::string& text) const;
+    InfoLineState getTransponderLinkText(std::string& text) const;
+    InfoLineState getExceptionText(std::string& text) const;
+    InfoLineState getConfigurationCheckText(std::string& text) const;
+    InfoLineState getMainsText(std::string& text) const;
+    InfoLineState getBatteryText(std::string& text) const;
+    InfoLineState getAlgorithmsText(std::string& text) const;
+    InfoLineState getBatteryChargerText(std::string& text) const;
+    InfoLineState getOkLoopsText(std::string& text) const;
+    InfoLineState getFaultyLoopsText(std::string& text) const;
+    InfoLineState getOkLoopPairsText(std::string& text) const;
+    InfoLineState getFaultyLoopPairsText(std::string& text) const;
+    // Device modification: true once known.
+    bool getDeviceModificationText(std::string& softwareModificationText,
+                                   std::string& storesTypeNumberText) const;
+    // Device data and its headings.
+    InfoLineState getAlgorithmParametersTitle(std::string& text) const;
+    InfoLineState getCommonConfigurationTitle(std::string& text) const;
+    InfoLineState getLoopConfigurationTitle(std::string& text) const;
+    InfoLineState getAlgorithmText(std::int32_t index, std::string& text) const;
+    InfoLineState getMaximumPresenceTimeText(std::string& text) const;
+    InfoLineState getMaximumAbsenceTimeText(std::string& text) const;
+    InfoLineState getOalLoggingControlText(std::string& text) const;
+    InfoLineState getVehicleReportingTimeText(std::string& text) const;
+    InfoLineState getAlertRepeatTimeText(std::string& text) const;
+    InfoLineState getLoopPairFaultDetectionThresholdText(std::string& text) const;
+    InfoLineState getLoopPairFaultClearanceThresholdText(std::string& text) const;
+    InfoLineState getLoopText(std::int32_t index, std::string& text) const;
+    InfoLineState getSiteTitle(std::int32_t site, std::string& text) const;
+    InfoLineState getLoopSpacingText(std::int32_t site, std::string& text) const;
+    InfoLineState getLoopLengthText(std::int32_t site, std::string& text) const;
+    InfoLineState getNumberOfLanesText(std::int32_t site, std::string& text) const;
+    // Outstation control: the title by site 1-4, the lines by site index 0-3, shown once device
+    // data has arrived as well.
+    InfoLineState getSiteControlTitle(std::int32_t site, std::string& text) const;
+    InfoLineState getHiocc1Text(std::int32_t siteIndex, std::string& text) const;
+    InfoLineState getFlowThresholdText(std::int32_t siteIndex, std::string& text) const;
+    InfoLineState getTrafficDataControlText(std::int32_t siteIndex, std::string& text) const;
+    InfoLineState getSpeedThresholdText(std::int32_t siteIndex, std::string& text) const;
+    InfoLineState getVehiclePresenceText(std::int32_t siteIndex, std::string& text) const;
+    InfoLineState getResetFaultyDetectorsText(std::int32_t siteIndex, std::string& text) const;
+    InfoLineState getHiocc2Text(std::int32_t siteIndex, std::string& text) const;
+    // The simulated clock as last set.
+    InfoLineState getTimestampText(std::string& text) const;
+    // The latest alert of a site: false (texts empty) while none is active.
+    bool getHiocc1AlertText(std::int32_t site, std::string& time, std::string& sequenceNumber,
+                            std::string& detail) const;
+    bool getFlowAlertText(std::int32_t site, std::string& time, std::string& sequenceNumber,
+                          std::string& detail) const;
+    bool getSpeedAlertText(std::int32_t site, std::string& time, std::string& sequenceNumber,
+                           std::string& detail) const;
+    bool getVehiclePresenceAlertText(std::int32_t site, std::string& time,
+                                     std::string& sequenceNumber, std::string& detail) const;
+    bool getHiocc2AlertText(std::int32_t site, std::string& time, std::string& sequenceNumber,
+                            std::string& detail) const;
+    // The latest traffic data of a site: false when no group of the site is held.
+    bool getTrafficDataText(std::int32_t site, std::string& time, std::string& crc,
+                            std::string& speed, std::string& flow1, std::string& flow2,
+                            std::string& flow3, std::string& flow4, std::string& headway,
+                            std::string& occupancy) const;
+    // The latest vehicle data of a site and lane (0-7): false when no record of it is held.
+    bool getVehicleDataText(std::int32_t site, std::int32_t lane, std::string& time,
+                            std::string& speed, std::string& length, std::string& headway) const;
+    // Names and title line: "<geographic address> <electronic address>", or "017 [UNDEFINED]"
+    // for an outstation missing from the configuration; "TPR 001 / OS 012".
+    std::string getName() const;
+    std::string getInfoText() const;
+    std::string getConnectionText(OperatingMode mode) const;
 
 private:
     void initialise();

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "Configuration/FaultFlags.h"
+#include "Configuration/InfoLineState.h"
 #include "Configuration/IpDeviceSource.h"
 #include "Configuration/SimulatedClock.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
 #include "Protocol/Lcc/LccAlertAcknowledge.h"
+#include "Protocol/OperatingMode.h"
 #include "Protocol/Records/ElectronicAddress.h"
 #include "Protocol/StationModelLookup.h"
 #include "Protocol/Transponder/StationStatus.h"
@@ -192,6 +194,31 @@ public:
     const TransponderLookup* findSimTransponder(std::uint8_t address) const override;
 
     CriticalSection& getLock() const { return m_lock; }
+
+    // ---- Information texts (bodies in StationStatusTexts.cpp and StationNames.cpp). Each reads
+    // the device under its lock and changes nothing; a line is its fallback with state Unknown
+    // until its data has been received.
+    InfoLineState getMainsText(std::string& text) const;
+    InfoLineState getBatteryChargerText(std::string& text) const;
+    InfoLineState getLineHoggingText(std::string& text) const;
+    InfoLineState getBatteryText(std::string& text) const;
+    InfoLineState getExceptionText(std::string& text) const;
+    InfoLineState getModeText(std::string& text) const;
+    InfoLineState getConfigurationCheckText(std::string& text) const;
+    InfoLineState getMasterLinkText(std::string& text) const;
+    InfoLineState getSlaveCommsStatusText(std::string& text) const;
+    InfoLineState getFaultsText(std::string& text) const;
+    InfoLineState getLinkRetriesThresholdText(std::int32_t link, std::string& text) const;
+    InfoLineState getPollTxCounterText(std::int32_t link, std::string& text) const;
+    InfoLineState getRetriesCounterText(std::int32_t link, std::string& text) const;
+    InfoLineState getSoftwareModificationText(std::string& text) const;
+    InfoLineState getStoresTypeNumberText(std::string& text) const;
+    InfoLineState getTimestampText(std::string& text) const;
+    // "<electronic address> <geographic address>".
+    std::string getName() const;
+    std::string getControlOfficeName() const;
+    // The title line of the LCC in the information view for the mode.
+    std::string getConnectionText(OperatingMode mode) const;
 
 private:
     void post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) const;

@@ -15,6 +15,9 @@ public:
         return m_base.addSeconds(static_cast<std::int32_t>(elapsed));
     }
 
+    // The time last set, without the seconds run since.
+    const Timestamp& base() const { return m_base; }
+
     // Sets the time and runs on from it.
     void set(const Timestamp& time)
     {
