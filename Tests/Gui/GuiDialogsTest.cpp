@@ -12,8 +12,16 @@
 #include "Gui/GuiDialogs.h"
 #include "Gui/TAboutForm.h"
 #include "Gui/TAlertForm.h"
+#include "Gui/TFormInput.h"
+#include "Gui/TFormLccMode.h"
+#include "Gui/TFormMsgDlg.h"
+#include "Gui/TFormSelectManufacture.h"
 #include "Gui/TFormStatistics.h"
+#include "Gui/TFormStlBaudRateSet.h"
 #include "Gui/TFormTestStats.h"
+#include "Gui/TOptionsForm.h"
+#include "Gui/TProtocolOptionForm.h"
+#include "Gui/TSplashDialog.h"
 #include "Gui/TestApplication.h"
 #include "Logger/AlertLogger.h"
 #include "Logger/IniParser.h"
@@ -28,6 +36,8 @@ using dialogtest::named;
 
 class GuiDialogsTest : public ::testing::Test {
 protected:
+    // Before any widget member.
+    QApplication& m_app = testApplication();
     void SetUp() override { testApplication(); }
 
     // Clicks the named button of whichever dialog is modal when the loop runs.

@@ -18,6 +18,8 @@ using dialogtest::named;
 
 class TAlertFormTest : public ::testing::Test {
 protected:
+    // Before any widget member.
+    QApplication& m_app = testApplication();
     void SetUp() override
     {
         testApplication();

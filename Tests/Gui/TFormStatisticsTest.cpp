@@ -26,6 +26,8 @@ const char* const kNames[] = {
 
 class TFormStatisticsTest : public ::testing::Test {
 protected:
+    // Before any widget member.
+    QApplication& m_app = testApplication();
     void SetUp() override { testApplication(); }
 
     QStringList lines()

@@ -43,6 +43,8 @@ const ListPage kPages[] = {
 
 class TOptionsFormTest : public ::testing::Test {
 protected:
+    // Before any widget member.
+    QApplication& m_app = testApplication();
     void SetUp() override { testApplication(); }
 
     // Shows the dialog modally, lets the check run inside, and gives the result.
