@@ -5,6 +5,7 @@
 #include "Protocol/Transponder/TransponderExtendedStatusData.h"
 #include "Protocol/Transponder/TransponderFaultReportReply.h"
 #include "Protocol/Transponder/TransponderTrafficData.h"
+#include "Support/LinkMessageBenchmarks.h"
 
 // The longest transponder-link and LCC-link messages, decoded and described. Each should take
 // under a thousandth of the time its bytes take on a 9600 bit/s line: the counter line_time_us
@@ -12,16 +13,13 @@
 
 namespace {
 
+using benchsupport::decodeAndDescribe;
+using benchsupport::deviceData;
+
 constexpr int kRecords = 254;
 constexpr int kSites = 4;
 constexpr int kLanes = 7;
 constexpr int kParameterBytesPerAlgorithm = 100;
-
-// Ten bits a byte (start, eight data, stop) at 9600 bit/s.
-double lineSeconds(std::size_t bytes)
-{
-    return static_cast<double>(bytes) * 10.0 / 9600.0;
-}
 
 ByteSequence extendedStatusData()
 {
@@ -61,43 +59,6 @@ ByteSequence trafficData()
     return bytes;
 }
 
-ByteSequence deviceData()
-{
-    ByteSequence lengths;
-    ByteSequence parameters;
-    for (int algorithm = 0; algorithm < 8; ++algorithm) {
-        lengths.appendWordBigEndian(kParameterBytesPerAlgorithm);
-        for (int i = 0; i < kParameterBytesPerAlgorithm; ++i) {
-            parameters.append(static_cast<std::uint8_t>(algorithm * 16 + i));
-        }
-    }
-    ByteSequence loops(32, 0);
-    loops[0] = 0x13;
-    loops[1] = 0x93;
-    const TransponderDeviceData message(10, 2, CommonConfiguration(4, 12, 5, 60, 30, 3, 2),
-                                        LoopConfiguration(loops),
-                                        SiteParameters(ByteSequence{100, 100, 2, 100, 100, 2}, 2),
-                                        AlgorithmParameters(lengths, parameters));
-    return message.getBytes();
-}
-
-template <class Message, class... Extra>
-void decodeAndDescribe(benchmark::State& state, const ByteSequence& bytes, Extra... extra)
-{
-    if (!Message(bytes, extra...).describe()) {
-        state.SkipWithError("the message is refused");
-        return;
-    }
-    for (auto _ : state) {
-        Message message(bytes, extra...);
-        const bool valid = message.describe();
-        benchmark::DoNotOptimize(valid);
-        benchmark::DoNotOptimize(message.getDescription().data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
-    state.counters["line_time_us"] = lineSeconds(bytes.size()) * 1e6;
-}
-
 void BM_ExtendedStatusData254Records(benchmark::State& state)
 {
     decodeAndDescribe<TransponderExtendedStatusData>(state, extendedStatusData());
@@ -118,7 +79,7 @@ BENCHMARK(BM_TrafficDataFourSitesSevenLanes);
 
 void BM_DeviceDataLongParameters(benchmark::State& state)
 {
-    decodeAndDescribe<TransponderDeviceData>(state, deviceData());
+    decodeAndDescribe<TransponderDeviceData>(state, deviceData(kParameterBytesPerAlgorithm));
 }
 BENCHMARK(BM_DeviceDataLongParameters);
 

@@ -3,7 +3,7 @@
 #include "Protocol/Simulation/SimTprTrafficData.h"
 #include "Protocol/Simulation/SimTrafficData.h"
 #include "Protocol/Simulation/SimTransponderDeviceData.h"
-#include "Protocol/Transponder/TransponderDeviceData.h"
+#include "Support/LinkMessageBenchmarks.h"
 
 // The simulated devices' largest messages. TRAFFIC DATA of 4 sites x 16 lanes x 4 statistics sets
 // is built set by set, its text brought up to date after every set; a whole message should stay
@@ -17,12 +17,6 @@ constexpr int kSites = 4;
 constexpr int kLanes = 16;
 constexpr int kSets = 4;
 constexpr int kParameterBytesPerAlgorithm = 100;
-
-// Ten bits a byte (start, eight data, stop) at 9600 bit/s.
-double lineSeconds(std::size_t bytes)
-{
-    return static_cast<double>(bytes) * 10.0 / 9600.0;
-}
 
 template <class Message>
 void addEverySet(Message& message)
@@ -61,41 +55,10 @@ void BM_SimTprTrafficDataBuild(benchmark::State& state)
 }
 BENCHMARK(BM_SimTprTrafficDataBuild)->Unit(benchmark::kMicrosecond);
 
-ByteSequence deviceData()
-{
-    ByteSequence lengths;
-    ByteSequence parameters;
-    for (int algorithm = 0; algorithm < 8; ++algorithm) {
-        lengths.appendWordBigEndian(kParameterBytesPerAlgorithm);
-        for (int i = 0; i < kParameterBytesPerAlgorithm; ++i) {
-            parameters.append(static_cast<std::uint8_t>(algorithm * 16 + i));
-        }
-    }
-    ByteSequence loops(32, 0);
-    loops[0] = 0x13;
-    loops[1] = 0x93;
-    const TransponderDeviceData message(10, 2, CommonConfiguration(4, 12, 5, 60, 30, 3, 2),
-                                        LoopConfiguration(loops),
-                                        SiteParameters(ByteSequence{100, 100, 2, 100, 100, 2}, 2),
-                                        AlgorithmParameters(lengths, parameters));
-    return message.getBytes();
-}
-
 void BM_SimTransponderDeviceDataLongParameters(benchmark::State& state)
 {
-    const ByteSequence bytes = deviceData();
-    if (!SimTransponderDeviceData(bytes).describe()) {
-        state.SkipWithError("the message is refused");
-        return;
-    }
-    for (auto _ : state) {
-        SimTransponderDeviceData message(bytes);
-        const bool valid = message.describe();
-        benchmark::DoNotOptimize(valid);
-        benchmark::DoNotOptimize(message.getDescription().data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
-    state.counters["line_time_us"] = lineSeconds(bytes.size()) * 1e6;
+    benchsupport::decodeAndDescribe<SimTransponderDeviceData>(
+        state, benchsupport::deviceData(kParameterBytesPerAlgorithm));
 }
 BENCHMARK(BM_SimTransponderDeviceDataLongParameters);
 

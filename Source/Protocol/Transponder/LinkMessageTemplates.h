@@ -154,6 +154,28 @@ private:
     std::int32_t m_count = 0;
 };
 
+// DEVICE SOFTWARE REPLY built by a simulated device, one three-byte entry per outstation.
+template <class Base, class Kind, const TextStyle& Style = kListBuilder>
+class DeviceSoftwareReplyBuilder : public ListBuilder<Base, Kind, Style> {
+public:
+    // Both values 0: no data was available for the outstation.
+    void addDevice(std::uint8_t outstationAddress, std::uint8_t softwareModification,
+                   std::uint8_t storesTypeNumber)
+    {
+        DeviceModification entry;
+        entry.setOutstationAddress(outstationAddress);
+        entry.setSoftwareModification(softwareModification);
+        entry.setStoresTypeNumber(storesTypeNumber);
+        entry.setNoData(softwareModification == 0 && storesTypeNumber == 0 ? 1 : 0);
+        this->addEntry(linkcodec::encodeDeviceSoftwareEntry(outstationAddress,
+                                                            softwareModification, storesTypeNumber),
+                       linkcodec::deviceSoftwareEntryText(entry));
+    }
+
+protected:
+    using ListBuilder<Base, Kind, Style>::ListBuilder;
+};
+
 namespace linkcodec {
 
 struct FaultListCodec {
