@@ -167,8 +167,8 @@ public:
         entry.setSoftwareModification(softwareModification);
         entry.setStoresTypeNumber(storesTypeNumber);
         entry.setNoData(softwareModification == 0 && storesTypeNumber == 0 ? 1 : 0);
-        this->addEntry(linkcodec::encodeDeviceSoftwareEntry(outstationAddress,
-                                                            softwareModification, storesTypeNumber),
+        this->addEntry(linkcodec::encodeDeviceSoftwareEntry(outstationAddress, softwareModification,
+                                                            storesTypeNumber),
                        linkcodec::deviceSoftwareEntryText(entry));
     }
 
