@@ -17,16 +17,11 @@ public:
     // False (address untouched) outside the decoded list.
     bool getAddress(std::int32_t index, std::uint8_t& address) const
     {
-        if (!m_fields || index < 0 ||
-            static_cast<std::size_t>(index) >= m_fields->addresses.size()) {
-            return false;
-        }
-        address = m_fields->addresses[static_cast<std::size_t>(index)];
-        return true;
+        return addressAt(index, address);
     }
     // The CRC as received.
-    void getCrc(std::uint16_t& crc) const { crc = m_fields ? m_fields->crc : 0; }
+    void getCrc(std::uint16_t& crc) const { crc = receivedCrc(); }
     // Whether the received CRC is that of the bytes it covers; describe shows the list either
     // way, so the station model decides what a corrupted SITE DATA means.
-    bool crcMatches() const { return linkcodec::siteDataCrcMatches(m_bytes); }
+    bool crcMatches() const { return receivedCrcMatches(); }
 };

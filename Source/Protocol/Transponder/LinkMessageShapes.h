@@ -96,6 +96,20 @@ protected:
         this->m_description =
             linkcodec::renderSiteDataSent(linkcodec::siteDataFieldsOf(this->m_bytes), Style);
     }
+    // False (address untouched) outside the decoded list.
+    bool addressAt(std::int32_t index, std::uint8_t& address) const
+    {
+        if (!m_fields || index < 0 ||
+            static_cast<std::size_t>(index) >= m_fields->addresses.size()) {
+            return false;
+        }
+        address = m_fields->addresses[static_cast<std::size_t>(index)];
+        return true;
+    }
+    // The CRC as received; 0 before a successful describe.
+    std::uint16_t receivedCrc() const { return m_fields ? m_fields->crc : 0; }
+    // Whether the received CRC is that of the bytes it covers.
+    bool receivedCrcMatches() const { return linkcodec::siteDataCrcMatches(this->m_bytes); }
 
     // What the last successful describe decoded.
     std::optional<linkcodec::SiteDataFields> m_fields;
