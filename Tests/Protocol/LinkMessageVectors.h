@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 #include "Utility/ByteSequence.h"
 #include "Utility/TextHelpers.h"
@@ -13,6 +16,28 @@ inline ByteSequence hexBytes(std::string text)
 {
     removeSpaces(text);
     return hexToBytes(text);
+}
+
+// One received message: its bytes, whether describe accepts them, and the text it gives.
+struct Case {
+    const char* bytes;
+    bool accepted;
+    const char* text;
+};
+
+// Received bytes through describe: the verdict, and the text (none when refused).
+template <class Message, class... Extra>
+void expectCases(const std::vector<Case>& cases, Extra... extra)
+{
+    for (const Case& c : cases) {
+        Message message(hexBytes(c.bytes), extra...);
+        EXPECT_EQ(message.describe(), c.accepted) << c.bytes;
+        if (c.accepted) {
+            EXPECT_EQ(message.getDescription(), c.text) << c.bytes;
+        } else {
+            EXPECT_EQ(message.getDescription(), "") << c.bytes;
+        }
+    }
 }
 
 inline std::string zeros(int count)

@@ -49,29 +49,14 @@
 #include "Protocol/Transponder/TransponderTrafficData.h"
 #include "Utility/Checksums.h"
 
+using linkvectors::Case;
+using linkvectors::expectCases;
 using linkvectors::hexBytes;
 using linkvectors::zeros;
 
 namespace {
 
 const std::string kSeparator = "//-------------------------------------\r\n\r\n";
-
-struct Case {
-    const char* bytes;
-    bool accepted;
-    const char* text;
-};
-
-// Received bytes through describe: the verdict, and the text (none when refused).
-template <class Message, class... Extra>
-void expectCases(const std::vector<Case>& cases, Extra... extra)
-{
-    for (const Case& c : cases) {
-        Message message(hexBytes(c.bytes), extra...);
-        EXPECT_EQ(message.describe(), c.accepted) << c.bytes;
-        EXPECT_EQ(message.getDescription(), c.accepted ? c.text : "") << c.bytes;
-    }
-}
 
 // A twin pair's table: the outstation-link bytes as written, the transponder-link bytes with the
 // twin's code and outstation 10 after it; the twin's text starts with the address line.

@@ -26,31 +26,9 @@
 #include "Protocol/Transponder/TransponderTrafficData.h"
 #include "Protocol/Transponder/TransponderUpdateTime.h"
 
+using linkvectors::Case;
+using linkvectors::expectCases;
 using linkvectors::hexBytes;
-
-namespace {
-
-struct Case {
-    const char* bytes;
-    bool accepted;
-    const char* text;
-};
-
-template <class Message, class... Extra>
-void expectCases(const std::vector<Case>& cases, Extra... extra)
-{
-    for (const Case& c : cases) {
-        Message message(hexBytes(c.bytes), extra...);
-        EXPECT_EQ(message.describe(), c.accepted) << c.bytes;
-        if (c.accepted) {
-            EXPECT_EQ(message.getDescription(), c.text) << c.bytes;
-        } else {
-            EXPECT_EQ(message.getDescription(), "") << c.bytes;
-        }
-    }
-}
-
-}  // namespace
 
 TEST(TransponderMessages, ShortRequests)
 {
