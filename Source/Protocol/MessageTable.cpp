@@ -8,6 +8,7 @@
 #include "Protocol/EngineersTerminal/EngineersTerminalMessageRows.h"
 #include "Protocol/Lcc/LccMessageRows.h"
 #include "Protocol/Outstation/OutstationMessageRows.h"
+#include "Protocol/Simulation/SimulationMessageRows.h"
 #include "Protocol/Transponder/TransponderMessageRows.h"
 
 namespace {
@@ -28,7 +29,7 @@ constexpr auto joinRows(const MessageRow (&... families)[Sizes])
 }
 
 constexpr auto kRows = joinRows(kOutstationMessageRows, kEngineersTerminalMessageRows,
-                                kTransponderMessageRows, kLccMessageRows);
+                                kTransponderMessageRows, kLccMessageRows, kSimulationMessageRows);
 
 // ---- The decoder's tables, derived. A row that breaks a rule stops the build here; the rules
 // the compiler cannot judge (one row per class, a factory for every decoded row) are tested.

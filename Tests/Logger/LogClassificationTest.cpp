@@ -37,9 +37,12 @@ TEST(LogClassificationTest, DecodedMessagesTakeTheirRowsTypes)
         ByteSequence bytes(80, 0);
         bytes[0] = row.code;
         // The transponder link's TRAFFIC DATA takes its lane count in that link's mode.
-        const OperatingMode mode = row.tables.has(DecodeTable::TransponderLink)
-                                       ? OperatingMode::LccTransponder
-                                       : OperatingMode::TransponderOutstation;
+        OperatingMode mode = OperatingMode::TransponderOutstation;
+        if (row.tables.has(DecodeTable::TransponderLink)) {
+            mode = OperatingMode::LccTransponder;
+        } else if (row.tables.has(DecodeTable::SimTransponder)) {
+            mode = OperatingMode::TransponderSimulation;
+        }
         const MessageDecoder decoder(bytes, nullptr, mode);
         const std::unique_ptr<DraskMessage> message = row.factory(decoder, {});
         ASSERT_NE(message, nullptr);

@@ -23,6 +23,7 @@
 #include "Protocol/Outstation/OutstationUpdateTime.h"
 #include "Protocol/Outstation/TrafficData.h"
 #include "Protocol/Outstation/VehicleData.h"
+#include "Protocol/Simulation/SimulationMessageRows.h"
 #include "Protocol/StationModelLookup.h"
 #include "Support/StationModelFakes.h"
 
@@ -253,7 +254,30 @@ TEST(MessageTableTest, DerivedTablesHoldTheLandedClasses)
         {0xBC, typeid(SimLccDevicePoll)},
         {0xBE, typeid(SimLccPoll)},
     };
-    const std::map<int, std::type_index> none;
+    const std::map<int, std::type_index> simOutstations = {
+        {0x01, typeid(SimOutstationUpdateTime)},
+        {0x10, typeid(SimDeviceModificationRequest)},
+        {0x11, typeid(SimExtendedStatusRequest)},
+        {0x12, typeid(SimOutstationControl)},
+        {0x13, typeid(SimDeviceData)},
+        {0x20, typeid(SimDeviceModificationReply)},
+        {0x21, typeid(SimExtendedStatusReply)},
+        {0x30, typeid(SimDraskAlert)},
+        {0x34, typeid(SimAlertAcknowledge)},
+    };
+    const std::map<int, std::type_index> simTransponder = {
+        {0x10, typeid(SimTransponderUpdateTime)},
+        {0x1B, typeid(SimRequestFaultReport)},
+        {0x20, typeid(SimStationStatusRequest)},
+        {0x23, typeid(SimTprDevSoftwareRequest)},
+        {0x36, typeid(SimReset)},
+        {0x39, typeid(SimSiteData)},
+        {0x4A, typeid(SimTransponderDeviceData)},
+        {0xB0, typeid(SimTprExtStatusRequest)},
+        {0xB4, typeid(SimTprControlOutstations)},
+        {0xB6, typeid(SimTprTrafficData)},
+        {0xBA, typeid(SimTprAlertAcknowledge)},
+    };
     const struct {
         DecodeTable table;
         const std::map<int, std::type_index>& classes;
@@ -264,9 +288,8 @@ TEST(MessageTableTest, DerivedTablesHoldTheLandedClasses)
         {DecodeTable::TransponderLink, transponderLink, &typeid(TransponderAcknowledge)},
         {DecodeTable::SimLcc, simLcc, nullptr},
         {DecodeTable::LccLink, lccLink, &typeid(LccAcknowledge)},
-        // Filled by the families still to come.
-        {DecodeTable::SimOutstations, none, nullptr},
-        {DecodeTable::SimTransponder, none, nullptr},
+        {DecodeTable::SimOutstations, simOutstations, nullptr},
+        {DecodeTable::SimTransponder, simTransponder, nullptr},
     };
     for (const auto& t : tables) {
         SCOPED_TRACE(decodeTableName(t.table));

@@ -21,10 +21,8 @@ SimLccTrafficData::SimLccTrafficData(std::uint8_t outstationAddress, std::int32_
       m_selection(selection)
 {
     m_outstationAddress = outstationAddress;
-    m_bytes = ByteSequence{TrafficDataKind::code, outstationAddress, time.getHours(),
-                           time.getMinutes(), time.getSeconds()};
-    m_bytes.appendWordBigEndian(crc);
-    m_bytes.append(selection);
+    m_bytes = linkcodec::encodeTrafficDataHeader(linkcodec::TwinLayout{TrafficDataKind::code, true},
+                                                 outstationAddress, time, crc, selection);
     m_description.reserve(kTextCapacity);
 }
 
@@ -34,21 +32,8 @@ void SimLccTrafficData::addLaneStatistics(std::int32_t continuation, std::uint8_
                                           std::uint8_t flow3, std::uint8_t flow4,
                                           std::uint8_t averageHeadway, std::uint8_t occupancy)
 {
-    if (continuation == 0) {
-        m_bytes.append(static_cast<std::uint8_t>(((site & 0x0F) << 4) | (lane & 0x0F)));
-    }
-    if (m_selection & 0x01) {
-        m_bytes.append(averageSpeed);
-    }
-    if (m_selection & 0x02) {
-        m_bytes.append(ByteSequence{flow1, flow2, flow3, flow4});
-    }
-    if (m_selection & 0x04) {
-        m_bytes.append(averageHeadway);
-    }
-    if (m_selection & 0x08) {
-        m_bytes.append(occupancy);
-    }
+    linkcodec::appendStatisticsSet(m_bytes, continuation, m_selection, site, lane, averageSpeed,
+                                   flow1, flow2, flow3, flow4, averageHeadway, occupancy);
     ++m_laneEntries;
 
     linkcodec::TrafficDataFields fields;

@@ -52,13 +52,22 @@ constexpr std::uint8_t kUpdateTimeCode = 0x10;
 
 ByteSequence encodeUpdateTime(const Timestamp& time)
 {
-    return ByteSequence{kUpdateTimeCode, time.getHours(), time.getMinutes(), time.getSeconds()};
+    return encodeUpdateTime(kUpdateTimeCode, time);
 }
 
 std::optional<Timestamp> parseUpdateTime(const ByteSequence& bytes)
 {
-    if (bytes.size() != 4 || bytes[0] != kUpdateTimeCode || bytes[1] > 23 || bytes[2] > 59 ||
-        bytes[3] > 59) {
+    return parseUpdateTime(bytes, kUpdateTimeCode);
+}
+
+ByteSequence encodeUpdateTime(std::uint8_t code, const Timestamp& time)
+{
+    return ByteSequence{code, time.getHours(), time.getMinutes(), time.getSeconds()};
+}
+
+std::optional<Timestamp> parseUpdateTime(const ByteSequence& bytes, std::uint8_t code)
+{
+    if (bytes.size() != 4 || bytes[0] != code || bytes[1] > 23 || bytes[2] > 59 || bytes[3] > 59) {
         return std::nullopt;
     }
     Timestamp time(std::int32_t{0}, 0, 0);
@@ -224,7 +233,8 @@ std::string renderSiteData(const SiteDataFields& fields, const TextStyle& style)
         return dHeaderText(fields.header) + siteDataList(fields, transponders) +
                "\r\nCRC: " + wordToHex(fields.crc);
     }
-    std::string text = dHeaderText(fields.header) + fromText(fields.header);
+    std::string text = dHeaderText(fields.header) +
+                       (style.siteDataAlwaysFromLcc ? " from LCC" : fromText(fields.header));
     text += transponders ? "\r\nNumber of Transponders: " : "\r\nNumber of Outstations: ";
     text += byteToString(fields.count) + "\r\n";
     for (const std::uint8_t address : fields.addresses) {
@@ -262,20 +272,46 @@ ByteSequence encodeDeviceData(std::uint8_t address, std::int32_t numberOfSites,
 
 std::optional<DeviceDataFields> parseDeviceData(const ByteSequence& bytes)
 {
-    if (bytes.size() < kDeviceDataMinimumLength || bytes[0] != kDeviceDataCode) {
+    return parseDeviceData(bytes, TwinLayout{kDeviceDataCode, true});
+}
+
+std::optional<DeviceDataFields> parseDeviceData(const ByteSequence& bytes, const TwinLayout& layout)
+{
+    const std::size_t minimumLength = DeviceData::minimumLength + (layout.addressed ? 1 : 0);
+    if (bytes.size() < minimumLength || bytes[0] != layout.code) {
         return std::nullopt;
+    }
+    DeviceDataFields fields;
+    fields.addressed = layout.addressed;
+    if (!layout.addressed) {
+        if (!DeviceData::parseRecords(bytes, fields.records, fields.crc)) {
+            return std::nullopt;
+        }
+        return fields;
     }
     // The outstation link's layout without the address byte.
     ByteSequence outstationLayout;
     outstationLayout.reserve(bytes.size() - 1);
     outstationLayout.append(bytes[0]);
     outstationLayout.append(bytes.data() + 2, bytes.size() - 2);
-    DeviceDataFields fields;
     fields.address = bytes[1];
     if (!DeviceData::parseRecords(outstationLayout, fields.records, fields.crc)) {
         return std::nullopt;
     }
     return fields;
+}
+
+std::string renderDeviceData(const DeviceDataFields& fields, const TextStyle& style)
+{
+    const DeviceData::Records& r = fields.records;
+    if (!fields.addressed) {
+        return DeviceData::makeDescription(r.numberOfSites, r.commonConfiguration,
+                                           r.loopConfiguration, r.siteParameters,
+                                           r.algorithmParameters, fields.crc);
+    }
+    return renderDeviceData(fields.address, r.numberOfSites, r.commonConfiguration,
+                            r.loopConfiguration, r.siteParameters, r.algorithmParameters,
+                            fields.crc, style);
 }
 
 std::string renderDeviceData(std::uint8_t address, std::int32_t numberOfSites,
@@ -325,6 +361,30 @@ std::string siteBlock(int site, std::uint8_t siteByte, bool sendOrder)
 
 }  // namespace
 
+std::optional<SiteControlData> parseSiteControlBytes(const ByteSequence& bytes, std::size_t offset)
+{
+    const std::size_t sites = SiteControlData::kNumberOfSites;
+    if (offset > bytes.size() || bytes.size() - offset < sites) {
+        return std::nullopt;
+    }
+    const ByteSequence siteBytes = bytes.mid(offset, sites);
+    for (const std::uint8_t siteByte : siteBytes) {
+        if (siteByte > 0x7F) {
+            return std::nullopt;
+        }
+    }
+    return SiteControlData(siteBytes);
+}
+
+std::string siteControlText(const SiteControlData& control, bool sendOrder)
+{
+    std::string text;
+    for (int site = 1; site <= SiteControlData::kNumberOfSites; ++site) {
+        text += siteBlock(site, control.getSiteByte(site), sendOrder) + "\r\n\r\n";
+    }
+    return text;
+}
+
 ByteSequence encodeControlOutstations(std::uint8_t address, const SiteControlData& control)
 {
     ByteSequence bytes{kControlOutstationsCode, address};
@@ -356,13 +416,11 @@ std::optional<std::vector<ControlRecord>> parseControlOutstations(const ByteSequ
     std::vector<ControlRecord> records;
     records.reserve((length - 1) / kControlRecordLength);
     for (std::size_t p = 1; p < length; p += kControlRecordLength) {
-        const ByteSequence siteBytes = bytes.mid(p + 1, 4);
-        for (const std::uint8_t siteByte : siteBytes) {
-            if (siteByte > 0x7F) {
-                return std::nullopt;
-            }
+        std::optional<SiteControlData> control = parseSiteControlBytes(bytes, p + 1);
+        if (!control) {
+            return std::nullopt;
         }
-        records.push_back(ControlRecord{bytes[p], SiteControlData(siteBytes)});
+        records.push_back(ControlRecord{bytes[p], *control});
     }
     return records;
 }
@@ -373,10 +431,7 @@ std::string renderControlOutstations(const std::vector<ControlRecord>& records,
     std::string text;
     for (const ControlRecord& record : records) {
         text += addressLine(style, record.address) + "\r\n\r\n";
-        for (int site = 1; site <= SiteControlData::kNumberOfSites; ++site) {
-            text += siteBlock(site, record.control.getSiteByte(site), style.sendFunctionOrder) +
-                    "\r\n\r\n";
-        }
+        text += siteControlText(record.control, style.sendFunctionOrder);
     }
     return text;
 }
@@ -573,6 +628,46 @@ constexpr std::size_t kExtendedStatusRecordLength = 11;
 constexpr std::size_t kExtendedStatusCapacity = 1023;
 }  // namespace
 
+ByteSequence encodeExtendedStatusBytes(const ExtendedStatus& status)
+{
+    ByteSequence bytes(kExtendedStatusRecordLength - 1, 0);
+    status.getStatusBytes(bytes[0], bytes[1]);
+    status.getLoopStatus(bytes[2], bytes[3], bytes[4], bytes[5]);
+    status.getExceptionCodeBytes(bytes[6], bytes[7]);
+    status.getConfigurationCheckBytes(bytes[8], bytes[9]);
+    return bytes;
+}
+
+ExtendedStatus extendedStatusAt(const ByteSequence& bytes, std::size_t offset)
+{
+    const std::size_t p = offset;
+    ExtendedStatus status;
+    status.setStatusBytes(bytes[p], bytes[p + 1]);
+    status.setLoopStatus(bytes[p + 2], bytes[p + 3], bytes[p + 4], bytes[p + 5]);
+    status.setExceptionCode(bytes[p + 6], bytes[p + 7]);
+    status.setConfigurationCheck(bytes[p + 8], bytes[p + 9]);
+    return status;
+}
+
+std::string extendedStatusText(const ExtendedStatus& status)
+{
+    std::string text;
+    text.reserve(kExtendedStatusCapacity);
+    text += status.modeText();
+    text += "\r\n" + status.transponderLinkText();
+    text += "\r\n" + status.exceptionText();
+    text += "\r\n" + status.configurationCheckText();
+    text += "\r\n" + status.mainsText();
+    text += "\r\n" + status.batteryText();
+    text += "\r\n" + status.algorithmsText();
+    text += "\r\n" + status.batteryChargerText();
+    text += "\r\n\r\nLoops:\r\n" + status.okLoopsText();
+    text += "\r\n" + status.faultyLoopsText();
+    text += "\r\n\r\nLoop Pairs:\r\n" + status.okLoopPairsText();
+    text += "\r\n" + status.faultyLoopPairsText();
+    return text;
+}
+
 ByteSequence encodeExtendedStatusRecord(std::uint8_t address, const ExtendedStatus& status)
 {
     ByteSequence record(kExtendedStatusRecordLength, 0);
@@ -580,10 +675,10 @@ ByteSequence encodeExtendedStatusRecord(std::uint8_t address, const ExtendedStat
     if (status.isNoDataAvailable()) {
         return record;
     }
-    status.getStatusBytes(record[1], record[2]);
-    status.getLoopStatus(record[3], record[4], record[5], record[6]);
-    status.getExceptionCodeBytes(record[7], record[8]);
-    status.getConfigurationCheckBytes(record[9], record[10]);
+    const ByteSequence statusBytes = encodeExtendedStatusBytes(status);
+    for (std::size_t i = 0; i < statusBytes.size(); ++i) {
+        record[i + 1] = statusBytes[i];
+    }
     return record;
 }
 
@@ -603,11 +698,8 @@ std::optional<std::vector<AddressedStatus>> parseExtendedStatusData(const ByteSe
             allZero = allZero && bytes[i] == 0;
         }
         record.address = bytes[p];
+        record.status = extendedStatusAt(bytes, p + 1);
         record.status.setNoDataAvailable(allZero);
-        record.status.setStatusBytes(bytes[p + 1], bytes[p + 2]);
-        record.status.setLoopStatus(bytes[p + 3], bytes[p + 4], bytes[p + 5], bytes[p + 6]);
-        record.status.setExceptionCode(bytes[p + 7], bytes[p + 8]);
-        record.status.setConfigurationCheck(bytes[p + 9], bytes[p + 10]);
         records.push_back(record);
     }
     return records;
@@ -624,18 +716,7 @@ std::string extendedStatusEntryText(std::uint8_t address, const ExtendedStatus& 
         text += kNoDataText;
         return text;
     }
-    text += "\r\n" + status.modeText();
-    text += "\r\n" + status.transponderLinkText();
-    text += "\r\n" + status.exceptionText();
-    text += "\r\n" + status.configurationCheckText();
-    text += "\r\n" + status.mainsText();
-    text += "\r\n" + status.batteryText();
-    text += "\r\n" + status.algorithmsText();
-    text += "\r\n" + status.batteryChargerText();
-    text += "\r\n\r\nLoops:\r\n" + status.okLoopsText();
-    text += "\r\n" + status.faultyLoopsText();
-    text += "\r\n\r\nLoop Pairs:\r\n" + status.okLoopPairsText();
-    text += "\r\n" + status.faultyLoopPairsText();
+    text += "\r\n" + extendedStatusText(status);
     return text;
 }
 
@@ -805,7 +886,7 @@ void appendLaneEntry(std::string& text, const ByteSequence& bytes, std::size_t p
 
 std::optional<std::string> trafficStatisticsText(const ByteSequence& bytes, std::size_t offset,
                                                  std::int32_t lanesPerSite, std::uint8_t selection,
-                                                 bool tolerateIncomplete)
+                                                 bool tolerateIncomplete, std::size_t capacity)
 {
     if (lanesPerSite == 0) {
         return std::string("\r\nNo statistics selected\r\n");
@@ -814,7 +895,7 @@ std::optional<std::string> trafficStatisticsText(const ByteSequence& bytes, std:
     const std::size_t width = laneEntryWidth(selection);
     const std::size_t length = bytes.size();
     std::string text;
-    text.reserve(kTrafficTextCapacity);
+    text.reserve(capacity);
     std::size_t p = offset;
     while (p < length) {
         const std::uint8_t location = bytes[p++];
@@ -844,29 +925,80 @@ std::optional<std::string> trafficStatisticsText(const ByteSequence& bytes, std:
 std::optional<TrafficDataFields> parseTrafficData(const ByteSequence& bytes,
                                                   std::int32_t lanesPerSite)
 {
-    if (bytes.size() < kTrafficDataMinimumLength || bytes[0] != kTrafficDataCode) {
+    return parseTrafficData(bytes, lanesPerSite, TwinLayout{kTrafficDataCode, true});
+}
+
+std::optional<TrafficDataFields>
+parseTrafficData(const ByteSequence& bytes, std::int32_t lanesPerSite, const TwinLayout& layout)
+{
+    const std::size_t at = layout.fieldsAt();
+    const std::size_t headerLength = at + 6;
+    if (bytes.size() < kTrafficDataMinimumLength - 2 + at || bytes[0] != layout.code) {
         return std::nullopt;
     }
     std::optional<std::string> statistics =
-        trafficStatisticsText(bytes, kTrafficDataHeaderLength, lanesPerSite, bytes[7], false);
+        trafficStatisticsText(bytes, headerLength, lanesPerSite, bytes[at + 5], false);
     if (!statistics) {
         return std::nullopt;
     }
     TrafficDataFields fields;
-    fields.address = bytes[1];
+    fields.addressed = layout.addressed;
+    fields.address = layout.addressed ? bytes[1] : 0;
     // Reduced: an hour byte of 25 reads 01.
-    fields.time = Timestamp(bytes[2], bytes[3], bytes[4]);
-    fields.crc = static_cast<std::uint16_t>(bytes[5] * 256u + bytes[6]);
+    fields.time = Timestamp(bytes[at], bytes[at + 1], bytes[at + 2]);
+    fields.crc = static_cast<std::uint16_t>(bytes[at + 3] * 256u + bytes[at + 4]);
     fields.statistics = std::move(*statistics);
     return fields;
+}
+
+ByteSequence encodeTrafficDataHeader(const TwinLayout& layout, std::uint8_t address,
+                                     const Timestamp& time, std::uint16_t crc,
+                                     std::uint8_t selection)
+{
+    ByteSequence bytes;
+    bytes.reserve(kTrafficDataHeaderLength);
+    bytes.append(layout.code);
+    if (layout.addressed) {
+        bytes.append(address);
+    }
+    bytes.append(time.getHours());
+    bytes.append(time.getMinutes());
+    bytes.append(time.getSeconds());
+    bytes.appendWordBigEndian(crc);
+    bytes.append(selection);
+    return bytes;
+}
+
+void appendStatisticsSet(ByteSequence& bytes, std::int32_t setIndex, std::uint8_t selection,
+                         std::uint8_t site, std::uint8_t lane, std::uint8_t averageSpeed,
+                         std::uint8_t flow1, std::uint8_t flow2, std::uint8_t flow3,
+                         std::uint8_t flow4, std::uint8_t averageHeadway, std::uint8_t occupancy)
+{
+    if (setIndex == 0) {
+        bytes.append(static_cast<std::uint8_t>(((site & 0x0F) << 4) | (lane & 0x0F)));
+    }
+    if (selection & 0x01) {
+        bytes.append(averageSpeed);
+    }
+    if (selection & 0x02) {
+        bytes.append(ByteSequence{flow1, flow2, flow3, flow4});
+    }
+    if (selection & 0x04) {
+        bytes.append(averageHeadway);
+    }
+    if (selection & 0x08) {
+        bytes.append(occupancy);
+    }
 }
 
 std::string renderTrafficData(const TrafficDataFields& fields, const TextStyle& style)
 {
     std::string text;
     text.reserve(kTrafficTextCapacity);
-    text += addressLine(style, fields.address);
-    text += "\r\n\r\nTimestamp: " + fields.time.toString();
+    if (fields.addressed) {
+        text += addressLine(style, fields.address) + "\r\n\r\n";
+    }
+    text += "Timestamp: " + fields.time.toString();
     text += "\r\n\r\nConfiguration Data CRC: " + wordToHex(fields.crc) + "H";
     text += fields.statistics;
     if (style.closingLineEnds) {
@@ -888,37 +1020,57 @@ ByteSequence encodeDraskAlert(std::uint8_t address, const Timestamp& time, std::
                               std::int32_t sequenceNumber, std::int32_t site,
                               std::int32_t lanesOrBand)
 {
-    return ByteSequence{kDraskAlertCode,
-                        address,
-                        time.getHours(),
-                        time.getMinutes(),
-                        time.getSeconds(),
-                        static_cast<std::uint8_t>(alertType),
-                        static_cast<std::uint8_t>(sequenceNumber),
-                        static_cast<std::uint8_t>(site),
-                        static_cast<std::uint8_t>(lanesOrBand)};
+    return encodeDraskAlert(TwinLayout{kDraskAlertCode, true}, address, time, alertType,
+                            sequenceNumber, site, lanesOrBand);
 }
 
 std::optional<DraskAlertFields> parseDraskAlert(const ByteSequence& bytes)
 {
-    if (bytes.size() != kDraskAlertLength || bytes[0] != kDraskAlertCode) {
+    return parseDraskAlert(bytes, TwinLayout{kDraskAlertCode, true});
+}
+
+ByteSequence encodeDraskAlert(const TwinLayout& layout, std::uint8_t address, const Timestamp& time,
+                              std::int32_t alertType, std::int32_t sequenceNumber,
+                              std::int32_t site, std::int32_t lanesOrBand)
+{
+    ByteSequence bytes;
+    bytes.reserve(kDraskAlertLength);
+    bytes.append(layout.code);
+    if (layout.addressed) {
+        bytes.append(address);
+    }
+    bytes.append(ByteSequence{
+        time.getHours(), time.getMinutes(), time.getSeconds(), static_cast<std::uint8_t>(alertType),
+        static_cast<std::uint8_t>(sequenceNumber), static_cast<std::uint8_t>(site),
+        static_cast<std::uint8_t>(lanesOrBand)});
+    return bytes;
+}
+
+std::optional<DraskAlertFields> parseDraskAlert(const ByteSequence& bytes, const TwinLayout& layout)
+{
+    const std::size_t at = layout.fieldsAt();
+    if (bytes.size() != kDraskAlertLength - 2 + at || bytes[0] != layout.code) {
         return std::nullopt;
     }
     DraskAlertFields fields;
-    fields.address = bytes[1];
-    fields.time.set(bytes[2], bytes[3], bytes[4]);
-    fields.alertTypeByte = bytes[5];
-    fields.alertType = bytes[5] <= 5 ? bytes[5] : 0;
-    fields.sequenceNumber = bytes[6];
-    fields.site = bytes[7];
-    fields.lanesOrBand = bytes[8];
+    fields.addressed = layout.addressed;
+    fields.address = layout.addressed ? bytes[1] : 0;
+    fields.time.set(bytes[at], bytes[at + 1], bytes[at + 2]);
+    fields.alertTypeByte = bytes[at + 3];
+    fields.alertType = bytes[at + 3] <= 5 ? bytes[at + 3] : 0;
+    fields.sequenceNumber = bytes[at + 4];
+    fields.site = bytes[at + 5];
+    fields.lanesOrBand = bytes[at + 6];
     return fields;
 }
 
 std::string renderDraskAlert(const DraskAlertFields& fields, const TextStyle& style)
 {
-    std::string text = addressLine(style, fields.address);
-    text += "\r\n\r\nTimestamp: " + fields.time.toString();
+    std::string text;
+    if (fields.addressed) {
+        text += addressLine(style, fields.address) + "\r\n\r\n";
+    }
+    text += "Timestamp: " + fields.time.toString();
     text += std::string("\r\nAlert type: ") + DraskAlert::alertTypeText(fields.alertTypeByte);
     text += "\r\nAlert sequence number: " + intToString(fields.sequenceNumber);
     switch (fields.alertType) {
@@ -958,6 +1110,29 @@ std::string renderAlertAcknowledgeSent(std::uint8_t address, std::uint8_t sequen
 bool isAlertAcknowledge(const ByteSequence& bytes)
 {
     return bytes.size() == kAlertAcknowledgeLength && bytes[0] == kAlertAcknowledgeCode;
+}
+
+std::optional<AlertAcknowledgeFields> parseAlertAcknowledge(const ByteSequence& bytes,
+                                                            const TwinLayout& layout)
+{
+    const std::size_t at = layout.fieldsAt();
+    if (bytes.size() != at + 1 || bytes[0] != layout.code) {
+        return std::nullopt;
+    }
+    AlertAcknowledgeFields fields;
+    fields.addressed = layout.addressed;
+    fields.address = layout.addressed ? bytes[1] : 0;
+    fields.sequenceNumber = bytes[at];
+    return fields;
+}
+
+std::string renderAlertAcknowledge(const AlertAcknowledgeFields& fields)
+{
+    const auto sequenceNumber = static_cast<std::uint8_t>(fields.sequenceNumber);
+    if (fields.addressed) {
+        return renderAlertAcknowledgeSent(fields.address, sequenceNumber);
+    }
+    return "Alert sequence number: " + byteToString(sequenceNumber);
 }
 
 std::string renderAlertAcknowledge(const ByteSequence& bytes, const TextStyle& style)

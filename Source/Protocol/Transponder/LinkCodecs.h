@@ -39,6 +39,15 @@ std::string addressLine(const TextStyle& style, std::uint8_t address);
 void appendListEntry(std::string& description, const std::string& entryText, bool first, bool last,
                      const TextStyle& style);
 
+// Where a simulated outstation's message and its transponder-link twin differ: the code, and
+// the outstation address the transponder link carries right after it.
+struct TwinLayout {
+    std::uint8_t code;
+    bool addressed;
+    // The offset of the first field after the code (and the address).
+    constexpr std::size_t fieldsAt() const { return addressed ? 2 : 1; }
+};
+
 // ---- One-byte requests and polls (RESET, REQUEST FAULT REPORT, STATION STATUS REQUEST, DEVICE
 // POLL, LCC POLL): exactly the code.
 bool isSingleByte(const ByteSequence& bytes, std::uint8_t code);
@@ -47,6 +56,9 @@ bool isSingleByte(const ByteSequence& bytes, std::uint8_t code);
 ByteSequence encodeUpdateTime(const Timestamp& time);
 // The time as the bytes carry it (the range tests leave nothing to reduce).
 std::optional<Timestamp> parseUpdateTime(const ByteSequence& bytes);
+// The same layout under another code (0x01 on the outstation link).
+ByteSequence encodeUpdateTime(std::uint8_t code, const Timestamp& time);
+std::optional<Timestamp> parseUpdateTime(const ByteSequence& bytes, std::uint8_t code);
 std::string renderUpdateTime(const Timestamp& time);
 
 // ---- Address-list requests (DEVICE SOFTWARE REQUEST, REQUEST EXTENDED STATUS DATA).
@@ -84,6 +96,8 @@ std::string renderSiteData(const SiteDataFields& fields, const TextStyle& style)
 // ---- DEVICE DATA: code, outstation address, then the data and CRC of the outstation link's
 // DEVICE DATA.
 struct DeviceDataFields {
+    // False on the outstation link, which carries no address.
+    bool addressed = true;
     std::uint8_t address = 0;
     DeviceData::Records records;
     std::uint16_t crc = 0;
@@ -94,6 +108,11 @@ ByteSequence encodeDeviceData(std::uint8_t address, std::int32_t numberOfSites,
                               const SiteParameters& siteParameters,
                               const AlgorithmParameters& algorithmParameters, std::uint16_t& crc);
 std::optional<DeviceDataFields> parseDeviceData(const ByteSequence& bytes);
+// Either link's DEVICE DATA: the records cut at offset 0 or 1 behind the code.
+std::optional<DeviceDataFields> parseDeviceData(const ByteSequence& bytes,
+                                                const TwinLayout& layout);
+// The description of parsed fields; the address line only where the layout carries one.
+std::string renderDeviceData(const DeviceDataFields& fields, const TextStyle& style);
 std::string renderDeviceData(std::uint8_t address, std::int32_t numberOfSites,
                              const CommonConfiguration& commonConfiguration,
                              const LoopConfiguration& loopConfiguration,
@@ -106,6 +125,11 @@ struct ControlRecord {
     std::uint8_t address = 0;
     SiteControlData control;
 };
+// The four control bytes of sites 1 to 4 at offset; none when they run past the end or one has
+// bit 7 set.
+std::optional<SiteControlData> parseSiteControlBytes(const ByteSequence& bytes, std::size_t offset);
+// The texts of sites 1 to 4, each followed by an empty line.
+std::string siteControlText(const SiteControlData& control, bool sendOrder);
 ByteSequence encodeControlOutstations(std::uint8_t address, const SiteControlData& control);
 // The send constructors' text: site blocks one line end apart, ending with one.
 std::string renderControlOutstationsSent(std::uint8_t address, const SiteControlData& control,
@@ -141,6 +165,12 @@ std::string renderDeviceSoftwareReply(const std::vector<DeviceModification>& ent
                                       const TextStyle& style);
 
 // ---- EXTENDED STATUS DATA: code, then records of an address and the ten status bytes.
+// The ten status bytes as the status holds them.
+ByteSequence encodeExtendedStatusBytes(const ExtendedStatus& status);
+// The status of the ten bytes at offset, decoded by the setters; the caller has checked the length.
+ExtendedStatus extendedStatusAt(const ByteSequence& bytes, std::size_t offset);
+// The status block from "Mode: " to the faulty loop pairs, no line end at either end.
+std::string extendedStatusText(const ExtendedStatus& status);
 struct AddressedStatus {
     std::uint8_t address = 0;
     ExtendedStatus status;
@@ -183,6 +213,8 @@ std::string renderMessageReject(const ByteSequence& bytes);
 constexpr std::size_t kTrafficDataMinimumLength = 16;
 constexpr std::size_t kTrafficDataHeaderLength = 8;
 struct TrafficDataFields {
+    // False on the outstation link: the text starts at the time stamp.
+    bool addressed = true;
     std::uint8_t address = 0;
     Timestamp time{0, 0, 0};
     std::uint16_t crc = 0;
@@ -190,15 +222,32 @@ struct TrafficDataFields {
 };
 // The text of the site records from offset to the end. Without tolerateIncomplete a lane entry
 // running past the end gives nothing; with it, the text stops after the last complete entry.
+// The text reserves capacity for a whole message unless told less (a builder adding a piece).
 std::optional<std::string> trafficStatisticsText(const ByteSequence& bytes, std::size_t offset,
                                                  std::int32_t lanesPerSite, std::uint8_t selection,
-                                                 bool tolerateIncomplete);
+                                                 bool tolerateIncomplete,
+                                                 std::size_t capacity = 30719);
 std::optional<TrafficDataFields> parseTrafficData(const ByteSequence& bytes,
                                                   std::int32_t lanesPerSite);
+// Either link's TRAFFIC DATA: at least the header and one location with all seven statistics.
+std::optional<TrafficDataFields>
+parseTrafficData(const ByteSequence& bytes, std::int32_t lanesPerSite, const TwinLayout& layout);
+// The header up to the selection byte; the address only where the layout carries one.
+ByteSequence encodeTrafficDataHeader(const TwinLayout& layout, std::uint8_t address,
+                                     const Timestamp& time, std::uint16_t crc,
+                                     std::uint8_t selection);
+// Appends one statistics set: the location byte first when it opens a location (set index 0),
+// then the statistics the selection names. Site and lane keep their low four bits.
+void appendStatisticsSet(ByteSequence& bytes, std::int32_t setIndex, std::uint8_t selection,
+                         std::uint8_t site, std::uint8_t lane, std::uint8_t averageSpeed,
+                         std::uint8_t flow1, std::uint8_t flow2, std::uint8_t flow3,
+                         std::uint8_t flow4, std::uint8_t averageHeadway, std::uint8_t occupancy);
 std::string renderTrafficData(const TrafficDataFields& fields, const TextStyle& style);
 
 // ---- DRASK ALERT and ALERT ACKNOWLEDGE.
 struct DraskAlertFields {
+    // False on the outstation link: the text starts at the time stamp.
+    bool addressed = true;
     std::uint8_t address = 0;
     Timestamp time{0, 0, 0};
     // 0 to 5; a byte outside that range is type 0 with the text "RESERVED".
@@ -213,12 +262,29 @@ ByteSequence encodeDraskAlert(std::uint8_t address, const Timestamp& time, std::
                               std::int32_t lanesOrBand);
 // Exactly 9 bytes; the time as it came.
 std::optional<DraskAlertFields> parseDraskAlert(const ByteSequence& bytes);
+// Either link's DRASK ALERT (8 bytes without the address, 9 with it).
+ByteSequence encodeDraskAlert(const TwinLayout& layout, std::uint8_t address, const Timestamp& time,
+                              std::int32_t alertType, std::int32_t sequenceNumber,
+                              std::int32_t site, std::int32_t lanesOrBand);
+std::optional<DraskAlertFields> parseDraskAlert(const ByteSequence& bytes,
+                                                const TwinLayout& layout);
 std::string renderDraskAlert(const DraskAlertFields& fields, const TextStyle& style);
 
 ByteSequence encodeAlertAcknowledge(std::int32_t address, std::int32_t sequenceNumber);
 // The text of a built acknowledgement: octal address, decimal sequence number.
 std::string renderAlertAcknowledgeSent(std::uint8_t address, std::uint8_t sequenceNumber);
 bool isAlertAcknowledge(const ByteSequence& bytes);
+// Either link's ALERT ACKNOWLEDGE as the simulated devices read it (2 bytes without the address,
+// 3 with it); the text is that of a built acknowledgement, without the address line where the
+// layout has no address.
+struct AlertAcknowledgeFields {
+    bool addressed = true;
+    std::uint8_t address = 0;
+    std::int32_t sequenceNumber = 0;
+};
+std::optional<AlertAcknowledgeFields> parseAlertAcknowledge(const ByteSequence& bytes,
+                                                            const TwinLayout& layout);
+std::string renderAlertAcknowledge(const AlertAcknowledgeFields& fields);
 std::string renderAlertAcknowledge(const ByteSequence& bytes, const TextStyle& style);
 
 // ---- LCC MODE: code, mode byte (bit 0: NORMAL), two zero bytes.

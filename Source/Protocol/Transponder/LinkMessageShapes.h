@@ -17,12 +17,13 @@
 // simulated LCC differ only in base and style: one template each, the named classes add their
 // constructors.
 
-template <class Base>
-class UpdateTimeMessage : public LinkMessage<Base, UpdateTimeKind> {
+// UPDATE TIME; the simulated outstations' twin has the same layout under code 0x01.
+template <class Base, class Kind = UpdateTimeKind>
+class UpdateTimeMessage : public LinkMessage<Base, Kind> {
 public:
     bool describe() override
     {
-        const std::optional<Timestamp> time = linkcodec::parseUpdateTime(this->m_bytes);
+        const std::optional<Timestamp> time = linkcodec::parseUpdateTime(this->m_bytes, Kind::code);
         if (!time) {
             return false;
         }
@@ -33,12 +34,17 @@ public:
     void setTime(const Timestamp& time)
     {
         m_time = time;
-        this->m_bytes = linkcodec::encodeUpdateTime(time);
-        this->m_description = linkcodec::renderUpdateTime(time);
+        writeTime(time);
     }
 
 protected:
-    using LinkMessage<Base, UpdateTimeKind>::LinkMessage;
+    using LinkMessage<Base, Kind>::LinkMessage;
+    // The bytes and the description of the time; the time field stays.
+    void writeTime(const Timestamp& time)
+    {
+        this->m_bytes = linkcodec::encodeUpdateTime(Kind::code, time);
+        this->m_description = linkcodec::renderUpdateTime(time);
+    }
 
     // The local time of the object's making until describe or setTime.
     Timestamp m_time;

@@ -112,8 +112,8 @@ private:
 };
 
 // A list reply built entry by entry (the simulated devices' answers): the code, then each entry's
-// bytes; the text of each entry joined as the list builders join them.
-template <class Base, class Kind>
+// bytes; the text of each entry joined as the style's builders join them.
+template <class Base, class Kind, const TextStyle& Style = kListBuilder>
 class ListBuilder : public LinkMessage<Base, Kind> {
 public:
     // Checks only what a receiver would: the code and the shortest list.
@@ -124,16 +124,13 @@ public:
     std::int32_t getEntryCount() const { return m_count; }
 
 protected:
-    explicit ListBuilder(std::uint8_t lccLink) : LinkMessage<Base, Kind>(lccLink)
-    {
-        this->m_bytes.assign(Kind::code);
-        this->m_description.reserve(1023);
-    }
+    // For bases without the LCC-link flag.
+    ListBuilder() : LinkMessage<Base, Kind>() { start(); }
+    explicit ListBuilder(std::uint8_t lccLink) : LinkMessage<Base, Kind>(lccLink) { start(); }
     void addEntry(const ByteSequence& entryBytes, const std::string& entryText)
     {
         this->m_bytes.append(entryBytes);
-        linkcodec::appendListEntry(this->m_description, entryText, m_count == 0, false,
-                                   kListBuilder);
+        linkcodec::appendListEntry(this->m_description, entryText, m_count == 0, false, Style);
         ++m_count;
     }
     // FAULT REPORT entries keep their closing empty line and the separator between them.
@@ -148,6 +145,12 @@ protected:
     }
 
 private:
+    void start()
+    {
+        this->m_bytes.assign(Kind::code);
+        this->m_description.reserve(1023);
+    }
+
     std::int32_t m_count = 0;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Where the texts of the twin message classes differ, as data. The transponder link, the
-// instation side of the LCC link, the simulated LCC's decoders and the list builders each have
-// one constant; every codec renders under one of them.
+// instation side of the LCC link, the simulated LCC's decoders, the list builders and the
+// simulated transponder each have one constant; every codec renders under one of them.
 struct TextStyle {
     // The outstation-address line: "Outstation address: " or, on the instation side of the LCC
     // link, "Outstation Address: ".
@@ -29,20 +29,29 @@ struct TextStyle {
     // A decoded ALERT ACKNOWLEDGE: byte 1 as "Transponder address: " in octal with the sequence
     // number in decimal, instead of the outstation address in decimal with the number in both.
     bool alertAcknowledgeFromTransponder;
+    // SITE DATA describe: " from LCC" whatever the D header (the simulated transponder only
+    // hears its LCC), instead of " from Instation" for header 0.
+    bool siteDataAlwaysFromLcc;
 };
 
 inline constexpr TextStyle kTransponderLink{
-    "Outstation address: ", true, false, false, false, false, false, "Outstation address: ",
-    "All Outstations: ",    false};
+    "Outstation address: ", true,  false, false, false, false, false, "Outstation address: ",
+    "All Outstations: ",    false, false};
 
 inline constexpr TextStyle kLccInstationSide{
-    "Outstation Address: ", true, false, false, true, true, false, "Outstation address: ",
-    "All Outstations: ",    false};
+    "Outstation Address: ", true,  false, false, true, true, false, "Outstation address: ",
+    "All Outstations: ",    false, false};
 
 inline constexpr TextStyle kSimLccDecoder{
     "Outstation address: ", false,          false, true, true, true, true,
-    "Outstation: ",         "Outstation: ", true};
+    "Outstation: ",         "Outstation: ", true,  false};
 
 inline constexpr TextStyle kListBuilder{
     "Outstation address: ", false, true, true, true, false, false, "Outstation address: ",
-    "All Outstations: ",    false};
+    "All Outstations: ",    false, false};
+
+// The simulated transponder: the builders' separators and open endings, the simulated LCC's
+// decoded forms, and every device address in octal.
+inline constexpr TextStyle kSimTransponder{
+    "Outstation address: ", false,          true,  true, false, false, true,
+    "Outstation: ",         "Outstation: ", false, true};
