@@ -347,6 +347,13 @@ public:
     // none for it (the stored data stay). Always reports the extended status.
     std::unique_ptr<DraskMessage> acceptOutstationControl(const SiteControlData* control,
                                                           const SimulatedMessageBuilder& builder);
+    // Outstation level: a request of the real transponder, noting its time and the link.
+    std::unique_ptr<DraskMessage> receiveSimRequest(const DraskMessage& request,
+                                                    const PrecisionTimestamp& time);
+    // Outstation level, by the request's class; the reply or null.
+    std::unique_ptr<DraskMessage> processSimRequest(const DraskMessage& request);
+    // Transponder level: this outstation's part of a request of the real LCC.
+    std::unique_ptr<DraskMessage> processSimTransponderRequest(const DraskMessage& request);
     // LCC level: DEVICE DATA and CONTROL OUTSTATIONS of the instation; anything else, null.
     std::unique_ptr<DraskMessage> processSimLccRequest(const DraskMessage& request);
     bool isFullyConfigured() const;
@@ -355,7 +362,13 @@ public:
     // extended status.
     std::unique_ptr<DraskMessage> connectSimulated(bool connected,
                                                    const SimulatedMessageBuilder& builder);
+    std::unique_ptr<DraskMessage> setSimConnected(bool connected);
+    std::unique_ptr<DraskMessage> setSimTransponderConnected(bool connected);
     std::unique_ptr<DraskMessage> setSimLccConnected(bool connected);
+    // Outstation level: the restarted outstation's EXTENDED STATUS REPLY.
+    std::unique_ptr<DraskMessage> makeLinkReestablishedReply();
+    // Transponder level: the reset by the transponder, or its site data.
+    std::unique_ptr<DraskMessage> setTimeAndReportStatus(const Timestamp& time);
     // A restarted outstation: link re-established in its mode byte.
     std::unique_ptr<DraskMessage> makeLinkReestablished(const SimulatedMessageBuilder& builder);
     // A fault the simulated transponder changed; reports the status when both flags end up set.
@@ -393,6 +406,8 @@ public:
     // tag is written only for a repeated alert: the tag of the copy it replaces.
     std::unique_ptr<DraskMessage> runSimulation(const SimulatedMessageBuilder& builder,
                                                 std::int32_t& tag, bool& done);
+    std::unique_ptr<DraskMessage> runOutstationSimulation(std::int32_t& tag, bool& done);
+    std::unique_ptr<DraskMessage> runTransponderSimulation(std::int32_t& tag, bool& done);
     std::unique_ptr<DraskMessage> runLccSimulation(std::int32_t& tag, bool& done);
     void stopAllTimers();
     void armSimulationAlerts();

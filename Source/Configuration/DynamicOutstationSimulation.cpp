@@ -5,12 +5,27 @@
 
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/LccLevelMessageBuilder.h"
+#include "Configuration/OutstationLevelMessageBuilder.h"
+#include "Configuration/TransponderLevelMessageBuilder.h"
 #include "Configuration/ModelNotifications.h"
 #include "MultiThread/Lock.h"
 #include "Platform/UiEventQueue.h"
 #include "Protocol/DraskMessage.h"
 #include "Protocol/Lcc/SimLccControlOutstations.h"
 #include "Protocol/Lcc/SimLccDeviceData.h"
+#include "Protocol/Simulation/SimAlertAcknowledge.h"
+#include "Protocol/Simulation/SimDeviceData.h"
+#include "Protocol/Simulation/SimDeviceModificationReply.h"
+#include "Protocol/Simulation/SimDeviceModificationRequest.h"
+#include "Protocol/Simulation/SimExtendedStatusRequest.h"
+#include "Protocol/Simulation/SimOutstationControl.h"
+#include "Protocol/Simulation/SimOutstationUpdateTime.h"
+#include "Protocol/Simulation/SimTprAlertAcknowledge.h"
+#include "Protocol/Simulation/SimTprControlOutstations.h"
+#include "Protocol/Simulation/SimTprDevSoftwareRequest.h"
+#include "Protocol/Simulation/SimTprExtStatusRequest.h"
+#include "Protocol/Simulation/SimTransponderDeviceData.h"
+#include "Protocol/Simulation/SimTransponderUpdateTime.h"
 #include "Protocol/Transponder/FaultReport.h"
 
 namespace {
@@ -475,6 +490,96 @@ std::unique_ptr<DraskMessage> DynamicOutstation::acceptOutstationControl(
     return reply;
 }
 
+template <typename Message>
+DynamicOutstation::DeviceDataValues deviceDataOf(const Message& message)
+{
+    DynamicOutstation::DeviceDataValues values;
+    message.getConfiguration(values.numberOfSites, values.commonConfiguration,
+                             values.loopConfiguration, values.siteParameters,
+                             values.algorithmParameters, values.crc);
+    return values;
+}
+
+std::unique_ptr<DraskMessage> DynamicOutstation::receiveSimRequest(const DraskMessage& request,
+                                                                   const PrecisionTimestamp& time)
+{
+    {
+        Lock lock(m_lock);
+        m_lastReceived = time;
+        m_connected = true;
+    }
+    return processSimRequest(request);
+}
+
+std::unique_ptr<DraskMessage> DynamicOutstation::processSimRequest(const DraskMessage& request)
+{
+    const SimulatedMessageBuilder& builder = OutstationLevelMessageBuilder::get();
+    if (dynamic_cast<const SimDeviceModificationRequest*>(&request)) {
+        Lock lock(m_lock);
+        m_responding = true;
+        auto reply =
+            std::make_unique<SimDeviceModificationReply>(m_softwareModification, m_storesTypeNumber);
+        post(WM_VESK_DEVICE_MODIFICATION_CHANGED);
+        return reply;
+    }
+    if (dynamic_cast<const SimExtendedStatusRequest*>(&request)) {
+        Lock lock(m_lock);
+        m_responding = true;
+        std::uint8_t flags = 0;
+        std::uint8_t mode = 0;
+        m_extendedStatus.getStatusBytes(flags, mode);
+        m_extendedStatus.setStatusBytes(flags,
+                                        static_cast<std::uint8_t>(mode & ~kLinkReestablished));
+        auto reply = makeStatusReply(builder);
+        post(WM_VESK_EXTENDED_STATUS_CHANGED);
+        return reply;
+    }
+    if (const auto* control = dynamic_cast<const SimOutstationControl*>(&request)) {
+        SiteControlData data;
+        control->getSiteControlData(data);
+        return acceptOutstationControl(&data, builder);
+    }
+    if (const auto* deviceData = dynamic_cast<const SimDeviceData*>(&request)) {
+        return acceptDeviceData(deviceDataOf(*deviceData), builder);
+    }
+    if (const auto* updateTime = dynamic_cast<const SimOutstationUpdateTime*>(&request)) {
+        Timestamp time(0, 0, 0);
+        updateTime->getTime(time);
+        setClock(time);
+        return nullptr;
+    }
+    // An acknowledgement is the router's (it stops the timer); anything else has no answer.
+    return nullptr;
+}
+
+std::unique_ptr<DraskMessage> DynamicOutstation::processSimTransponderRequest(
+    const DraskMessage& request)
+{
+    const SimulatedMessageBuilder& builder = TransponderLevelMessageBuilder::get();
+    if (const auto* deviceData = dynamic_cast<const SimTransponderDeviceData*>(&request)) {
+        return acceptDeviceData(deviceDataOf(*deviceData), builder);
+    }
+    if (const auto* control = dynamic_cast<const SimTprControlOutstations*>(&request)) {
+        SiteControlData data;
+        const bool found = control->getSiteControlData(m_address, data);
+        return acceptOutstationControl(found ? &data : nullptr, builder);
+    }
+    if (dynamic_cast<const SimTprDevSoftwareRequest*>(&request)) {
+        return nullptr;
+    }
+    if (dynamic_cast<const SimTprExtStatusRequest*>(&request) ||
+        dynamic_cast<const SimTprAlertAcknowledge*>(&request)) {
+        m_responding = true;
+        return nullptr;
+    }
+    if (const auto* updateTime = dynamic_cast<const SimTransponderUpdateTime*>(&request)) {
+        Timestamp time(0, 0, 0);
+        updateTime->getTime(time);
+        setClock(time);
+    }
+    return nullptr;
+}
+
 std::unique_ptr<DraskMessage> DynamicOutstation::processSimLccRequest(const DraskMessage& request)
 {
     const SimulatedMessageBuilder& builder = LccLevelMessageBuilder::get();
@@ -509,6 +614,26 @@ std::unique_ptr<DraskMessage> DynamicOutstation::connectSimulated(
     post(WM_VESK_COMMS_STATUS_CHANGED);
     post(WM_VESK_EXTENDED_STATUS_CHANGED);
     return reply;
+}
+
+std::unique_ptr<DraskMessage> DynamicOutstation::setSimConnected(bool connected)
+{
+    return connectSimulated(connected, OutstationLevelMessageBuilder::get());
+}
+
+std::unique_ptr<DraskMessage> DynamicOutstation::setSimTransponderConnected(bool connected)
+{
+    return connectSimulated(connected, TransponderLevelMessageBuilder::get());
+}
+
+std::unique_ptr<DraskMessage> DynamicOutstation::makeLinkReestablishedReply()
+{
+    return makeLinkReestablished(OutstationLevelMessageBuilder::get());
+}
+
+std::unique_ptr<DraskMessage> DynamicOutstation::setTimeAndReportStatus(const Timestamp& time)
+{
+    return setTimeAndReportStatus(time, TransponderLevelMessageBuilder::get());
 }
 
 std::unique_ptr<DraskMessage> DynamicOutstation::setSimLccConnected(bool connected)
@@ -981,6 +1106,18 @@ std::unique_ptr<DraskMessage> DynamicOutstation::runSimulation(
     m_continuousAlertIndex = 0;
     done = true;
     return nullptr;
+}
+
+std::unique_ptr<DraskMessage> DynamicOutstation::runOutstationSimulation(std::int32_t& tag,
+                                                                         bool& done)
+{
+    return runSimulation(OutstationLevelMessageBuilder::get(), tag, done);
+}
+
+std::unique_ptr<DraskMessage> DynamicOutstation::runTransponderSimulation(std::int32_t& tag,
+                                                                          bool& done)
+{
+    return runSimulation(TransponderLevelMessageBuilder::get(), tag, done);
 }
 
 std::unique_ptr<DraskMessage> DynamicOutstation::runLccSimulation(std::int32_t& tag, bool& done)

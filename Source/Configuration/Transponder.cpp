@@ -8,6 +8,7 @@
 #include "Configuration/FaultLists.h"
 #include "Configuration/LCC.h"
 #include "Configuration/LccLevelMessageBuilder.h"
+#include "Configuration/TransponderLevelMessageBuilder.h"
 #include "Configuration/ModelNotifications.h"
 #include "Configuration/StaticOutstation.h"
 #include "MultiThread/Lock.h"
@@ -1113,7 +1114,10 @@ constexpr std::uint8_t kLinkDraskAlertCode = 0xB8;
 
 const SimulatedMessageBuilder& Transponder::outstationBuilder() const
 {
-    return LccLevelMessageBuilder::get();
+    if (m_lccLevel) {
+        return LccLevelMessageBuilder::get();
+    }
+    return TransponderLevelMessageBuilder::get();
 }
 
 void Transponder::clearSimOutstations()
