@@ -18,6 +18,7 @@
 #include "Protocol/Records/RecordItemReader.h"
 #include "Protocol/Transponder/FaultReport.h"
 #include "Utility/FileTokenizer.h"
+#include "Utility/NetAdapterInfo.h"
 #include "Utility/Socket.h"
 #include "Utility/TextHelpers.h"
 
@@ -31,6 +32,32 @@ using faultlists::faultId;
 bool isLinkFault(const FaultReport& record)
 {
     return record.isUnobtainable() || record.isNotResponding();
+}
+
+// Adds an address for one of the LCC's contexts; an address the context still holds goes first,
+// since nothing else would remove it from the host.
+bool addHeldIpAddress(std::atomic<std::uint32_t>& held, std::int32_t adapterIndex,
+                      const std::string& ipAddress, const std::string& subnetMask,
+                      std::string& errorText)
+{
+    if (const std::uint32_t previous = held.exchange(0)) {
+        deleteIpAddress(previous);
+    }
+    std::uint32_t context = 0;
+    const bool added =
+        addIpAddressToAdapter(adapterIndex, ipAddress, subnetMask, context, errorText);
+    held.store(context);
+    return added;
+}
+
+// Forgets the context before removing, so that two callers never remove one address twice.
+bool removeHeldIpAddress(std::atomic<std::uint32_t>& held)
+{
+    const std::uint32_t context = held.exchange(0);
+    if (context == 0) {
+        return false;
+    }
+    return deleteIpAddress(context);
 }
 
 bool isIpAddress(const std::string& text)
@@ -320,6 +347,28 @@ std::int32_t LCC::getMcfVersion() const
 std::string LCC::getLccEndpointText() const
 {
     return m_lccIpAddress + ":" + intToString(m_lccPort);
+}
+
+bool LCC::addLccIpAddress(std::int32_t adapterIndex, const std::string& ipAddress,
+                          const std::string& subnetMask, std::string& errorText)
+{
+    return addHeldIpAddress(m_lccIpContext, adapterIndex, ipAddress, subnetMask, errorText);
+}
+
+bool LCC::addNtpIpAddress(std::int32_t adapterIndex, const std::string& ipAddress,
+                          const std::string& subnetMask, std::string& errorText)
+{
+    return addHeldIpAddress(m_ntpIpContext, adapterIndex, ipAddress, subnetMask, errorText);
+}
+
+bool LCC::removeLccIpAddress()
+{
+    return removeHeldIpAddress(m_lccIpContext);
+}
+
+bool LCC::removeNtpIpAddress()
+{
+    return removeHeldIpAddress(m_ntpIpContext);
 }
 
 void LCC::addTransponder(std::unique_ptr<Transponder> transponder)

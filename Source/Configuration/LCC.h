@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Configuration/FaultFlags.h"
+#include "Configuration/IpDeviceSource.h"
 #include "Configuration/SimulatedClock.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
@@ -38,7 +39,7 @@ class Transponder;
 // while a configuration is loaded or cleared and are looked up without a lock; the simulated
 // transponders change while links run and are changed and looked up under the LCC's lock, the
 // caller sharing ownership of what it found.
-class LCC : public LccLookup {
+class LCC : public LccLookup, public LccIpSettings {
 public:
     using TransponderPointer = std::shared_ptr<Transponder>;
 
@@ -88,13 +89,13 @@ public:
     std::string getInstationIpAddress() const { return m_instationIpAddress; }
     std::string getInstationSubnetMask() const { return m_instationSubnetMask; }
     std::string getLccIpAddress() const { return m_lccIpAddress; }
-    std::string getLccSubnetMask() const { return m_lccSubnetMask; }
-    std::string getLccGateway() const { return m_lccGateway; }
+    std::string getLccSubnetMask() const override { return m_lccSubnetMask; }
+    std::string getLccGateway() const override { return m_lccGateway; }
     std::string getNtpIpAddress() const { return m_ntpIpAddress; }
     std::string getNtpSubnetMask() const { return m_ntpSubnetMask; }
     std::int32_t getLccPort() const { return m_lccPort; }
     // "address:port".
-    std::string getLccEndpointText() const;
+    std::string getLccEndpointText() const override;
     bool isIpConfiguration() const { return m_ipConfiguration; }
     bool isLoaded() const { return m_loaded; }
     bool isSimulationLoaded() const { return m_simulationLoaded; }
@@ -102,7 +103,7 @@ public:
     // 1 for an MCF file of version "1.1"; 0 for "1.0" and any other file.
     std::int32_t getMcfVersion() const;
     // The LCC byte of the electronic address.
-    std::uint8_t getAddress() const { return m_electronicAddress.getLcc(); }
+    std::uint8_t getAddress() const override { return m_electronicAddress.getLcc(); }
     std::uint8_t getControlOfficeAddress() const { return m_electronicAddress.getControlOffice(); }
     std::uint8_t getSoftwareModification() const { return m_softwareModification; }
     std::uint8_t getStoresTypeNumber() const { return m_storesTypeNumber; }
@@ -134,6 +135,18 @@ public:
     std::int32_t getContinuousAlertInterval() const { return m_contAlertInterval; }
     std::int32_t getNormalMessageQueueSize() const { return m_normalMsgQueueSize; }
     std::int32_t getPriorityMessageQueueSize() const { return m_priorityMsgQueueSize; }
+
+    // ---- The LCC and NTP server addresses of the IP gateway modes, added to the network adapter
+    // at that list position while the mode runs. An add gives the result and error text of the
+    // adapter's add; one still held from an earlier add is removed first, so none is left behind.
+    // A removal is false when nothing is held, and forgets what it removed: a second one removes
+    // nothing.
+    bool addLccIpAddress(std::int32_t adapterIndex, const std::string& ipAddress,
+                         const std::string& subnetMask, std::string& errorText);
+    bool addNtpIpAddress(std::int32_t adapterIndex, const std::string& ipAddress,
+                         const std::string& subnetMask, std::string& errorText);
+    bool removeLccIpAddress();
+    bool removeNtpIpAddress();
 
     // Not owned; only the Transponder Simulation mode entry sets it.
     void setImportForm(LoadingProgress* progress) { m_progressDisplay = progress; }
@@ -272,7 +285,8 @@ private:
     bool m_autoSimulateOutstations = false;
     LoadingProgress* m_progressDisplay = nullptr;
     bool m_simulationLoaded = false;
-    std::uint32_t m_lccIpContext = 0;
-    std::uint32_t m_ntpIpContext = 0;
+    // The GUI thread adds and removes; a script thread may remove the LCC address as well.
+    std::atomic<std::uint32_t> m_lccIpContext{0};
+    std::atomic<std::uint32_t> m_ntpIpContext{0};
     bool m_ipConfiguration = false;
 };

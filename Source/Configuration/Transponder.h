@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Configuration/FaultFlags.h"
+#include "Configuration/IpDeviceSource.h"
 #include "Configuration/SimulatedClock.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
@@ -42,7 +43,7 @@ class StaticOutstation;
 // outstations change while links run: they are changed and looked up under the transponder's
 // lock and share ownership with what a look-up returned, so an outstation in use on one thread
 // survives its removal on another.
-class Transponder : public TransponderLookup {
+class Transponder : public TransponderLookup, public ConfiguredOutstations {
 public:
     using OutstationPointer = std::shared_ptr<DynamicOutstation>;
 
@@ -110,9 +111,9 @@ public:
     OutstationPointer getSimOutstation(std::uint8_t address) const;
     OutstationPointer getPreparedOutstation(std::uint8_t address) const;
     OutstationPointer getCopiedOutstation(std::uint8_t address) const;
-    StaticOutstation* getStaticOutstation(std::uint8_t address) const;
+    StaticOutstation* getStaticOutstation(std::uint8_t address) const override;
     // Exact, case-sensitive match of the whole text.
-    StaticOutstation* getStaticOutstationByIpAddress(const std::string& ipAddress) const;
+    StaticOutstation* getStaticOutstationByIpAddress(const std::string& ipAddress) const override;
     DynamicOutstation* getOutstationByIpAddress(const std::string& ipAddress) const;
     // The IP OAL mode: the old text no longer resolves, the outstation's OAL address does.
     void replaceIpAddress(const StaticOutstation* outstation, const std::string& oldIpAddress);

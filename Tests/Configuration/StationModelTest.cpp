@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Configuration/DynamicOutstation.h"
+#include "Configuration/IpDeviceSource.h"
 #include "Configuration/LCC.h"
 #include "Configuration/LoadingProgress.h"
 #include "Configuration/ModelNotifications.h"
 #include "Configuration/StaticOutstation.h"
 #include "Configuration/Transponder.h"
 #include "ConfigurationTestSupport.h"
+#include "Platform/IpHelper.h"
 #include "Utility/FileTokenizer.h"
 
 using configuration_test::dataFolder;
@@ -365,6 +368,141 @@ TEST_F(StationModelTest, LccEndpointAndClearKeepsIpSettings)
     EXPECT_FALSE(m_lcc.isIpConfiguration());
     EXPECT_EQ(m_lcc.getLccEndpointText(), "192.168.0.2:30000");
     EXPECT_EQ(m_lcc.getMcfVersion(), 0);
+}
+
+TEST_F(StationModelTest, ConfiguredIpSettingsReadThroughTheIpDeviceInterfaces)
+{
+    const std::string text = "1.1.2\n001/0/000/000\nSite\nIssue 1\n10.0.0.1\n255.0.0.0\n1\n"
+                             "001/2/000/000, M25/1234A\n192.168.0.2\n255.255.255.0\n0.0.0.0\n"
+                             "30000\n10.0.0.3\n0\n";
+    const std::string path = m_folder.write("a.mcf", text);
+    FileTokenizer tokenizer(path, ',', '!');
+    std::string error;
+    ASSERT_TRUE(m_lcc.readConfiguration(tokenizer, error, false)) << error;
+    const LccIpSettings& settings = m_lcc;
+    EXPECT_EQ(settings.getAddress(), 2);
+    EXPECT_EQ(settings.getLccEndpointText(), "192.168.0.2:30000");
+    EXPECT_EQ(settings.getLccGateway(), "0.0.0.0");
+    EXPECT_EQ(settings.getLccSubnetMask(), "255.255.255.0");
+
+    Transponder transponder(&m_lcc, m_window.queue());
+    auto outstation = std::make_unique<StaticOutstation>(&transponder);
+    outstation->setElectronicAddress(ElectronicAddress(1, 2, 0, 9));
+    outstation->setIpAddress("10.0.0.5:4000");
+    StaticOutstation* added = outstation.get();
+    transponder.addOutstation(std::move(outstation));
+    transponder.addIpAddress(added);
+    const ConfiguredOutstations& outstations = transponder;
+    EXPECT_EQ(outstations.getStaticOutstation(9), added);
+    EXPECT_EQ(outstations.getStaticOutstation(10), nullptr);
+    EXPECT_EQ(outstations.getStaticOutstationByIpAddress("10.0.0.5:4000"), added);
+    EXPECT_EQ(outstations.getStaticOutstationByIpAddress("10.0.0.5"), nullptr);
+}
+
+namespace {
+
+const std::string kAddErrorPrefix = "ERROR --- Unable to add ip address to adaptor, ";
+
+// A host with a loopback and one network adapter in place of the system's.
+class LccIpAddressTest : public StationModelTest {
+protected:
+    LccIpAddressTest()
+    {
+        platform::AdapterRecord loopback;
+        loopback.name = "lo";
+        loopback.interfaceIndex = 1;
+        loopback.type = platform::kAdapterLoopback;
+        platform::AdapterRecord lan;
+        lan.name = "eth0";
+        lan.interfaceIndex = 2;
+        lan.addresses = {{"192.168.0.10", "255.255.255.0"}};
+        m_host.fake.setAdapters({loopback, lan});
+    }
+
+    std::vector<std::string> lanAddresses() const
+    {
+        std::vector<std::string> texts;
+        const auto adapters = m_host.fake.adapters();
+        for (const auto& address : adapters[1].addresses) {
+            texts.push_back(address.address);
+        }
+        return texts;
+    }
+
+    platform::ScopedFakeIpHelper m_host;
+};
+
+}  // namespace
+
+TEST_F(LccIpAddressTest, LccAndNtpAddressesComeAndGoOnTheChosenAdapter)
+{
+    std::string error = "left over";
+    ASSERT_TRUE(m_lcc.addLccIpAddress(1, "192.168.0.2", "255.255.255.0", error));
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(m_lcc.addNtpIpAddress(1, "192.168.0.3:123", "255.255.255.0", error));
+    EXPECT_EQ(lanAddresses(),
+              (std::vector<std::string>{"192.168.0.10", "192.168.0.2", "192.168.0.3"}));
+    ASSERT_EQ(m_host.fake.addCalls().size(), 2u);
+    EXPECT_EQ(m_host.fake.addCalls()[0].interfaceIndex, 2u);
+    EXPECT_EQ(m_host.fake.addCalls()[0].mask, 0xFFFFFF00u);
+
+    EXPECT_TRUE(m_lcc.removeLccIpAddress());
+    EXPECT_FALSE(m_lcc.removeLccIpAddress());  // the second removal removes nothing
+    EXPECT_EQ(lanAddresses(), (std::vector<std::string>{"192.168.0.10", "192.168.0.3"}));
+    EXPECT_TRUE(m_lcc.removeNtpIpAddress());
+    EXPECT_FALSE(m_lcc.removeNtpIpAddress());
+    EXPECT_EQ(lanAddresses(), (std::vector<std::string>{"192.168.0.10"}));
+    EXPECT_EQ(m_host.fake.deleteCalls().size(), 2u);
+}
+
+TEST_F(LccIpAddressTest, NothingToRemoveAfterAFailedAddOrOneTheHostHadAlready)
+{
+    std::string error;
+    EXPECT_FALSE(m_lcc.removeLccIpAddress());
+    EXPECT_FALSE(m_lcc.removeNtpIpAddress());
+
+    m_host.fake.forceAddResult(platform::AddAddressResult::NotPermitted);
+    EXPECT_FALSE(m_lcc.addLccIpAddress(1, "192.168.0.2", "255.255.255.0", error));
+    EXPECT_EQ(error, kAddErrorPrefix +
+                         "The user attempting to make the function call is not an administrator");
+    EXPECT_FALSE(m_lcc.removeLccIpAddress());
+    EXPECT_FALSE(m_lcc.addNtpIpAddress(5, "192.168.0.3", "255.255.255.0", error));
+    EXPECT_EQ(error, kAddErrorPrefix + "The adapter does not exist");
+    EXPECT_FALSE(m_lcc.removeNtpIpAddress());
+
+    // The host's own address stays when the mode ends.
+    m_host.fake.forceAddResult(std::nullopt);
+    EXPECT_TRUE(m_lcc.addLccIpAddress(1, "192.168.0.10", "255.255.255.0", error));
+    EXPECT_FALSE(m_lcc.removeLccIpAddress());
+    EXPECT_EQ(lanAddresses(), (std::vector<std::string>{"192.168.0.10"}));
+    EXPECT_TRUE(m_host.fake.deleteCalls().empty());
+}
+
+TEST_F(LccIpAddressTest, AnotherAddRemovesTheAddressStillHeld)
+{
+    std::string error;
+    ASSERT_TRUE(m_lcc.addLccIpAddress(1, "192.168.0.2", "255.255.255.0", error));
+    ASSERT_TRUE(m_lcc.addLccIpAddress(1, "192.168.0.4", "255.255.255.0", error));
+    EXPECT_EQ(lanAddresses(), (std::vector<std::string>{"192.168.0.10", "192.168.0.4"}));
+    EXPECT_EQ(m_host.fake.heldCount(), 1u);
+    EXPECT_TRUE(m_lcc.removeLccIpAddress());
+    EXPECT_EQ(m_host.fake.heldCount(), 0u);
+}
+
+TEST_F(LccIpAddressTest, RemovalsFromTwoThreadsRemoveOnce)
+{
+    std::string error;
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(m_lcc.addLccIpAddress(1, "192.168.0.2", "255.255.255.0", error));
+        bool first = false;
+        bool second = false;
+        std::thread script([&] { first = m_lcc.removeLccIpAddress(); });
+        second = m_lcc.removeLccIpAddress();
+        script.join();
+        EXPECT_NE(first, second);
+    }
+    EXPECT_EQ(m_host.fake.deleteCalls().size(), 50u);
+    EXPECT_EQ(lanAddresses(), (std::vector<std::string>{"192.168.0.10"}));
 }
 
 // ---- The outstation's own state.

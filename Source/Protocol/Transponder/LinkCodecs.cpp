@@ -248,7 +248,6 @@ std::string renderSiteData(const SiteDataFields& fields, const TextStyle& style)
 
 namespace {
 constexpr std::uint8_t kDeviceDataCode = 0x4A;
-constexpr std::size_t kDeviceDataMinimumLength = 70;
 constexpr std::size_t kDeviceDataCapacity = 1023;
 }  // namespace
 
