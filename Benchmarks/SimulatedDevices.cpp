@@ -100,8 +100,8 @@ void runOutstationSimulationTick(benchmark::State& state)
     std::vector<std::unique_ptr<DynamicOutstation>> outstations;
     const ByteSequence lengths{0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int o = 1; o <= outstationsPerTransponder; ++o) {
-        auto outstation = std::make_unique<DynamicOutstation>(
-            nullptr, static_cast<std::uint8_t>(o), nullptr, 60, 1, 30, 30, nullptr);
+        auto outstation = std::make_unique<DynamicOutstation>(nullptr, static_cast<std::uint8_t>(o),
+                                                              nullptr, 60, 1, 30, 30, nullptr);
         outstation->addSimulationTrafficData(0, 0x0F, 0, 1, 1, 100, 1, 2, 3, 4, 5, 6);
         outstation->addSimulationTrafficData(0, 0x0F, 1, 2, 1, 90, 1, 2, 3, 4, 5, 6);
         for (int type = 1; type <= 5; ++type) {

@@ -5,9 +5,9 @@
 
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/LccLevelMessageBuilder.h"
+#include "Configuration/ModelNotifications.h"
 #include "Configuration/OutstationLevelMessageBuilder.h"
 #include "Configuration/TransponderLevelMessageBuilder.h"
-#include "Configuration/ModelNotifications.h"
 #include "MultiThread/Lock.h"
 #include "Platform/UiEventQueue.h"
 #include "Protocol/DraskMessage.h"
@@ -117,7 +117,7 @@ std::uint8_t byteAt(const ByteSequence& bytes, std::size_t index)
 }  // namespace
 
 // Calls f(type, list) for the five simulation alert lists in the simulators' order.
-#define VESK_FOR_EACH_SIMULATION_LIST(f)                                                          \
+#define VESK_FOR_EACH_SIMULATION_LIST(f)                                                           \
     do {                                                                                           \
         f(kAlertHiocc1, m_simulatedHiocc1Alerts);                                                  \
         f(kAlertFlowThreshold, m_simulatedFlowAlerts);                                             \
@@ -302,8 +302,8 @@ bool DynamicOutstation::isAlertRepeatEnabled() const
 
 // ---- Answers.
 
-std::unique_ptr<DraskMessage> DynamicOutstation::makeStatusReply(
-    const SimulatedMessageBuilder& builder) const
+std::unique_ptr<DraskMessage>
+DynamicOutstation::makeStatusReply(const SimulatedMessageBuilder& builder) const
 {
     return builder.makeExtendedStatus(m_address, m_extendedStatus);
 }
@@ -342,8 +342,9 @@ void DynamicOutstation::clearForDeviceData()
     m_siteControlData.clear();
 }
 
-std::unique_ptr<DraskMessage> DynamicOutstation::acceptDeviceData(
-    const DeviceDataValues& values, const SimulatedMessageBuilder& builder)
+std::unique_ptr<DraskMessage>
+DynamicOutstation::acceptDeviceData(const DeviceDataValues& values,
+                                    const SimulatedMessageBuilder& builder)
 {
     Lock lock(m_lock);
     if (!m_timeReceived) {
@@ -358,10 +359,9 @@ std::unique_ptr<DraskMessage> DynamicOutstation::acceptDeviceData(
     m_siteParameters = values.siteParameters;
     m_algorithmParameters = values.algorithmParameters;
     m_configurationCrc = values.crc;
-    m_alertRepeatMs =
-        static_cast<std::uint32_t>(std::max<std::int32_t>(m_commonConfiguration.getAlertRepeatTime(),
-                                                          0)) *
-        1000u;
+    m_alertRepeatMs = static_cast<std::uint32_t>(
+                          std::max<std::int32_t>(m_commonConfiguration.getAlertRepeatTime(), 0)) *
+                      1000u;
     const ByteSequence traffic = m_algorithmParameters.getParameters(kTrafficAlgorithm);
     if (!traffic.empty()) {
         // Bytes a short parameter string lacks read as 0.
@@ -458,8 +458,9 @@ void DynamicOutstation::startFirstTraffic()
     m_trafficTimeout.start();
 }
 
-std::unique_ptr<DraskMessage> DynamicOutstation::acceptOutstationControl(
-    const SiteControlData* control, const SimulatedMessageBuilder& builder)
+std::unique_ptr<DraskMessage>
+DynamicOutstation::acceptOutstationControl(const SiteControlData* control,
+                                           const SimulatedMessageBuilder& builder)
 {
     Lock lock(m_lock);
     m_responding = true;
@@ -517,8 +518,8 @@ std::unique_ptr<DraskMessage> DynamicOutstation::processSimRequest(const DraskMe
     if (dynamic_cast<const SimDeviceModificationRequest*>(&request)) {
         Lock lock(m_lock);
         m_responding = true;
-        auto reply =
-            std::make_unique<SimDeviceModificationReply>(m_softwareModification, m_storesTypeNumber);
+        auto reply = std::make_unique<SimDeviceModificationReply>(m_softwareModification,
+                                                                  m_storesTypeNumber);
         post(WM_VESK_DEVICE_MODIFICATION_CHANGED);
         return reply;
     }
@@ -552,8 +553,8 @@ std::unique_ptr<DraskMessage> DynamicOutstation::processSimRequest(const DraskMe
     return nullptr;
 }
 
-std::unique_ptr<DraskMessage> DynamicOutstation::processSimTransponderRequest(
-    const DraskMessage& request)
+std::unique_ptr<DraskMessage>
+DynamicOutstation::processSimTransponderRequest(const DraskMessage& request)
 {
     const SimulatedMessageBuilder& builder = TransponderLevelMessageBuilder::get();
     if (const auto* deviceData = dynamic_cast<const SimTransponderDeviceData*>(&request)) {
@@ -604,8 +605,8 @@ bool DynamicOutstation::isFullyConfigured() const
     return m_deviceDataReceived && m_outstationControlReceived;
 }
 
-std::unique_ptr<DraskMessage> DynamicOutstation::connectSimulated(
-    bool connected, const SimulatedMessageBuilder& builder)
+std::unique_ptr<DraskMessage>
+DynamicOutstation::connectSimulated(bool connected, const SimulatedMessageBuilder& builder)
 {
     Lock lock(m_lock);
     m_connected = connected;
@@ -646,8 +647,8 @@ std::unique_ptr<DraskMessage> DynamicOutstation::setSimLccConnected(bool connect
     return reply;
 }
 
-std::unique_ptr<DraskMessage> DynamicOutstation::makeLinkReestablished(
-    const SimulatedMessageBuilder& builder)
+std::unique_ptr<DraskMessage>
+DynamicOutstation::makeLinkReestablished(const SimulatedMessageBuilder& builder)
 {
     Lock lock(m_lock);
     m_connected = true;
@@ -661,8 +662,9 @@ std::unique_ptr<DraskMessage> DynamicOutstation::makeLinkReestablished(
     return reply;
 }
 
-std::unique_ptr<DraskMessage> DynamicOutstation::applySimulatedFault(
-    const FaultReport& record, const SimulatedMessageBuilder& builder)
+std::unique_ptr<DraskMessage>
+DynamicOutstation::applySimulatedFault(const FaultReport& record,
+                                       const SimulatedMessageBuilder& builder)
 {
     Lock lock(m_lock);
     const bool remains = record.remains();
@@ -687,8 +689,9 @@ std::unique_ptr<DraskMessage> DynamicOutstation::applySimulatedFault(
     return reply;
 }
 
-std::unique_ptr<DraskMessage> DynamicOutstation::setTimeAndReportStatus(
-    const Timestamp& time, const SimulatedMessageBuilder& builder)
+std::unique_ptr<DraskMessage>
+DynamicOutstation::setTimeAndReportStatus(const Timestamp& time,
+                                          const SimulatedMessageBuilder& builder)
 {
     Lock lock(m_lock);
     m_timeReceived = true;
@@ -803,7 +806,8 @@ void DynamicOutstation::copySimulationData(const DynamicOutstation& other)
     {
         Lock lock(other.m_lock);
         groups.assign(other.m_simulationTrafficGroups.begin(),
-                      other.m_simulationTrafficGroups.begin() + other.m_simulationTrafficGroupCount);
+                      other.m_simulationTrafficGroups.begin() +
+                          other.m_simulationTrafficGroupCount);
         entryIndex = std::max<std::int32_t>(other.m_entriesPerGroup - 1, 0);
         selection = other.m_simulationSelection;
         auto collect = [&](std::int32_t type, const auto& list) {
@@ -831,14 +835,12 @@ void DynamicOutstation::copySimulationData(const DynamicOutstation& other)
             values = stats.lanes[std::min<std::size_t>(static_cast<std::size_t>(entryIndex),
                                                        stats.lanes.size() - 1)];
         }
-        addSimulationTrafficData(entryIndex, selection, static_cast<std::int32_t>(group),
-                                 stats.site, stats.lane, static_cast<std::uint8_t>(values.speed),
-                                 static_cast<std::uint8_t>(values.flow1),
-                                 static_cast<std::uint8_t>(values.flow2),
-                                 static_cast<std::uint8_t>(values.flow3),
-                                 static_cast<std::uint8_t>(values.flow4),
-                                 static_cast<std::uint8_t>(values.headway),
-                                 static_cast<std::uint8_t>(values.occupancy));
+        addSimulationTrafficData(
+            entryIndex, selection, static_cast<std::int32_t>(group), stats.site, stats.lane,
+            static_cast<std::uint8_t>(values.speed), static_cast<std::uint8_t>(values.flow1),
+            static_cast<std::uint8_t>(values.flow2), static_cast<std::uint8_t>(values.flow3),
+            static_cast<std::uint8_t>(values.flow4), static_cast<std::uint8_t>(values.headway),
+            static_cast<std::uint8_t>(values.occupancy));
     }
     for (std::int32_t type = kAlertHiocc1; type <= kAlertVehiclePresence; ++type) {
         allocateSimulationAlerts(type, counts[static_cast<std::size_t>(type)]);
@@ -966,8 +968,8 @@ void DynamicOutstation::stopSimulationAlerts()
 
 // ---- The simulators.
 
-std::unique_ptr<DraskMessage> DynamicOutstation::serveSimulationAlert(
-    const SimulatedMessageBuilder& builder)
+std::unique_ptr<DraskMessage>
+DynamicOutstation::serveSimulationAlert(const SimulatedMessageBuilder& builder)
 {
     std::unique_ptr<DraskMessage> message;
     auto serve = [&](std::int32_t type, auto& list) {
@@ -989,8 +991,8 @@ std::unique_ptr<DraskMessage> DynamicOutstation::serveSimulationAlert(
                 entry.timer->stop();
             }
             if (raised) {
-                message = builder.makeAlert(m_address, time, type, sequenceNumber, entry.site,
-                                            value);
+                message =
+                    builder.makeAlert(m_address, time, type, sequenceNumber, entry.site, value);
                 post(WM_VESK_ALERT_DATA_CHANGED);
             }
         }
@@ -999,8 +1001,8 @@ std::unique_ptr<DraskMessage> DynamicOutstation::serveSimulationAlert(
     return message;
 }
 
-std::unique_ptr<DraskMessage> DynamicOutstation::buildTrafficMessage(
-    const SimulatedMessageBuilder& builder, std::int32_t site)
+std::unique_ptr<DraskMessage>
+DynamicOutstation::buildTrafficMessage(const SimulatedMessageBuilder& builder, std::int32_t site)
 {
     loadPendingTrafficData();
     const Timestamp time(m_trafficTime.getHours(), m_trafficTime.getMinutes(), std::uint8_t{0});
@@ -1013,23 +1015,21 @@ std::unique_ptr<DraskMessage> DynamicOutstation::buildTrafficMessage(
         const std::int32_t count = std::min<std::int32_t>(m_entriesPerGroup, group.laneCount());
         for (std::int32_t m = 0; m < count; ++m) {
             const LaneStatistics& v = group.lanes[static_cast<std::size_t>(m)];
-            entries.push_back({m, static_cast<std::uint8_t>(site),
-                               static_cast<std::uint8_t>(group.lane),
-                               static_cast<std::uint8_t>(v.speed),
-                               static_cast<std::uint8_t>(v.flow1),
-                               static_cast<std::uint8_t>(v.flow2),
-                               static_cast<std::uint8_t>(v.flow3),
-                               static_cast<std::uint8_t>(v.flow4),
-                               static_cast<std::uint8_t>(v.headway),
-                               static_cast<std::uint8_t>(v.occupancy)});
+            entries.push_back(
+                {m, static_cast<std::uint8_t>(site), static_cast<std::uint8_t>(group.lane),
+                 static_cast<std::uint8_t>(v.speed), static_cast<std::uint8_t>(v.flow1),
+                 static_cast<std::uint8_t>(v.flow2), static_cast<std::uint8_t>(v.flow3),
+                 static_cast<std::uint8_t>(v.flow4), static_cast<std::uint8_t>(v.headway),
+                 static_cast<std::uint8_t>(v.occupancy)});
         }
     }
     return builder.makeTrafficData(m_address, m_entriesPerGroup, time, m_trafficCrc,
                                    m_trafficSelection, entries);
 }
 
-std::unique_ptr<DraskMessage> DynamicOutstation::runSimulation(
-    const SimulatedMessageBuilder& builder, std::int32_t& tag, bool& done)
+std::unique_ptr<DraskMessage>
+DynamicOutstation::runSimulation(const SimulatedMessageBuilder& builder, std::int32_t& tag,
+                                 bool& done)
 {
     Lock lock(m_lock);
     if (builder.needsConnection() && !(m_connected && m_responding)) {

@@ -8,12 +8,10 @@ namespace {
 constexpr std::uint8_t kLccLink = 1;
 }
 
-std::unique_ptr<DraskMessage> LccLevelMessageBuilder::makeAlert(std::uint8_t outstationAddress,
-                                                                const Timestamp& time,
-                                                                std::int32_t type,
-                                                                std::int32_t sequenceNumber,
-                                                                std::int32_t site,
-                                                                std::int32_t value) const
+std::unique_ptr<DraskMessage>
+LccLevelMessageBuilder::makeAlert(std::uint8_t outstationAddress, const Timestamp& time,
+                                  std::int32_t type, std::int32_t sequenceNumber, std::int32_t site,
+                                  std::int32_t value) const
 {
     return std::make_unique<SimLccDraskAlert>(outstationAddress, time, type, sequenceNumber, site,
                                               value, kLccLink);
@@ -32,8 +30,9 @@ std::unique_ptr<DraskMessage> LccLevelMessageBuilder::makeTrafficData(
     return message;
 }
 
-std::unique_ptr<DraskMessage> LccLevelMessageBuilder::makeExtendedStatus(
-    std::uint8_t outstationAddress, const ExtendedStatus& status) const
+std::unique_ptr<DraskMessage>
+LccLevelMessageBuilder::makeExtendedStatus(std::uint8_t outstationAddress,
+                                           const ExtendedStatus& status) const
 {
     return std::make_unique<SimLccExtStatusData>(outstationAddress, status, kLccLink);
 }

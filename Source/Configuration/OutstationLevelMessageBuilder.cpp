@@ -11,10 +11,11 @@ std::unique_ptr<DraskMessage> OutstationLevelMessageBuilder::makeAlert(
     return std::make_unique<SimDraskAlert>(time, type, sequenceNumber, site, value);
 }
 
-std::unique_ptr<DraskMessage> OutstationLevelMessageBuilder::makeTrafficData(
-    [[maybe_unused]] std::uint8_t outstationAddress, std::int32_t entriesPerGroup,
-    const Timestamp& time, std::uint16_t crc, std::uint8_t selection,
-    const std::vector<SimulatedLaneEntry>& entries) const
+std::unique_ptr<DraskMessage>
+OutstationLevelMessageBuilder::makeTrafficData([[maybe_unused]] std::uint8_t outstationAddress,
+                                               std::int32_t entriesPerGroup, const Timestamp& time,
+                                               std::uint16_t crc, std::uint8_t selection,
+                                               const std::vector<SimulatedLaneEntry>& entries) const
 {
     auto message = std::make_unique<SimTrafficData>(entriesPerGroup, time, crc, selection);
     for (const SimulatedLaneEntry& e : entries) {
@@ -24,8 +25,9 @@ std::unique_ptr<DraskMessage> OutstationLevelMessageBuilder::makeTrafficData(
     return message;
 }
 
-std::unique_ptr<DraskMessage> OutstationLevelMessageBuilder::makeExtendedStatus(
-    [[maybe_unused]] std::uint8_t outstationAddress, const ExtendedStatus& status) const
+std::unique_ptr<DraskMessage>
+OutstationLevelMessageBuilder::makeExtendedStatus([[maybe_unused]] std::uint8_t outstationAddress,
+                                                  const ExtendedStatus& status) const
 {
     return std::make_unique<SimExtendedStatusReply>(status);
 }

@@ -39,8 +39,8 @@ public:
     makeTrafficData(std::uint8_t outstationAddress, std::int32_t entriesPerGroup,
                     const Timestamp& time, std::uint16_t crc, std::uint8_t selection,
                     const std::vector<SimulatedLaneEntry>& entries) const = 0;
-    virtual std::unique_ptr<DraskMessage> makeExtendedStatus(std::uint8_t outstationAddress,
-                                                             const ExtendedStatus& status) const = 0;
+    virtual std::unique_ptr<DraskMessage>
+    makeExtendedStatus(std::uint8_t outstationAddress, const ExtendedStatus& status) const = 0;
     // Behind a transponder or an LCC the outstation reports only while its link is up.
     virtual bool needsConnection() const = 0;
 };

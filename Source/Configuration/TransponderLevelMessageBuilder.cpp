@@ -17,8 +17,8 @@ std::unique_ptr<DraskMessage> TransponderLevelMessageBuilder::makeTrafficData(
     const Timestamp& time, std::uint16_t crc, std::uint8_t selection,
     const std::vector<SimulatedLaneEntry>& entries) const
 {
-    auto message = std::make_unique<SimTprTrafficData>(outstationAddress, entriesPerGroup, time, crc,
-                                                       selection);
+    auto message = std::make_unique<SimTprTrafficData>(outstationAddress, entriesPerGroup, time,
+                                                       crc, selection);
     for (const SimulatedLaneEntry& e : entries) {
         message->addLaneStatistics(e.entry, e.site, e.lane, e.speed, e.flow1, e.flow2, e.flow3,
                                    e.flow4, e.headway, e.occupancy);
@@ -26,8 +26,9 @@ std::unique_ptr<DraskMessage> TransponderLevelMessageBuilder::makeTrafficData(
     return message;
 }
 
-std::unique_ptr<DraskMessage> TransponderLevelMessageBuilder::makeExtendedStatus(
-    [[maybe_unused]] std::uint8_t outstationAddress, const ExtendedStatus& status) const
+std::unique_ptr<DraskMessage>
+TransponderLevelMessageBuilder::makeExtendedStatus([[maybe_unused]] std::uint8_t outstationAddress,
+                                                   const ExtendedStatus& status) const
 {
     return std::make_unique<SimTprExtStatusData>(outstationAddress, status);
 }

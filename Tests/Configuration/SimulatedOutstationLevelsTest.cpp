@@ -125,60 +125,61 @@ TEST_P(SimulatedOutstationLevelsTest, ConfiguredByItsMasterItReportsTrafficInIts
 
 INSTANTIATE_TEST_SUITE_P(
     ThreeLevels, SimulatedOutstationLevelsTest,
-    ::testing::Values(
-        Level{"Outstation",
-              [](DynamicOutstation& o) {
-                  return o.processSimRequest(*decoded<SimDeviceData>(outstationDeviceData()));
-              },
-              [](DynamicOutstation& o) {
-                  return o.processSimRequest(
-                      *decoded<SimOutstationControl>(hexBytes("12 04 00 00 00")));
-              },
-              [](DynamicOutstation& o, std::int32_t& tag, bool& done) {
-                  return o.runOutstationSimulation(tag, done);
-              },
-              [](const DraskMessage* m) {
-                  return dynamic_cast<const SimExtendedStatusReply*>(m) != nullptr;
-              },
-              [](const DraskMessage* m) {
-                  return dynamic_cast<const SimTrafficData*>(m) != nullptr;
-              }},
-        Level{"Transponder",
-              [](DynamicOutstation& o) {
-                  return o.processSimTransponderRequest(
-                      *decoded<SimTransponderDeviceData>(linkDeviceData(kAddress)));
-              },
-              [](DynamicOutstation& o) {
-                  return o.processSimTransponderRequest(*decoded<SimTprControlOutstations>(
-                      hexBytes("B4 0A 04 00 00 00 0B 7F 7F 7F 7F")));
-              },
-              [](DynamicOutstation& o, std::int32_t& tag, bool& done) {
-                  return o.runTransponderSimulation(tag, done);
-              },
-              [](const DraskMessage* m) {
-                  return dynamic_cast<const SimTprExtStatusData*>(m) != nullptr;
-              },
-              [](const DraskMessage* m) {
-                  return dynamic_cast<const SimTprTrafficData*>(m) != nullptr;
-              }},
-        Level{"Lcc",
-              [](DynamicOutstation& o) {
-                  return o.processSimLccRequest(
-                      *decoded<SimLccDeviceData>(linkDeviceData(kAddress), std::uint8_t{1}));
-              },
-              [](DynamicOutstation& o) {
-                  return o.processSimLccRequest(*decoded<SimLccControlOutstations>(
-                      hexBytes("B4 0A 04 00 00 00"), std::uint8_t{1}));
-              },
-              [](DynamicOutstation& o, std::int32_t& tag, bool& done) {
-                  return o.runLccSimulation(tag, done);
-              },
-              [](const DraskMessage* m) {
-                  return dynamic_cast<const SimLccExtStatusData*>(m) != nullptr;
-              },
-              [](const DraskMessage* m) {
-                  return dynamic_cast<const SimLccTrafficData*>(m) != nullptr;
-              }}),
+    ::testing::Values(Level{"Outstation",
+                            [](DynamicOutstation& o) {
+                                return o.processSimRequest(
+                                    *decoded<SimDeviceData>(outstationDeviceData()));
+                            },
+                            [](DynamicOutstation& o) {
+                                return o.processSimRequest(
+                                    *decoded<SimOutstationControl>(hexBytes("12 04 00 00 00")));
+                            },
+                            [](DynamicOutstation& o, std::int32_t& tag, bool& done) {
+                                return o.runOutstationSimulation(tag, done);
+                            },
+                            [](const DraskMessage* m) {
+                                return dynamic_cast<const SimExtendedStatusReply*>(m) != nullptr;
+                            },
+                            [](const DraskMessage* m) {
+                                return dynamic_cast<const SimTrafficData*>(m) != nullptr;
+                            }},
+                      Level{"Transponder",
+                            [](DynamicOutstation& o) {
+                                return o.processSimTransponderRequest(
+                                    *decoded<SimTransponderDeviceData>(linkDeviceData(kAddress)));
+                            },
+                            [](DynamicOutstation& o) {
+                                return o.processSimTransponderRequest(
+                                    *decoded<SimTprControlOutstations>(
+                                        hexBytes("B4 0A 04 00 00 00 0B 7F 7F 7F 7F")));
+                            },
+                            [](DynamicOutstation& o, std::int32_t& tag, bool& done) {
+                                return o.runTransponderSimulation(tag, done);
+                            },
+                            [](const DraskMessage* m) {
+                                return dynamic_cast<const SimTprExtStatusData*>(m) != nullptr;
+                            },
+                            [](const DraskMessage* m) {
+                                return dynamic_cast<const SimTprTrafficData*>(m) != nullptr;
+                            }},
+                      Level{"Lcc",
+                            [](DynamicOutstation& o) {
+                                return o.processSimLccRequest(*decoded<SimLccDeviceData>(
+                                    linkDeviceData(kAddress), std::uint8_t{1}));
+                            },
+                            [](DynamicOutstation& o) {
+                                return o.processSimLccRequest(*decoded<SimLccControlOutstations>(
+                                    hexBytes("B4 0A 04 00 00 00"), std::uint8_t{1}));
+                            },
+                            [](DynamicOutstation& o, std::int32_t& tag, bool& done) {
+                                return o.runLccSimulation(tag, done);
+                            },
+                            [](const DraskMessage* m) {
+                                return dynamic_cast<const SimLccExtStatusData*>(m) != nullptr;
+                            },
+                            [](const DraskMessage* m) {
+                                return dynamic_cast<const SimLccTrafficData*>(m) != nullptr;
+                            }}),
     [](const ::testing::TestParamInfo<Level>& info) { return std::string(info.param.name); });
 
 TEST(SimulatedOutstationAnswers, ExtendedStatusRequestRightAfterARestartShowsTheLinkOk)
@@ -188,7 +189,8 @@ TEST(SimulatedOutstationAnswers, ExtendedStatusRequestRightAfterARestartShowsThe
     ExtendedStatus status;
     outstation.copyExtendedStatus(status);
     EXPECT_TRUE(status.isTransponderLinkReestablished());
-    auto reply = outstation.processSimRequest(*decoded<SimExtendedStatusRequest>(ByteSequence{0x11}));
+    auto reply =
+        outstation.processSimRequest(*decoded<SimExtendedStatusRequest>(ByteSequence{0x11}));
     ASSERT_NE(dynamic_cast<SimExtendedStatusReply*>(reply.get()), nullptr);
     outstation.copyExtendedStatus(status);
     EXPECT_FALSE(status.isTransponderLinkReestablished());

@@ -32,9 +32,7 @@ public:
         std::vector<SimulatedLaneEntry> entries;
     };
 
-    explicit RecordingBuilder(bool needsConnection = false) : m_needsConnection(needsConnection)
-    {
-    }
+    explicit RecordingBuilder(bool needsConnection = false) : m_needsConnection(needsConnection) {}
 
     std::unique_ptr<DraskMessage> makeAlert(std::uint8_t address, const Timestamp& time,
                                             std::int32_t type, std::int32_t sequenceNumber,
@@ -43,10 +41,10 @@ public:
         alerts.push_back({address, type, sequenceNumber, site, value, time});
         return std::make_unique<AlertMessage>();
     }
-    std::unique_ptr<DraskMessage> makeTrafficData(
-        std::uint8_t address, std::int32_t entriesPerGroup, const Timestamp& time,
-        std::uint16_t crc, std::uint8_t selection,
-        const std::vector<SimulatedLaneEntry>& entries) const override
+    std::unique_ptr<DraskMessage>
+    makeTrafficData(std::uint8_t address, std::int32_t entriesPerGroup, const Timestamp& time,
+                    std::uint16_t crc, std::uint8_t selection,
+                    const std::vector<SimulatedLaneEntry>& entries) const override
     {
         traffic.push_back({address, entriesPerGroup, time, crc, selection, entries});
         return std::make_unique<TrafficMessage>();
@@ -93,10 +91,7 @@ constexpr std::uint8_t kSpeed = 0x08;
 // simulated clock move together).
 class SimulatedOutstationTest : public ::testing::Test {
 protected:
-    SimulatedOutstationTest()
-        : outstation(nullptr, 3, nullptr, 60, 10, 30, 30, nullptr)
-    {
-    }
+    SimulatedOutstationTest() : outstation(nullptr, 3, nullptr, 60, 10, 30, 30, nullptr) {}
 
     void advance(std::uint32_t ms)
     {
@@ -128,8 +123,8 @@ protected:
     }
 
     // Clock set, DEVICE DATA and OUTSTATION CONTROL with the site bytes.
-    void configure(std::vector<std::uint8_t> lanes, ByteSequence siteBytes,
-                   std::uint8_t offset = 0, bool perLane = false)
+    void configure(std::vector<std::uint8_t> lanes, ByteSequence siteBytes, std::uint8_t offset = 0,
+                   bool perLane = false)
     {
         outstation.setClock(Timestamp(10, 20, 0));
         ASSERT_NE(outstation.acceptDeviceData(deviceData(lanes, offset, perLane), builder),
@@ -172,8 +167,8 @@ TEST_F(SimulatedOutstationTest, SequenceNumbersRunFromZeroAndWrapAfter255)
     std::int32_t number = -1;
     std::vector<std::int32_t> numbers;
     for (int alert = 0; alert < 257; ++alert) {
-        ASSERT_TRUE(outstation.raiseAlert(DynamicOutstation::kAlertFlowThreshold, 0, 1, time,
-                                          number));
+        ASSERT_TRUE(
+            outstation.raiseAlert(DynamicOutstation::kAlertFlowThreshold, 0, 1, time, number));
         numbers.push_back(number);
     }
     EXPECT_EQ(numbers.front(), 0);

@@ -152,10 +152,10 @@ TEST_F(SimulationFileTest, TokensAfterTheDeclaredEntriesAreNotRead)
 }
 
 struct TokenCase {
-    std::size_t line;       // index in kValidLines
+    std::size_t line;  // index in kValidLines
     std::string from;
     std::string to;
-    std::string message;    // empty: the file still loads
+    std::string message;  // empty: the file still loads
 };
 
 class SimulationFileTokenTest : public SimulationFileTest,
@@ -205,10 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{5, "100", "FFH", ""},
         TokenCase{5, "100", "", "Traffic data parameter out-of-range"},
         TokenCase{9, "0", "256", "Number of alerts out-of-range"},
-        TokenCase{9, "NO", "Y", "Drask Alert Flag out-of-range"},
-        TokenCase{13, "YES", "yes", ""},
-        TokenCase{13, "YES", "Yes", ""},
-        TokenCase{13, "0, 5", "65536, 65536", ""},
+        TokenCase{9, "NO", "Y", "Drask Alert Flag out-of-range"}, TokenCase{13, "YES", "yes", ""},
+        TokenCase{13, "YES", "Yes", ""}, TokenCase{13, "0, 5", "65536, 65536", ""},
         TokenCase{13, "0, 5", "65537, 5", "Drask alert data parameter out-of-range"},
         TokenCase{13, "5, 1", "5, 0", "Drask alert data parameter out-of-range"},
         TokenCase{13, "5, 1", "5, 2", "Drask alert data parameter out-of-range"},
