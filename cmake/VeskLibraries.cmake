@@ -56,6 +56,21 @@ function(vesk_test_support)
   target_include_directories(VeskTestSupport INTERFACE ${PROJECT_SOURCE_DIR}/Tests)
 endfunction()
 
+# Tests/Helpers/<Name>.cpp: small programs that suites start as a second process (a peer on the
+# virtual line and the like). Each lands beside the suites and is built before them. They need no
+# more than the utility layer (the line), which keeps a single suite's build short.
+function(vesk_test_helpers)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Tests/Helpers/*.cpp)
+  set(all "")
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE VeskUtility)
+    list(APPEND all ${name})
+  endforeach()
+  set(VESK_TEST_HELPERS ${all} PARENT_SCOPE)
+endfunction()
+
 # Tests/<Folder>/*.cpp becomes one executable Tests<Folder>, linked with the library of that folder.
 # Tests/Support (helpers) and Tests/Fuzz (fuzz targets) are not suites. VESK_SKIP_SUITES names
 # folders left out of a build (the ThreadSanitizer build skips the suites without threads).
@@ -66,7 +81,8 @@ function(vesk_test_suites)
       continue()
     endif()
     get_filename_component(folder ${dir} NAME)
-    if(folder STREQUAL "Support" OR folder STREQUAL "Fuzz" OR folder IN_LIST VESK_SKIP_SUITES)
+    if(folder STREQUAL "Support" OR folder STREQUAL "Fuzz" OR folder STREQUAL "Helpers"
+       OR folder IN_LIST VESK_SKIP_SUITES)
       continue()
     endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -101,6 +117,9 @@ function(vesk_test_suites)
     endif()
     target_link_libraries(${target} PRIVATE VeskTestSupport)
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    if(VESK_TEST_HELPERS)
+      add_dependencies(${target} ${VESK_TEST_HELPERS})
+    endif()
     # GoogleTest's headers are most of each test file's compile time: parse them once per suite.
     if(NOT folder STREQUAL "Gui")
       target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
@@ -162,4 +181,15 @@ function(vesk_fuzz_targets)
                WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     endif()
   endforeach()
+endfunction()
+
+# Our stand-in for the HD717 card's library: the program loads libHD717Lib.so from its own folder
+# and binds its entry points by name, as it would the card maker's.
+function(vesk_vendor_libraries)
+  # Built for what needs it (the program, the adapter suites), like the core libraries.
+  add_library(HD717Lib SHARED EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/Source/Platform/HD717Lib.cpp)
+  target_include_directories(HD717Lib PRIVATE ${PROJECT_SOURCE_DIR}/Source)
+  target_compile_definitions(HD717Lib PRIVATE VESK_HD717_LIBRARY_MODULE)
+  # The cards sit on the virtual line, which the utility layer holds.
+  target_link_libraries(HD717Lib PRIVATE VeskUtility)
 endfunction()

@@ -1,0 +1,27 @@
+#include "Comms/Adapters/HardwareAdapterKinds.h"
+
+#include "Comms/Adapters/MicroGateSccDevice.h"
+#include "Utility/VirtualLine/LinesFile.h"
+
+SccDeviceFactory::Maker microGateAdapterMaker(std::shared_ptr<mgsl::SerialApi> api,
+                                              std::uint32_t port)
+{
+    return [api = std::move(api), port](Services& services) -> std::unique_ptr<SccDevice> {
+        return std::make_unique<MicroGateSccDevice>(services, api, SccDeviceFactory::kStartBaud,
+                                                    port);
+    };
+}
+
+std::vector<SccDeviceFactory::Maker> hardwareAdapterKinds(std::shared_ptr<mgsl::SerialApi> api)
+{
+    std::vector<SccDeviceFactory::Maker> kinds;
+    kinds.push_back(microGateAdapterMaker(std::move(api), 1));
+    return kinds;
+}
+
+std::vector<SccDeviceFactory::Maker> hardwareAdapterKinds()
+{
+    vline::LinesFile lines;
+    lines.readBesideExecutable();
+    return hardwareAdapterKinds(std::make_shared<mgsl::SerialApi>(lines));
+}

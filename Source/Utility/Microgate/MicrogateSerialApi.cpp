@@ -1,0 +1,758 @@
+#include "Utility/Microgate/MicrogateSerialApi.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/synclink.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace mgsl {
+
+namespace {
+
+std::uint32_t getU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint16_t getU16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+void putU32(std::uint8_t* p, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+struct Received {
+    std::uint32_t status = kRxGood;
+    std::vector<std::uint8_t> bytes;
+};
+
+// What carries a port's frames: the virtual line or a SyncLink card.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual void setParams(const std::uint8_t* record) = 0;
+    virtual void setInterface(std::uint32_t interface, bool receiverOn) = 0;
+    virtual void setIdleMode(std::uint32_t mode) = 0;
+    virtual void setSerialSignals(std::uint8_t signals) = 0;
+    virtual void enableTransmitter(bool on) = 0;
+    virtual void enableReceiver(bool on, std::uint32_t interface) = 0;
+    // Sends one frame; on the timed line it lasts the frame's time. False when it failed.
+    virtual bool transmit(const std::vector<std::uint8_t>& bytes) = 0;
+    virtual bool failsNextTransmit() { return false; }
+    // Whether a cancel now reaches the frame being sent.
+    virtual bool isTransmitting() { return true; }
+    virtual void cancelTransmit() = 0;
+    // Waits at most timeoutMs for a frame or for the wake descriptor.
+    virtual void wait(int wakeFd, int timeoutMs) = 0;
+    // The next frame that has arrived, without waiting.
+    virtual bool take(Received& frame) = 0;
+};
+
+class LineBackend : public Backend {
+public:
+    vline::VirtualLinePort port;
+
+    void setParams(const std::uint8_t* record) override
+    {
+        port.setRate(getU32(record + kParamRate));
+        const std::uint8_t encoding = record[kParamEncoding];
+        port.setEncoding(encoding == 0   ? vline::kNrz
+                         : encoding == 3 ? vline::kNrzi
+                                         : vline::kNoEncoding);
+        port.setPreambleBytes(record[kParamPreambleLength]);
+    }
+    void setInterface(std::uint32_t interface, bool receiverOn) override
+    {
+        port.setHearsItself(interface == kInterfaceTwoWire && receiverOn);
+    }
+    void setIdleMode(std::uint32_t) override {}
+    void setSerialSignals(std::uint8_t) override {}
+    void enableTransmitter(bool) override {}
+    void enableReceiver(bool on, std::uint32_t interface) override { setInterface(interface, on); }
+    bool transmit(const std::vector<std::uint8_t>& bytes) override
+    {
+        return port.transmit(bytes) == vline::TransmitResult::Sent;
+    }
+    bool failsNextTransmit() override { return port.failsNextTransmit(); }
+    bool isTransmitting() override { return port.isTransmitting(); }
+    void cancelTransmit() override { port.cancelTransmit(); }
+    void wait(int wakeFd, int timeoutMs) override
+    {
+        pollfd fds[2] = {{port.descriptor(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        ::poll(fds, 2, timeoutMs);
+    }
+    bool take(Received& frame) override
+    {
+        vline::LineFrame line;
+        if (!port.receive(line, 0)) {
+            return false;
+        }
+        frame.status = line.aborted ? kRxAborted : line.fcsGood ? kRxGood : kRxCrcError;
+        frame.bytes = std::move(line.bytes);
+        return true;
+    }
+};
+
+class SyncLinkBackend : public Backend {
+public:
+    SyncLinkBackend(std::shared_ptr<SyncLinkIo> io, int fd) : m_io(std::move(io)), m_fd(fd) {}
+    ~SyncLinkBackend() override { m_io->close(m_fd); }
+
+    void setParams(const std::uint8_t* record) override
+    {
+        MGSL_PARAMS params{};
+        params.mode = getU32(record + kParamMode);
+        params.loopback = record[kParamLoopback];
+        params.flags = getU16(record + kParamFlags);
+        params.encoding = record[kParamEncoding];
+        params.clock_speed = getU32(record + kParamRate);
+        params.addr_filter = record[kParamAddressFilter];
+        params.crc_type = getU16(record + kParamCrcType);
+        params.preamble_length = record[kParamPreambleLength];
+        params.preamble = record[kParamPreamble];
+        m_io->ioctl(m_fd, MGSL_IOCSPARAMS, reinterpret_cast<std::uintptr_t>(&params));
+    }
+    void setInterface(std::uint32_t interface, bool) override
+    {
+        m_io->ioctl(m_fd, MGSL_IOCSIF, interface);
+    }
+    void setIdleMode(std::uint32_t mode) override { m_io->ioctl(m_fd, MGSL_IOCSTXIDLE, mode); }
+    void setSerialSignals(std::uint8_t signals) override
+    {
+        int raise = 0;
+        int drop = 0;
+        ((signals & 0x20) ? raise : drop) |= TIOCM_RTS;
+        ((signals & 0x80) ? raise : drop) |= TIOCM_DTR;
+        if (raise) {
+            m_io->ioctl(m_fd, TIOCMBIS, reinterpret_cast<std::uintptr_t>(&raise));
+        }
+        if (drop) {
+            m_io->ioctl(m_fd, TIOCMBIC, reinterpret_cast<std::uintptr_t>(&drop));
+        }
+    }
+    void enableTransmitter(bool on) override { m_io->ioctl(m_fd, MGSL_IOCTXENABLE, on ? 1 : 0); }
+    void enableReceiver(bool on, std::uint32_t) override
+    {
+        m_io->ioctl(m_fd, MGSL_IOCRXENABLE, on ? 1 : 0);
+    }
+    bool transmit(const std::vector<std::uint8_t>& bytes) override
+    {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const ssize_t written = m_io->write(m_fd, bytes.data(), bytes.size());
+            if (written == static_cast<ssize_t>(bytes.size())) {
+                return true;
+            }
+            const int error = m_io->error();
+            if (written >= 0 || (error != EAGAIN && error != EINTR)) {
+                return false;
+            }
+            // The driver's transmit buffers are full: wait until one is free.
+            pollfd out{m_fd, POLLOUT, 0};
+            m_io->poll(&out, 1, 10);
+        }
+        return false;
+    }
+    void cancelTransmit() override { m_io->ioctl(m_fd, MGSL_IOCTXABORT, 0); }
+    void wait(int wakeFd, int timeoutMs) override
+    {
+        pollfd fds[2] = {{m_fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        m_io->poll(fds, 2, timeoutMs);
+    }
+    bool take(Received& frame) override
+    {
+        frame.bytes.resize(HDLC_MAX_FRAME_SIZE);
+        const ssize_t got = m_io->read(m_fd, frame.bytes.data(), frame.bytes.size());
+        if (got <= 0) {
+            return false;
+        }
+        // Under N_HDLC the driver hands over good frames only, without check sequence.
+        frame.bytes.resize(static_cast<std::size_t>(got));
+        frame.status = kRxGood;
+        return true;
+    }
+
+private:
+    std::shared_ptr<SyncLinkIo> m_io;
+    int m_fd;
+};
+
+}  // namespace
+
+class SerialApi::Port {
+public:
+    Port(std::uint32_t number, std::unique_ptr<Backend> backend, bool synchronousTransmit)
+        : m_number(number),
+          m_backend(std::move(backend)),
+          m_synchronous(synchronousTransmit)
+    {
+        m_state.params[kParamMode] = 2;
+        m_state.params[kParamAddressFilter] = 0xFF;
+        m_state.params[kParamCrcType] = 1;
+        putU32(m_state.params + kParamRate, 9600);
+        m_state.interface = kInterfaceRs232;
+        m_backend->setParams(m_state.params);
+        m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        m_worker = std::thread([this] { run(); });
+    }
+
+    ~Port()
+    {
+        shutdown();
+        if (m_wake >= 0) {
+            ::close(m_wake);
+        }
+    }
+
+    // Cancels what is pending and ends the worker; nothing is touched afterwards.
+    void shutdown()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_mutex);
+            cancelReceiveLocked();
+            m_stop = true;
+        }
+        cancelTransmit();
+        wake();
+        if (m_worker.joinable()) {
+            m_worker.join();
+        }
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_transmitEvent != nullptr) {
+            m_transmitEvent->set();
+            m_transmitEvent = nullptr;
+        }
+    }
+
+    std::uint32_t getParams(std::uint8_t* record)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        std::memcpy(record, m_state.params, kParamsBytes);
+        return kSuccess;
+    }
+
+    std::uint32_t setParams(const std::uint8_t* record)
+    {
+        if (getU32(record + kParamMode) != 2 || getU16(record + kParamCrcType) != 1 ||
+            getU32(record + kParamRate) == 0) {
+            return kInvalidParameter;
+        }
+        std::lock_guard<std::mutex> hold(m_mutex);
+        std::memcpy(m_state.params, record, kParamsBytes);
+        m_backend->setParams(m_state.params);
+        return kSuccess;
+    }
+
+    std::uint32_t setOption(std::uint32_t option, std::uint32_t value)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (option == kOptionTwenty) {
+            m_state.optionTwenty = value;
+            return kSuccess;
+        }
+        if (option != kOptionInterface ||
+            (value != kInterfaceOff && value != kInterfaceRs232 && value != kInterfaceTwoWire)) {
+            return kInvalidParameter;
+        }
+        m_state.interface = value;
+        m_backend->setInterface(value, m_state.receiverOn);
+        return kSuccess;
+    }
+
+    std::uint32_t setIdleMode(std::uint32_t mode)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_state.idleMode = mode;
+        m_backend->setIdleMode(mode);
+        return kSuccess;
+    }
+
+    std::uint32_t setSerialSignals(std::uint8_t signals)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_state.serialSignals = signals;
+        m_backend->setSerialSignals(signals);
+        return kSuccess;
+    }
+
+    std::uint32_t enableReceiver(bool on)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (on == m_state.receiverOn) {
+            return kSuccess;  // keeps what is buffered
+        }
+        m_state.receiverOn = on;
+        if (!on) {
+            m_fifo.clear();
+            cancelReceiveLocked();
+        }
+        m_backend->enableReceiver(on, m_state.interface);
+        return kSuccess;
+    }
+
+    std::uint32_t enableTransmitter(bool on)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_state.transmitterOn = on;
+        m_backend->enableTransmitter(on);
+        return kSuccess;
+    }
+
+    std::uint32_t transmit(const std::uint8_t* data, std::uint32_t length, Overlapped* overlapped)
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        if (m_transmitBusy) {
+            return kBusy;
+        }
+        if (length > kMaxTransmitBytes || (data == nullptr && length > 0)) {
+            return kInvalidParameter;
+        }
+        if (!m_state.transmitterOn || m_state.interface == kInterfaceOff) {
+            return kDeviceError;
+        }
+        std::vector<std::uint8_t> bytes(data, data + length);
+        if (m_synchronous || m_backend->failsNextTransmit()) {
+            m_transmitBusy = true;
+            hold.unlock();
+            const bool sent = m_backend->transmit(bytes);
+            hold.lock();
+            m_transmitBusy = false;
+            return sent ? kSuccess : kDeviceError;
+        }
+        m_transmitFrame = std::move(bytes);
+        m_transmitQueued = true;
+        m_transmitBusy = true;
+        m_transmitEvent = overlapped != nullptr ? overlapped->event : nullptr;
+        hold.unlock();
+        wake();
+        return kPending;
+    }
+
+    std::uint32_t cancelTransmit()
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        if (m_transmitQueued) {
+            // Not started yet: it never reaches the line.
+            m_transmitQueued = false;
+            m_transmitFrame.clear();
+            finishTransmitLocked();
+            return kSuccess;
+        }
+        if (!m_transmitStarted) {
+            // A card may still be sending what the driver took; the line has nothing under way.
+            m_backend->cancelTransmit();
+            return kSuccess;
+        }
+        hold.unlock();
+        // The worker has taken the frame: wait until the line has it under way, so the cancel
+        // is not lost between the two.
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!m_backend->isTransmitting() && std::chrono::steady_clock::now() < giveUpAt) {
+            hold.lock();
+            const bool stillSending = m_transmitStarted;
+            hold.unlock();
+            if (!stillSending) {
+                return kSuccess;
+            }
+            std::this_thread::yield();
+        }
+        m_backend->cancelTransmit();
+        return kSuccess;
+    }
+
+    std::uint32_t receive(ReceiveRequest* request, Overlapped* overlapped)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_request != nullptr) {
+            return kBusy;
+        }
+        if (request == nullptr) {
+            return kInvalidParameter;
+        }
+        if (!m_state.receiverOn) {
+            return kDeviceError;
+        }
+        platform::ManualResetEvent* event = overlapped != nullptr ? overlapped->event : nullptr;
+        if (!m_fifo.empty()) {
+            fill(*request, m_fifo.front());
+            m_fifo.pop_front();
+            if (event != nullptr) {
+                event->set();
+            }
+            return kSuccess;
+        }
+        m_request = request;
+        m_receiveEvent = event;
+        return kPending;
+    }
+
+    std::uint32_t cancelReceive()
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        cancelReceiveLocked();
+        return kSuccess;
+    }
+
+    SerialApi::PortState state()
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        SerialApi::PortState state = m_state;
+        state.bufferedFrames = m_fifo.size();
+        return state;
+    }
+
+    Backend& backend() { return *m_backend; }
+    std::uint32_t number() const { return m_number; }
+
+private:
+    void wake()
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(m_wake, &one, sizeof one);
+    }
+
+    static void fill(ReceiveRequest& request, const Received& frame)
+    {
+        const std::size_t capacity = std::min<std::size_t>(request.dataLength, sizeof request.data);
+        const std::size_t length = std::min(capacity, frame.bytes.size());
+        if (length > 0) {
+            std::memcpy(request.data, frame.bytes.data(), length);
+        }
+        request.dataLength = static_cast<std::uint32_t>(length);
+        request.status = frame.bytes.size() > capacity ? kRxTooLong : frame.status;
+    }
+
+    void finishTransmitLocked()
+    {
+        m_transmitBusy = false;
+        if (m_transmitEvent != nullptr) {
+            m_transmitEvent->set();
+            m_transmitEvent = nullptr;
+        }
+    }
+
+    void cancelReceiveLocked()
+    {
+        if (m_request == nullptr) {
+            return;
+        }
+        m_request->status = kRxCancelled;
+        m_request->dataLength = 0;
+        m_request = nullptr;
+        if (m_receiveEvent != nullptr) {
+            m_receiveEvent->set();
+            m_receiveEvent = nullptr;
+        }
+    }
+
+    void accept(Received&& frame)
+    {
+        if (!m_state.receiverOn || m_state.interface == kInterfaceOff) {
+            return;
+        }
+        if (m_request != nullptr) {
+            fill(*m_request, frame);
+            m_request = nullptr;
+            if (m_receiveEvent != nullptr) {
+                m_receiveEvent->set();
+                m_receiveEvent = nullptr;
+            }
+            return;
+        }
+        if (m_fifo.size() >= kReceiveFifoFrames) {
+            // The frame is lost; the last one kept tells of the overrun.
+            m_fifo.back().status = kRxOverrun;
+            return;
+        }
+        m_fifo.push_back(std::move(frame));
+    }
+
+    void run()
+    {
+        try {
+            std::unique_lock<std::mutex> hold(m_mutex);
+            while (!m_stop) {
+                if (m_transmitQueued) {
+                    std::vector<std::uint8_t> bytes = std::move(m_transmitFrame);
+                    m_transmitQueued = false;
+                    m_transmitStarted = true;
+                    hold.unlock();
+                    m_backend->transmit(bytes);
+                    hold.lock();
+                    m_transmitStarted = false;
+                    finishTransmitLocked();
+                    continue;
+                }
+                hold.unlock();
+                m_backend->wait(m_wake, 100);
+                std::uint64_t count = 0;
+                [[maybe_unused]] const ssize_t ignored = ::read(m_wake, &count, sizeof count);
+                Received frame;
+                while (m_backend->take(frame)) {
+                    hold.lock();
+                    accept(std::move(frame));
+                    hold.unlock();
+                    frame = Received();
+                }
+                hold.lock();
+            }
+        } catch (...) {
+            // The port stops receiving; its owner sees requests time out.
+        }
+    }
+
+    const std::uint32_t m_number;
+    std::unique_ptr<Backend> m_backend;
+    const bool m_synchronous;
+    std::mutex m_mutex;
+    SerialApi::PortState m_state;
+    std::deque<Received> m_fifo;
+    ReceiveRequest* m_request = nullptr;
+    platform::ManualResetEvent* m_receiveEvent = nullptr;
+    std::vector<std::uint8_t> m_transmitFrame;
+    bool m_transmitQueued = false;
+    bool m_transmitBusy = false;
+    bool m_transmitStarted = false;
+    platform::ManualResetEvent* m_transmitEvent = nullptr;
+    bool m_stop = false;
+    int m_wake = -1;
+    std::thread m_worker;
+};
+
+SerialApi::SerialApi(const vline::LinesFile& lines, std::unique_ptr<SyncLinkIo> io,
+                     vline::Delivery delivery)
+    : m_lines(lines),
+      m_io(io ? std::move(io) : makeSystemSyncLinkIo()),
+      m_delivery(delivery)
+{
+}
+
+SerialApi::~SerialApi()
+{
+    std::map<Handle, std::shared_ptr<Port>> ports;
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        ports.swap(m_ports);
+    }
+    for (auto& entry : ports) {
+        entry.second->shutdown();
+    }
+}
+
+std::shared_ptr<SerialApi::Port> SerialApi::find(Handle handle) const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    const auto it = m_ports.find(handle);
+    return it == m_ports.end() ? nullptr : it->second;
+}
+
+std::uint32_t SerialApi::MgslOpen(std::uint32_t portNumber, Handle* handle)
+{
+    if (handle == nullptr) {
+        return kInvalidParameter;
+    }
+    const vline::LineEntry* entry = m_lines.findMicrogate(portNumber);
+    if (entry == nullptr) {
+        return kPortAbsent;
+    }
+    std::lock_guard<std::mutex> hold(m_mutex);
+    for (const auto& open : m_ports) {
+        if (open.second->number() == portNumber) {
+            return kPortInUse;
+        }
+    }
+    std::unique_ptr<Backend> backend;
+    bool synchronous = false;
+    if (entry->isSyncLinkDevice()) {
+        const int fd = m_io->open(entry->line.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            const int error = m_io->error();
+            return error == ENOENT || error == ENODEV || error == ENXIO ? kPortAbsent
+                   : error == EBUSY                                     ? kPortInUse
+                                                                        : kDeviceError;
+        }
+        int discipline = N_HDLC;
+        if (m_io->ioctl(fd, TIOCEXCL, 0) != 0 ||
+            m_io->ioctl(fd, TIOCSETD, reinterpret_cast<std::uintptr_t>(&discipline)) != 0) {
+            const int error = m_io->error();
+            m_io->close(fd);
+            return error == EBUSY ? kPortInUse : kDeviceError;
+        }
+        backend = std::make_unique<SyncLinkBackend>(m_io, fd);
+    } else {
+        auto line = std::make_unique<LineBackend>();
+        vline::PortOptions options;
+        options.delivery = m_delivery;
+        const vline::AttachResult attached = line->port.attach(
+            m_lines.folderOf(*entry), "mgsl-" + std::to_string(portNumber), options);
+        if (attached != vline::AttachResult::Attached) {
+            return attached == vline::AttachResult::InUse ? kPortInUse : kDeviceError;
+        }
+        backend = std::move(line);
+        synchronous = m_delivery == vline::Delivery::Instant;
+    }
+    const Handle newHandle = m_nextHandle++;
+    m_ports[newHandle] = std::make_shared<Port>(portNumber, std::move(backend), synchronous);
+    *handle = newHandle;
+    return kSuccess;
+}
+
+std::uint32_t SerialApi::MgslClose(Handle handle)
+{
+    std::shared_ptr<Port> port;
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        const auto it = m_ports.find(handle);
+        if (it == m_ports.end()) {
+            return kInvalidHandle;
+        }
+        port = it->second;
+        m_ports.erase(it);
+    }
+    port->shutdown();
+    return kSuccess;
+}
+
+#define VESK_MGSL_PORT_CALL(call)                                                                  \
+    const std::shared_ptr<Port> port = find(handle);                                               \
+    if (!port) {                                                                                   \
+        return kInvalidHandle;                                                                     \
+    }                                                                                              \
+    return port->call
+
+std::uint32_t SerialApi::MgslGetParams(Handle handle, std::uint8_t* record)
+{
+    if (record == nullptr) {
+        return kInvalidParameter;
+    }
+    VESK_MGSL_PORT_CALL(getParams(record));
+}
+
+std::uint32_t SerialApi::MgslSetParams(Handle handle, const std::uint8_t* record)
+{
+    if (record == nullptr) {
+        return kInvalidParameter;
+    }
+    VESK_MGSL_PORT_CALL(setParams(record));
+}
+
+std::uint32_t SerialApi::MgslSetOption(Handle handle, std::uint32_t option, std::uint32_t value)
+{
+    VESK_MGSL_PORT_CALL(setOption(option, value));
+}
+
+std::uint32_t SerialApi::MgslSetIdleMode(Handle handle, std::uint32_t mode)
+{
+    VESK_MGSL_PORT_CALL(setIdleMode(mode));
+}
+
+std::uint32_t SerialApi::MgslSetSerialSignals(Handle handle, std::uint8_t signals)
+{
+    VESK_MGSL_PORT_CALL(setSerialSignals(signals));
+}
+
+std::uint32_t SerialApi::MgslEnableReceiver(Handle handle, std::uint32_t enable)
+{
+    VESK_MGSL_PORT_CALL(enableReceiver(enable != 0));
+}
+
+std::uint32_t SerialApi::MgslEnableTransmitter(Handle handle, std::uint32_t enable)
+{
+    VESK_MGSL_PORT_CALL(enableTransmitter(enable != 0));
+}
+
+std::uint32_t SerialApi::MgslTransmit(Handle handle, const std::uint8_t* data, std::uint32_t length,
+                                      std::uint32_t, Overlapped* overlapped)
+{
+    VESK_MGSL_PORT_CALL(transmit(data, length, overlapped));
+}
+
+std::uint32_t SerialApi::MgslCancelTransmit(Handle handle)
+{
+    VESK_MGSL_PORT_CALL(cancelTransmit());
+}
+
+std::uint32_t SerialApi::MgslReceive(Handle handle, ReceiveRequest* request, Overlapped* overlapped)
+{
+    VESK_MGSL_PORT_CALL(receive(request, overlapped));
+}
+
+std::uint32_t SerialApi::MgslCancelReceive(Handle handle)
+{
+    VESK_MGSL_PORT_CALL(cancelReceive());
+}
+
+#undef VESK_MGSL_PORT_CALL
+
+std::uint32_t SerialApi::MgslEnumeratePorts(std::uint8_t* buffer, std::uint32_t size,
+                                            std::uint32_t* count)
+{
+    if (count == nullptr) {
+        return kInvalidParameter;
+    }
+    std::vector<const vline::LineEntry*> ports;
+    for (const vline::LineEntry& entry : m_lines.entries()) {
+        if (entry.kind == vline::VendorKind::Microgate) {
+            ports.push_back(&entry);
+        }
+    }
+    *count = static_cast<std::uint32_t>(ports.size());
+    if (size == 0 || buffer == nullptr) {
+        return kSuccess;
+    }
+    if (size < ports.size() * kPortEntryBytes) {
+        return kBufferTooSmall;
+    }
+    std::memset(buffer, 0, ports.size() * kPortEntryBytes);
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        std::uint8_t* entry = buffer + i * kPortEntryBytes;
+        putU32(entry, ports[i]->number);
+        const std::string name = "SyncLink " + std::to_string(ports[i]->number);
+        std::memcpy(entry + 4, name.data(),
+                    std::min<std::size_t>(name.size(), kPortEntryBytes - 5));
+    }
+    return kSuccess;
+}
+
+bool SerialApi::portState(std::uint32_t portNumber, PortState& state) const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    for (const auto& open : m_ports) {
+        if (open.second->number() == portNumber) {
+            state = open.second->state();
+            return true;
+        }
+    }
+    return false;
+}
+
+vline::VirtualLinePort* SerialApi::linePort(std::uint32_t portNumber)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    for (const auto& open : m_ports) {
+        if (open.second->number() == portNumber) {
+            if (auto* line = dynamic_cast<LineBackend*>(&open.second->backend())) {
+                return &line->port;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace mgsl

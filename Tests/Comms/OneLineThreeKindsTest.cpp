@@ -1,0 +1,272 @@
+// The three hardware kinds on one virtual line: a Microgate port polls as master, an SL3612 card
+// answers as the simulated station and an HD717 card monitors, each with services of its own.
+#include <gtest/gtest.h>
+
+#include "Comms/AdapterFixture.h"
+#include "Comms/Adapters/HD717SccDevice.h"
+#include "Comms/Adapters/MicroGateSccDevice.h"
+#include "Comms/Adapters/SL3612SccDevice.h"
+#include "Comms/CommsDriverLAPBTestFixture.h"
+#include "Comms/VendorAdapterFixture.h"
+#include "Platform/HD717Lib.h"
+#include "Platform/ModuleLoader.h"
+#include "Platform/SeaMacDriver.h"
+#include "Utility/VendorPorts/VirtualLineVendorPort.h"
+#include "Utility/VirtualLine/LinesFile.h"
+
+namespace {
+
+using adaptertest::AdapterFixture;
+
+// Services of one more program instance on the line.
+struct Instance {
+    explicit Instance(const std::string& name)
+        : holder([&] {
+              OwnedServices::Options options;
+              options.eventLogName = name + ".log";
+              return options;
+          }())
+    {
+        holder.eventLog().setFileLoggingSuspended(true);
+        holder.alerts().enable();
+        holder.alerts().showAll();
+    }
+    std::vector<std::string> summaries(LogType type)
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : holder.eventLog().cachedEntries()) {
+            if (entry->getType() == type) {
+                found.push_back(entry->getSummaryText());
+            }
+        }
+        return found;
+    }
+    OwnedServices holder;
+};
+
+class OneLineThreeKindsTest : public AdapterFixture {
+protected:
+    OneLineThreeKindsTest()
+    {
+        platform::hd717::setCardSource(nullptr);
+        platform::win32::setDeviceSource(nullptr);
+        platform::hd717::detachCards();
+        platform::win32::detachDevices();
+        lines.setLinesRoot(folder.path() / "lines");
+        lines.add({vline::VendorKind::Microgate, 1, "", "A"});
+        lines.add({vline::VendorKind::Seamac, 0, "SeaMAC0", "A"});
+        lines.add({vline::VendorKind::Hd717, 0, "", "A"});
+        const std::filesystem::path line = lines.folderOf(*lines.findSeamac("SeaMAC0"));
+        seamacPort =
+            VirtualLineVendorPort::attach(line, "SEAMAC-SeaMAC0", vline::Delivery::Instant);
+        hd717Port = VirtualLineVendorPort::attach(line, "HD717-0", vline::Delivery::Instant);
+        EXPECT_TRUE(seamacPort && hd717Port);
+        platform::win32::attachDevice("SeaMAC0", seamacPort);
+        platform::hd717::attachCard(0, hd717Port);
+        loader.add(platform::hd717::kLibraryFileName, platform::hd717::entryPoints());
+        api = std::make_shared<mgsl::SerialApi>(lines, nullptr, vline::Delivery::Instant);
+
+        master = std::make_unique<MicroGateSccDevice>(services, api, 4800, 1);
+        master->setWaits(60, 165);
+        master->setLinkMode(12);
+        master->reopen(12);
+        secondary = std::make_unique<SL3612SccDevice>(station.holder.services(), 4800, "SeaMAC0");
+        secondary->setLinkMode(13);
+        secondary->reopen(13);
+        monitor =
+            std::make_unique<HD717SccDevice>(watcher.holder.services(), 4800, 16000000, loader);
+        monitor->setMonitorSelector(1);
+        SDLCFrame frame;
+        monitor->snoop(frame, false);  // applies the rate change of construction
+    }
+    ~OneLineThreeKindsTest() override
+    {
+        monitor.reset();
+        secondary.reset();
+        master.reset();
+        platform::hd717::detachCards();
+        platform::win32::detachDevices();
+    }
+
+    // The station answers the next command it hears with the reply; false when none came.
+    bool stationAnswers(const SDLCFrame& reply)
+    {
+        SDLCFrame command;
+        for (int i = 0; i < 5; ++i) {
+            if (secondary->snoop(command, false)) {
+                return secondary->transmit(reply);
+            }
+        }
+        return false;
+    }
+    bool masterReceives(SDLCFrame& frame)
+    {
+        for (int i = 0; i < 10; ++i) {
+            if (master->receive(frame)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Every good frame the monitor sees now, by type.
+    std::vector<FrameType> monitored()
+    {
+        std::vector<FrameType> types;
+        SDLCFrame frame;
+        for (int i = 0; i < 6; ++i) {
+            if (monitor->snoop(frame, false)) {
+                types.push_back(frame.getType());
+            }
+        }
+        return types;
+    }
+
+    vline::LinesFile lines;
+    std::shared_ptr<VirtualLineVendorPort> seamacPort;
+    std::shared_ptr<VirtualLineVendorPort> hd717Port;
+    platform::FakeModuleLoader loader;
+    std::shared_ptr<mgsl::SerialApi> api;
+    Instance station{"station"};
+    Instance watcher{"watcher"};
+    std::unique_ptr<MicroGateSccDevice> master;
+    std::unique_ptr<SL3612SccDevice> secondary;
+    std::unique_ptr<HD717SccDevice> monitor;
+};
+
+TEST_F(OneLineThreeKindsTest, PollsAreAnsweredAndMonitoredAndFaultsReported)
+{
+    ASSERT_TRUE(master->isOpen());
+    ASSERT_TRUE(secondary->isOpen());
+    ASSERT_TRUE(monitor->isOpen());
+
+    // A poll and its answer, seen by all three.
+    ASSERT_TRUE(master->transmit(SDLCFrame(5, true, FrameType::SNRM, 0, 0)));
+    ASSERT_TRUE(stationAnswers(SDLCFrame(5, true, FrameType::UA, 0, 0)));
+    SDLCFrame reply;
+    ASSERT_TRUE(masterReceives(reply));
+    EXPECT_EQ(reply.getType(), FrameType::UA);
+    EXPECT_EQ(monitored(), (std::vector<FrameType>{FrameType::SNRM, FrameType::UA}));
+    EXPECT_TRUE(records().empty());
+    EXPECT_EQ(stats().getArrayCount(CommsStatistics::Received, 5), 1u);
+    EXPECT_EQ(watcher.holder.statistics().getArrayCount(CommsStatistics::Received, 5), 2u);
+
+    // The poll is lost on its way to the station: the master times out.
+    seamacPort->line().dropNext(1);
+    ASSERT_TRUE(master->transmit(SDLCFrame(5, true, FrameType::RR, 0, 0)));
+    EXPECT_FALSE(stationAnswers(SDLCFrame(5, true, FrameType::RR, 0, 0)));
+    EXPECT_FALSE(masterReceives(reply));
+    EXPECT_EQ(stats().getArrayCount(CommsStatistics::RxTimeouts, 5), 1u);
+    monitored();
+
+    // The answer arrives damaged at the master.
+    api->linePort(1)->damageNext(1);
+    ASSERT_TRUE(master->transmit(SDLCFrame(5, true, FrameType::RR, 0, 0)));
+    ASSERT_TRUE(stationAnswers(SDLCFrame(5, true, FrameType::RR, 0, 0)));
+    EXPECT_FALSE(masterReceives(reply));
+    EXPECT_GE(alerts.getTotalCount(), 2);
+    monitored();
+
+    // The station changes its rate: it hears the master's next poll with a bad FCS.
+    secondary->setBaudRate(9600);
+    SDLCFrame command;
+    secondary->snoop(command, false);  // the change is applied on the next transfer
+    ASSERT_TRUE(master->transmit(SDLCFrame(5, true, FrameType::RR, 0, 0)));
+    EXPECT_FALSE(stationAnswers(SDLCFrame(5, true, FrameType::RR, 0, 0)));
+    EXPECT_EQ(station.summaries(LogType::InvalidFrame), std::vector<std::string>{"INVALID FRAME"});
+    EXPECT_EQ(station.holder.statistics().getArrayCount(CommsStatistics::FramingErrors, 0), 1u);
+    EXPECT_FALSE(masterReceives(reply));
+    EXPECT_EQ(stats().getArrayCount(CommsStatistics::RxTimeouts, 5), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+using lapbtest::FakeLapbRouter;
+
+// Two LAPB drivers link up over the line: the instation on an SL3612 card (profile 0) and the
+// simulated LCC on a Microgate port (profile 1), both at 9600 bit/s.
+class LapbOverTheLineTest : public adaptertest::VendorAdapterFixture {
+protected:
+    static constexpr std::uint8_t kLcc = 0x0A;
+
+    LapbOverTheLineTest()
+    {
+        lines.setLinesRoot(folder.path() / "lines");
+        lines.add({vline::VendorKind::Microgate, 2, "", "B"});
+        lines.add({vline::VendorKind::Seamac, 0, "SeaMAC0", "B"});
+        const std::filesystem::path line = lines.folderOf(*lines.findSeamac("SeaMAC0"));
+        seamacPort =
+            VirtualLineVendorPort::attach(line, "SEAMAC-SeaMAC0", vline::Delivery::Instant);
+        EXPECT_TRUE(seamacPort);
+        platform::win32::attachDevice("SeaMAC0", seamacPort);
+        api = std::make_shared<mgsl::SerialApi>(lines, nullptr, vline::Delivery::Instant);
+
+        instAdapter = std::make_unique<SL3612SccDevice>(services, 4800, "SeaMAC0");
+        instAdapter->setBaudRate(9600);
+        instAdapter->setLinkMode(0);
+        instAdapter->reopen(0);
+        lccAdapter = std::make_unique<MicroGateSccDevice>(lccSide.holder.services(), api, 4800, 2);
+        lccAdapter->setWaits(20, 165);
+        lccAdapter->setBaudRate(9600);
+        lccAdapter->setLinkMode(1);
+        lccAdapter->reopen(1);
+
+        inst = std::make_unique<CommsDriverLAPB>(instAdapter.get(), 1, services, &instRouter);
+        lcc = std::make_unique<CommsDriverLAPB>(lccAdapter.get(), 0, lccSide.holder.services(),
+                                                &lccRouter);
+        inst->setInstationLccMode(kLcc);
+        lcc->setLccSimulationMode(kLcc);
+    }
+    ~LapbOverTheLineTest() override
+    {
+        inst.reset();
+        lcc.reset();
+        lccAdapter.reset();
+        instAdapter.reset();
+    }
+
+    // Runs both drivers until the condition holds; false when it never did.
+    bool cycleUntil(const std::function<bool()>& done, int cycles = 400)
+    {
+        for (int i = 0; i < cycles; ++i) {
+            if (done()) {
+                return true;
+            }
+            inst->service();
+            lcc->service();
+        }
+        return done();
+    }
+
+    vline::LinesFile lines;
+    std::shared_ptr<VirtualLineVendorPort> seamacPort;
+    std::shared_ptr<mgsl::SerialApi> api;
+    Instance lccSide{"lcc"};
+    std::unique_ptr<SL3612SccDevice> instAdapter;
+    std::unique_ptr<MicroGateSccDevice> lccAdapter;
+    FakeLapbRouter instRouter;
+    FakeLapbRouter lccRouter;
+    std::unique_ptr<CommsDriverLAPB> inst;
+    std::unique_ptr<CommsDriverLAPB> lcc;
+};
+
+TEST_F(LapbOverTheLineTest, LinksUpAndExchangesMessages)
+{
+    ASSERT_TRUE(instAdapter->isOpen());
+    ASSERT_TRUE(lccAdapter->isOpen());
+    inst->connect();
+    lcc->connect();
+    ASSERT_TRUE(cycleUntil([&] {
+        return inst->getLinkState() == CommsDriverLAPB::LinkInformationTransfer &&
+               lcc->getLinkState() == CommsDriverLAPB::LinkInformationTransfer;
+    }));
+    inst->queueRawMessage(lapbtest::bytesOf("21 01"), kLcc, 0, 1);
+    lcc->queueRawMessage(lapbtest::bytesOf("21 02"), kLcc, 0, 2);
+    ASSERT_TRUE(cycleUntil(
+        [&] { return !lccRouter.messages().empty() && !instRouter.messages().empty(); }));
+    EXPECT_EQ(lccRouter.messages()[0].bytes, lapbtest::bytesOf("21 01"));
+    EXPECT_EQ(instRouter.messages()[0].bytes, lapbtest::bytesOf("21 02"));
+}
+
+}  // namespace

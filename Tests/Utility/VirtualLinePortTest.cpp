@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Platform/Clock.h"
+#include "Platform/ExecutablePath.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/WaitFor.h"
+#include "Utility/Checksums.h"
+#include "Utility/VirtualLine/VirtualLinePort.h"
+#include "Utility/VirtualLine/VirtualLineTap.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace vline;
+
+const std::vector<std::uint8_t> kFrame = {0x05, 0x93, 0x10, 0x20, 0x30};
+
+PortOptions instant(std::uint32_t rate = 9600, int encoding = kNoEncoding)
+{
+    PortOptions options;
+    options.delivery = Delivery::Instant;
+    options.rate = rate;
+    options.encoding = encoding;
+    return options;
+}
+
+// Binds a socket in the folder and leaves it behind, as a process that ended without detaching.
+void leaveStaleSocket(const std::filesystem::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+class VirtualLineTest : public ::testing::Test {
+protected:
+    testsupport::TemporaryFolder line{"vesk-line"};
+
+    void attach(VirtualLinePort& port, const std::string& name, const PortOptions& options)
+    {
+        ASSERT_EQ(port.attach(line.path(), name, options), AttachResult::Attached) << name;
+    }
+};
+
+TEST_F(VirtualLineTest, AFrameReachesEveryOtherPortAndItsSenderOnlyWhenItHearsItself)
+{
+    VirtualLinePort a, b, c;
+    attach(a, "a", instant());
+    attach(b, "b", instant());
+    attach(c, "c", instant());
+
+    ASSERT_EQ(a.transmit(kFrame), TransmitResult::Sent);
+    for (VirtualLinePort* receiver : {&b, &c}) {
+        LineFrame frame;
+        ASSERT_TRUE(receiver->receive(frame, 5000));
+        EXPECT_EQ(frame.bytes, kFrame);
+        EXPECT_TRUE(frame.fcsGood);
+        EXPECT_FALSE(frame.aborted);
+        EXPECT_EQ(frame.sender, "a");
+        EXPECT_EQ(frame.rate, 9600u);
+        EXPECT_EQ(frame.fcs, calculateFcs(kFrame.data(), kFrame.data() + kFrame.size()));
+        EXPECT_EQ(frame.chunks, 1u);
+    }
+    LineFrame none;
+    EXPECT_FALSE(a.receive(none, 0));
+
+    a.setHearsItself(true);
+    ASSERT_EQ(a.transmit(kFrame), TransmitResult::Sent);
+    LineFrame echo;
+    ASSERT_TRUE(a.receive(echo, 5000));
+    EXPECT_EQ(echo.bytes, kFrame);
+    EXPECT_TRUE(echo.fcsGood);
+}
+
+TEST_F(VirtualLineTest, TheCheckSequenceTravelsHighByteFirstAsTheFrameClassAppendsIt)
+{
+    const std::vector<std::uint8_t> text = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    VirtualLinePort a, b;
+    attach(a, "a", instant());
+    attach(b, "b", instant());
+    a.transmit(text);
+    LineFrame frame;
+    ASSERT_TRUE(b.receive(frame, 5000));
+    const std::vector<std::uint8_t> wire = frame.withFcs();
+    ASSERT_EQ(wire.size(), 11u);
+    EXPECT_EQ(wire[9], 0x6E);
+    EXPECT_EQ(wire[10], 0x90);
+}
+
+struct MatchCase {
+    std::uint32_t senderRate;
+    int senderEncoding;
+    std::uint32_t receiverRate;
+    int receiverEncoding;
+    bool good;
+};
+
+TEST_F(VirtualLineTest, RateOrEncodingOutOfStepGivesABadCheckSequence)
+{
+    const MatchCase cases[] = {
+        {9600, kNrzi, 9600, kNrzi, true},     {9600, kNrzi, 9792, kNrzi, true},  // 2 % off
+        {9600, kNrzi, 9800, kNrzi, false},    {4800, kNrzi, 9600, kNrzi, false},
+        {2400, kNrz, kAnyRate, kNrzi, false}, {2400, kNrz, kAnyRate, kNoEncoding, true},
+        {9600, kNrz, 9600, kNrzi, false},     {9600, kNoEncoding, 9600, kNrzi, true},
+    };
+    for (const MatchCase& test : cases) {
+        VirtualLinePort a, b;
+        attach(a, "a", instant(test.senderRate, test.senderEncoding));
+        attach(b, "b", instant(test.receiverRate, test.receiverEncoding));
+        a.transmit(kFrame);
+        LineFrame frame;
+        ASSERT_TRUE(b.receive(frame, 5000));
+        EXPECT_EQ(frame.fcsGood, test.good) << test.senderRate << " to " << test.receiverRate;
+        const std::vector<std::uint8_t> wire = frame.withFcs();
+        const bool fits = calculateFcs(kFrame.data(), kFrame.data() + kFrame.size()) ==
+                          static_cast<std::uint32_t>(wire[5] << 8 | wire[6]);
+        EXPECT_EQ(fits, test.good);
+    }
+}
+
+TEST_F(VirtualLineTest, APortHeldByALiveOwnerIsInUseAndFreeAgainAfterDetach)
+{
+    VirtualLinePort a, again;
+    attach(a, "mgsl-1", instant());
+    EXPECT_EQ(again.attach(line.path(), "mgsl-1", instant()), AttachResult::InUse);
+    a.detach();
+    EXPECT_FALSE(std::filesystem::exists(line.path() / "mgsl-1.sock"));
+    EXPECT_EQ(again.attach(line.path(), "mgsl-1", instant()), AttachResult::Attached);
+}
+
+TEST_F(VirtualLineTest, BadNamesAreRefused)
+{
+    VirtualLinePort a;
+    for (const char* name : {"", ".", "..", "a/b", "a b", "x\n"}) {
+        EXPECT_EQ(a.attach(line.path(), name, instant()), AttachResult::Failed) << name;
+    }
+    EXPECT_EQ(a.attach(line.path() / std::string(120, 'x'), "a", instant()), AttachResult::Failed);
+}
+
+TEST_F(VirtualLineTest, TheSocketOfAnEndedProcessIsTakenOverOrRemovedWhenASendIsRefused)
+{
+    leaveStaleSocket(line.path() / "b.sock");
+    VirtualLinePort b;
+    EXPECT_EQ(b.attach(line.path(), "b", instant()), AttachResult::Attached);
+    b.detach();
+
+    leaveStaleSocket(line.path() / "c.sock");
+    VirtualLinePort a, d;
+    attach(a, "a", instant());
+    attach(d, "d", instant());
+    ASSERT_EQ(a.transmit(kFrame), TransmitResult::Sent);
+    EXPECT_FALSE(std::filesystem::exists(line.path() / "c.sock"));
+    LineFrame frame;
+    EXPECT_TRUE(d.receive(frame, 5000));
+}
+
+TEST_F(VirtualLineTest, ADatagramThatDoesNotParseIsDropped)
+{
+    VirtualLinePort a, b;
+    attach(a, "a", instant());
+    attach(b, "b", instant());
+    std::vector<std::uint8_t> datagram =
+        buildDatagram("a", 9600, kNoEncoding, false, 0, kFrame.data(), kFrame.size());
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        {},
+        {'V', 'K', 'L'},
+        std::vector<std::uint8_t>(datagram.begin(), datagram.end() - 1),  // shorter than its length
+        [&] {
+            auto d = datagram;
+            d.push_back(0);
+            return d;
+        }(),  // longer
+        [&] {
+            auto d = datagram;
+            d[0] = 'X';
+            return d;
+        }(),
+        [&] {
+            auto d = datagram;
+            d[4] = 0x80;
+            return d;
+        }(),
+        [&] {
+            auto d = datagram;
+            d[17] = 0x7F;
+            return d;
+        }(),  // absurd length
+    };
+    const int raw = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, (line.path() / "b.sock").c_str());
+    for (const auto& d : bad) {
+        ASSERT_GE(::sendto(raw, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                           sizeof address),
+                  0);
+    }
+    ::close(raw);
+    a.transmit(kFrame);
+    LineFrame frame;
+    ASSERT_TRUE(b.receive(frame, 5000));
+    EXPECT_EQ(frame.bytes, kFrame);
+    EXPECT_EQ(b.unparsedDatagrams(), bad.size());
+}
+
+TEST_F(VirtualLineTest, InjectedFaultsTouchOnlyTheNextFrames)
+{
+    VirtualLinePort a, b;
+    attach(a, "a", instant());
+    attach(b, "b", instant());
+    const auto send = [&](std::uint8_t mark) {
+        std::vector<std::uint8_t> bytes = kFrame;
+        bytes.push_back(mark);
+        return a.transmit(bytes);
+    };
+    LineFrame frame;
+
+    b.dropNext(2);
+    send(1);
+    send(2);
+    send(3);
+    ASSERT_TRUE(b.receive(frame, 5000));
+    EXPECT_EQ(frame.bytes.back(), 3);
+    EXPECT_TRUE(frame.fcsGood);
+
+    b.damageNext(1);
+    send(4);
+    send(5);
+    ASSERT_TRUE(b.receive(frame, 5000));
+    EXPECT_FALSE(frame.fcsGood);
+    EXPECT_EQ(frame.bytes.size(), kFrame.size() + 1);
+    ASSERT_TRUE(b.receive(frame, 5000));
+    EXPECT_TRUE(frame.fcsGood);
+
+    b.abortNext(1);
+    send(6);
+    ASSERT_TRUE(b.receive(frame, 5000));
+    EXPECT_TRUE(frame.aborted);
+    EXPECT_FALSE(frame.fcsGood);
+    EXPECT_EQ(frame.bytes.size(), (kFrame.size() + 1) / 2);
+
+    b.splitNext(3);
+    send(7);
+    send(8);
+    ASSERT_TRUE(b.receive(frame, 5000));
+    EXPECT_EQ(frame.chunks, 3u);
+    EXPECT_TRUE(frame.fcsGood);
+    ASSERT_TRUE(b.receive(frame, 5000));
+    EXPECT_EQ(frame.chunks, 1u);
+
+    a.failNextTransmits(2);
+    EXPECT_EQ(send(9), TransmitResult::Failed);
+    EXPECT_EQ(send(10), TransmitResult::Failed);
+    EXPECT_EQ(send(11), TransmitResult::Sent);
+    ASSERT_TRUE(b.receive(frame, 5000));
+    EXPECT_EQ(frame.bytes.back(), 11);
+    EXPECT_FALSE(b.receive(frame, 0));
+}
+
+TEST_F(VirtualLineTest, TimedDeliveryLastsTheFramesTimeOnTheLine)
+{
+    EXPECT_EQ(frameTimeUs(6, 9600, 0), 8333u);  // (6 + 4) bytes x 8 bits
+    EXPECT_EQ(frameTimeUs(6, 2400, 2), 40000u);
+    EXPECT_EQ(frameTimeUs(6, kAnyRate, 0), 0u);
+
+    platform::ScopedFakeTicks ticks(1000);
+    ticks.fake.setAdvanceOnSleep(true);
+    PortOptions timed = instant(2400);
+    timed.delivery = Delivery::Timed;
+    VirtualLinePort a, b;
+    attach(a, "a", timed);
+    attach(b, "b", instant(2400));
+    const std::vector<std::uint8_t> bytes(26, 0x55);  // 30 bytes on the line: 100 ms at 2400
+    ASSERT_EQ(a.transmit(bytes), TransmitResult::Sent);
+    EXPECT_GE(ticks.fake.nowMs(), 1100u);
+    EXPECT_LE(ticks.fake.nowMs(), 1101u);
+    ASSERT_EQ(a.transmit(bytes), TransmitResult::Sent);
+    EXPECT_LE(ticks.fake.nowMs(), 1201u);
+    LineFrame frame;
+    EXPECT_TRUE(b.receive(frame, 5000));
+    EXPECT_TRUE(b.receive(frame, 5000));
+}
+
+TEST_F(VirtualLineTest, CancellingATimedTransmissionAbortsTheFrameOnTheLine)
+{
+    platform::ScopedFakeTicks ticks(0);  // time stands still until the test moves it
+    PortOptions timed = instant(2400);
+    timed.delivery = Delivery::Timed;
+    VirtualLinePort a, b;
+    attach(a, "a", timed);
+    attach(b, "b", instant(2400));
+    const std::vector<std::uint8_t> bytes(26, 0x55);
+    TransmitResult result = TransmitResult::Sent;
+    std::thread sender([&] { result = a.transmit(bytes); });
+    ASSERT_TRUE(testsupport::waitFor([&] { return a.isTransmitting(); }));
+    ticks.fake.advance(50);
+    a.cancelTransmit();
+    LineFrame frame;
+    ASSERT_TRUE(b.receive(frame, 5000));
+    sender.join();
+    EXPECT_EQ(result, TransmitResult::Aborted);
+    EXPECT_TRUE(frame.aborted);
+    EXPECT_FALSE(frame.fcsGood);
+    EXPECT_LT(frame.bytes.size(), bytes.size());
+}
+
+TEST_F(VirtualLineTest, ATapRecordsEveryFrameAtAnyRate)
+{
+    VirtualLinePort a, b;
+    attach(a, "a", instant(9600, kNrzi));
+    attach(b, "b", instant(2400, kNrz));
+    Tap tap;
+    ASSERT_TRUE(tap.attach(line.path()));
+    a.transmit(kFrame);
+    b.transmit(std::vector<std::uint8_t>{1, 2});
+    ASSERT_TRUE(tap.waitFor(2, 5000));
+    ASSERT_EQ(tap.frames().size(), 2u);
+    EXPECT_EQ(tap.frames()[0].sender, "a");
+    EXPECT_TRUE(tap.frames()[0].fcsGood);
+    EXPECT_EQ(tap.frames()[1].rate, 2400u);
+    EXPECT_TRUE(tap.frames()[1].fcsGood);
+}
+
+TEST(VirtualLineFolder, NamedLinesLiveInAPrivateFolderOfTheRuntimeFolder)
+{
+    testsupport::TemporaryFolder runtime{"vesk-runtime"};
+    const char* previous = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const std::filesystem::path folder = lineFolder("A");
+    EXPECT_EQ(folder, runtime.path() / "vesk-lines" / "A");
+    struct stat info;
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(lineFolder("../x").empty());
+    EXPECT_TRUE(lineFolder("").empty());
+    if (previous) {
+        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+}
+
+// A second process attaches to the same line and answers; once it has ended, its socket is
+// cleared away by the next send.
+TEST_F(VirtualLineTest, APeerProcessOnTheSameLineAnswers)
+{
+    const std::string program = (platform::executableFolder() / "VirtualLinePeer").string();
+    const std::string folder = line.path().string();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()),
+                    const_cast<char*>("peer"), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return std::filesystem::exists(line.path() / "peer.sock"); }));
+
+    VirtualLinePort a, taken;
+    attach(a, "a", instant());
+    EXPECT_EQ(taken.attach(line.path(), "peer", instant()), AttachResult::InUse);
+    ASSERT_EQ(a.transmit(kFrame), TransmitResult::Sent);
+    LineFrame reply;
+    ASSERT_TRUE(a.receive(reply, 10000));
+    EXPECT_EQ(reply.sender, "peer");
+    EXPECT_EQ(reply.bytes, std::vector<std::uint8_t>(kFrame.rbegin(), kFrame.rend()));
+    EXPECT_TRUE(reply.fcsGood);
+
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(std::filesystem::exists(line.path() / "peer.sock"));
+    a.transmit(kFrame);
+    EXPECT_FALSE(std::filesystem::exists(line.path() / "peer.sock"));
+    EXPECT_EQ(taken.attach(line.path(), "peer", instant()), AttachResult::Attached);
+}
+
+}  // namespace
