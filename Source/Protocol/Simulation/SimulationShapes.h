@@ -48,11 +48,7 @@ public:
     void getAlert(Timestamp& time, std::int32_t& alertType, std::int32_t& sequenceNumber,
                   std::int32_t& site, std::int32_t& lanesOrBand) const
     {
-        time = m_alert.time;
-        alertType = m_alert.alertType;
-        sequenceNumber = m_alert.sequenceNumber;
-        site = m_alert.site;
-        lanesOrBand = m_alert.lanesOrBand;
+        m_alert.copyTo(time, alertType, sequenceNumber, site, lanesOrBand);
     }
 
 protected:

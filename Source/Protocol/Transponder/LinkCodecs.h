@@ -256,6 +256,17 @@ struct DraskAlertFields {
     std::int32_t sequenceNumber = 0;
     std::int32_t site = 0;
     std::int32_t lanesOrBand = 0;
+
+    // The fields as the alert messages' getAlert hands them out.
+    void copyTo(Timestamp& timeOut, std::int32_t& alertTypeOut, std::int32_t& sequenceNumberOut,
+                std::int32_t& siteOut, std::int32_t& lanesOrBandOut) const
+    {
+        timeOut = time;
+        alertTypeOut = alertType;
+        sequenceNumberOut = sequenceNumber;
+        siteOut = site;
+        lanesOrBandOut = lanesOrBand;
+    }
 };
 ByteSequence encodeDraskAlert(std::uint8_t address, const Timestamp& time, std::int32_t alertType,
                               std::int32_t sequenceNumber, std::int32_t site,
