@@ -11,6 +11,7 @@
 
 #include "Configuration/InfoLineState.h"
 #include "Configuration/SimulatedClock.h"
+#include "Configuration/SimulatedMessageBuilder.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
 #include "Protocol/OperatingMode.h"
@@ -303,6 +304,124 @@ public:
     // (alsoResponding true), by the record's unobtainable and not-responding flags.
     void applyFault(const FaultReport& record, bool alsoResponding);
 
+
+    // ---- Alerts of a simulated outstation and their acknowledgement timers.
+    // 0, 1, ..., 255, 0, ... from construction or a reset.
+    std::int32_t nextAlertSequenceNumber();
+    // Records a new alert of type 1-5 at the site index 0-3 and gives its time (the simulated
+    // clock) and sequence number. Another type still uses a number; a site index outside 0-3
+    // changes nothing, uses no number and gives false.
+    bool raiseAlert(std::int32_t type, std::int32_t siteIndex, std::int32_t value,
+                    Timestamp& time, std::int32_t& sequenceNumber);
+    // The active alert of that number, first in the order HIOCC1, flow, speed, presence,
+    // HIOCC2, sites 1-4 each; site 1-4. False (outputs untouched) when none.
+    bool findAlert(std::int32_t sequenceNumber, Timestamp& time, std::int32_t& type,
+                   std::int32_t& site, std::int32_t& value) const;
+    // The router sent the alert of that number as the queued message of that tag.
+    void startAckTimer(std::uint8_t sequenceNumber, std::int32_t tag);
+    // The master acknowledged the alert: its timer goes.
+    void stopAckTimer(std::uint8_t sequenceNumber);
+    std::int32_t getAckTimerCount() const;
+    // The tag of the timer of that number; false when it has none.
+    bool getAckTag(std::uint8_t sequenceNumber, std::int32_t& tag) const;
+    // The 20 continuous-alert slots; an index outside 0-19 does nothing.
+    void setRepeatAlert(std::int32_t index, std::int32_t site, std::int32_t type,
+                        std::int32_t value);
+    void getRepeatAlert(std::int32_t index, std::int32_t& site, std::int32_t& type,
+                        std::int32_t& value, bool& used) const;
+    void clearRepeatAlert(std::int32_t index);
+    void setAlertRepeatEnabled(bool enabled);
+    bool isAlertRepeatEnabled() const;
+
+    // ---- Answers of a simulated outstation, the same at the three levels.
+    struct DeviceDataValues {
+        std::int32_t numberOfSites = 0;
+        CommonConfiguration commonConfiguration;
+        LoopConfiguration loopConfiguration;
+        SiteParameters siteParameters;
+        AlgorithmParameters algorithmParameters;
+        std::uint16_t crc = 0;
+    };
+    // DEVICE DATA: ignored (null) until the clock was set; otherwise the outstation is configured
+    // afresh and reports its extended status.
+    std::unique_ptr<DraskMessage> acceptDeviceData(const DeviceDataValues& values,
+                                                   const SimulatedMessageBuilder& builder);
+    // OUTSTATION CONTROL with this outstation's site control data, or null when the message has
+    // none for it (the stored data stay). Always reports the extended status.
+    std::unique_ptr<DraskMessage> acceptOutstationControl(const SiteControlData* control,
+                                                          const SimulatedMessageBuilder& builder);
+    // Outstation level: a request of the real transponder, noting its time and the link.
+    std::unique_ptr<DraskMessage> receiveSimRequest(const DraskMessage& request,
+                                                    const PrecisionTimestamp& time);
+    // Outstation level, by the request's class; the reply or null.
+    std::unique_ptr<DraskMessage> processSimRequest(const DraskMessage& request);
+    // Transponder level: this outstation's part of a request of the real LCC.
+    std::unique_ptr<DraskMessage> processSimTransponderRequest(const DraskMessage& request);
+    // LCC level: DEVICE DATA and CONTROL OUTSTATIONS of the instation; anything else, null.
+    std::unique_ptr<DraskMessage> processSimLccRequest(const DraskMessage& request);
+    bool isFullyConfigured() const;
+
+    // Link state of a simulated outstation: both flags take the value; connecting reports the
+    // extended status.
+    std::unique_ptr<DraskMessage> connectSimulated(bool connected,
+                                                   const SimulatedMessageBuilder& builder);
+    std::unique_ptr<DraskMessage> setSimConnected(bool connected);
+    std::unique_ptr<DraskMessage> setSimTransponderConnected(bool connected);
+    std::unique_ptr<DraskMessage> setSimLccConnected(bool connected);
+    // Outstation level: the restarted outstation's EXTENDED STATUS REPLY.
+    std::unique_ptr<DraskMessage> makeLinkReestablishedReply();
+    // Transponder level: the reset by the transponder, or its site data.
+    std::unique_ptr<DraskMessage> setTimeAndReportStatus(const Timestamp& time);
+    // A restarted outstation: link re-established in its mode byte.
+    std::unique_ptr<DraskMessage> makeLinkReestablished(const SimulatedMessageBuilder& builder);
+    // A fault the simulated transponder changed; reports the status when both flags end up set.
+    std::unique_ptr<DraskMessage> applySimulatedFault(const FaultReport& record,
+                                                      const SimulatedMessageBuilder& builder);
+    // Time, connection and status at once (reset by the transponder, site data).
+    std::unique_ptr<DraskMessage> setTimeAndReportStatus(const Timestamp& time,
+                                                         const SimulatedMessageBuilder& builder);
+    void acceptLccUpdateTime(const Timestamp& time);
+
+    // ---- Simulation data of the simulation file.
+    void addSimulationTrafficData(std::int32_t laneEntry, std::uint8_t selection,
+                                  std::int32_t group, std::int32_t site, std::int32_t lane,
+                                  std::uint8_t speed, std::uint8_t flow1, std::uint8_t flow2,
+                                  std::uint8_t flow3, std::uint8_t flow4, std::uint8_t headway,
+                                  std::uint8_t occupancy);
+    void allocateSimulationAlerts(std::int32_t type, std::int32_t count);
+    void setSimulationAlert(std::int32_t type, std::int32_t index, bool unconditional,
+                            std::int32_t delay, std::int32_t repeat, std::int32_t site,
+                            std::int32_t value);
+    void clearSimulationAlerts();
+    void copySimulationData(const DynamicOutstation& other);
+    bool hasSimulationData() const;
+    std::int32_t getSimulationTrafficGroupCount() const;
+    std::int32_t getSimulationAlertCount(std::int32_t type) const;
+    // A copy of one simulation alert entry's values; false for an empty place or none.
+    bool getSimulationAlert(std::int32_t type, std::int32_t index, bool& unconditional,
+                            std::int32_t& delay, std::int32_t& repeat, std::int32_t& site,
+                            std::int32_t& value) const;
+    // One simulation group's site, lane and lane entry; false outside the groups.
+    bool getSimulationTrafficData(std::int32_t group, std::int32_t laneEntry, std::int32_t& site,
+                                  std::int32_t& lane, LaneStatistics& values) const;
+
+    // ---- The simulators: each call gives at most one message; done when nothing more is due.
+    // tag is written only for a repeated alert: the tag of the copy it replaces.
+    std::unique_ptr<DraskMessage> runSimulation(const SimulatedMessageBuilder& builder,
+                                                std::int32_t& tag, bool& done);
+    std::unique_ptr<DraskMessage> runOutstationSimulation(std::int32_t& tag, bool& done);
+    std::unique_ptr<DraskMessage> runTransponderSimulation(std::int32_t& tag, bool& done);
+    std::unique_ptr<DraskMessage> runLccSimulation(std::int32_t& tag, bool& done);
+    void stopAllTimers();
+    void armSimulationAlerts();
+    void stopSimulationAlerts();
+
+    // ---- Outgoing queues of a simulated outstation: alerts first, each bounded.
+    void queueMessage(std::unique_ptr<DraskMessage> message);
+    // Null unless connected and responding.
+    std::unique_ptr<DraskMessage> takeNextMessage();
+    std::int32_t getQueuedMessageCount() const;
+
     // OutstationLookup: the algorithm parameters received in DEVICE DATA.
     ByteSequence getAlgorithmParameterBytes(int index) const override;
 
@@ -381,6 +500,17 @@ public:
 
 private:
     void initialise();
+    void clearForDeviceData();
+    void clearForOutstationControl();
+    std::int32_t countTrafficGroups() const;
+    void buildPendingTrafficData();
+    void loadPendingTrafficData();
+    void startFirstTraffic();
+    void clearAckTimers();
+    std::unique_ptr<DraskMessage> serveSimulationAlert(const SimulatedMessageBuilder& builder);
+    std::unique_ptr<DraskMessage> buildTrafficMessage(const SimulatedMessageBuilder& builder,
+                                                      std::int32_t site);
+    std::unique_ptr<DraskMessage> makeStatusReply(const SimulatedMessageBuilder& builder) const;
     std::int32_t entriesPerGroupFromConfiguration() const;
     void post(std::uint32_t message) const;
     void resizeGroups(std::array<TrafficStats, kTrafficGroups>& groups) const;

@@ -552,7 +552,7 @@ void LCC::prepareSimulation()
 void LCC::refresh()
 {
     Lock lock(m_lock);
-    // The simulated LCC's start state is restored by the simulated LCC itself.
+    resetSimulation();
     post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
     post(WM_VESK_LCC_MODE_CHANGED, 0, getAddress());
     post(WM_VESK_DEVICE_TREE_RESET, 0, getAddress());
@@ -897,4 +897,155 @@ void LCC::updateTransponderFaultsFlag(std::uint8_t address)
     status.setStatusByte2(FaultFlags::withFaultsPresent(
         statusByte2, static_cast<std::size_t>(countTransponderFaults(address))));
     transponder->setStationStatus(status);
+}
+
+// ---- Simulation file.
+
+bool LCC::readSimulation(FileTokenizer& tokenizer, std::string& errorText)
+{
+    errorText.clear();
+    RecordItemReader items(tokenizer, errorText);
+    auto read = [&]() {
+        std::string token;
+        if (!items.take(token, kNumberOfTranspondersText)) {
+            return false;
+        }
+        std::int32_t transponders = 0;
+        if (!parseNumber(token, transponders, 0, 254)) {
+            return items.fail(kNumberOfTranspondersText);
+        }
+        for (std::int32_t entry = 0; entry < transponders; ++entry) {
+            if (!items.take(token, kInvalidTransponderText)) {
+                return false;
+            }
+            std::uint8_t controlOffice = 0;
+            std::uint8_t lccByte = 0;
+            std::uint8_t address = 0;
+            std::uint8_t outstation = 0;
+            if (!isValidElectronicAddress(token, controlOffice, lccByte, address, outstation) ||
+                outstation != 0) {
+                return items.fail(kInvalidTransponderText);
+            }
+            Transponder* transponder = getTransponder(address);
+            if (!transponder) {
+                return items.fail(kTransponderMismatchText);
+            }
+            if (!transponder->readSimulation(tokenizer, errorText)) {
+                return false;
+            }
+        }
+        // Tokens after the last declared entry are not read.
+        return true;
+    };
+    const bool loaded = read();
+    m_loaded = loaded;
+    m_simulationLoaded = loaded;
+    if (loaded) {
+        m_simulationFileName = tokenizer.getFileName();
+    }
+    return loaded;
+}
+
+// ---- The simulated LCC's resets and queues.
+
+namespace {
+
+constexpr std::uint8_t kLccDraskAlertCode = 0xB8;
+
+}  // namespace
+
+void LCC::clearSimTransponders()
+{
+    std::map<std::uint8_t, TransponderPointer> removed;
+    Lock lock(m_lock);
+    removed.swap(m_simTransponders);
+}
+
+void LCC::resetSimulation()
+{
+    resetSimulationState(false);
+}
+
+void LCC::restartSimulation()
+{
+    resetSimulationState(true);
+}
+
+void LCC::resetSimulationState(bool restart)
+{
+    Lock lock(m_lock);
+    m_clock.stop();
+    auto clearAll = [this](std::vector<FaultPointer>& list) {
+        const std::vector<FaultPointer> records = std::move(list);
+        list.clear();
+        for (const FaultPointer& record : records) {
+            record->setRemains(0);
+            applyFault(record.get(), record->getTransponderAddress());
+        }
+    };
+    if (!restart) {
+        clearAll(m_lccFaults);
+        m_faultIdCounter = 0;
+    }
+    clearAll(m_transponderFaults);
+    clearAll(m_outstationFaults);
+    {
+        std::lock_guard<std::mutex> queues(m_queueLock);
+        m_priorityQueue.clear();
+        m_normalQueue.clear();
+    }
+    clearSimTransponders();
+    m_stationStatus.setConfigurationCrc(0, 0);
+    m_stationStatus.setStatusByte1(7);
+    m_stationStatus.setStatusByte2(restart && !m_lccFaults.empty() ? 0x3C : 0x2C);
+    for (std::int32_t link = 0; link < StationStatus::kLinks; ++link) {
+        m_stationStatus.setLinkCounters(link, 0, 0);
+    }
+    m_stationStatus.setSoftwareModification(m_softwareModification);
+    m_stationStatus.setStoresTypeNumber(m_storesTypeNumber);
+    m_stationStatusReceived = true;
+    m_siteDataReceived = false;
+    m_faultDataReceived = false;
+    m_clockSet = false;
+}
+
+void LCC::queueMessage(std::unique_ptr<DraskMessage> message, std::uint8_t address)
+{
+    if (!message) {
+        return;
+    }
+    const ByteSequence bytes = message->getBytes();
+    const bool priority = !bytes.empty() && bytes[0] == kLccDraskAlertCode;
+    // A bound below 1 counts as 1.
+    const std::size_t bound = static_cast<std::size_t>(std::max<std::int32_t>(
+        priority ? m_priorityMsgQueueSize.load() : m_normalMsgQueueSize.load(), 1));
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    auto& queue = priority ? m_priorityQueue : m_normalQueue;
+    while (queue.size() >= bound) {
+        queue.pop_front();
+    }
+    queue.emplace_back(address, std::move(message));
+}
+
+std::unique_ptr<DraskMessage> LCC::takeNextMessage(std::uint8_t& address)
+{
+    if (!(m_connected && m_responding)) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    for (auto* queue : {&m_priorityQueue, &m_normalQueue}) {
+        if (!queue->empty()) {
+            address = queue->front().first;
+            auto message = std::move(queue->front().second);
+            queue->pop_front();
+            return message;
+        }
+    }
+    return nullptr;
+}
+
+std::int32_t LCC::getQueuedMessageCount() const
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return static_cast<std::int32_t>(m_priorityQueue.size() + m_normalQueue.size());
 }

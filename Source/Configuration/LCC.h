@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,17 @@ public:
     // Empties the model first; on failure writes one message and returns false, keeping the head
     // items and the transponders read before the failure.
     bool readConfiguration(FileTokenizer& tokenizer, std::string& errorText, bool ipFlag);
+
+    // Reads a simulation file after its first token (the configuration file, already loaded):
+    // the transponders' entries. Empties the error text first; on failure writes one message and
+    // returns false. The result is kept as the loaded and simulation-loaded flags; on success the
+    // file name becomes the simulation file name.
+    bool readSimulation(FileTokenizer& tokenizer, std::string& errorText);
+    // The texts of the simulation file's items.
+    static constexpr const char* kNumberOfTranspondersText = "Number of transponders out-of-range";
+    static constexpr const char* kInvalidTransponderText = "Invalid transponder electronic address";
+    static constexpr const char* kTransponderMismatchText =
+        "Transponder electronic address does not match with configuration file";
 
     // Enters a configured transponder under its transponder byte.
     void addTransponder(std::unique_ptr<Transponder> transponder);
@@ -144,6 +156,21 @@ public:
     // switch "S" their simulated outstations prepared from the configuration.
     void prepareSimulation();
     void refresh();
+
+    // ---- The simulated LCC.
+    // Back to the start of a simulation: INITIALISATION, no simulated transponders, faults
+    // cleared and applied, queues empty, clock stopped.
+    void resetSimulation();
+    // The same after a RESET of the instation: the LCC's own faults and the counter stay.
+    void restartSimulation();
+    void clearSimTransponders();
+    // The outgoing queues, each entry with the address it goes to: DRASK ALERT first, each
+    // bounded by the settings at every insertion. They have a lock of their own, taken last, so
+    // a simulated transponder may queue while it holds its own lock.
+    void queueMessage(std::unique_ptr<DraskMessage> message, std::uint8_t address);
+    // Null unless connected and responding.
+    std::unique_ptr<DraskMessage> takeNextMessage(std::uint8_t& address);
+    std::int32_t getQueuedMessageCount() const;
 
     // The simulated LCC's clock.
     Timestamp getCurrentTime() const;
@@ -229,6 +256,7 @@ private:
     std::int32_t countOwnFaults() const;
     std::int32_t countTransponderFaults(std::uint8_t address) const;
     void updateFaultsFlag();
+    void resetSimulationState(bool restart);
     void updateTransponderFaultsFlag(std::uint8_t address);
     bool readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFile, int startState,
                   bool& ipFlag, std::int32_t& announced);
@@ -272,7 +300,9 @@ private:
     std::vector<FaultPointer> m_outstationFaults;
     std::uint64_t m_faultIdCounter = 0;
     SimulatedClock m_clock;
-    // The simulated LCC's outgoing queues, each entry with the address it goes to.
+    // The simulated LCC's outgoing queues, each entry with the address it goes to, and their
+    // lock (the innermost of the model).
+    mutable std::mutex m_queueLock;
     std::deque<std::pair<std::uint8_t, std::unique_ptr<DraskMessage>>> m_priorityQueue;
     std::deque<std::pair<std::uint8_t, std::unique_ptr<DraskMessage>>> m_normalQueue;
     std::uint8_t m_softwareModification = 1;

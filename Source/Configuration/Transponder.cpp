@@ -1,10 +1,14 @@
 #include "Configuration/Transponder.h"
 
+#include <algorithm>
+#include <array>
 #include <type_traits>
 
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/FaultLists.h"
 #include "Configuration/LCC.h"
+#include "Configuration/LccLevelMessageBuilder.h"
+#include "Configuration/TransponderLevelMessageBuilder.h"
 #include "Configuration/ModelNotifications.h"
 #include "Configuration/StaticOutstation.h"
 #include "MultiThread/Lock.h"
@@ -57,6 +61,7 @@ Transponder::Transponder(LCC* lcc, platform::UiEventQueue* window) : m_lcc(lcc),
 Transponder::Transponder(LCC* lcc, platform::UiEventQueue* window, std::uint8_t address,
                          const std::string& geographicAddress)
     : m_lcc(lcc),
+      m_lccLevel(true),
       m_geographicAddress(geographicAddress),
       m_window(window)
 {
@@ -504,7 +509,7 @@ void Transponder::resetOutstations()
 void Transponder::refresh()
 {
     Lock lock(m_lock);
-    // The simulated transponder's start state is restored by the simulated transponder itself.
+    resetSimulation();
     post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
     post(WM_VESK_DEVICE_TREE_RESET, 0, getAddress());
 }
@@ -881,9 +886,14 @@ bool Transponder::applyFault(const FaultReport* record)
     }
     Lock lock(m_lock);
     switch (record->getDeviceType()) {
-    case FaultReport::kOutstation:
-        // The simulated outstation takes the fault into its own answers when it simulates.
-        return getSimOutstation(record->getDeviceAddress()) != nullptr;
+    case FaultReport::kOutstation: {
+        const OutstationPointer outstation = getSimOutstation(record->getDeviceAddress());
+        if (!outstation) {
+            return false;
+        }
+        queueMessage(outstation->applySimulatedFault(*record, outstationBuilder()));
+        return true;
+    }
     case FaultReport::kTransponder:
         applyOwnFault(*record);
         return true;
@@ -961,4 +971,256 @@ void Transponder::updateFaultsFlag()
         statusByte2, m_transponderFaults.size() + m_outstationFaults.size()));
     storeStationStatus(status);
     post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
+}
+
+// ---- Simulation file.
+
+namespace {
+
+constexpr const char* kNumberOfOutstationsText = "Number of outstations out-of-range";
+constexpr const char* kInvalidOutstationText = "Invalid outstation electronic address";
+constexpr const char* kOutstationMismatchText =
+    "Outstation electronic address does not match with configuration file";
+constexpr const char* kNumberOfLanesText = "Number of lanes out-of-range";
+constexpr const char* kMoreLanesText =
+    "Number of lanes in simulation file are more than that in configuration file";
+constexpr const char* kTrafficValueText = "Traffic data parameter out-of-range";
+constexpr const char* kNumberOfAlertsText = "Number of alerts out-of-range";
+constexpr const char* kAlertFlagText = "Drask Alert Flag out-of-range";
+constexpr const char* kAlertValueText = "Drask alert data parameter out-of-range";
+
+}  // namespace
+
+bool Transponder::readSimulation(FileTokenizer& tokenizer, std::string& errorText)
+{
+    errorText.clear();
+    RecordItemReader items(tokenizer, errorText);
+    // Every item is a number but the addresses and the alert flag; a file that ends early fails
+    // with the text of the item it lacks.
+    auto number = [&](std::int32_t& value, std::int32_t minimum, std::int32_t maximum,
+                      const char* text) {
+        std::string token;
+        if (!items.take(token, text)) {
+            return false;
+        }
+        return parseNumber(token, value, minimum, maximum) || items.fail(text);
+    };
+    auto read = [&]() {
+        std::int32_t outstations = 0;
+        if (!number(outstations, 0, 254, kNumberOfOutstationsText)) {
+            return false;
+        }
+        for (std::int32_t entry = 0; entry < outstations; ++entry) {
+            std::string token;
+            if (!items.take(token, kInvalidOutstationText)) {
+                return false;
+            }
+            std::uint8_t controlOffice = 0;
+            std::uint8_t lccByte = 0;
+            std::uint8_t transponderByte = 0;
+            std::uint8_t key = 0;
+            if (!isValidElectronicAddress(token, controlOffice, lccByte, transponderByte, key)) {
+                return items.fail(kInvalidOutstationText);
+            }
+            const StaticOutstation* configured = getStaticOutstation(key);
+            DynamicOutstation* outstation = getOutstation(key);
+            if (!configured || !outstation) {
+                return items.fail(kOutstationMismatchText);
+            }
+            // A traffic algorithm without its bytes gives selection 0 and entry 0.
+            const ByteSequence traffic = configured->getAlgorithmParameters().getParameters(
+                DynamicOutstation::kTrafficAlgorithm);
+            const std::uint8_t selection = traffic.empty() ? 0 : traffic[0];
+            const std::int32_t entryIndex =
+                traffic.size() > 1 ? std::max<std::int32_t>(traffic[1] - 1, 0) : 0;
+            const std::int32_t sites = configured->getNumberOfSites();
+            std::int32_t group = 0;
+            for (std::int32_t site = 1; site <= DynamicOutstation::kNumberOfSites; ++site) {
+                std::int32_t lanes = 0;
+                if (!number(lanes, 0, 7, kNumberOfLanesText)) {
+                    return false;
+                }
+                const std::int32_t configuredLanes =
+                    site <= sites ? configured->getSiteParameters().getNumberOfLanes(site) : 0;
+                if (lanes > configuredLanes) {
+                    return items.fail(kMoreLanesText);
+                }
+                // The outstation holds 16 traffic groups.
+                if (group + lanes > DynamicOutstation::kTrafficGroups) {
+                    return items.fail(kNumberOfLanesText);
+                }
+                for (std::int32_t lane = 1; lane <= lanes; ++lane) {
+                    std::array<std::int32_t, 7> values{};
+                    for (std::int32_t& value : values) {
+                        if (!number(value, 0, 255, kTrafficValueText)) {
+                            return false;
+                        }
+                    }
+                    outstation->addSimulationTrafficData(
+                        entryIndex, selection, group, site, lane,
+                        static_cast<std::uint8_t>(values[0]), static_cast<std::uint8_t>(values[1]),
+                        static_cast<std::uint8_t>(values[2]), static_cast<std::uint8_t>(values[3]),
+                        static_cast<std::uint8_t>(values[4]), static_cast<std::uint8_t>(values[5]),
+                        static_cast<std::uint8_t>(values[6]));
+                    ++group;
+                }
+            }
+            for (std::int32_t kind = DynamicOutstation::kAlertHiocc1;
+                 kind <= DynamicOutstation::kAlertVehiclePresence; ++kind) {
+                std::int32_t alerts = 0;
+                if (!number(alerts, 0, 255, kNumberOfAlertsText)) {
+                    return false;
+                }
+                if (!items.take(token, kAlertFlagText)) {
+                    return false;
+                }
+                toUpperCase(token);
+                if (token != "YES" && token != "NO") {
+                    return items.fail(kAlertFlagText);
+                }
+                const bool unconditional = token == "YES";
+                outstation->allocateSimulationAlerts(kind, alerts);
+                for (std::int32_t index = 0; index < alerts; ++index) {
+                    std::int32_t delay = 0;
+                    std::int32_t repeat = 0;
+                    std::int32_t site = 0;
+                    std::int32_t flags = 0;
+                    if (!number(delay, 0, 65536, kAlertValueText) ||
+                        !number(repeat, 0, 65536, kAlertValueText) ||
+                        !number(site, 1, sites, kAlertValueText) ||
+                        !number(flags, 0, 7, kAlertValueText)) {
+                        outstation->clearSimulationAlerts();
+                        return false;
+                    }
+                    outstation->setSimulationAlert(kind, index, unconditional, delay, repeat, site,
+                                                   flags);
+                }
+            }
+        }
+        return true;
+    };
+    const bool loaded = read();
+    m_simulationLoaded = loaded;
+    return loaded;
+}
+
+// ---- The simulated transponder's resets and queues.
+
+namespace {
+
+constexpr std::uint8_t kLinkDraskAlertCode = 0xB8;
+
+}  // namespace
+
+const SimulatedMessageBuilder& Transponder::outstationBuilder() const
+{
+    if (m_lccLevel) {
+        return LccLevelMessageBuilder::get();
+    }
+    return TransponderLevelMessageBuilder::get();
+}
+
+void Transponder::clearSimOutstations()
+{
+    Lock lock(m_lock);
+    m_simOutstations.clear();
+    m_simOutstationCursor = 0;
+}
+
+void Transponder::resetSimulation()
+{
+    resetSimulationState(false);
+}
+
+void Transponder::restartSimulation()
+{
+    resetSimulationState(true);
+}
+
+void Transponder::resetSimulationState(bool restart)
+{
+    Lock lock(m_lock);
+    m_clock.stop();
+    // Each fault is cleared where it applies before it goes; a reply it makes goes with the
+    // queues below.
+    auto clearAll = [this](std::vector<FaultPointer>& list) {
+        const std::vector<FaultPointer> records = std::move(list);
+        list.clear();
+        for (const FaultPointer& record : records) {
+            record->setRemains(0);
+            applyFault(record.get());
+        }
+    };
+    if (!restart) {
+        clearAll(m_transponderFaults);
+    }
+    clearAll(m_outstationFaults);
+    if (!restart) {
+        m_faultIdCounter = 0;
+    }
+    m_priorityQueue.clear();
+    m_normalQueue.clear();
+    clearSimOutstations();
+    StationStatus status = m_stationStatus;
+    if (!restart) {
+        status.setConfigurationCrc(0, 0);
+    }
+    status.setStatusByte1(7);
+    status.setStatusByte2(restart && !m_transponderFaults.empty() ? 0x3C : 0x2C);
+    for (std::int32_t link = 0; link < StationStatus::kLinks; ++link) {
+        status.setLinkCounters(link, 0, 0);
+    }
+    status.setSoftwareModification(m_softwareModification);
+    status.setStoresTypeNumber(m_storesTypeNumber);
+    storeStationStatus(status);
+    m_stationStatusReceived = true;
+    m_siteDataReceived = false;
+    m_faultDataReceived = false;
+    m_clockSet = false;
+}
+
+void Transponder::queueMessage(std::unique_ptr<DraskMessage> message)
+{
+    if (!message) {
+        return;
+    }
+    if (m_lccLevel && m_lcc) {
+        m_lcc->queueMessage(std::move(message), getAddress());
+        return;
+    }
+    const ByteSequence bytes = message->getBytes();
+    const bool priority = !bytes.empty() && bytes[0] == kLinkDraskAlertCode;
+    const std::int32_t size = m_lcc ? (priority ? m_lcc->getPriorityMessageQueueSize()
+                                                : m_lcc->getNormalMessageQueueSize())
+                                     : 1;
+    // A bound below 1 counts as 1.
+    const std::size_t bound = static_cast<std::size_t>(std::max<std::int32_t>(size, 1));
+    Lock lock(m_lock);
+    auto& queue = priority ? m_priorityQueue : m_normalQueue;
+    while (queue.size() >= bound) {
+        queue.pop_front();
+    }
+    queue.push_back(std::move(message));
+}
+
+std::unique_ptr<DraskMessage> Transponder::takeNextMessage()
+{
+    Lock lock(m_lock);
+    if (!(m_connected && m_responding)) {
+        return nullptr;
+    }
+    for (auto* queue : {&m_priorityQueue, &m_normalQueue}) {
+        if (!queue->empty()) {
+            auto message = std::move(queue->front());
+            queue->pop_front();
+            return message;
+        }
+    }
+    return nullptr;
+}
+
+std::int32_t Transponder::getQueuedMessageCount() const
+{
+    Lock lock(m_lock);
+    return static_cast<std::int32_t>(m_priorityQueue.size() + m_normalQueue.size());
 }

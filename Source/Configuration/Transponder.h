@@ -32,6 +32,7 @@ class DynamicOutstation;
 class FaultReport;
 class FileTokenizer;
 class LCC;
+class SimulatedMessageBuilder;
 class StaticOutstation;
 
 // One transponder of the site: configured (read from the configuration file) or simulated (made
@@ -68,6 +69,11 @@ public:
     // number of outstations and the outstations. Empties the error text first; on failure writes
     // one message and returns false.
     bool read(FileTokenizer& tokenizer, std::string& errorText, bool ipFlag, bool lccIpFlag);
+
+    // Reads this transponder's entry of a simulation file: its outstations' traffic values and
+    // alerts, handed to the configured outstations. Empties the error text first; on failure
+    // writes one message and returns false. The result is kept as the simulation-loaded flag.
+    bool readSimulation(FileTokenizer& tokenizer, std::string& errorText);
 
     // Enters a configured outstation and its run-time state under its outstation byte.
     void addOutstation(std::unique_ptr<StaticOutstation> outstation);
@@ -146,6 +152,24 @@ public:
     void setContinuousAlertInterval(std::int32_t seconds);
     void setNormalMessageQueueSize(std::int32_t size);
     void setPriorityMessageQueueSize(std::int32_t size);
+
+    // ---- The simulated transponder.
+    // Back to the start of a simulation: INITIALISATION, no simulated outstations, faults
+    // cleared and applied, queues empty, clock stopped.
+    void resetSimulation();
+    // The same after a RESET of the master: the transponder faults and the configuration CRC
+    // stay.
+    void restartSimulation();
+    // Every simulated outstation goes; the cycle starts again from the first.
+    void clearSimOutstations();
+    // Made by the simulated LCC: it answers at LCC level and queues in the LCC's queues.
+    bool isLccLevel() const { return m_lccLevel; }
+    // The outgoing queues: DRASK ALERT first, each bounded by the LCC's settings at every
+    // insertion. At LCC level the message goes to the LCC's queues under this address.
+    void queueMessage(std::unique_ptr<DraskMessage> message);
+    // Null unless connected and responding.
+    std::unique_ptr<DraskMessage> takeNextMessage();
+    std::int32_t getQueuedMessageCount() const;
 
     // The simulated transponder's clock: the time last set plus the whole seconds since.
     Timestamp getCurrentTime() const;
@@ -245,8 +269,12 @@ private:
     template <typename Message>
     void applyTrafficMessage(const Message& message);
     void updateFaultsFlag();
+    void resetSimulationState(bool restart);
+    // The messages the simulated outstations send at this transponder's level.
+    const SimulatedMessageBuilder& outstationBuilder() const;
 
     LCC* m_lcc;
+    bool m_lccLevel = false;
     std::uint8_t m_softwareModification = 1;
     std::uint8_t m_storesTypeNumber = 206;
     ElectronicAddress m_electronicAddress;

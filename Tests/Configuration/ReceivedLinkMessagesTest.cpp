@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <iterator>
 #include <memory>
@@ -658,10 +660,12 @@ TEST_F(FaultListTest, LccListsInOrder)
     ASSERT_TRUE(m_lcc.addFault(id, 7, 7, 12, 1, 255, 0));
     m_window.take();
     ASSERT_TRUE(m_lcc.addFault(id, 6, 3, 16, 2, 255, 7));
-    // The outstation's own address in the LCC's notification.
+    // The outstation's own address in the LCC's notification, after the simulated outstation's
+    // own notifications.
     const std::vector<Entry> entries = m_window.take();
     ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries.front(), posted(WM_VESK_FAULT_REPORT_CHANGED, 0, 3));
+    EXPECT_NE(std::find(entries.begin(), entries.end(), posted(WM_VESK_FAULT_REPORT_CHANGED, 0, 3)),
+              entries.end());
     ASSERT_TRUE(m_lcc.addFault(id, 6, 3, 16, 3, 255, 7));
     EXPECT_FALSE(m_lcc.addFault(id, 6, 4, 16, 3, 255, 7));  // no such simulated outstation
     EXPECT_FALSE(m_lcc.addFault(id, 6, 3, 16, 3, 255, 9));  // no such simulated transponder

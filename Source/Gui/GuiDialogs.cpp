@@ -1,0 +1,196 @@
+#include "Gui/GuiDialogs.h"
+
+#include "Gui/TAboutForm.h"
+#include "Gui/TAlertForm.h"
+#include "Gui/TFormInput.h"
+#include "Gui/TFormLccMode.h"
+#include "Gui/TFormMsgDlg.h"
+#include "Gui/TFormSelectManufacture.h"
+#include "Gui/TFormStatistics.h"
+#include "Gui/TFormStlBaudRateSet.h"
+#include "Gui/TFormTestStats.h"
+#include "Gui/TOptionsForm.h"
+#include "Gui/TProtocolOptionForm.h"
+#include "Gui/TSplashDialog.h"
+
+GuiDialogs::GuiDialogs(QWidget* mainWindow, IniParser& settings, AlertLogger& alertLogger,
+                       const CommsStatistics& statistics, std::string executablePath)
+    : m_options(new TOptionsForm(mainWindow, settings)),
+      m_alert(new TAlertForm(mainWindow, alertLogger)),
+      m_about(new TAboutForm(mainWindow, std::move(executablePath))),
+      m_statistics(new TFormStatistics(mainWindow, statistics)),
+      m_testStats(new TFormTestStats(mainWindow)),
+      m_splash(new TSplashDialog(nullptr)),
+      m_message(new TFormMsgDlg(mainWindow)),
+      m_input(new TFormInput(mainWindow)),
+      m_protocol(new TProtocolOptionForm(mainWindow)),
+      m_baudRates(new TFormStlBaudRateSet(mainWindow)),
+      m_manufacturer(new TFormSelectManufacture(mainWindow)),
+      m_lccMode(new TFormLccMode(mainWindow))
+{
+}
+
+GuiDialogs::~GuiDialogs()
+{
+    // Whatever the main window has not already freed.
+    delete m_options.data();
+    delete m_alert.data();
+    delete m_about.data();
+    delete m_statistics.data();
+    delete m_testStats.data();
+    delete m_splash.data();
+    delete m_message.data();
+    delete m_input.data();
+    delete m_protocol.data();
+    delete m_baudRates.data();
+    delete m_manufacturer.data();
+    delete m_lccMode.data();
+}
+
+int GuiDialogs::editOptions()
+{
+    return m_options->exec();
+}
+
+void GuiDialogs::enableIntervalEdits(bool on)
+{
+    m_options->enableIntervalEdits(on);
+}
+
+void GuiDialogs::showAbout()
+{
+    m_about->exec();
+}
+
+void GuiDialogs::showLinkStatistics()
+{
+    m_statistics->show();
+    m_statistics->raise();
+}
+
+void GuiDialogs::showTestStatistics()
+{
+    m_testStats->show();
+    m_testStats->raise();
+}
+
+int GuiDialogs::showMessage(bool warning, const std::string& caption, const std::string& text)
+{
+    m_message->setMessage(warning, caption, text);
+    return m_message->exec();
+}
+
+std::optional<std::string> GuiDialogs::askInput(const std::string& caption,
+                                                const std::string& prompt,
+                                                const std::string& defaultText, int timeoutMs,
+                                                std::function<void()> onStop)
+{
+    m_input->setCaption(caption);
+    m_input->setPrompt(prompt);
+    m_input->setInputText(defaultText);
+    m_input->setTimeoutMs(timeoutMs);
+    m_input->setOnStopScript(std::move(onStop));
+    const int result = m_input->exec();
+    m_input->setOnStopScript(nullptr);
+    if (result != TFormInput::kResultOk)
+        return std::nullopt;
+    return m_input->inputText();
+}
+
+std::optional<int> GuiDialogs::chooseProtocol(int purpose)
+{
+    if (m_protocol->exec() != TProtocolOptionForm::kResultOk)
+        return std::nullopt;
+    return m_protocol->getProtocol(purpose);
+}
+
+std::optional<GuiDialogs::BaudRates> GuiDialogs::chooseStlBaudRates(const BaudRates& reported)
+{
+    m_baudRates->selectReportedRates(reported);
+    if (m_baudRates->exec() != TFormStlBaudRateSet::kResultOk)
+        return std::nullopt;
+    BaudRates rates{};
+    m_baudRates->getRates(rates[0], rates[1], rates[2], rates[3], rates[4]);
+    return rates;
+}
+
+std::optional<bool> GuiDialogs::chooseMessageSet(std::function<void(int)> onChoice)
+{
+    m_manufacturer->setOnChoice(std::move(onChoice));
+    const int result = m_manufacturer->exec();
+    m_manufacturer->setOnChoice(nullptr);
+    if (result != TFormSelectManufacture::kResultOk)
+        return std::nullopt;
+    return m_manufacturer->getSelection();
+}
+
+std::optional<std::uint8_t> GuiDialogs::chooseLccMode(const LCC& lcc)
+{
+    m_lccMode->setup(lcc);
+    if (m_lccMode->exec() != TFormLccMode::kResultOk)
+        return std::nullopt;
+    std::uint8_t mode = 0;
+    m_lccMode->getMode(mode);
+    return mode;
+}
+
+void GuiDialogs::showNewest()
+{
+    m_alert->showNewest();
+}
+
+void GuiDialogs::showAlerts()
+{
+    m_alert->show();
+}
+
+void GuiDialogs::hideAlerts()
+{
+    m_alert->close();
+}
+
+bool GuiDialogs::alertsVisible() const
+{
+    return m_alert->isVisible();
+}
+
+void GuiDialogs::setOnSynchronise(std::function<void(std::uint64_t)> handler)
+{
+    m_alert->setOnSynchronise(std::move(handler));
+}
+
+void GuiDialogs::setOnCleared(std::function<void()> handler)
+{
+    m_alert->setOnCleared(std::move(handler));
+}
+
+void GuiDialogs::setOnShown(std::function<void(bool)> handler)
+{
+    m_alert->setOnShown(std::move(handler));
+}
+
+void GuiDialogs::setVersionText(const std::string& text)
+{
+    m_splash->setVersionText(text);
+}
+
+void GuiDialogs::advance(const std::string& text, int percent, std::uint32_t millisecondsPerStep)
+{
+    m_splash->advance(text, percent, millisecondsPerStep);
+}
+
+void GuiDialogs::showSplash()
+{
+    m_splash->show();
+}
+
+void GuiDialogs::closeSplash()
+{
+    m_splash->close();
+}
+
+void GuiDialogs::setTestStatisticsReader(std::function<std::uint64_t(int)> counter,
+                                         std::function<double(int)> percentage)
+{
+    m_testStats->setReader(TFormTestStats::Reader{std::move(counter), std::move(percentage)});
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QPointer>
+
+class AlertLogger;
+class CommsStatistics;
+class IniParser;
+class LCC;
+class QWidget;
+class TAboutForm;
+class TAlertForm;
+class TFormInput;
+class TFormLccMode;
+class TFormMsgDlg;
+class TFormSelectManufacture;
+class TFormStatistics;
+class TFormStlBaudRateSet;
+class TFormTestStats;
+class TOptionsForm;
+class TProtocolOptionForm;
+class TSplashDialog;
+
+// The program's dialogs, alert window and splash, each made once and reused, answered by the real
+// forms. The main window's logic asks for them through these calls; its tests answer with fakes.
+class GuiDialogs {
+public:
+    using BaudRates = std::array<std::uint16_t, 5>;
+
+    // The forms are owned by the main window (when given) and by this object; destroy this before
+    // the main window.
+    GuiDialogs(QWidget* mainWindow, IniParser& settings, AlertLogger& alertLogger,
+               const CommsStatistics& statistics, std::string executablePath);
+    ~GuiDialogs();
+    GuiDialogs(const GuiDialogs&) = delete;
+    GuiDialogs& operator=(const GuiDialogs&) = delete;
+
+    // Dialogs. Modal results: 1 OK, 2 Cancel.
+    int editOptions();
+    void enableIntervalEdits(bool on);
+    void showAbout();
+    void showLinkStatistics();
+    void showTestStatistics();
+    int showMessage(bool warning, const std::string& caption, const std::string& text);
+    // The answer after OK; nothing after Cancel, the stop button or the time-out. onStop halts the
+    // script before the prompt ends.
+    std::optional<std::string> askInput(const std::string& caption, const std::string& prompt,
+                                        const std::string& defaultText, int timeoutMs,
+                                        std::function<void()> onStop);
+    std::optional<int> chooseProtocol(int purpose);
+    // ETR, upstream, downstream 1, downstream 2, OAL as reported and as chosen.
+    std::optional<BaudRates> chooseStlBaudRates(const BaudRates& reported);
+    // True for Tolvar/Costain. onChoice runs at each click, with the manufacturer clicked.
+    std::optional<bool> chooseMessageSet(std::function<void(int)> onChoice);
+    std::optional<std::uint8_t> chooseLccMode(const LCC& lcc);
+
+    // The alert window.
+    void showNewest();
+    void showAlerts();
+    void hideAlerts();
+    bool alertsVisible() const;
+    void setOnSynchronise(std::function<void(std::uint64_t)> handler);
+    void setOnCleared(std::function<void()> handler);
+    void setOnShown(std::function<void(bool)> handler);
+
+    // The splash window.
+    void setVersionText(const std::string& text);
+    void advance(const std::string& text, int percent, std::uint32_t millisecondsPerStep);
+    void showSplash();
+    void closeSplash();
+
+    // The test statistics counters (bound to the script's check statistics by the program).
+    void setTestStatisticsReader(std::function<std::uint64_t(int)> counter,
+                                 std::function<double(int)> percentage);
+
+    TOptionsForm& optionsForm() { return *m_options; }
+    TAlertForm& alertForm() { return *m_alert; }
+    TAboutForm& aboutForm() { return *m_about; }
+    TFormStatistics& statisticsForm() { return *m_statistics; }
+    TFormTestStats& testStatsForm() { return *m_testStats; }
+    TSplashDialog& splash() { return *m_splash; }
+    TFormMsgDlg& messageForm() { return *m_message; }
+    TFormInput& inputForm() { return *m_input; }
+    TProtocolOptionForm& protocolForm() { return *m_protocol; }
+    TFormStlBaudRateSet& baudRateForm() { return *m_baudRates; }
+    TFormSelectManufacture& manufacturerForm() { return *m_manufacturer; }
+    TFormLccMode& lccModeForm() { return *m_lccMode; }
+
+private:
+    QPointer<TOptionsForm> m_options;
+    QPointer<TAlertForm> m_alert;
+    QPointer<TAboutForm> m_about;
+    QPointer<TFormStatistics> m_statistics;
+    QPointer<TFormTestStats> m_testStats;
+    QPointer<TSplashDialog> m_splash;
+    QPointer<TFormMsgDlg> m_message;
+    QPointer<TFormInput> m_input;
+    QPointer<TProtocolOptionForm> m_protocol;
+    QPointer<TFormStlBaudRateSet> m_baudRates;
+    QPointer<TFormSelectManufacture> m_manufacturer;
+    QPointer<TFormLccMode> m_lccMode;
+};

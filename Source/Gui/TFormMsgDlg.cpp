@@ -1,0 +1,69 @@
+#include "Gui/TFormMsgDlg.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QString latin1(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+TFormMsgDlg::TFormMsgDlg(QWidget* owner) : VeskDialog(owner)
+{
+    setObjectName("TFormMsgDlg");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* group = new QGroupBox(this);
+    group->setObjectName("GroupBox1");
+    m_pImageInfo = new QLabel(group);
+    m_pImageInfo->setObjectName("m_pImageInfo");
+    m_pImageInfo->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32));
+    m_pImageWarning = new QLabel(group);
+    m_pImageWarning->setObjectName("m_pImageWarning");
+    m_pImageWarning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32));
+    m_pImageWarning->hide();
+    m_pLabelMsg = new QLabel(group);
+    m_pLabelMsg->setObjectName("m_pLabelMsg");
+    m_pLabelMsg->setWordWrap(true);
+    m_pLabelMsg->setMinimumWidth(260);
+    auto* groupLayout = new QHBoxLayout(group);
+    groupLayout->addWidget(m_pImageInfo, 0, Qt::AlignTop);
+    groupLayout->addWidget(m_pImageWarning, 0, Qt::AlignTop);
+    groupLayout->addWidget(m_pLabelMsg, 1);
+
+    m_pButtonOK = new QPushButton(QStringLiteral("OK"), this);
+    m_pButtonOK->setObjectName("m_pButtonOK");
+    m_pButtonOK->setDefault(true);
+    m_pButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_pButtonCancel->setObjectName("m_pButtonCancel");
+    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { done(kResultOk); });
+    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_pButtonOK);
+    buttons->addWidget(m_pButtonCancel);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group, 1);
+    layout->addLayout(buttons);
+}
+
+TFormMsgDlg::~TFormMsgDlg() = default;
+
+void TFormMsgDlg::setMessage(bool warning, const std::string& caption, const std::string& text)
+{
+    setWindowTitle(latin1(caption));
+    m_pLabelMsg->setText(latin1(text));
+    m_pImageWarning->setVisible(warning);
+    m_pImageInfo->setVisible(!warning);
+}

@@ -1,0 +1,87 @@
+#include "Gui/TFormSelectManufacture.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFormSelectManufacture::TFormSelectManufacture(QWidget* owner) : VeskDialog(owner)
+{
+    setObjectName("TFormSelectManufacture");
+    setWindowTitle(QStringLiteral("VESK - Manufacturer Selection"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
+
+    auto* group = new QGroupBox(QStringLiteral("Device Manufacturer"), this);
+    group->setObjectName("GroupBoxManufacturer");
+    simens = new QRadioButton(QStringLiteral("Siemens"), group);
+    simens->setObjectName("simens");
+    GrPeekRr = new QRadioButton(QStringLiteral("Golden River / Peek / Rolls Royce"), group);
+    GrPeekRr->setObjectName("GrPeekRr");
+    m_pTolvarCostainRadioButton = new QRadioButton(QStringLiteral("Tolvar/Costain"), group);
+    m_pTolvarCostainRadioButton->setObjectName("m_pTolvarCostainRadioButton");
+    m_pTolvarCostainRadioButton->setChecked(true);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(simens);
+    groupLayout->addWidget(GrPeekRr);
+    groupLayout->addWidget(m_pTolvarCostainRadioButton);
+    connect(simens, &QRadioButton::clicked, this, [this] { simensClick(); });
+    connect(GrPeekRr, &QRadioButton::clicked, this, [this] { GrPeekRrClick(); });
+    connect(m_pTolvarCostainRadioButton, &QRadioButton::clicked, this,
+            [this] { m_pTolvarCostainRadioButtonClick(); });
+
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName("okButton");
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName("cancelButton");
+    connect(okButton, &QPushButton::clicked, this, [this] { okButtonClick(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancelButtonClick(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+}
+
+TFormSelectManufacture::~TFormSelectManufacture() = default;
+
+bool TFormSelectManufacture::getSelection() const
+{
+    return m_pTolvarCostainRadioButton->isChecked();
+}
+
+void TFormSelectManufacture::simensClick()
+{
+    choose(Siemens);
+}
+
+void TFormSelectManufacture::GrPeekRrClick()
+{
+    choose(GoldenRiverPeekRollsRoyce);
+}
+
+void TFormSelectManufacture::m_pTolvarCostainRadioButtonClick()
+{
+    choose(TolvarCostain);
+}
+
+void TFormSelectManufacture::okButtonClick()
+{
+    done(kResultOk);
+}
+
+void TFormSelectManufacture::cancelButtonClick()
+{
+    done(kResultCancel);
+}
+
+void TFormSelectManufacture::choose(int manufacturer)
+{
+    if (m_onChoice)
+        m_onChoice(manufacturer);
+}
