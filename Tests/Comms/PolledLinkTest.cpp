@@ -4,7 +4,7 @@
 // MODIFICATION REQUEST and EXTENDED STATUS REQUEST on each station as its link comes up; the
 // simulated side's router answers each request it receives.
 
-#include "PolledStationFixture.h"
+#include "PolledLinkSupport.h"
 
 #include <filesystem>
 #include <map>
@@ -30,16 +30,6 @@ using testsupport::waitFor;
 
 namespace {
 
-const ByteSequence kDeviceModificationRequest = bytesOf("10");
-const ByteSequence kExtendedStatusRequest = bytesOf("11");
-const ByteSequence kDeviceModificationReply = bytesOf("20 01 CE");
-const ByteSequence kExtendedStatusReply = bytesOf("21 22 01 00 00 00 00 00 00 00 00");
-
-std::filesystem::path dataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
-}
-
 // Real time: the threads pace themselves, the test waits for the outcome.
 class PolledLinkTest : public ::testing::Test {
 protected:
@@ -54,28 +44,13 @@ protected:
         std::string error;
         EXPECT_TRUE(lcc.readConfiguration(tokenizer, error, false)) << error;
         lookup.createStations(masterRouter);
-        // As the router does: the requests go on the station of an address whose link came up.
-        masterRouter.onLinkChange = [this](std::uint8_t address, bool up) {
-            SecondaryStation* station = lookup.getStation(address);
-            if (!up || !station)
-                return;
-            station->queueMessage(address * 10 + 1, kDeviceModificationRequest);
-            station->queueMessage(address * 10 + 2, kExtendedStatusRequest);
-        };
+        queueRequestsOnLinkUp(masterRouter, lookup);
     }
     ~PolledLinkTest() override { master.stop(); }
 
     Transponder& transponder() { return *lcc.getTransponder(5); }
 
-    // Both outstations of transponder 5 answered both requests, in order.
-    bool bothAnswered() const
-    {
-        std::map<std::uint8_t, std::vector<ByteSequence>> byAddress;
-        for (const auto& received : masterRouter.received())
-            byAddress[received.address].push_back(received.message);
-        const std::vector<ByteSequence> expected{kDeviceModificationReply, kExtendedStatusReply};
-        return byAddress.size() == 2 && byAddress[1] == expected && byAddress[2] == expected;
-    }
+    bool bothAnswered() const { return polledtest::bothAnswered(masterRouter); }
 
     testsupport::RecordingQueue window;
     OwnedServices services;
@@ -108,16 +83,7 @@ TEST_F(PolledLinkTest, TheMasterPollsTheSimulatedStationsOverTheLoopbackLine)
     simLookup.createStations(simRouter);
     simLookup.setSccDevice(&line.second());
     simLookup.loadFromTransponder(transponder());
-    // The simulated outstations' replies, as the router queues them.
-    simRouter.onReceive = [&](const FakeSerialRouter::Received& received) {
-        SimSecondaryStation* station = simLookup.getStation(received.address);
-        if (!station || received.message.empty())
-            return;
-        if (received.message[0] == 0x10)
-            station->queueMessage(100 + received.address, kDeviceModificationReply);
-        else if (received.message[0] == 0x11)
-            station->queueMessage(200 + received.address, kExtendedStatusReply);
-    };
+    answerRequests(simRouter, simLookup);
     SimCommsDriver simDriver(&line.second(), simLookup, simRouter);
     simDriver.setPollTimeout(60000);
     simDriver.startAllStations();
