@@ -13,7 +13,7 @@ template <typename Station>
 void queueAndDropMessages(Station& station, int count)
 {
     for (int tag = 1; tag <= count; ++tag) {
-        station.queueMessage(tag, bytesOf(tag % 3 == 0 ? "11" : "10"));
+        station.queueMessage(tag, polledtest::bytesOf(tag % 3 == 0 ? "11" : "10"));
         if (tag % 7 == 0)
             station.dropQueuedMessagesWithCode(0x11);
         if (tag % 5 == 0)
