@@ -1,6 +1,7 @@
 // The primary's station, frame by frame on a scripted adapter: every row of its link-state table,
 // the turn's steps, the packet in flight, broadcasts and the drop operations.
 
+#include "PolledDropRace.h"
 #include "PolledStationFixture.h"
 
 #include <atomic>
@@ -431,27 +432,11 @@ TEST_F(SecondaryStationTest, DropsWhileThePollingThreadTakesMessagesLoseNothing)
             adapter.sent();
         }
     });
-    for (int tag = 1; tag <= kMessages; ++tag) {
-        station->queueMessage(tag, bytesOf(tag % 3 == 0 ? "11" : "10"));
-        if (tag % 7 == 0)
-            station->dropQueuedMessagesWithCode(0x11);
-        if (tag % 5 == 0)
-            station->dropQueuedMessagesWithTag(tag - 1);
-    }
+    queueAndDropMessages(*station, kMessages);
     done.store(true);
     poller.join();
 
-    std::vector<int> seen(kMessages + 1, 0);
-    MessageTag last = 0;
-    for (MessageTag tag : router.delivered()) {
-        EXPECT_GT(tag, last) << "delivered out of order";
-        last = tag;
-        ++seen[tag];
-    }
-    for (MessageTag tag : router.discarded())
-        ++seen[tag];
-    for (int tag = 1; tag <= kMessages; ++tag)
-        EXPECT_EQ(seen[tag], 1) << "message " << tag;
+    expectEachDeliveredOrDiscardedOnce(router, kMessages);
 }
 
 // ---- The script master driver's frame-level operations.

@@ -317,6 +317,26 @@ bool SnoopDriver::decodeFrame(const SDLCFrame& frame)
     }
 }
 
+template <typename Decode>
+std::unique_ptr<DraskMessage> SnoopDriver::takeDecoded(const SDLCFrame& frame, Decode decode)
+{
+    bool complete = false;
+    ByteSequence bytes;
+    std::unique_ptr<DraskMessage> message;
+    {
+        Lock lock(m_lock);
+        message = decode(complete, bytes);
+    }
+    if (!complete)
+        return nullptr;
+    if (!message) {
+        reportBadMessage(frame, bytes);
+        return nullptr;
+    }
+    m_logger.logDecodedFrame(frame, *message);
+    return message;
+}
+
 bool SnoopDriver::decodeOutstationLinkFrame(const SDLCFrame& frame)
 {
     Transponder* transponder = m_lcc->getTransponder(m_transponderAddress.load());
@@ -326,20 +346,12 @@ bool SnoopDriver::decodeOutstationLinkFrame(const SDLCFrame& frame)
     frame.getAddress(address);
     const StaticOutstation* configured = transponder->getStaticOutstation(address);
 
-    bool complete = false;
-    ByteSequence bytes;
-    std::unique_ptr<DraskMessage> message;
-    {
-        Lock lock(m_lock);
-        message = m_decoder.decodeOutstationFrame(frame, complete, bytes, configured);
-    }
-    if (!complete)
+    const std::unique_ptr<DraskMessage> message =
+        takeDecoded(frame, [&](bool& complete, ByteSequence& bytes) {
+            return m_decoder.decodeOutstationFrame(frame, complete, bytes, configured);
+        });
+    if (!message)
         return false;
-    if (!message) {
-        reportBadMessage(frame, bytes);
-        return false;
-    }
-    m_logger.logDecodedFrame(frame, *message);
     if (DynamicOutstation* outstation = transponder->getOutstation(address)) {
         // The acknowledgement the model makes for an alert is not sent: the monitor never sends.
         if (dynamic_cast<const OutstationToVesk*>(message.get()))
@@ -356,20 +368,12 @@ bool SnoopDriver::decodeTransponderLinkFrame(const SDLCFrame& frame)
     frame.getAddress(address);
     Transponder* transponder = m_lcc->getTransponder(address);
 
-    bool complete = false;
-    ByteSequence bytes;
-    std::unique_ptr<DraskMessage> message;
-    {
-        Lock lock(m_lock);
-        message = m_decoder.decodeTransponderFrame(frame, complete, bytes, transponder);
-    }
-    if (!complete)
+    const std::unique_ptr<DraskMessage> message =
+        takeDecoded(frame, [&](bool& complete, ByteSequence& bytes) {
+            return m_decoder.decodeTransponderFrame(frame, complete, bytes, transponder);
+        });
+    if (!message)
         return false;
-    if (!message) {
-        reportBadMessage(frame, bytes);
-        return false;
-    }
-    m_logger.logDecodedFrame(frame, *message);
     if (transponder) {
         if (dynamic_cast<const TransponderToVesk*>(message.get()))
             transponder->receiveMessage(*message, frame.getTimestamp());

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,10 @@ private:
     bool decodeOutstationLinkFrame(const SDLCFrame& frame);
     bool decodeTransponderLinkFrame(const SDLCFrame& frame);
     void reportBadMessage(const SDLCFrame& frame, const ByteSequence& bytes);
+    // Runs decode(complete, bytes) under the lock; a complete message is logged and returned, a
+    // bad one reported; null when there is nothing to hand on.
+    template <typename Decode>
+    std::unique_ptr<DraskMessage> takeDecoded(const SDLCFrame& frame, Decode decode);
     void reportStation(const SDLCFrame& frame, bool linkUp, bool decoded);
     void takeEveryStationDown();
     void notifyStopped(bool step);

@@ -1,12 +1,10 @@
 #include "Comms/Polled/SecondaryStation.h"
 
-#include <vector>
-
 #include "Comms/Adapters/SccDevice.h"
 #include "Comms/CommsStatistics.h"
 #include "Comms/FrameObserver.h"
+#include "Comms/Polled/PolledMessageQueue.h"
 #include "Comms/SerialRouterLink.h"
-#include "Protocol/Frames/MessagePacketizer.h"
 
 SecondaryStation::SecondaryStation(std::uint8_t address, SerialRouterLink& router,
                                    SecondaryStationShared& shared, CommsStatistics& statistics)
@@ -112,27 +110,7 @@ void SecondaryStation::sendNextCommand()
 
 bool SecondaryStation::nextPacket(ByteSequence& packet)
 {
-    if (m_packets.front(packet))
-        return true;
-    TaggedMessage message;
-    if (!m_messages.pop(message))
-        return false;
-    const ByteSequence payload = message.getPayload();
-    if (message.hasHeader()) {
-        MessagePacketizer packetizer(payload, message.getHeaderByte0(), message.getHeaderByte1(),
-                                     message.getHeaderByte3(), message.getFirstPacketNumber(),
-                                     message.continuesNumbering());
-        ByteSequence next;
-        while (packetizer.nextPacket(next))
-            m_packets.push(next);
-    } else {
-        MessagePacketizer packetizer(payload);
-        ByteSequence next;
-        while (packetizer.nextPacket(next))
-            m_packets.push(next);
-    }
-    m_currentTag = message.getTag();
-    return m_packets.front(packet);
+    return PolledMessageQueue::nextPacket(m_packets, m_messages, m_currentTag, packet);
 }
 
 void SecondaryStation::awaitReply(FrameObserver* observer)
@@ -243,13 +221,7 @@ void SecondaryStation::acknowledgePacket()
 
 void SecondaryStation::deliverInfoField(const SDLCFrame& frame)
 {
-    ByteSequence field;
-    if (!frame.getInfoField(field))
-        return;
-    ByteSequence message;
-    PacketHeader header;
-    if (m_assembler.addPacket(field, message, header))
-        m_router.receive(m_address, message, header, false);
+    PolledMessageQueue::deliverInfoField(frame, m_assembler, m_router, m_address);
 }
 
 void SecondaryStation::checkReplyTimeout()
@@ -289,14 +261,15 @@ void SecondaryStation::resetLink()
 
 void SecondaryStation::queueMessage(MessageTag tag, const ByteSequence& message)
 {
-    m_messages.push(TaggedMessage(tag, message));
+    PolledMessageQueue::queueMessage(m_messages, tag, message);
 }
 
 void SecondaryStation::queueMessageWithHeader(MessageTag tag, std::uint8_t headerByte0,
                                               std::uint8_t headerByte1, std::uint8_t headerByte3,
                                               const ByteSequence& message)
 {
-    m_messages.push(TaggedMessage(tag, headerByte0, headerByte1, headerByte3, message, 0, false));
+    PolledMessageQueue::queueMessageWithHeader(m_messages, tag, headerByte0, headerByte1,
+                                               headerByte3, message);
 }
 
 void SecondaryStation::queueMessageWithSequence(MessageTag tag, std::uint8_t headerByte0,
@@ -305,26 +278,18 @@ void SecondaryStation::queueMessageWithSequence(MessageTag tag, std::uint8_t hea
                                                 std::uint8_t headerByte3,
                                                 const ByteSequence& message)
 {
-    m_messages.push(TaggedMessage(tag, headerByte0, headerByte1, headerByte3, message,
-                                  firstPacketNumber, true));
+    PolledMessageQueue::queueMessageWithSequence(m_messages, tag, headerByte0, headerByte1,
+                                                 firstPacketNumber, headerByte3, message);
 }
 
 void SecondaryStation::dropQueuedMessagesWithCode(std::uint8_t code)
 {
-    const std::vector<TaggedMessage> dropped = m_messages.removeIf([code](const TaggedMessage& m) {
-        const ByteSequence payload = m.getPayload();
-        return !payload.empty() && payload[0] == code;
-    });
-    for (const TaggedMessage& message : dropped)
-        m_router.messageDiscarded(m_address, message.getTag());
+    PolledMessageQueue::dropWithCode(m_messages, code, m_router, m_address);
 }
 
 void SecondaryStation::dropQueuedMessagesWithTag(MessageTag tag)
 {
-    const std::vector<TaggedMessage> dropped =
-        m_messages.removeIf([tag](const TaggedMessage& m) { return m.getTag() == tag; });
-    for (const TaggedMessage& message : dropped)
-        m_router.messageDiscarded(m_address, message.getTag());
+    PolledMessageQueue::dropWithTag(m_messages, tag, m_router, m_address);
 }
 
 void SecondaryStation::transmitFrame(const SDLCFrame& frame)

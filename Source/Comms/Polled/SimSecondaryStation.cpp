@@ -1,11 +1,9 @@
 #include "Comms/Polled/SimSecondaryStation.h"
 
-#include <vector>
-
 #include "Comms/Adapters/SccDevice.h"
 #include "Comms/CommsStatistics.h"
+#include "Comms/Polled/PolledMessageQueue.h"
 #include "Comms/SerialRouterLink.h"
-#include "Protocol/Frames/MessagePacketizer.h"
 
 namespace {
 
@@ -261,37 +259,12 @@ void SimSecondaryStation::answerPoll(bool afterInfoFrame)
 
 bool SimSecondaryStation::nextPacket(ByteSequence& packet)
 {
-    if (m_packets.front(packet))
-        return true;
-    TaggedMessage message;
-    if (!m_messages.pop(message))
-        return false;
-    const ByteSequence payload = message.getPayload();
-    ByteSequence next;
-    if (message.hasHeader()) {
-        MessagePacketizer packetizer(payload, message.getHeaderByte0(), message.getHeaderByte1(),
-                                     message.getHeaderByte3(), message.getFirstPacketNumber(),
-                                     message.continuesNumbering());
-        while (packetizer.nextPacket(next))
-            m_packets.push(next);
-    } else {
-        MessagePacketizer packetizer(payload);
-        while (packetizer.nextPacket(next))
-            m_packets.push(next);
-    }
-    m_currentTag = message.getTag();
-    return m_packets.front(packet);
+    return PolledMessageQueue::nextPacket(m_packets, m_messages, m_currentTag, packet);
 }
 
 void SimSecondaryStation::receiveInfoFrame(const SDLCFrame& frame)
 {
-    ByteSequence field;
-    if (!frame.getInfoField(field))
-        return;
-    ByteSequence message;
-    PacketHeader header;
-    if (m_assembler.addPacket(field, message, header))
-        m_router.receive(m_address, message, header, false);
+    PolledMessageQueue::deliverInfoField(frame, m_assembler, m_router, m_address);
 }
 
 void SimSecondaryStation::receiveBroadcast(const SDLCFrame& frame)
@@ -388,14 +361,15 @@ void SimSecondaryStation::countError()
 
 void SimSecondaryStation::queueMessage(MessageTag tag, const ByteSequence& message)
 {
-    m_messages.push(TaggedMessage(tag, message));
+    PolledMessageQueue::queueMessage(m_messages, tag, message);
 }
 
 void SimSecondaryStation::queueMessageWithHeader(MessageTag tag, std::uint8_t headerByte0,
                                                  std::uint8_t headerByte1, std::uint8_t headerByte3,
                                                  const ByteSequence& message)
 {
-    m_messages.push(TaggedMessage(tag, headerByte0, headerByte1, headerByte3, message, 0, false));
+    PolledMessageQueue::queueMessageWithHeader(m_messages, tag, headerByte0, headerByte1,
+                                               headerByte3, message);
 }
 
 void SimSecondaryStation::queueMessageWithSequence(MessageTag tag, std::uint8_t headerByte0,
@@ -404,26 +378,18 @@ void SimSecondaryStation::queueMessageWithSequence(MessageTag tag, std::uint8_t 
                                                    std::uint8_t headerByte3,
                                                    const ByteSequence& message)
 {
-    m_messages.push(TaggedMessage(tag, headerByte0, headerByte1, headerByte3, message,
-                                  firstPacketNumber, true));
+    PolledMessageQueue::queueMessageWithSequence(m_messages, tag, headerByte0, headerByte1,
+                                                 firstPacketNumber, headerByte3, message);
 }
 
 void SimSecondaryStation::dropQueuedMessagesWithCode(std::uint8_t code)
 {
-    const std::vector<TaggedMessage> dropped = m_messages.removeIf([code](const TaggedMessage& m) {
-        const ByteSequence payload = m.getPayload();
-        return !payload.empty() && payload[0] == code;
-    });
-    for (const TaggedMessage& message : dropped)
-        m_router.messageDiscarded(m_address, message.getTag());
+    PolledMessageQueue::dropWithCode(m_messages, code, m_router, m_address);
 }
 
 void SimSecondaryStation::dropQueuedMessagesWithTag(MessageTag tag)
 {
-    const std::vector<TaggedMessage> dropped =
-        m_messages.removeIf([tag](const TaggedMessage& m) { return m.getTag() == tag; });
-    for (const TaggedMessage& message : dropped)
-        m_router.messageDiscarded(m_address, message.getTag());
+    PolledMessageQueue::dropWithTag(m_messages, tag, m_router, m_address);
 }
 
 void SimSecondaryStation::queueInfoResponse(const ByteSequence& payload)
