@@ -111,6 +111,20 @@ Device* openDevice(Registry& r, HANDLE handle)
     return &d;
 }
 
+// Runs a call on the open device behind a handle, under the registry's lock; FALSE (and the error
+// set) when the handle is not an open one.
+template <typename Call>
+BOOL onOpenDevice(HANDLE handle, Call&& call)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    Device* d = openDevice(r, handle);
+    if (!d) {
+        return FALSE;
+    }
+    return call(d);
+}
+
 }  // namespace
 
 HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void*, DWORD disposition,
@@ -171,225 +185,193 @@ BOOL CloseHandle(HANDLE handle)
 
 BOOL GetCommState(HANDLE handle, DCB* dcb)
 {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    Device* d = openDevice(r, handle);
-    if (!d) {
-        return FALSE;
-    }
-    if (!dcb) {
-        return fail(ERROR_INVALID_PARAMETER);
-    }
-    *dcb = d->dcb;
-    return TRUE;
+    return onOpenDevice(handle, [&](Device* d) -> BOOL {
+        if (!dcb) {
+            return fail(ERROR_INVALID_PARAMETER);
+        }
+        *dcb = d->dcb;
+        return TRUE;
+    });
 }
 
 BOOL SetCommState(HANDLE handle, const DCB* dcb)
 {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    Device* d = openDevice(r, handle);
-    if (!d) {
-        return FALSE;
-    }
-    if (!dcb || dcb->BaudRate == 0 || dcb->fRtsControl > RTS_CONTROL_TOGGLE) {
-        return fail(ERROR_INVALID_PARAMETER);
-    }
-    d->dcb = *dcb;
-    putU32(d->config, 48, dcb->BaudRate);
-    if (dcb->fRtsControl == RTS_CONTROL_ENABLE) {
-        d->rts = true;
-    } else if (dcb->fRtsControl == RTS_CONTROL_DISABLE) {
-        d->rts = false;
-    }
-    configurePort(*d);
-    return TRUE;
+    return onOpenDevice(handle, [&](Device* d) -> BOOL {
+        if (!dcb || dcb->BaudRate == 0 || dcb->fRtsControl > RTS_CONTROL_TOGGLE) {
+            return fail(ERROR_INVALID_PARAMETER);
+        }
+        d->dcb = *dcb;
+        putU32(d->config, 48, dcb->BaudRate);
+        if (dcb->fRtsControl == RTS_CONTROL_ENABLE) {
+            d->rts = true;
+        } else if (dcb->fRtsControl == RTS_CONTROL_DISABLE) {
+            d->rts = false;
+        }
+        configurePort(*d);
+        return TRUE;
+    });
 }
 
 BOOL GetCommTimeouts(HANDLE handle, COMMTIMEOUTS* timeouts)
 {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    Device* d = openDevice(r, handle);
-    if (!d) {
-        return FALSE;
-    }
-    if (!timeouts) {
-        return fail(ERROR_INVALID_PARAMETER);
-    }
-    *timeouts = d->timeouts;
-    return TRUE;
+    return onOpenDevice(handle, [&](Device* d) -> BOOL {
+        if (!timeouts) {
+            return fail(ERROR_INVALID_PARAMETER);
+        }
+        *timeouts = d->timeouts;
+        return TRUE;
+    });
 }
 
 BOOL SetCommTimeouts(HANDLE handle, const COMMTIMEOUTS* timeouts)
 {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    Device* d = openDevice(r, handle);
-    if (!d) {
-        return FALSE;
-    }
-    if (!timeouts) {
-        return fail(ERROR_INVALID_PARAMETER);
-    }
-    d->timeouts = *timeouts;
-    return TRUE;
+    return onOpenDevice(handle, [&](Device* d) -> BOOL {
+        if (!timeouts) {
+            return fail(ERROR_INVALID_PARAMETER);
+        }
+        d->timeouts = *timeouts;
+        return TRUE;
+    });
 }
 
 BOOL ReadFile(HANDLE handle, void* buffer, DWORD toRead, DWORD* read, void*)
 {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
     if (read) {
         *read = 0;
     }
-    Device* d = openDevice(r, handle);
-    if (!d) {
-        return FALSE;
-    }
-    if (!buffer || !read) {
-        return fail(ERROR_INVALID_PARAMETER);
-    }
-    // Only the return-at-once read is offered: a frame if one waits, else nothing.
-    if (d->received.empty()) {
+    return onOpenDevice(handle, [&](Device* d) -> BOOL {
+        if (!buffer || !read) {
+            return fail(ERROR_INVALID_PARAMETER);
+        }
+        // Only the return-at-once read is offered: a frame if one waits, else nothing.
+        if (d->received.empty()) {
+            return TRUE;
+        }
+        LineArrival frame = std::move(d->received.front());
+        d->received.pop_front();
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        std::vector<std::uint8_t> bytes = std::move(frame.bytes);
+        DWORD error = ERROR_SUCCESS;
+        if (frame.aborted) {
+            error = ERROR_IO_DEVICE;
+        } else if (!frame.fcsGood) {
+            bytes.push_back(frame.fcs[0]);
+            bytes.push_back(frame.fcs[1]);
+            error = ERROR_CRC;
+        }
+        if (bytes.size() > toRead) {
+            bytes.resize(toRead);
+            error = ERROR_MORE_DATA;
+        }
+        std::copy(bytes.begin(), bytes.end(), out);
+        *read = static_cast<DWORD>(bytes.size());
+        if (error != ERROR_SUCCESS) {
+            return fail(error);
+        }
         return TRUE;
-    }
-    LineArrival frame = std::move(d->received.front());
-    d->received.pop_front();
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::vector<std::uint8_t> bytes = std::move(frame.bytes);
-    DWORD error = ERROR_SUCCESS;
-    if (frame.aborted) {
-        error = ERROR_IO_DEVICE;
-    } else if (!frame.fcsGood) {
-        bytes.push_back(frame.fcs[0]);
-        bytes.push_back(frame.fcs[1]);
-        error = ERROR_CRC;
-    }
-    if (bytes.size() > toRead) {
-        bytes.resize(toRead);
-        error = ERROR_MORE_DATA;
-    }
-    std::copy(bytes.begin(), bytes.end(), out);
-    *read = static_cast<DWORD>(bytes.size());
-    if (error != ERROR_SUCCESS) {
-        return fail(error);
-    }
-    return TRUE;
+    });
 }
 
 BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written, void*)
 {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
     if (written) {
         *written = 0;
     }
-    Device* d = openDevice(r, handle);
-    if (!d) {
-        return FALSE;
-    }
-    if (!buffer || toWrite == 0) {
-        return fail(ERROR_INVALID_PARAMETER);
-    }
-    if (!d->port->transmit(static_cast<const std::uint8_t*>(buffer), toWrite)) {
-        return fail(ERROR_SEM_TIMEOUT);
-    }
-    ++d->framesWritten;
-    if (written) {
-        *written = toWrite;
-    }
-    return TRUE;
+    return onOpenDevice(handle, [&](Device* d) -> BOOL {
+        if (!buffer || toWrite == 0) {
+            return fail(ERROR_INVALID_PARAMETER);
+        }
+        if (!d->port->transmit(static_cast<const std::uint8_t*>(buffer), toWrite)) {
+            return fail(ERROR_SEM_TIMEOUT);
+        }
+        ++d->framesWritten;
+        if (written) {
+            *written = toWrite;
+        }
+        return TRUE;
+    });
 }
 
 BOOL EscapeCommFunction(HANDLE handle, DWORD function)
 {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    Device* d = openDevice(r, handle);
-    if (!d) {
-        return FALSE;
-    }
-    switch (function) {
-    case SETRTS:
-        d->rts = true;
-        return TRUE;
-    case CLRRTS:
-        d->rts = false;
-        return TRUE;
-    case SETDTR:
-        d->dtr = true;
-        return TRUE;
-    case CLRDTR:
-        d->dtr = false;
-        return TRUE;
-    default:
-        return fail(ERROR_INVALID_PARAMETER);
-    }
+    return onOpenDevice(handle, [&](Device* d) -> BOOL {
+        switch (function) {
+        case SETRTS:
+            d->rts = true;
+            return TRUE;
+        case CLRRTS:
+            d->rts = false;
+            return TRUE;
+        case SETDTR:
+            d->dtr = true;
+            return TRUE;
+        case CLRDTR:
+            d->dtr = false;
+            return TRUE;
+        default:
+            return fail(ERROR_INVALID_PARAMETER);
+        }
+    });
 }
 
 BOOL DeviceIoControl(HANDLE handle, DWORD code, const void* in, DWORD inSize, void* out,
                      DWORD outSize, DWORD* returned, void*)
 {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
     if (returned) {
         *returned = 0;
     }
-    Device* d = openDevice(r, handle);
-    if (!d) {
-        return FALSE;
-    }
-    switch (code) {
-    case kIoctlGetConfig:
-        if (!out || outSize < kConfigBlockSize) {
-            return fail(ERROR_INVALID_PARAMETER);
+    return onOpenDevice(handle, [&](Device* d) -> BOOL {
+        switch (code) {
+        case kIoctlGetConfig:
+            if (!out || outSize < kConfigBlockSize) {
+                return fail(ERROR_INVALID_PARAMETER);
+            }
+            std::memcpy(out, d->config, kConfigBlockSize);
+            if (returned) {
+                *returned = kConfigBlockSize;
+            }
+            return TRUE;
+        case kIoctlSetConfig: {
+            if (!in || inSize < kConfigBlockSize) {
+                return fail(ERROR_INVALID_PARAMETER);
+            }
+            const auto* block = static_cast<const std::uint8_t*>(in);
+            // The polynomial must be the HDLC one; the rate is the line's.
+            if (getU32(block, 68) != 0x8408 || getU32(block, 48) == 0) {
+                return fail(ERROR_INVALID_PARAMETER);
+            }
+            std::memcpy(d->config, block, kConfigBlockSize);
+            d->dcb.BaudRate = getU32(block, 48);
+            d->idleMode = getU32(block, 76);
+            configurePort(*d);
+            return TRUE;
         }
-        std::memcpy(out, d->config, kConfigBlockSize);
-        if (returned) {
-            *returned = kConfigBlockSize;
+        case kIoctlSetIdleMode: {
+            if (!in || inSize < 4) {
+                return fail(ERROR_INVALID_PARAMETER);
+            }
+            const std::uint32_t mode = getU32(static_cast<const std::uint8_t*>(in), 0);
+            if (mode != 1 && mode != 7) {
+                return fail(ERROR_INVALID_PARAMETER);
+            }
+            d->idleMode = mode;
+            return TRUE;
         }
-        return TRUE;
-    case kIoctlSetConfig: {
-        if (!in || inSize < kConfigBlockSize) {
-            return fail(ERROR_INVALID_PARAMETER);
+        case kIoctlGetDtrRts: {
+            if (!out || outSize < 4) {
+                return fail(ERROR_INVALID_PARAMETER);
+            }
+            const std::uint32_t lines = (d->dtr ? 1u : 0u) | (d->rts ? 2u : 0u);
+            putU32(static_cast<std::uint8_t*>(out), 0, lines);
+            if (returned) {
+                *returned = 4;
+            }
+            return TRUE;
         }
-        const auto* block = static_cast<const std::uint8_t*>(in);
-        // The polynomial must be the HDLC one; the rate is the line's.
-        if (getU32(block, 68) != 0x8408 || getU32(block, 48) == 0) {
-            return fail(ERROR_INVALID_PARAMETER);
+        default:
+            return fail(ERROR_INVALID_FUNCTION);
         }
-        std::memcpy(d->config, block, kConfigBlockSize);
-        d->dcb.BaudRate = getU32(block, 48);
-        d->idleMode = getU32(block, 76);
-        configurePort(*d);
-        return TRUE;
-    }
-    case kIoctlSetIdleMode: {
-        if (!in || inSize < 4) {
-            return fail(ERROR_INVALID_PARAMETER);
-        }
-        const std::uint32_t mode = getU32(static_cast<const std::uint8_t*>(in), 0);
-        if (mode != 1 && mode != 7) {
-            return fail(ERROR_INVALID_PARAMETER);
-        }
-        d->idleMode = mode;
-        return TRUE;
-    }
-    case kIoctlGetDtrRts: {
-        if (!out || outSize < 4) {
-            return fail(ERROR_INVALID_PARAMETER);
-        }
-        const std::uint32_t lines = (d->dtr ? 1u : 0u) | (d->rts ? 2u : 0u);
-        putU32(static_cast<std::uint8_t*>(out), 0, lines);
-        if (returned) {
-            *returned = 4;
-        }
-        return TRUE;
-    }
-    default:
-        return fail(ERROR_INVALID_FUNCTION);
-    }
+    });
 }
 
 DWORD GetLastError()

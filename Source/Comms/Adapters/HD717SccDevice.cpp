@@ -459,14 +459,10 @@ bool HD717SccDevice::transmit(const SDLCFrame& frame)
     const std::uint16_t status = m_dll.txData2Fifo(m_ioBuffer.data(), &count, &ignored);
     if (status != 0) {
         Failure failure;
-        failure.traceText = "TX; FAILED; FRAME=";
+        failure.setKind(FailureKind::TxFailure, CountTxFailure);
         failure.traceBytes = ioBytes(static_cast<std::uint32_t>(size));
-        failure.logType = LogType::TxFailure;
-        failure.summary = "TX FAILURE";
         failure.detail = frame.describe(true);
-        failure.alertCategory = AlertCategory::TransmitFailure;
         failure.timestamp = now;
-        failure.counts = CountTxFailure;
         failure.address = address;
         reportFailure(failure);
         return false;
@@ -509,18 +505,7 @@ bool HD717SccDevice::transmit(const SDLCFrame& frame)
         readFifo(n);
     }
     if (readBack != bytes) {
-        const std::string text = "TX; ERROR; FRAME=" + bytesToHex(frame.getBytes(true)) +
-                                 "; CHECK FRAME=" + bytesToHex(readBack) + ";";
-        trace().logText(text);
-        Failure failure;
-        failure.logType = LogType::TxError;
-        failure.summary = "TX ERROR";
-        failure.detail = frame.describe(true);
-        failure.alertCategory = AlertCategory::TransmitError;
-        failure.timestamp = now;
-        failure.counts = CountTxError;
-        failure.address = address;
-        reportFailure(failure);
+        reportTxError(frame, readBack, address, now);
         return false;
     }
     statistics().countTransmitted(address);
@@ -562,12 +547,8 @@ bool HD717SccDevice::receive(SDLCFrame& frame)
     failure.address = polled;
     if (status != 0) {
         if (polled != 0) {
-            failure.traceText = "RX; FAILED; FRAME=";
+            failure.setKind(FailureKind::RxFailure, CountRxFailure);
             failure.traceBytes = ioBytes(n);
-            failure.logType = LogType::RxFailure;
-            failure.summary = "RX FAILURE";
-            failure.alertCategory = AlertCategory::ReceiveFailure;
-            failure.counts = CountRxFailure;
             m_rxBytes.clear();
             reportFailure(failure);
         }
@@ -575,12 +556,8 @@ bool HD717SccDevice::receive(SDLCFrame& frame)
     }
     if (!endOfFrame) {
         if (polled != 0) {
-            failure.traceText = "RX; TIMEOUT; FRAME=";
+            failure.setKind(FailureKind::RxTimeout, CountLinkError | CountRxTimeout);
             failure.traceBytes = m_rxBytes;
-            failure.logType = LogType::RxTimeout;
-            failure.summary = "RX TIMEOUT";
-            failure.alertCategory = AlertCategory::ReceiveTimeout;
-            failure.counts = CountLinkError | CountRxTimeout;
             m_rxBytes.clear();
             reportFailure(failure);
             setLastPolledAddress(0);
@@ -591,12 +568,8 @@ bool HD717SccDevice::receive(SDLCFrame& frame)
     frame.getAddress(address);
     if (crcError || frame.isInvalid()) {
         if (polled != 0) {
-            failure.traceText = "RX; INVALID; FRAME=";
+            failure.setKind(FailureKind::InvalidFrame, CountLinkError | CountFramingError);
             failure.traceBytes = m_rxBytes;
-            failure.logType = LogType::InvalidFrame;
-            failure.summary = "INVALID FRAME";
-            failure.alertCategory = AlertCategory::InvalidFrame;
-            failure.counts = CountLinkError | CountFramingError;
             m_rxBytes.clear();
             reportFailure(failure);
             setLastPolledAddress(0);
@@ -691,14 +664,10 @@ bool HD717SccDevice::liveSnoop(SDLCFrame& frame)
     m_rxBytes.append(m_ioBuffer.data(), n);
     if (status != 0) {
         Failure failure;
-        failure.traceText = "RX; FAILED; FRAME=";
+        failure.setKind(FailureKind::RxFailure, CountRxFailure);
         failure.traceBytes = m_rxBytes;
-        failure.logType = LogType::RxFailure;
-        failure.summary = "RX FAILURE";
         failure.detail = SDLCFrame(m_rxBytes, true).describe(true);
-        failure.alertCategory = AlertCategory::ReceiveFailure;
         failure.timestamp = now;
-        failure.counts = CountRxFailure;
         failure.address = 0;
         m_rxBytes.clear();
         reportFailure(failure);
@@ -721,14 +690,10 @@ bool HD717SccDevice::deliverMonitored(SDLCFrame& frame, const PrecisionTimestamp
 {
     if (frame.isInvalid()) {
         Failure failure;
-        failure.traceText = "RX; INVALID; FRAME=";
+        failure.setKind(FailureKind::InvalidFrame, CountFramingError);
         failure.traceBytes = frame.getBytes(true);
-        failure.logType = LogType::InvalidFrame;
-        failure.summary = "INVALID FRAME";
         failure.detail = frame.describe(true);
-        failure.alertCategory = AlertCategory::InvalidFrame;
         failure.timestamp = now;
-        failure.counts = CountFramingError;
         failure.address = 0;
         reportFailure(failure);
         return false;

@@ -459,13 +459,9 @@ void MicroGateSccDevice::reportReceiveTimeout()
         return;
     }
     Failure failure;
-    failure.traceText = "RX; TIMEOUT; FRAME=";
+    failure.setKind(FailureKind::RxTimeout, CountLinkError | CountRxTimeout);
     failure.traceBytes = m_receivedBytes;
-    failure.logType = LogType::RxTimeout;
-    failure.summary = "RX TIMEOUT";
     failure.detail = SDLCFrame(m_receivedBytes, false).describe(true);
-    failure.alertCategory = AlertCategory::ReceiveTimeout;
-    failure.counts = CountLinkError | CountRxTimeout;
     failure.address = polled;
     reportFailure(failure);
     setLastPolledAddress(0);
@@ -483,13 +479,10 @@ void MicroGateSccDevice::reportReceiveFailure(bool monitor)
     m_receivedBytes =
         ByteSequence(request.data, std::min<std::size_t>(request.dataLength, kDataCapacity));
     Failure failure;
-    failure.traceText = "RX; FAILED; FRAME=";
+    failure.setKind(FailureKind::RxFailure,
+                    monitor ? CountFramingError : CountLinkError | CountFramingError);
     failure.traceBytes = m_receivedBytes;
-    failure.logType = LogType::RxFailure;
-    failure.summary = "RX FAILURE";
     failure.detail = SDLCFrame(m_receivedBytes, false).describe(true);
-    failure.alertCategory = AlertCategory::ReceiveFailure;
-    failure.counts = monitor ? CountFramingError : CountLinkError | CountFramingError;
     failure.address = monitor ? 0 : polled;
     reportFailure(failure);
     if (!monitor) {
@@ -505,13 +498,10 @@ void MicroGateSccDevice::reportInvalidFrame(const SDLCFrame& frame, bool monitor
         return;
     }
     Failure failure;
-    failure.traceText = "RX; INVALID; FRAME=";
+    failure.setKind(FailureKind::InvalidFrame,
+                    monitor ? CountFramingError : CountLinkError | CountFramingError);
     failure.traceBytes = frame.getBytes(true);
-    failure.logType = LogType::InvalidFrame;
-    failure.summary = "INVALID FRAME";
     failure.detail = frame.describe(true);
-    failure.alertCategory = AlertCategory::InvalidFrame;
-    failure.counts = monitor ? CountFramingError : CountLinkError | CountFramingError;
     failure.address = monitor ? 0 : polled;
     reportFailure(failure);
     if (!monitor) {

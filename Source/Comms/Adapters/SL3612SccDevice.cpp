@@ -435,14 +435,10 @@ bool SL3612SccDevice::transmit(const SDLCFrame& frame)
         m_lastError = win::GetLastError();
         reportError("SL3612SccDevice::transmit - WriteFile", m_lastError);
         Failure failure;
-        failure.traceText = "TX; FAILED; FRAME=";
+        failure.setKind(FailureKind::TxFailure, CountTxFailure);
         failure.traceBytes = ByteSequence(m_ioBuffer.data(), n);
-        failure.logType = LogType::TxFailure;
-        failure.summary = "TX FAILURE";
         failure.detail = frame.describe(true);
-        failure.alertCategory = AlertCategory::TransmitFailure;
         failure.timestamp = now;
-        failure.counts = CountTxFailure;
         failure.address = address;
         reportFailure(failure);
         return false;
@@ -472,17 +468,7 @@ bool SL3612SccDevice::transmit(const SDLCFrame& frame)
         }
         readBack.assign(m_ioBuffer.data(), read);
         if (readBack != bytes) {
-            trace().logText("TX; ERROR; FRAME=" + bytesToHex(frame.getBytes(true)) +
-                            "; CHECK FRAME=" + bytesToHex(readBack) + ";");
-            Failure failure;
-            failure.logType = LogType::TxError;
-            failure.summary = "TX ERROR";
-            failure.detail = frame.describe(true);
-            failure.alertCategory = AlertCategory::TransmitError;
-            failure.timestamp = now;
-            failure.counts = CountTxError;
-            failure.address = address;
-            reportFailure(failure);
+            reportTxError(frame, readBack, address, now);
             return false;
         }
     }
@@ -532,13 +518,9 @@ bool SL3612SccDevice::receive(SDLCFrame& frame)
     failure.address = polled;
     if (read == 0) {
         if (polled != 0 && m_lineKind != 0) {
-            failure.traceText = "RX; TIMEOUT; FRAME=";
+            failure.setKind(FailureKind::RxTimeout, CountLinkError | CountRxTimeout);
             failure.traceBytes = m_rxBytes;
-            failure.logType = LogType::RxTimeout;
-            failure.summary = "RX TIMEOUT";
             failure.detail = frame.describe(true);
-            failure.alertCategory = AlertCategory::ReceiveTimeout;
-            failure.counts = CountLinkError | CountRxTimeout;
             m_rxBytes.clear();
             reportFailure(failure);
             setLastPolledAddress(0);
@@ -552,11 +534,7 @@ bool SL3612SccDevice::receive(SDLCFrame& frame)
             failure.traceBytes = readBytes;
             failure.detail = frame.describe(true);
             if (m_lastError == win::ERROR_CRC) {
-                failure.traceText = "RX; INVALID; FRAME=";
-                failure.logType = LogType::InvalidFrame;
-                failure.summary = "INVALID FRAME";
-                failure.alertCategory = AlertCategory::InvalidFrame;
-                failure.counts = CountLinkError | CountFramingError;
+                failure.setKind(FailureKind::InvalidFrame, CountLinkError | CountFramingError);
                 // The alert's title differs from the record's here.
                 trace().logBytes(failure.traceText, failure.traceBytes);
                 const std::uint64_t sequence =
@@ -567,11 +545,7 @@ bool SL3612SccDevice::receive(SDLCFrame& frame)
                 statistics().countFramingError(polled);
                 setLastPolledAddress(0);
             } else {
-                failure.traceText = "RX; FAILED; FRAME=";
-                failure.logType = LogType::RxFailure;
-                failure.summary = "RX FAILURE";
-                failure.alertCategory = AlertCategory::ReceiveFailure;
-                failure.counts = CountRxFailure;
+                failure.setKind(FailureKind::RxFailure, CountRxFailure);
                 reportFailure(failure);
             }
         }
@@ -584,13 +558,9 @@ bool SL3612SccDevice::receive(SDLCFrame& frame)
     frame.getAddress(address);
     if (frame.isInvalid()) {
         if (polled != 0) {
-            failure.traceText = "RX; INVALID; FRAME=";
+            failure.setKind(FailureKind::InvalidFrame, CountLinkError | CountFramingError);
             failure.traceBytes = m_rxBytes;
-            failure.logType = LogType::InvalidFrame;
-            failure.summary = "INVALID FRAME";
             failure.detail = frame.describe(true);
-            failure.alertCategory = AlertCategory::InvalidFrame;
-            failure.counts = CountLinkError | CountFramingError;
             reportFailure(failure);
             setLastPolledAddress(0);
         }
@@ -678,11 +648,7 @@ bool SL3612SccDevice::liveSnoop(SDLCFrame& frame)
         switch (m_lastError) {
         case win::ERROR_CRC:
             reportError("SL3612SccDevice::snoop - ERROR_CRC", m_lastError);
-            failure.traceText = "RX; INVALID; FRAME=";
-            failure.logType = LogType::InvalidFrame;
-            failure.summary = "INVALID FRAME";
-            failure.alertCategory = AlertCategory::InvalidFrame;
-            failure.counts = CountFramingError;
+            failure.setKind(FailureKind::InvalidFrame, CountFramingError);
             alertTitle = "INVALID FRAME - ERROR_CRC";
             break;
         case win::ERROR_MORE_DATA:
@@ -699,11 +665,7 @@ bool SL3612SccDevice::liveSnoop(SDLCFrame& frame)
             break;
         }
         if (m_lastError != win::ERROR_CRC) {
-            failure.traceText = "RX; FAILED; FRAME=";
-            failure.logType = LogType::RxFailure;
-            failure.summary = "RX FAILURE";
-            failure.alertCategory = AlertCategory::ReceiveFailure;
-            failure.counts = CountRxFailure;
+            failure.setKind(FailureKind::RxFailure, CountRxFailure);
         }
         trace().logBytes(failure.traceText, failure.traceBytes);
         const std::uint64_t sequence =

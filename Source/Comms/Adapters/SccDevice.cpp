@@ -6,6 +6,7 @@
 #include "Logger/AlertLogger.h"
 #include "Logger/LogType.h"
 #include "Logger/Logger.h"
+#include "Utility/TextHelpers.h"
 #include "Utility/Timer.h"
 
 std::string sccDeviceTypeName(std::int32_t type)
@@ -88,6 +89,56 @@ std::uint64_t SccDevice::reportFailure(const Failure& failure)
         stats.countReplyFailure(a);
     }
     return sequence;
+}
+
+void SccDevice::Failure::setKind(FailureKind kind, unsigned failureCounts)
+{
+    switch (kind) {
+    case FailureKind::TxFailure:
+        traceText = "TX; FAILED; FRAME=";
+        logType = LogType::TxFailure;
+        summary = "TX FAILURE";
+        alertCategory = AlertCategory::TransmitFailure;
+        break;
+    case FailureKind::TxError:
+        traceText.clear();
+        logType = LogType::TxError;
+        summary = "TX ERROR";
+        alertCategory = AlertCategory::TransmitError;
+        break;
+    case FailureKind::RxFailure:
+        traceText = "RX; FAILED; FRAME=";
+        logType = LogType::RxFailure;
+        summary = "RX FAILURE";
+        alertCategory = AlertCategory::ReceiveFailure;
+        break;
+    case FailureKind::RxTimeout:
+        traceText = "RX; TIMEOUT; FRAME=";
+        logType = LogType::RxTimeout;
+        summary = "RX TIMEOUT";
+        alertCategory = AlertCategory::ReceiveTimeout;
+        break;
+    case FailureKind::InvalidFrame:
+        traceText = "RX; INVALID; FRAME=";
+        logType = LogType::InvalidFrame;
+        summary = "INVALID FRAME";
+        alertCategory = AlertCategory::InvalidFrame;
+        break;
+    }
+    counts = failureCounts;
+}
+
+void SccDevice::reportTxError(const SDLCFrame& frame, const ByteSequence& readBack,
+                              std::uint8_t address, const PrecisionTimestamp& timestamp)
+{
+    m_trace->logText("TX; ERROR; FRAME=" + bytesToHex(frame.getBytes(true)) +
+                     "; CHECK FRAME=" + bytesToHex(readBack) + ";");
+    Failure failure;
+    failure.setKind(FailureKind::TxError, CountTxError);
+    failure.detail = frame.describe(true);
+    failure.timestamp = timestamp;
+    failure.address = address;
+    reportFailure(failure);
 }
 
 std::uint64_t SccDevice::reportFrameReject(const SDLCFrame& frame,

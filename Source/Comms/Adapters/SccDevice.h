@@ -99,6 +99,15 @@ public:
         CountReplyFailure = 1u << 6,  // countReplyFailure
     };
 
+    // The kinds of failed exchange every adapter reports alike.
+    enum class FailureKind {
+        TxFailure,
+        TxError,
+        RxFailure,
+        RxTimeout,
+        InvalidFrame
+    };
+
     // One failed exchange. An empty trace text writes no trace line.
     struct Failure {
         std::string traceText;              // "RX; TIMEOUT; FRAME=" and the like
@@ -110,6 +119,10 @@ public:
         PrecisionTimestamp timestamp;  // now for a live failure, the frame's own when replayed
         unsigned counts = CountNothing;
         std::uint8_t address = 0;
+
+        // Sets the trace text, record type, title and alert category of the kind, and what is
+        // counted. A TX ERROR has no trace text of its own: its line shows the check frame too.
+        void setKind(FailureKind kind, unsigned failureCounts);
     };
 
     // The one way of reporting a failed exchange: the trace line, the event-log record, the alert
@@ -129,6 +142,9 @@ protected:
     // frame's own time stamp, an FRMR is reported, a broadcast clears the polled address. Returns
     // whether the frame's status is OK.
     bool reportReplayedFrame(const SDLCFrame& frame, bool linkFrameRejectToRecord);
+    // A transmitted frame read back other than sent: the trace line with both, then the report.
+    void reportTxError(const SDLCFrame& frame, const ByteSequence& readBack, std::uint8_t address,
+                       const PrecisionTimestamp& timestamp);
 
     void setLastPolledAddress(std::uint8_t address) { m_lastPolledAddress.store(address); }
     void setBufferFill(std::int32_t percent) { m_bufferFill.store(percent); }
