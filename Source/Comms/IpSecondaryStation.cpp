@@ -72,46 +72,22 @@ bool IpSecondaryStation::addLocalAddress(std::int32_t adapterPosition, const std
                                          const std::string& subnetMask,
                                          const std::string& localAddress, std::string& message)
 {
-    std::uint32_t context = 0;
-    const bool added =
-        addIpAddressToAdapter(adapterPosition, ipAddress, subnetMask, context, message);
-    if (added) {
-        std::lock_guard<std::mutex> lock(m_localMutex);
-        m_localAddress = localAddress;
-        m_adapterContext = context;
-    }
-    return added;
+    return m_localAddressHeld.add(adapterPosition, ipAddress, subnetMask, localAddress, message);
 }
 
 bool IpSecondaryStation::removeLocalAddress()
 {
-    std::uint32_t context = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_localMutex);
-        context = m_adapterContext;
-    }
-    if (context == 0)
-        return false;
-    const bool removed = deleteIpAddress(context);
-    if (removed) {
-        // Forgotten once gone, so that a second removal cannot take an address added since.
-        std::lock_guard<std::mutex> lock(m_localMutex);
-        if (m_adapterContext == context)
-            m_adapterContext = 0;
-    }
-    return removed;
+    return m_localAddressHeld.remove();
 }
 
 std::string IpSecondaryStation::getLocalAddress() const
 {
-    std::lock_guard<std::mutex> lock(m_localMutex);
-    return m_localAddress;
+    return m_localAddressHeld.localAddress();
 }
 
 std::uint32_t IpSecondaryStation::getAdapterContext() const
 {
-    std::lock_guard<std::mutex> lock(m_localMutex);
-    return m_adapterContext;
+    return m_localAddressHeld.context();
 }
 
 // ---- The station's thread -------------------------------------------------------------------

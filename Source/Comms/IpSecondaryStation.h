@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "Comms/Ip/IpAdapterAddress.h"
 #include "Comms/Ip/IpFrameIntake.h"
 #include "Comms/Ip/IpTransmitJob.h"
 #include "Comms/IpRouterLink.h"
@@ -138,7 +139,5 @@ private:
     const std::uint8_t m_frameKind;
     std::atomic<std::int32_t> m_request{RequestNone};
 
-    mutable std::mutex m_localMutex;  // the local address and its context, set from any thread
-    std::string m_localAddress = "0.0.0.0";
-    std::uint32_t m_adapterContext = 0;
+    IpAdapterAddress m_localAddressHeld;  // set from any thread
 };

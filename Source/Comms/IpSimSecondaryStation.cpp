@@ -35,14 +35,7 @@ IpSimSecondaryStation::~IpSimSecondaryStation()
     Active::stop(m_timings.stopMs);
     m_immediate.clear();
     m_delayed.clear();
-    std::uint32_t context = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_localMutex);
-        context = m_adapterContext;
-        m_adapterContext = 0;
-    }
-    if (context != 0)
-        deleteIpAddress(context);
+    m_localAddressHeld.release();
 }
 
 // ---- Calls from any thread ------------------------------------------------------------------
@@ -94,38 +87,17 @@ bool IpSimSecondaryStation::addLocalAddress(std::int32_t adapterPosition,
                                             const std::string& ipAddress,
                                             const std::string& subnetMask, std::string& message)
 {
-    std::uint32_t context = 0;
-    const bool added =
-        addIpAddressToAdapter(adapterPosition, ipAddress, subnetMask, context, message);
-    if (added) {
-        std::lock_guard<std::mutex> lock(m_localMutex);
-        m_adapterContext = context;
-    }
-    return added;
+    return m_localAddressHeld.add(adapterPosition, ipAddress, subnetMask, "0.0.0.0", message);
 }
 
 bool IpSimSecondaryStation::removeLocalAddress()
 {
-    std::uint32_t context = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_localMutex);
-        context = m_adapterContext;
-    }
-    if (context == 0)
-        return false;
-    const bool removed = deleteIpAddress(context);
-    if (removed) {
-        std::lock_guard<std::mutex> lock(m_localMutex);
-        if (m_adapterContext == context)
-            m_adapterContext = 0;
-    }
-    return removed;
+    return m_localAddressHeld.remove();
 }
 
 std::uint32_t IpSimSecondaryStation::getAdapterContext() const
 {
-    std::lock_guard<std::mutex> lock(m_localMutex);
-    return m_adapterContext;
+    return m_localAddressHeld.context();
 }
 
 // ---- The station's thread -------------------------------------------------------------------

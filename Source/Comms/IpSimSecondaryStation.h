@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "Comms/Ip/IpAdapterAddress.h"
 #include "Comms/Ip/IpFrameIntake.h"
 #include "Comms/Ip/IpTransmitJob.h"
 #include "Comms/IpReceivedPacketSink.h"
@@ -132,6 +133,5 @@ private:
     CriticalSection m_lock;  // the thread's, for one cycle
     std::atomic<IpReceivedPacketSink*> m_processor{nullptr};
     std::atomic<std::int32_t> m_request{RequestNone};
-    mutable std::mutex m_localMutex;
-    std::uint32_t m_adapterContext = 0;
+    IpAdapterAddress m_localAddressHeld;
 };

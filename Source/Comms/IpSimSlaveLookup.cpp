@@ -1,6 +1,5 @@
 #include "Comms/IpSimSlaveLookup.h"
 
-#include <mutex>
 #include <utility>
 
 #include "Comms/IpSlaveLookup.h"
@@ -21,32 +20,14 @@ IpSimSlaveLookup::~IpSimSlaveLookup()
     deleteAll();
 }
 
-std::vector<IpSimSlaveLookup::StationPointer> IpSimSlaveLookup::snapshot() const
-{
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
-    std::vector<StationPointer> stations;
-    stations.reserve(m_stations.size());
-    for (const auto& entry : m_stations)
-        stations.push_back(entry.second);
-    return stations;
-}
-
 void IpSimSlaveLookup::deleteAll()
 {
-    std::map<std::string, StationPointer> taken;
-    {
-        std::unique_lock<std::shared_mutex> lock(m_mutex);
-        taken.swap(m_stations);
-    }
-    for (auto& entry : taken) {
-        if (entry.second->isActive())
-            entry.second->stopThread();
-    }
+    m_stations.deleteAll();
 }
 
 void IpSimSlaveLookup::restartAll()
 {
-    for (const auto& station : snapshot()) {
+    for (const auto& station : m_stations.snapshot()) {
         station->restartListening();
         platform::sleepMs(m_timings.pauseMs);
     }
@@ -54,7 +35,7 @@ void IpSimSlaveLookup::restartAll()
 
 void IpSimSlaveLookup::disconnectAll()
 {
-    for (const auto& station : snapshot()) {
+    for (const auto& station : m_stations.snapshot()) {
         station->disconnect();
         platform::sleepMs(m_timings.pauseMs);
     }
@@ -62,21 +43,19 @@ void IpSimSlaveLookup::disconnectAll()
 
 void IpSimSlaveLookup::startAll()
 {
-    for (const auto& station : snapshot())
+    for (const auto& station : m_stations.snapshot())
         station->startThread();
 }
 
 void IpSimSlaveLookup::stopAll()
 {
-    for (const auto& station : snapshot())
+    for (const auto& station : m_stations.snapshot())
         station->stopThread();
 }
 
 IpSimSlaveLookup::StationPointer IpSimSlaveLookup::find(const std::string& endpoint) const
 {
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
-    const auto found = m_stations.find(endpoint);
-    return found == m_stations.end() ? nullptr : found->second;
+    return m_stations.find(endpoint);
 }
 
 bool IpSimSlaveLookup::add(std::uint8_t address, const std::string& endpoint, IpRouterLink* router)
@@ -89,36 +68,22 @@ bool IpSimSlaveLookup::add(std::uint8_t address, const std::string& endpoint, Ip
 
 bool IpSimSlaveLookup::insert(const std::string& endpoint, StationPointer station)
 {
-    if (!station)
-        return false;
-    std::unique_lock<std::shared_mutex> lock(m_mutex);
-    return m_stations.emplace(endpoint, std::move(station)).second;
+    return m_stations.insert(endpoint, std::move(station));
 }
 
 IpSimSlaveLookup::StationPointer IpSimSlaveLookup::remove(const std::string& endpoint)
 {
-    std::unique_lock<std::shared_mutex> lock(m_mutex);
-    const auto found = m_stations.find(endpoint);
-    if (found == m_stations.end())
-        return nullptr;
-    StationPointer station = std::move(found->second);
-    m_stations.erase(found);
-    return station;
+    return m_stations.remove(endpoint);
 }
 
 std::size_t IpSimSlaveLookup::size() const
 {
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
     return m_stations.size();
 }
 
 std::vector<std::string> IpSimSlaveLookup::endpoints() const
 {
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
-    std::vector<std::string> keys;
-    for (const auto& entry : m_stations)
-        keys.push_back(entry.first);
-    return keys;
+    return m_stations.endpoints();
 }
 
 std::int32_t IpSimSlaveLookup::createFromOutstations(const ConfiguredOutstations& transponder,
@@ -127,18 +92,14 @@ std::int32_t IpSimSlaveLookup::createFromOutstations(const ConfiguredOutstations
 {
     deleteAll();
     std::int32_t created = 0;
-    for (int address = 1; address <= 254; ++address) {
-        const StaticOutstation* outstation =
-            transponder.getStaticOutstation(static_cast<std::uint8_t>(address));
-        if (!outstation)
-            continue;
-        const std::string endpoint = outstation->getIpAddress();
+    forEachConfiguredOutstation(transponder, [&](const StaticOutstation& outstation) {
+        const std::string endpoint = outstation.getIpAddress();
         auto station = std::make_shared<IpSimSecondaryStation>(
-            endpoint, outstation->getAddress(), router, m_services, m_timings.station);
+            endpoint, outstation.getAddress(), router, m_services, m_timings.station);
         if (insert(endpoint, std::move(station)))
             ++created;
         else
-            problems.push_back(IpSlaveLookup::duplicateText(endpoint, outstation->getAddress()));
-    }
+            problems.push_back(IpSlaveLookup::duplicateText(endpoint, outstation.getAddress()));
+    });
     return created;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
+#include "Comms/Ip/IpStationMap.h"
 #include "Comms/IpRouterLink.h"
 #include "Comms/IpSimSecondaryStation.h"
 #include "Comms/Services.h"
@@ -51,10 +50,7 @@ public:
                                        IpRouterLink* router, std::vector<std::string>& problems);
 
 private:
-    std::vector<StationPointer> snapshot() const;
-
     Services& m_services;
     Timings m_timings;
-    mutable std::shared_mutex m_mutex;
-    std::map<std::string, StationPointer> m_stations;
+    IpStationMap<IpSimSecondaryStation> m_stations;
 };

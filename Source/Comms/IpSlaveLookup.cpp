@@ -1,6 +1,5 @@
 #include "Comms/IpSlaveLookup.h"
 
-#include <mutex>
 #include <utility>
 
 #include "Configuration/IpDeviceSource.h"
@@ -26,65 +25,44 @@ std::string IpSlaveLookup::duplicateText(const std::string& endpoint, std::uint8
            " not added";
 }
 
-std::vector<IpSlaveLookup::StationPointer> IpSlaveLookup::snapshot() const
-{
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
-    std::vector<StationPointer> stations;
-    stations.reserve(m_stations.size());
-    for (const auto& entry : m_stations)
-        stations.push_back(entry.second);
-    return stations;
-}
-
 void IpSlaveLookup::deleteAll()
 {
-    std::map<std::string, StationPointer> taken;
-    {
-        std::unique_lock<std::shared_mutex> lock(m_mutex);
-        taken.swap(m_stations);
-    }
-    // Outside the lock: a stopping station may still be finding others through the router.
-    for (auto& entry : taken) {
-        if (entry.second->isActive())
-            entry.second->stopThread();
-    }
+    m_stations.deleteAll();
 }
 
 void IpSlaveLookup::connectAll()
 {
-    for (const auto& station : snapshot())
+    for (const auto& station : m_stations.snapshot())
         station->connect();
 }
 
 void IpSlaveLookup::closeAll()
 {
-    for (const auto& station : snapshot())
+    for (const auto& station : m_stations.snapshot())
         station->closeConnection();
 }
 
 void IpSlaveLookup::startAll()
 {
-    for (const auto& station : snapshot())
+    for (const auto& station : m_stations.snapshot())
         station->startThread();
 }
 
 void IpSlaveLookup::stopAll()
 {
-    for (const auto& station : snapshot())
+    for (const auto& station : m_stations.snapshot())
         station->stopThread();
 }
 
 void IpSlaveLookup::removeAllLocalAddresses()
 {
-    for (const auto& station : snapshot())
+    for (const auto& station : m_stations.snapshot())
         station->removeLocalAddress();
 }
 
 IpSlaveLookup::StationPointer IpSlaveLookup::find(const std::string& endpoint) const
 {
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
-    const auto found = m_stations.find(endpoint);
-    return found == m_stations.end() ? nullptr : found->second;
+    return m_stations.find(endpoint);
 }
 
 bool IpSlaveLookup::add(std::uint8_t address, const std::string& endpoint, IpRouterLink* router,
@@ -99,36 +77,22 @@ bool IpSlaveLookup::add(std::uint8_t address, const std::string& endpoint, IpRou
 
 bool IpSlaveLookup::insert(const std::string& endpoint, StationPointer station)
 {
-    if (!station)
-        return false;
-    std::unique_lock<std::shared_mutex> lock(m_mutex);
-    return m_stations.emplace(endpoint, std::move(station)).second;
+    return m_stations.insert(endpoint, std::move(station));
 }
 
 IpSlaveLookup::StationPointer IpSlaveLookup::remove(const std::string& endpoint)
 {
-    std::unique_lock<std::shared_mutex> lock(m_mutex);
-    const auto found = m_stations.find(endpoint);
-    if (found == m_stations.end())
-        return nullptr;
-    StationPointer station = std::move(found->second);
-    m_stations.erase(found);
-    return station;
+    return m_stations.remove(endpoint);
 }
 
 std::size_t IpSlaveLookup::size() const
 {
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
     return m_stations.size();
 }
 
 std::vector<std::string> IpSlaveLookup::endpoints() const
 {
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
-    std::vector<std::string> keys;
-    for (const auto& entry : m_stations)
-        keys.push_back(entry.first);
-    return keys;
+    return m_stations.endpoints();
 }
 
 void IpSlaveLookup::clearForRebuild()
@@ -163,15 +127,11 @@ IpSlaveLookup::createFromOutstations(const ConfiguredOutstations& transponder, I
 {
     clearForRebuild();
     std::vector<std::string> problems;
-    for (int address = 1; address <= 254; ++address) {
-        const StaticOutstation* outstation =
-            transponder.getStaticOutstation(static_cast<std::uint8_t>(address));
-        if (!outstation)
-            continue;
-        build(outstation->getAddress(), outstation->getIpAddress(), router, 0, addLocalAddresses,
-              outstation->getGateway(), outstation->getSubnetMask(), localAddress, adapterPosition,
+    forEachConfiguredOutstation(transponder, [&](const StaticOutstation& outstation) {
+        build(outstation.getAddress(), outstation.getIpAddress(), router, 0, addLocalAddresses,
+              outstation.getGateway(), outstation.getSubnetMask(), localAddress, adapterPosition,
               problems);
-    }
+    });
     return problems;
 }
 
@@ -181,14 +141,10 @@ IpSlaveLookup::createFromConfiguration(const ConfiguredOutstations& transponder,
 {
     clearForRebuild();
     std::vector<std::string> problems;
-    for (int address = 1; address <= 254; ++address) {
-        const StaticOutstation* outstation =
-            transponder.getStaticOutstation(static_cast<std::uint8_t>(address));
-        if (!outstation)
-            continue;
-        build(outstation->getAddress(), outstation->getOalAddress(), router, 0, false, "", "", "",
-              0, problems);
-    }
+    forEachConfiguredOutstation(transponder, [&](const StaticOutstation& outstation) {
+        build(outstation.getAddress(), outstation.getOalAddress(), router, 0, false, "", "", "", 0,
+              problems);
+    });
     return problems;
 }
 

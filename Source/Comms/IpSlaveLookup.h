@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
+#include "Comms/Ip/IpStationMap.h"
 #include "Comms/IpRouterLink.h"
 #include "Comms/IpSecondaryStation.h"
 #include "Comms/Services.h"
@@ -75,7 +74,6 @@ public:
     static std::string duplicateText(const std::string& endpoint, std::uint8_t address);
 
 private:
-    std::vector<StationPointer> snapshot() const;
     void clearForRebuild();
     // Adds and reports; the local address too when asked.
     void build(std::uint8_t address, const std::string& endpoint, IpRouterLink* router,
@@ -85,6 +83,5 @@ private:
 
     Services& m_services;
     Timings m_timings;
-    mutable std::shared_mutex m_mutex;
-    std::map<std::string, StationPointer> m_stations;
+    IpStationMap<IpSecondaryStation> m_stations;
 };
