@@ -46,20 +46,6 @@ bool isSingleByte(const ByteSequence& bytes, std::uint8_t code)
 
 // ---- UPDATE TIME
 
-namespace {
-constexpr std::uint8_t kUpdateTimeCode = 0x10;
-}
-
-ByteSequence encodeUpdateTime(const Timestamp& time)
-{
-    return encodeUpdateTime(kUpdateTimeCode, time);
-}
-
-std::optional<Timestamp> parseUpdateTime(const ByteSequence& bytes)
-{
-    return parseUpdateTime(bytes, kUpdateTimeCode);
-}
-
 ByteSequence encodeUpdateTime(std::uint8_t code, const Timestamp& time)
 {
     return ByteSequence{code, time.getHours(), time.getMinutes(), time.getSeconds()};

@@ -52,12 +52,10 @@ struct TwinLayout {
 // POLL, LCC POLL): exactly the code.
 bool isSingleByte(const ByteSequence& bytes, std::uint8_t code);
 
-// ---- UPDATE TIME: code, hours 0-23, minutes 0-59, seconds 0-59.
-ByteSequence encodeUpdateTime(const Timestamp& time);
-// The time as the bytes carry it (the range tests leave nothing to reduce).
-std::optional<Timestamp> parseUpdateTime(const ByteSequence& bytes);
-// The same layout under another code (0x01 on the outstation link).
+// ---- UPDATE TIME: code (0x10, 0x01 on the outstation link), hours 0-23, minutes 0-59,
+// seconds 0-59.
 ByteSequence encodeUpdateTime(std::uint8_t code, const Timestamp& time);
+// The time as the bytes carry it (the range tests leave nothing to reduce).
 std::optional<Timestamp> parseUpdateTime(const ByteSequence& bytes, std::uint8_t code);
 std::string renderUpdateTime(const Timestamp& time);
 
