@@ -2,10 +2,6 @@
 
 #include "Utility/TextHelpers.h"
 
-namespace {
-constexpr std::size_t kTextCapacity = 30719;
-}
-
 SimLccTrafficData::SimLccTrafficData(const ByteSequence& bytes, std::int32_t lanesPerSite,
                                      std::uint8_t lccLink)
     : TrafficDataMessage(lanesPerSite, bytes, lccLink)
@@ -23,7 +19,7 @@ SimLccTrafficData::SimLccTrafficData(std::uint8_t outstationAddress, std::int32_
     m_outstationAddress = outstationAddress;
     m_bytes = linkcodec::encodeTrafficDataHeader(linkcodec::TwinLayout{TrafficDataKind::code, true},
                                                  outstationAddress, time, crc, selection);
-    m_description.reserve(kTextCapacity);
+    m_description.reserve(linkcodec::kTrafficTextCapacity);
 }
 
 void SimLccTrafficData::addLaneStatistics(std::int32_t continuation, std::uint8_t site,

@@ -21,9 +21,7 @@
 
 namespace simulation {
 
-// The description capacity of the traffic data texts, which grow with every statistics set.
-inline constexpr std::size_t kTrafficTextCapacity = 30719;
-// That of every other description.
+// The description capacity of every text but the traffic data's.
 inline constexpr std::size_t kTextCapacity = 1023;
 
 }  // namespace simulation
@@ -122,7 +120,7 @@ public:
             return false;
         }
         m_outstationAddress = fields->address;
-        this->m_description.reserve(simulation::kTrafficTextCapacity);
+        this->m_description.reserve(linkcodec::kTrafficTextCapacity);
         this->m_description = linkcodec::renderTrafficData(*fields, kSimTransponder);
         // The next statistics set rebuilds the text from the start.
         m_doneBytes = 0;
@@ -161,7 +159,7 @@ protected:
         m_selection = selection;
         this->m_bytes = linkcodec::encodeTrafficDataHeader(kTwinLayout<Kind, Addressed>,
                                                            outstationAddress, time, crc, selection);
-        this->m_description.reserve(simulation::kTrafficTextCapacity);
+        this->m_description.reserve(linkcodec::kTrafficTextCapacity);
     }
 
     // The text of the whole message as it stands, as a fresh rendering would give it. The
@@ -177,7 +175,7 @@ protected:
             fields.address = m_outstationAddress;
             fields.time = m_time;
             fields.crc = m_crc;
-            text.reserve(simulation::kTrafficTextCapacity);
+            text.reserve(linkcodec::kTrafficTextCapacity);
             text = linkcodec::renderTrafficData(fields, kSimTransponder);
             m_doneBytes = recordsStart;
             m_doneText = text.size();

@@ -817,7 +817,6 @@ std::string renderMessageReject(const ByteSequence& bytes)
 namespace {
 
 constexpr std::uint8_t kTrafficDataCode = 0xB6;
-constexpr std::size_t kTrafficTextCapacity = 30719;
 constexpr std::uint8_t kMissing = 0xFF;
 
 std::string statisticValue(std::uint8_t value)

@@ -210,6 +210,8 @@ std::string renderMessageReject(const ByteSequence& bytes);
 // byte and lanes-per-site lane entries of the selected statistics.
 constexpr std::size_t kTrafficDataMinimumLength = 16;
 constexpr std::size_t kTrafficDataHeaderLength = 8;
+// The description capacity of a traffic data text, which grows with every statistics set.
+constexpr std::size_t kTrafficTextCapacity = 30719;
 struct TrafficDataFields {
     // False on the outstation link: the text starts at the time stamp.
     bool addressed = true;
@@ -224,7 +226,7 @@ struct TrafficDataFields {
 std::optional<std::string> trafficStatisticsText(const ByteSequence& bytes, std::size_t offset,
                                                  std::int32_t lanesPerSite, std::uint8_t selection,
                                                  bool tolerateIncomplete,
-                                                 std::size_t capacity = 30719);
+                                                 std::size_t capacity = kTrafficTextCapacity);
 std::optional<TrafficDataFields> parseTrafficData(const ByteSequence& bytes,
                                                   std::int32_t lanesPerSite);
 // Either link's TRAFFIC DATA: at least the header and one location with all seven statistics.
