@@ -120,7 +120,6 @@ public:
             return false;
         }
         m_outstationAddress = fields->address;
-        this->m_description.reserve(linkcodec::kTrafficTextCapacity);
         this->m_description = linkcodec::renderTrafficData(*fields, kSimTransponder);
         // The next statistics set rebuilds the text from the start.
         m_doneBytes = 0;
@@ -159,7 +158,6 @@ protected:
         m_selection = selection;
         this->m_bytes = linkcodec::encodeTrafficDataHeader(kTwinLayout<Kind, Addressed>,
                                                            outstationAddress, time, crc, selection);
-        this->m_description.reserve(linkcodec::kTrafficTextCapacity);
     }
 
     // The text of the whole message as it stands, as a fresh rendering would give it. The
@@ -175,7 +173,6 @@ protected:
             fields.address = m_outstationAddress;
             fields.time = m_time;
             fields.crc = m_crc;
-            text.reserve(linkcodec::kTrafficTextCapacity);
             text = linkcodec::renderTrafficData(fields, kSimTransponder);
             m_doneBytes = recordsStart;
             m_doneText = text.size();
