@@ -19,17 +19,7 @@ public:
                           LoopConfiguration& loopConfiguration, SiteParameters& siteParameters,
                           AlgorithmParameters& algorithmParameters, std::uint16_t& crc) const
     {
-        numberOfSites = 0;
-        crc = 0;
-        if (!m_fields) {
-            return;
-        }
-        const DeviceData::Records& r = m_fields->records;
-        numberOfSites = r.numberOfSites;
-        commonConfiguration = r.commonConfiguration;
-        loopConfiguration = r.loopConfiguration;
-        siteParameters = r.siteParameters;
-        algorithmParameters = r.algorithmParameters;
-        crc = m_fields->crc;
+        linkcodec::copyConfiguration(m_fields, numberOfSites, commonConfiguration,
+                                     loopConfiguration, siteParameters, algorithmParameters, crc);
     }
 };

@@ -249,18 +249,9 @@ public:
                           AlgorithmParameters& algorithmParameters,
                           std::uint16_t& configurationCrc) const
     {
-        if (!m_fields) {
-            numberOfSites = 0;
-            configurationCrc = 0;
-            return;
-        }
-        const DeviceData::Records& records = m_fields->records;
-        numberOfSites = records.numberOfSites;
-        commonConfiguration = records.commonConfiguration;
-        loopConfiguration = records.loopConfiguration;
-        siteParameters = records.siteParameters;
-        algorithmParameters = records.algorithmParameters;
-        configurationCrc = m_fields->crc;
+        linkcodec::copyConfiguration(m_fields, numberOfSites, commonConfiguration,
+                                     loopConfiguration, siteParameters, algorithmParameters,
+                                     configurationCrc);
     }
 
 protected:

@@ -299,6 +299,25 @@ std::string renderDeviceData(const DeviceDataFields& fields, const TextStyle& st
                             fields.crc, style);
 }
 
+void copyConfiguration(const std::optional<DeviceDataFields>& fields, std::int32_t& numberOfSites,
+                       CommonConfiguration& commonConfiguration,
+                       LoopConfiguration& loopConfiguration, SiteParameters& siteParameters,
+                       AlgorithmParameters& algorithmParameters, std::uint16_t& crc)
+{
+    if (!fields) {
+        numberOfSites = 0;
+        crc = 0;
+        return;
+    }
+    const DeviceData::Records& records = fields->records;
+    numberOfSites = records.numberOfSites;
+    commonConfiguration = records.commonConfiguration;
+    loopConfiguration = records.loopConfiguration;
+    siteParameters = records.siteParameters;
+    algorithmParameters = records.algorithmParameters;
+    crc = fields->crc;
+}
+
 std::string renderDeviceData(std::uint8_t address, std::int32_t numberOfSites,
                              const CommonConfiguration& commonConfiguration,
                              const LoopConfiguration& loopConfiguration,

@@ -111,6 +111,12 @@ std::optional<DeviceDataFields> parseDeviceData(const ByteSequence& bytes,
                                                 const TwinLayout& layout);
 // The description of parsed fields; the address line only where the layout carries one.
 std::string renderDeviceData(const DeviceDataFields& fields, const TextStyle& style);
+// The records and CRC as the DEVICE DATA readers' getConfiguration hands them out; without
+// fields, 0 sites and CRC 0 and the caller's records untouched.
+void copyConfiguration(const std::optional<DeviceDataFields>& fields, std::int32_t& numberOfSites,
+                       CommonConfiguration& commonConfiguration,
+                       LoopConfiguration& loopConfiguration, SiteParameters& siteParameters,
+                       AlgorithmParameters& algorithmParameters, std::uint16_t& crc);
 std::string renderDeviceData(std::uint8_t address, std::int32_t numberOfSites,
                              const CommonConfiguration& commonConfiguration,
                              const LoopConfiguration& loopConfiguration,
