@@ -204,9 +204,8 @@ protected:
         if (selection == 0 || m_setsPerLocation < 0) {
             return 1;
         }
-        const std::size_t setLength = ((selection & 0x01) ? 1 : 0) + ((selection & 0x02) ? 4 : 0) +
-                                      ((selection & 0x04) ? 1 : 0) + ((selection & 0x08) ? 1 : 0);
-        return 1 + static_cast<std::size_t>(m_setsPerLocation) * setLength;
+        return 1 +
+               static_cast<std::size_t>(m_setsPerLocation) * linkcodec::laneEntryWidth(selection);
     }
 
     std::uint8_t m_outstationAddress = 0;

@@ -843,12 +843,6 @@ std::string statisticValue(std::uint8_t value)
     return value == kMissing ? "Unknown!" : byteToString(value);
 }
 
-std::size_t laneEntryWidth(std::uint8_t selection)
-{
-    return ((selection & 0x01) ? 1 : 0) + ((selection & 0x02) ? 4 : 0) +
-           ((selection & 0x04) ? 1 : 0) + ((selection & 0x08) ? 1 : 0);
-}
-
 // One lane entry of the selected statistics starting at p, which holds all of them.
 void appendLaneEntry(std::string& text, const ByteSequence& bytes, std::size_t p,
                      std::uint8_t selection)
@@ -886,6 +880,12 @@ void appendLaneEntry(std::string& text, const ByteSequence& bytes, std::size_t p
 }
 
 }  // namespace
+
+std::size_t laneEntryWidth(std::uint8_t selection)
+{
+    return ((selection & 0x01) ? 1 : 0) + ((selection & 0x02) ? 4 : 0) +
+           ((selection & 0x04) ? 1 : 0) + ((selection & 0x08) ? 1 : 0);
+}
 
 std::optional<std::string> trafficStatisticsText(const ByteSequence& bytes, std::size_t offset,
                                                  std::int32_t lanesPerSite, std::uint8_t selection,

@@ -226,6 +226,8 @@ struct TrafficDataFields {
     std::uint16_t crc = 0;
     std::string statistics;
 };
+// The bytes of one statistics set (lane entry) of the selected statistics.
+std::size_t laneEntryWidth(std::uint8_t selection);
 // The text of the site records from offset to the end. Without tolerateIncomplete a lane entry
 // running past the end gives nothing; with it, the text stops after the last complete entry.
 // The text reserves capacity for a whole message unless told less (a builder adding a piece).
