@@ -776,6 +776,13 @@ void DynamicOutstation::applyExtendedStatus(const ExtendedStatus& status,
     post(WM_VESK_EXTENDED_STATUS_CHANGED);
 }
 
+void DynamicOutstation::setAlertValue(Alerts& record, std::int32_t value)
+{
+    for (std::size_t bit = 0; bit < record.flags.size(); ++bit) {
+        record.flags[bit] = static_cast<std::uint8_t>((value >> bit) & 1);
+    }
+}
+
 bool DynamicOutstation::applyAlert(const Timestamp& time, std::int32_t type,
                                    std::int32_t sequenceNumber, std::int32_t site,
                                    std::uint8_t laneByte)
@@ -785,40 +792,12 @@ bool DynamicOutstation::applyAlert(const Timestamp& time, std::int32_t type,
     }
     Lock lock(m_lock);
     const std::size_t index = static_cast<std::size_t>(site - 1);
-    auto stamp = [&](auto& record) {
+    withAlertRecord(type, index, [&](auto& record) {
+        setAlertValue(record, laneByte);
         record.time = time;
         record.sequenceNumber = sequenceNumber;
         record.active = true;
-    };
-    auto setFlags = [&](Alerts& record) {
-        for (int bit = 0; bit < 8; ++bit) {
-            record.flags[static_cast<std::size_t>(bit)] = (laneByte >> bit) & 1u;
-        }
-        stamp(record);
-    };
-    switch (type) {
-    case kAlertHiocc1:
-        setFlags(m_hiocc1Alerts[index]);
-        break;
-    case kAlertHiocc2:
-        setFlags(m_hiocc2Alerts[index]);
-        break;
-    case kAlertFlowThreshold:
-        m_flowAlerts[index].band = laneByte;
-        stamp(m_flowAlerts[index]);
-        break;
-    case kAlertSpeedThreshold:
-        m_speedAlerts[index].band = laneByte;
-        stamp(m_speedAlerts[index]);
-        break;
-    case kAlertVehiclePresence:
-        m_presenceAlerts[index].band = laneByte;
-        stamp(m_presenceAlerts[index]);
-        break;
-    default:
-        // Reserved and unknown types have no record.
-        break;
-    }
+    });
     post(WM_VESK_ALERT_DATA_CHANGED);
     return true;
 }

@@ -304,15 +304,14 @@ public:
     // (alsoResponding true), by the record's unobtainable and not-responding flags.
     void applyFault(const FaultReport& record, bool alsoResponding);
 
-
     // ---- Alerts of a simulated outstation and their acknowledgement timers.
     // 0, 1, ..., 255, 0, ... from construction or a reset.
     std::int32_t nextAlertSequenceNumber();
     // Records a new alert of type 1-5 at the site index 0-3 and gives its time (the simulated
     // clock) and sequence number. Another type still uses a number; a site index outside 0-3
     // changes nothing, uses no number and gives false.
-    bool raiseAlert(std::int32_t type, std::int32_t siteIndex, std::int32_t value,
-                    Timestamp& time, std::int32_t& sequenceNumber);
+    bool raiseAlert(std::int32_t type, std::int32_t siteIndex, std::int32_t value, Timestamp& time,
+                    std::int32_t& sequenceNumber);
     // The active alert of that number, first in the order HIOCC1, flow, speed, presence,
     // HIOCC2, sites 1-4 each; site 1-4. False (outputs untouched) when none.
     bool findAlert(std::int32_t sequenceNumber, Timestamp& time, std::int32_t& type,
@@ -523,6 +522,38 @@ private:
     bool getFlagAlert(const std::array<Alerts, kNumberOfSites>& records, std::int32_t site,
                       std::array<std::uint8_t, 8>& flags, Timestamp& time,
                       std::int32_t& sequenceNumber, bool& active) const;
+    // An alert value: lane bits for the HIOCC records, the band for the others.
+    static void setAlertValue(Alerts& record, std::int32_t value);
+    template <typename Band>
+    static void setAlertValue(Band& record, std::int32_t value)
+    {
+        record.band = value;
+    }
+    // Calls apply with the record an alert type keeps for a site index.
+    template <typename Apply>
+    void withAlertRecord(std::int32_t type, std::size_t index, Apply&& apply)
+    {
+        switch (type) {
+        case kAlertHiocc1:
+            apply(m_hiocc1Alerts[index]);
+            break;
+        case kAlertFlowThreshold:
+            apply(m_flowAlerts[index]);
+            break;
+        case kAlertSpeedThreshold:
+            apply(m_speedAlerts[index]);
+            break;
+        case kAlertHiocc2:
+            apply(m_hiocc2Alerts[index]);
+            break;
+        case kAlertVehiclePresence:
+            apply(m_presenceAlerts[index]);
+            break;
+        default:
+            // Reserved and unknown types have no record.
+            break;
+        }
+    }
 
     std::uint8_t m_softwareModification = 1;
     std::uint8_t m_storesTypeNumber = 206;

@@ -58,19 +58,6 @@ std::int32_t valueOf(const Band& entry)
     return entry.band;
 }
 
-void setValue(DynamicOutstation::Alerts& entry, std::int32_t value)
-{
-    for (std::size_t bit = 0; bit < entry.flags.size(); ++bit) {
-        entry.flags[bit] = static_cast<std::uint8_t>((value >> bit) & 1);
-    }
-}
-
-template <typename Band>
-void setValue(Band& entry, std::int32_t value)
-{
-    entry.band = value;
-}
-
 // The bit of a site's control byte that enables the function of an alert type.
 int controlBitOf(std::int32_t type)
 {
@@ -146,31 +133,12 @@ bool DynamicOutstation::raiseAlert(std::int32_t type, std::int32_t siteIndex, st
     sequenceNumber = nextAlertSequenceNumber();
     time = m_clock.now();
     const std::size_t index = static_cast<std::size_t>(siteIndex);
-    auto stamp = [&](auto& record) {
-        setValue(record, value);
+    withAlertRecord(type, index, [&](auto& record) {
+        setAlertValue(record, value);
         record.time = time;
         record.sequenceNumber = sequenceNumber;
         record.active = true;
-    };
-    switch (type) {
-    case kAlertHiocc1:
-        stamp(m_hiocc1Alerts[index]);
-        break;
-    case kAlertFlowThreshold:
-        stamp(m_flowAlerts[index]);
-        break;
-    case kAlertSpeedThreshold:
-        stamp(m_speedAlerts[index]);
-        break;
-    case kAlertHiocc2:
-        stamp(m_hiocc2Alerts[index]);
-        break;
-    case kAlertVehiclePresence:
-        stamp(m_presenceAlerts[index]);
-        break;
-    default:
-        break;
-    }
+    });
     post(WM_VESK_ALERT_DATA_CHANGED);
     return true;
 }
@@ -769,7 +737,7 @@ void DynamicOutstation::setSimulationAlert(std::int32_t type, std::int32_t index
         entry.delay = delay;
         entry.repeat = repeat;
         entry.unconditional = unconditional;
-        setValue(entry, value);
+        setAlertValue(entry, value);
         entry.timer = std::make_unique<Timeout>();
         m_simulationDataLoaded = true;
     };

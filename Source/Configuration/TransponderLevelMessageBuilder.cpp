@@ -4,18 +4,18 @@
 #include "Protocol/Simulation/SimTprExtStatusData.h"
 #include "Protocol/Simulation/SimTprTrafficData.h"
 
-std::unique_ptr<DraskMessage> TransponderLevelMessageBuilder::makeAlert(
-    [[maybe_unused]] std::uint8_t outstationAddress, const Timestamp& time, std::int32_t type,
-    std::int32_t sequenceNumber, std::int32_t site, std::int32_t value) const
+std::unique_ptr<DraskMessage>
+TransponderLevelMessageBuilder::makeAlert(std::uint8_t outstationAddress, const Timestamp& time,
+                                          std::int32_t type, std::int32_t sequenceNumber,
+                                          std::int32_t site, std::int32_t value) const
 {
     return std::make_unique<SimTprDraskAlert>(outstationAddress, time, type, sequenceNumber, site,
                                               value);
 }
 
 std::unique_ptr<DraskMessage> TransponderLevelMessageBuilder::makeTrafficData(
-    [[maybe_unused]] std::uint8_t outstationAddress, std::int32_t entriesPerGroup,
-    const Timestamp& time, std::uint16_t crc, std::uint8_t selection,
-    const std::vector<SimulatedLaneEntry>& entries) const
+    std::uint8_t outstationAddress, std::int32_t entriesPerGroup, const Timestamp& time,
+    std::uint16_t crc, std::uint8_t selection, const std::vector<SimulatedLaneEntry>& entries) const
 {
     auto message = std::make_unique<SimTprTrafficData>(outstationAddress, entriesPerGroup, time,
                                                        crc, selection);
@@ -27,7 +27,7 @@ std::unique_ptr<DraskMessage> TransponderLevelMessageBuilder::makeTrafficData(
 }
 
 std::unique_ptr<DraskMessage>
-TransponderLevelMessageBuilder::makeExtendedStatus([[maybe_unused]] std::uint8_t outstationAddress,
+TransponderLevelMessageBuilder::makeExtendedStatus(std::uint8_t outstationAddress,
                                                    const ExtendedStatus& status) const
 {
     return std::make_unique<SimTprExtStatusData>(outstationAddress, status);
