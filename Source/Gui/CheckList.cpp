@@ -17,8 +17,7 @@ void CheckList::setItems(const std::vector<std::string>& texts)
     const QSignalBlocker blocker(this);
     clear();
     for (const std::string& text : texts) {
-        auto* entry = new QListWidgetItem(
-            QString::fromLatin1(text.data(), static_cast<int>(text.size())), this);
+        auto* entry = new QListWidgetItem(QString::fromLatin1(text), this);
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(Qt::Unchecked);
     }

@@ -10,11 +10,6 @@
 
 namespace {
 
-QString latin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
@@ -31,7 +26,7 @@ TAboutForm::TAboutForm(QWidget* owner, std::string executablePath)
     setObjectName("TAboutForm");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    setWindowTitle(latin1(VersionInfo(m_executablePath).getFileDescription()));
+    setWindowTitle(QString::fromLatin1(VersionInfo(m_executablePath).getFileDescription()));
 
     OvcLabel2 = makeLabel(this, "OvcLabel2", QStringLiteral("VESK"));
     QFont title(QStringLiteral("Arial"));
@@ -72,9 +67,9 @@ TAboutForm::~TAboutForm() = default;
 void TAboutForm::FormShow()
 {
     const VersionInfo info(m_executablePath);
-    LabelVersion->setText(latin1(info.getProductVersion()));
-    LabelBuild->setText(latin1(info.getBuildNumber()));
-    LabelDescription->setText(latin1(info.getFileDescription()));
+    LabelVersion->setText(QString::fromLatin1(info.getProductVersion()));
+    LabelBuild->setText(QString::fromLatin1(info.getBuildNumber()));
+    LabelDescription->setText(QString::fromLatin1(info.getFileDescription()));
 }
 
 void TAboutForm::showEvent(QShowEvent* event)

@@ -158,7 +158,7 @@ void TAlertForm::refresh()
     std::string text;
     if (m_alertLogger.getAlertText(m_current - 1, text)) {
         // The memo shows lines; the alert text keeps its CR LF pairs.
-        QString shown = QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+        QString shown = QString::fromLatin1(text);
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         m_pAlertDescription->setPlainText(shown);
     }

@@ -13,15 +13,6 @@
 
 #include "Gui/VeskTimer.h"
 
-namespace {
-
-QString latin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
-}
-
-}  // namespace
-
 TFormInput::TFormInput(QWidget* owner) : VeskDialog(owner)
 {
     setObjectName("TFormInput");
@@ -74,17 +65,17 @@ TFormInput::~TFormInput() = default;
 
 void TFormInput::setCaption(const std::string& caption)
 {
-    setWindowTitle(latin1(caption));
+    setWindowTitle(QString::fromLatin1(caption));
 }
 
 void TFormInput::setPrompt(const std::string& text)
 {
-    LabelPrompt->setText(latin1(text));
+    LabelPrompt->setText(QString::fromLatin1(text));
 }
 
 void TFormInput::setInputText(const std::string& text)
 {
-    EditInput->setText(latin1(text));
+    EditInput->setText(QString::fromLatin1(text));
 }
 
 std::string TFormInput::inputText() const

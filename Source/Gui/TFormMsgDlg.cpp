@@ -7,15 +7,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-QString latin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
-}
-
-}  // namespace
-
 TFormMsgDlg::TFormMsgDlg(QWidget* owner) : VeskDialog(owner)
 {
     setObjectName("TFormMsgDlg");
@@ -62,8 +53,8 @@ TFormMsgDlg::~TFormMsgDlg() = default;
 
 void TFormMsgDlg::setMessage(bool warning, const std::string& caption, const std::string& text)
 {
-    setWindowTitle(latin1(caption));
-    m_pLabelMsg->setText(latin1(text));
+    setWindowTitle(QString::fromLatin1(caption));
+    m_pLabelMsg->setText(QString::fromLatin1(text));
     m_pImageWarning->setVisible(warning);
     m_pImageInfo->setVisible(!warning);
 }

@@ -3,18 +3,14 @@
 #include <cstdio>
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Comms/CommsStatistics.h"
-#include "Gui/VeskTimer.h"
 
 TFormStatistics::TFormStatistics(QWidget* owner, const CommsStatistics& statistics)
-    : VeskDialog(owner),
+    : AutoUpdateDialog(owner),
       m_statistics(statistics)
 {
     setObjectName("TFormStatistics");
@@ -38,24 +34,10 @@ TFormStatistics::TFormStatistics(QWidget* owner, const CommsStatistics& statisti
     topLayout->addWidget(label);
     topLayout->addWidget(ComboBoxAddress, 1);
 
-    MemoCommsStats = new QPlainTextEdit(this);
-    MemoCommsStats->setObjectName("MemoCommsStats");
-    MemoCommsStats->setReadOnly(true);
-    StatusBar = new QLabel(QStringLiteral("Auto Update: ON"), this);
-    StatusBar->setObjectName("StatusBar");
-    StatusBar->installEventFilter(this);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(top);
-    layout->addWidget(MemoCommsStats, 1);
-    layout->addWidget(StatusBar);
-
-    Tick = new VeskTimer(this);
-    Tick->setObjectName("Tick");
-    Tick->setIntervalMs(1000);
-    Tick->setEnabled(true);
-    connect(Tick, &QTimer::timeout, this, [this] { TickTimer(); });
+    addTextAndStatusBar(layout, "MemoCommsStats");
     connect(ComboBoxAddress, &QComboBox::activated, this, [this] { ComboBoxAddressChange(); });
 }
 
@@ -82,44 +64,12 @@ std::string TFormStatistics::statisticsText(const CommsStatistics& statistics, i
     return text;
 }
 
-void TFormStatistics::FormShow()
-{
-    TickTimer();
-}
-
 void TFormStatistics::ComboBoxAddressChange()
 {
     TickTimer();
 }
 
-void TFormStatistics::TickTimer()
+std::string TFormStatistics::currentText() const
 {
-    MemoCommsStats->clear();
-    const int address = (ComboBoxAddress->currentIndex() + 1) & 0xFF;
-    QString text = QString::fromLatin1(statisticsText(m_statistics, address));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    MemoCommsStats->setPlainText(text);
-}
-
-void TFormStatistics::StatusBarClick()
-{
-    Tick->setEnabled(!Tick->isEnabled());
-    StatusBar->setText(Tick->isEnabled() ? QStringLiteral("Auto Update: ON")
-                                         : QStringLiteral("Auto Update: OFF"));
-}
-
-void TFormStatistics::showEvent(QShowEvent* event)
-{
-    VeskDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-bool TFormStatistics::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == StatusBar && event->type() == QEvent::MouseButtonPress) {
-        StatusBarClick();
-        return true;
-    }
-    return VeskDialog::eventFilter(watched, event);
+    return statisticsText(m_statistics, (ComboBoxAddress->currentIndex() + 1) & 0xFF);
 }

@@ -2,17 +2,14 @@
 
 #include <string>
 
-#include "Gui/VeskDialog.h"
+#include "Gui/AutoUpdateDialog.h"
 
 class CommsStatistics;
 class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class VeskTimer;
 
 // "Communication Statistics": the thirteen link counters for one device address or for all, rebuilt
 // when shown, when the address changes and once a second while automatic update is on.
-class TFormStatistics : public VeskDialog {
+class TFormStatistics : public AutoUpdateDialog {
     Q_OBJECT
 public:
     TFormStatistics(QWidget* owner, const CommsStatistics& statistics);
@@ -23,19 +20,12 @@ public:
     // The thirteen lines for an address byte (0 is the total over all addresses).
     static std::string statisticsText(const CommsStatistics& statistics, int address);
 
-    void FormShow();
     void ComboBoxAddressChange();
-    void TickTimer();
-    void StatusBarClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::string currentText() const override;
 
 private:
     const CommsStatistics& m_statistics;
     QComboBox* ComboBoxAddress = nullptr;
-    QPlainTextEdit* MemoCommsStats = nullptr;
-    QLabel* StatusBar = nullptr;
-    VeskTimer* Tick = nullptr;
 };

@@ -4,13 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include <QEvent>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QShowEvent>
 #include <QVBoxLayout>
-
-#include "Gui/VeskTimer.h"
 
 namespace {
 
@@ -27,7 +21,7 @@ std::string twoDecimals(double value)
 }  // namespace
 
 TFormTestStats::TFormTestStats(QWidget* owner, Reader reader)
-    : VeskDialog(owner),
+    : AutoUpdateDialog(owner),
       m_reader(std::move(reader))
 {
     setObjectName("TFormTestStats");
@@ -36,22 +30,9 @@ TFormTestStats::TFormTestStats(QWidget* owner, Reader reader)
     setModal(false);
     resize(340, 300);
 
-    MemoTestStats = new QPlainTextEdit(this);
-    MemoTestStats->setObjectName("MemoTestStats");
-    MemoTestStats->setReadOnly(true);
-    StatusBar = new QLabel(QStringLiteral("Auto Update: ON"), this);
-    StatusBar->setObjectName("StatusBar");
-    StatusBar->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(MemoTestStats, 1);
-    layout->addWidget(StatusBar);
-
-    Tick = new VeskTimer(this);
-    Tick->setObjectName("Tick");
-    Tick->setIntervalMs(1000);
-    Tick->setEnabled(true);
-    connect(Tick, &QTimer::timeout, this, [this] { TickTimer(); });
+    addTextAndStatusBar(layout, "MemoTestStats");
 }
 
 TFormTestStats::~TFormTestStats() = default;
@@ -85,38 +66,7 @@ std::string TFormTestStats::resultsText(const Reader& reader)
     return text;
 }
 
-void TFormTestStats::FormShow()
+std::string TFormTestStats::currentText() const
 {
-    TickTimer();
-}
-
-void TFormTestStats::TickTimer()
-{
-    MemoTestStats->clear();
-    QString text = QString::fromLatin1(resultsText(m_reader));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    MemoTestStats->setPlainText(text);
-}
-
-void TFormTestStats::StatusBarClick()
-{
-    Tick->setEnabled(!Tick->isEnabled());
-    StatusBar->setText(Tick->isEnabled() ? QStringLiteral("Auto Update: ON")
-                                         : QStringLiteral("Auto Update: OFF"));
-}
-
-void TFormTestStats::showEvent(QShowEvent* event)
-{
-    VeskDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-bool TFormTestStats::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == StatusBar && event->type() == QEvent::MouseButtonPress) {
-        StatusBarClick();
-        return true;
-    }
-    return VeskDialog::eventFilter(watched, event);
+    return resultsText(m_reader);
 }

@@ -4,16 +4,12 @@
 #include <functional>
 #include <string>
 
-#include "Gui/VeskDialog.h"
-
-class QLabel;
-class QPlainTextEdit;
-class VeskTimer;
+#include "Gui/AutoUpdateDialog.h"
 
 // "Test Results": the pass, fail and time-out counts of the script's receive checks, rebuilt when
 // shown and once a second while automatic update is on. The program binds the reader to its check
 // statistics.
-class TFormTestStats : public VeskDialog {
+class TFormTestStats : public AutoUpdateDialog {
     Q_OBJECT
 public:
     // Counter 0-5 (messages passed, failed, timed out; frames passed, failed, timed out) and its
@@ -30,17 +26,9 @@ public:
     // The whole text, lines joined by CR LF, "%.2f" in the C locale.
     static std::string resultsText(const Reader& reader);
 
-    void FormShow();
-    void TickTimer();
-    void StatusBarClick();
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::string currentText() const override;
 
 private:
     Reader m_reader;
-    QPlainTextEdit* MemoTestStats = nullptr;
-    QLabel* StatusBar = nullptr;
-    VeskTimer* Tick = nullptr;
 };

@@ -19,11 +19,6 @@
 
 namespace {
 
-QString latin1(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 std::vector<std::string> textsOf(const std::vector<TOptionsForm::FilterItem>& items)
 {
     std::vector<std::string> texts;
@@ -202,7 +197,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, IniParser& settings)
     simLayout->addWidget(heading, 0, 0, 1, 3);
     for (std::size_t i = 0; i < intervalRows().size(); ++i) {
         const IntervalRow& row = intervalRows()[i];
-        auto* label = new QLabel(latin1(row.label));
+        auto* label = new QLabel(QString::fromLatin1(row.label));
         auto* edit = new QLineEdit;
         edit->setObjectName(row.edit);
         edit->setReadOnly(true);
@@ -254,7 +249,7 @@ void TOptionsForm::addMessagePage(const char* tab, const char* heading, const ch
                                   QCheckBox* extra)
 {
     auto* page = new QWidget;
-    auto* title = new QLabel(latin1(heading));
+    auto* title = new QLabel(QString::fromLatin1(heading));
     auto* bevel = new QFrame;
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
@@ -262,7 +257,7 @@ void TOptionsForm::addMessagePage(const char* tab, const char* heading, const ch
     checkList->setObjectName(list);
     checkList->setItems(textsOf(items));
     checkList->setOnClickCheck([this](int) { enableApply(); });
-    auto* all = new QPushButton(latin1(selectAllText));
+    auto* all = new QPushButton(QString::fromLatin1(selectAllText));
     all->setObjectName(selectAll);
     auto* none = new QPushButton(QStringLiteral("&Clear"));
     none->setObjectName(clear);
@@ -288,7 +283,7 @@ void TOptionsForm::addMessagePage(const char* tab, const char* heading, const ch
     layout->addLayout(body);
     if (extra)
         layout->addWidget(extra);
-    m_pPageControlOptions->addTab(page, latin1(tab));
+    m_pPageControlOptions->addTab(page, QString::fromLatin1(tab));
     m_pages.push_back(Page{checkList, &items});
 }
 

@@ -14,15 +14,6 @@
 
 #include "Platform/Clock.h"
 
-namespace {
-
-QString latin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
-}
-
-}  // namespace
-
 TSplashDialog::TSplashDialog(QWidget* owner) : VeskDialog(owner)
 {
     setObjectName("TSplashDialog");
@@ -88,14 +79,14 @@ TSplashDialog::~TSplashDialog() = default;
 
 void TSplashDialog::setVersionText(const std::string& text)
 {
-    VersionLabel->setText(latin1(text));
+    VersionLabel->setText(QString::fromLatin1(text));
     OvcMeterPercent->setValue(0);
     repaint();
 }
 
 void TSplashDialog::advance(const std::string& text, int percent, std::uint32_t millisecondsPerStep)
 {
-    LabelStatus->setText(latin1(text));
+    LabelStatus->setText(QString::fromLatin1(text));
     const int target = std::clamp(percent, 0, 100);
     while (OvcMeterPercent->value() < target) {
         OvcMeterPercent->setValue(OvcMeterPercent->value() + 1);
