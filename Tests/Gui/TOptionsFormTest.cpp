@@ -99,10 +99,12 @@ TEST_F(TOptionsFormTest, EveryItemGoesToItsKeyAndBack)
             list->setChecked(static_cast<int>(i), !page.ticked);
             form.storeControls();
             EXPECT_EQ(settings.*(items[i].setting), !page.ticked) << items[i].key;
-            for (std::size_t j = 0; j < items.size(); ++j)
-                if (j != i)
+            for (std::size_t j = 0; j < items.size(); ++j) {
+                if (j != i) {
                     EXPECT_EQ(settings.*(items[j].setting), page.ticked)
                         << items[i].key << " touched " << items[j].key;
+                }
+            }
             // Load: the key alone flipped ticks its own item only.
             settings.*(items[i].setting) = page.ticked;
             form.storeControls();
