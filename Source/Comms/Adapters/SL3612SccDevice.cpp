@@ -585,25 +585,7 @@ bool SL3612SccDevice::snoop(SDLCFrame& frame, bool noDelay)
 {
     if (m_replayMode.load() &&
         takeReplayFrame(frame, noDelay, m_replayPaced.load(), m_replayDelay.load())) {
-        FrameStatus status = FrameStatus::Ok;
-        const bool failed = frame.getStatus(status);
-        const bool good = reportReplayedFrame(frame, true);
-        const std::uint8_t address = ReplayDirectionTracker::addressByte(frame);
-        if (failed) {
-            statistics().countError(address);
-        }
-        const bool counted = !failed && address != 255;
-        switch (m_replayTracker.account(frame, counted, statistics())) {
-        case ReplayDirectionTracker::PolledAddress::Set:
-            setLastPolledAddress(address);
-            break;
-        case ReplayDirectionTracker::PolledAddress::Clear:
-            setLastPolledAddress(0);
-            break;
-        case ReplayDirectionTracker::PolledAddress::Keep:
-            break;
-        }
-        return good;
+        return reportTrackedReplayFrame(frame, m_replayTracker);
     }
     return liveSnoop(frame);
 }

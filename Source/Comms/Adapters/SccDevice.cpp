@@ -1,5 +1,6 @@
 #include "Comms/Adapters/SccDevice.h"
 
+#include "Comms/Adapters/ReplayDirectionTracker.h"
 #include "Comms/CommsStatistics.h"
 #include "Comms/Trace/SDLCLogger.h"
 #include "Comms/Trace/SDLCParser.h"
@@ -181,4 +182,25 @@ bool SccDevice::reportReplayedFrame(const SDLCFrame& frame, bool linkFrameReject
         setLastPolledAddress(0);
     }
     return !failed;
+}
+
+bool SccDevice::reportTrackedReplayFrame(const SDLCFrame& frame, ReplayDirectionTracker& tracker)
+{
+    const bool good = reportReplayedFrame(frame, true);
+    const std::uint8_t address = ReplayDirectionTracker::addressByte(frame);
+    if (!good) {
+        statistics().countError(address);
+    }
+    const bool counted = good && address != 255;
+    switch (tracker.account(frame, counted, statistics())) {
+    case ReplayDirectionTracker::PolledAddress::Set:
+        setLastPolledAddress(address);
+        break;
+    case ReplayDirectionTracker::PolledAddress::Clear:
+        setLastPolledAddress(0);
+        break;
+    case ReplayDirectionTracker::PolledAddress::Keep:
+        break;
+    }
+    return good;
 }

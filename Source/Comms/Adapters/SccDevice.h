@@ -13,6 +13,7 @@
 class AlertLogger;
 class CommsStatistics;
 class Logger;
+class ReplayDirectionTracker;
 class SDLCLogger;
 class SDLCParser;
 
@@ -142,6 +143,9 @@ protected:
     // frame's own time stamp, an FRMR is reported, a broadcast clears the polled address. Returns
     // whether the frame's status is OK.
     bool reportReplayedFrame(const SDLCFrame& frame, bool linkFrameRejectToRecord);
+    // The same for the adapters that keep a replayed trace's statistics by direction: also counts
+    // the frame through the tracker and sets the polled address as it says.
+    bool reportTrackedReplayFrame(const SDLCFrame& frame, ReplayDirectionTracker& tracker);
     // A transmitted frame read back other than sent: the trace line with both, then the report.
     void reportTxError(const SDLCFrame& frame, const ByteSequence& readBack, std::uint8_t address,
                        const PrecisionTimestamp& timestamp);
