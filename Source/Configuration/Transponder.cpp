@@ -1161,6 +1161,14 @@ void Transponder::resetSimulationState(bool restart)
     m_priorityQueue.clear();
     m_normalQueue.clear();
     clearSimOutstations();
+    // With the switch "S" the simulated outstations were borrowed from the prepared ones, which
+    // stay: they start again as freshly made ones would, for the next site data to borrow.
+    if (m_autoSimulateOutstations) {
+        for (const auto& entry : m_preparedOutstations) {
+            entry.second->setConnected(false);
+            entry.second->reset();
+        }
+    }
     StationStatus status = m_stationStatus;
     if (!restart) {
         status.setConfigurationCrc(0, 0);
