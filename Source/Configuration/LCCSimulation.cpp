@@ -66,9 +66,8 @@ bool isInitialisationOnlyRefused(std::uint8_t code)
 
 // ---- Helpers.
 
-std::unique_ptr<DraskMessage> LCC::makeReject(std::uint8_t code, std::int32_t msn,
-                                              std::int32_t psn, std::uint8_t reason,
-                                              const ByteSequence& detail) const
+std::unique_ptr<DraskMessage> LCC::makeReject(std::uint8_t code, std::int32_t msn, std::int32_t psn,
+                                              std::uint8_t reason, const ByteSequence& detail) const
 {
     return std::make_unique<SimLccMessageReject>(getAddress(), kRejectSource, psn, msn, code,
                                                  reason, detail, kLccLink);
@@ -118,8 +117,8 @@ std::unique_ptr<DraskMessage> LCC::processSimMessage(std::uint8_t address,
     return dispatchSimMessage(message, msn, psn);
 }
 
-std::unique_ptr<DraskMessage> LCC::dispatchSimMessage(const DraskMessage& message,
-                                                      std::int32_t msn, std::int32_t psn)
+std::unique_ptr<DraskMessage> LCC::dispatchSimMessage(const DraskMessage& message, std::int32_t msn,
+                                                      std::int32_t psn)
 {
     if (dynamic_cast<const SimLccReset*>(&message)) {
         restartSimulation();
@@ -191,8 +190,8 @@ std::unique_ptr<DraskMessage> LCC::answerFaultReport()
         }
         const bool lccFault = record->getDeviceType() == FaultReport::kLcc;
         // A transponder the LCC cannot reach is among the LCC's own faults.
-        const bool linkFault = record->isTransponderFault() &&
-                               (record->isUnobtainable() || record->isNotResponding());
+        const bool linkFault =
+            record->isTransponderFault() && (record->isUnobtainable() || record->isNotResponding());
         if (lccFault || linkFault) {
             report->addFaults(*record);
         }
@@ -232,8 +231,7 @@ std::unique_ptr<DraskMessage> LCC::answerExtendedStatus(const DraskMessage& mess
         const auto found = m_simTransponders.find(address);
         if (found == m_simTransponders.end()) {
             // Nothing of a partly built reply goes out.
-            return makeReject(message.getBytes()[0], msn, psn, kReasonDestination,
-                              ByteSequence());
+            return makeReject(message.getBytes()[0], msn, psn, kReasonDestination, ByteSequence());
         }
         add(address, *found->second);
     }
@@ -279,9 +277,9 @@ bool LCC::addSimTransponder(std::uint8_t address)
         return false;
     }
     const Transponder* configured = getTransponder(address);
-    auto transponder = std::make_shared<Transponder>(
-        this, m_window, address,
-        configured ? configured->getGeographicAddress() : kUndefinedGeographicAddress);
+    auto transponder = std::make_shared<Transponder>(this, m_window, address,
+                                                     configured ? configured->getGeographicAddress()
+                                                                : kUndefinedGeographicAddress);
     // A transponder the configuration lacks has no outstations to copy: it starts without.
     if (m_simulationLoaded && configured) {
         transponder->copyOutstations(*configured);

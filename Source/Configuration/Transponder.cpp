@@ -8,9 +8,9 @@
 #include "Configuration/FaultLists.h"
 #include "Configuration/LCC.h"
 #include "Configuration/LccLevelMessageBuilder.h"
-#include "Configuration/TransponderLevelMessageBuilder.h"
 #include "Configuration/ModelNotifications.h"
 #include "Configuration/StaticOutstation.h"
+#include "Configuration/TransponderLevelMessageBuilder.h"
 #include "MultiThread/Lock.h"
 #include "Platform/Assert.h"
 #include "Platform/UiEventQueue.h"
@@ -1200,7 +1200,7 @@ void Transponder::queueMessage(std::unique_ptr<DraskMessage> message)
     const bool priority = !bytes.empty() && bytes[0] == kLinkDraskAlertCode;
     const std::int32_t size = m_lcc ? (priority ? m_lcc->getPriorityMessageQueueSize()
                                                 : m_lcc->getNormalMessageQueueSize())
-                                     : 1;
+                                    : 1;
     // A bound below 1 counts as 1.
     const std::size_t bound = static_cast<std::size_t>(std::max<std::int32_t>(size, 1));
     Lock lock(m_lock);

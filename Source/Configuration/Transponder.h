@@ -189,8 +189,8 @@ public:
 
     // ---- Behind the simulated LCC (TransponderSimulation.cpp).
     // A message of the instation for this transponder; the LCC has checked the packet sequence.
-    std::unique_ptr<DraskMessage> answerLccSimMessage(const DraskMessage& message,
-                                                      std::int32_t msn, std::int32_t psn);
+    std::unique_ptr<DraskMessage> answerLccSimMessage(const DraskMessage& message, std::int32_t msn,
+                                                      std::int32_t psn);
     // Back to its start state as a transponder just made by the simulated LCC.
     void prepareForSimulatedLcc();
     // The simulated LCC's time reaches the transponder, as an UPDATE TIME would.
@@ -330,8 +330,8 @@ private:
     std::unique_ptr<DraskMessage> answerFaultReport();
     std::unique_ptr<DraskMessage> answerList(const DraskMessage& message, std::int32_t msn,
                                              std::int32_t psn);
-    std::unique_ptr<DraskMessage> dispatchSimMessage(const DraskMessage& message,
-                                                     std::int32_t msn, std::int32_t psn);
+    std::unique_ptr<DraskMessage> dispatchSimMessage(const DraskMessage& message, std::int32_t msn,
+                                                     std::int32_t psn);
     std::unique_ptr<DraskMessage> dispatchLccSimMessage(const DraskMessage& message,
                                                         std::int32_t msn, std::int32_t psn);
 

@@ -308,10 +308,10 @@ std::unique_ptr<DraskMessage> Transponder::answerFaultReport()
             if (!record) {
                 break;
             }
-            const bool outstationBehind = record->isOutstationFault() &&
-                                          record->getTransponderAddress() != 0;
-            const std::uint8_t owner = outstationBehind ? record->getTransponderAddress()
-                                                        : record->getDeviceAddress();
+            const bool outstationBehind =
+                record->isOutstationFault() && record->getTransponderAddress() != 0;
+            const std::uint8_t owner =
+                outstationBehind ? record->getTransponderAddress() : record->getDeviceAddress();
             if (owner == own) {
                 report->addFaults(*record);
             }
@@ -349,8 +349,8 @@ std::unique_ptr<DraskMessage> Transponder::answerDeviceData(std::uint8_t address
     return std::make_unique<SimTprExtStatusData>(address, noDataStatus());
 }
 
-std::unique_ptr<DraskMessage> Transponder::answerList(const DraskMessage& message,
-                                                      std::int32_t msn, std::int32_t psn)
+std::unique_ptr<DraskMessage> Transponder::answerList(const DraskMessage& message, std::int32_t msn,
+                                                      std::int32_t psn)
 {
     // Device software: every outstation but 0; extended status: every one; control: no form
     // for every outstation.
@@ -459,8 +459,7 @@ std::unique_ptr<DraskMessage> Transponder::applySiteData(const DraskMessage& mes
 }
 
 std::unique_ptr<DraskMessage> Transponder::applyPreparedSiteData(const DraskMessage& message,
-                                                                 std::int32_t msn,
-                                                                 std::int32_t psn)
+                                                                 std::int32_t msn, std::int32_t psn)
 {
     const auto& siteData = dynamic_cast<const SimSiteData&>(message);
     m_responding = true;
@@ -589,8 +588,7 @@ std::unique_ptr<DraskMessage> Transponder::answerLccSimMessage(const DraskMessag
 }
 
 std::unique_ptr<DraskMessage> Transponder::dispatchLccSimMessage(const DraskMessage& message,
-                                                                 std::int32_t msn,
-                                                                 std::int32_t psn)
+                                                                 std::int32_t msn, std::int32_t psn)
 {
     if (dynamic_cast<const SimLccReset*>(&message)) {
         restartSimulation();
