@@ -463,12 +463,16 @@ std::unique_ptr<DraskMessage> Transponder::applyPreparedSiteData(const DraskMess
 {
     const auto& siteData = dynamic_cast<const SimSiteData&>(message);
     m_responding = true;
-    m_siteDataReceived = true;
     std::vector<std::uint8_t> listed;
     std::uint8_t address = 0;
     for (std::int32_t index = 0; siteData.getOutstationAddress(index, address); ++index) {
         const OutstationPointer prepared = findIn(m_preparedOutstations, address);
         if (!prepared) {
+            // Refused site data changes nothing: a later UPDATE TIME must not bring the
+            // transponder to NORMAL mode with part of the outstations it was refused for.
+            for (const std::uint8_t entry : listed) {
+                m_simOutstations.erase(entry);
+            }
             m_siteDataMismatch = true;
             return makeReject(kSiteDataCode, msn, psn, kReasonData,
                               ByteSequence{kDetailSiteData, address});
@@ -478,6 +482,7 @@ std::unique_ptr<DraskMessage> Transponder::applyPreparedSiteData(const DraskMess
             listed.push_back(address);
         }
     }
+    m_siteDataReceived = true;
     std::uint16_t crc = 0;
     siteData.getCrc(crc);
     setSiteDataStatus(crc);
