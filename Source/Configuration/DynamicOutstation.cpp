@@ -603,8 +603,7 @@ void DynamicOutstation::clearDynamicState()
     m_vehicleRecords.fill(Vehicle_Data{});
     m_vehicleRecordCount = 0;
     m_continuousAlerts.fill(ContinuousAlert{});
-    m_priorityQueue.clear();
-    m_normalQueue.clear();
+    m_queues.clear();
     m_ackTimers.clear();
     m_ackTags.clear();
     m_ackScanPosition = 0;

@@ -12,6 +12,7 @@
 #include "Configuration/InfoLineState.h"
 #include "Configuration/SimulatedClock.h"
 #include "Configuration/SimulatedMessageBuilder.h"
+#include "Configuration/SimulatedMessageQueues.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
 #include "Protocol/OperatingMode.h"
@@ -613,8 +614,7 @@ private:
     Timeout m_continuousAlertTimeout;
     bool m_continuousAlertsEnabled = false;
     std::array<ContinuousAlert, kContinuousAlerts> m_continuousAlerts{};
-    std::deque<std::unique_ptr<DraskMessage>> m_priorityQueue;
-    std::deque<std::unique_ptr<DraskMessage>> m_normalQueue;
+    SimulatedMessageQueues<std::unique_ptr<DraskMessage>> m_queues;
     std::atomic<std::int32_t> m_trafficDataInterval{60};
     std::atomic<std::int32_t> m_contAlertInterval{30};
     std::atomic<std::int32_t> m_normalMsgQueueSize{30};

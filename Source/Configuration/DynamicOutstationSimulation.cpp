@@ -297,8 +297,7 @@ void DynamicOutstation::clearForOutstationControl()
 void DynamicOutstation::clearForDeviceData()
 {
     clearForOutstationControl();
-    m_priorityQueue.clear();
-    m_normalQueue.clear();
+    m_queues.clear();
     m_deviceDataReceived = false;
     m_numberOfSites = 0;
     m_configurationCrc = 0;
@@ -1101,36 +1100,23 @@ void DynamicOutstation::queueMessage(std::unique_ptr<DraskMessage> message)
         return;
     }
     Lock lock(m_lock);
-    const ByteSequence& bytes = message->getBytes();
-    const bool priority = !bytes.empty() && bytes[0] == kOutstationDraskAlertCode;
-    auto& queue = priority ? m_priorityQueue : m_normalQueue;
-    // A bound below 1 counts as 1.
-    const std::size_t bound = static_cast<std::size_t>(
-        std::max<std::int32_t>(priority ? m_priorityMsgQueueSize : m_normalMsgQueueSize, 1));
-    while (queue.size() >= bound) {
-        queue.pop_front();
-    }
-    queue.push_back(std::move(message));
+    const bool priority = m_queues.isPriority(*message, kOutstationDraskAlertCode);
+    m_queues.push(std::move(message), priority,
+                  priority ? m_priorityMsgQueueSize : m_normalMsgQueueSize);
 }
 
 std::unique_ptr<DraskMessage> DynamicOutstation::takeNextMessage()
 {
     Lock lock(m_lock);
-    if (!(m_connected && m_responding)) {
-        return nullptr;
+    std::unique_ptr<DraskMessage> message;
+    if (m_connected && m_responding) {
+        m_queues.pop(message);
     }
-    for (auto* queue : {&m_priorityQueue, &m_normalQueue}) {
-        if (!queue->empty()) {
-            auto message = std::move(queue->front());
-            queue->pop_front();
-            return message;
-        }
-    }
-    return nullptr;
+    return message;
 }
 
 std::int32_t DynamicOutstation::getQueuedMessageCount() const
 {
     Lock lock(m_lock);
-    return static_cast<std::int32_t>(m_priorityQueue.size() + m_normalQueue.size());
+    return m_queues.size();
 }

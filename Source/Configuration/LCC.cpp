@@ -991,8 +991,7 @@ void LCC::resetSimulationState(bool restart)
     clearAll(m_outstationFaults);
     {
         std::lock_guard<std::mutex> queues(m_queueLock);
-        m_priorityQueue.clear();
-        m_normalQueue.clear();
+        m_queues.clear();
     }
     clearSimTransponders();
     m_stationStatus.setConfigurationCrc(0, 0);
@@ -1014,17 +1013,11 @@ void LCC::queueMessage(std::unique_ptr<DraskMessage> message, std::uint8_t addre
     if (!message) {
         return;
     }
-    const ByteSequence bytes = message->getBytes();
-    const bool priority = !bytes.empty() && bytes[0] == kLccDraskAlertCode;
-    // A bound below 1 counts as 1.
-    const std::size_t bound = static_cast<std::size_t>(std::max<std::int32_t>(
-        priority ? m_priorityMsgQueueSize.load() : m_normalMsgQueueSize.load(), 1));
+    const bool priority = m_queues.isPriority(*message, kLccDraskAlertCode);
+    const std::int32_t bound =
+        priority ? m_priorityMsgQueueSize.load() : m_normalMsgQueueSize.load();
     std::lock_guard<std::mutex> lock(m_queueLock);
-    auto& queue = priority ? m_priorityQueue : m_normalQueue;
-    while (queue.size() >= bound) {
-        queue.pop_front();
-    }
-    queue.emplace_back(address, std::move(message));
+    m_queues.push({address, std::move(message)}, priority, bound);
 }
 
 std::unique_ptr<DraskMessage> LCC::takeNextMessage(std::uint8_t& address)
@@ -1033,19 +1026,16 @@ std::unique_ptr<DraskMessage> LCC::takeNextMessage(std::uint8_t& address)
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(m_queueLock);
-    for (auto* queue : {&m_priorityQueue, &m_normalQueue}) {
-        if (!queue->empty()) {
-            address = queue->front().first;
-            auto message = std::move(queue->front().second);
-            queue->pop_front();
-            return message;
-        }
+    std::pair<std::uint8_t, std::unique_ptr<DraskMessage>> entry;
+    if (!m_queues.pop(entry)) {
+        return nullptr;
     }
-    return nullptr;
+    address = entry.first;
+    return std::move(entry.second);
 }
 
 std::int32_t LCC::getQueuedMessageCount() const
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
-    return static_cast<std::int32_t>(m_priorityQueue.size() + m_normalQueue.size());
+    return m_queues.size();
 }

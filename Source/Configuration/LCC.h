@@ -13,6 +13,7 @@
 #include "Configuration/InfoLineState.h"
 #include "Configuration/IpDeviceSource.h"
 #include "Configuration/SimulatedClock.h"
+#include "Configuration/SimulatedMessageQueues.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
 #include "Protocol/Lcc/LccAlertAcknowledge.h"
@@ -336,8 +337,7 @@ private:
     // The simulated LCC's outgoing queues, each entry with the address it goes to, and their
     // lock (the innermost of the model).
     mutable std::mutex m_queueLock;
-    std::deque<std::pair<std::uint8_t, std::unique_ptr<DraskMessage>>> m_priorityQueue;
-    std::deque<std::pair<std::uint8_t, std::unique_ptr<DraskMessage>>> m_normalQueue;
+    SimulatedMessageQueues<std::pair<std::uint8_t, std::unique_ptr<DraskMessage>>> m_queues;
     std::uint8_t m_softwareModification = 1;
     std::uint8_t m_storesTypeNumber = 206;
     bool m_clockSet = false;

@@ -98,8 +98,7 @@ void Transponder::clear()
     m_preparedOutstations.clear();
     m_transponderFaults.clear();
     m_outstationFaults.clear();
-    m_priorityQueue.clear();
-    m_normalQueue.clear();
+    m_queues.clear();
     m_copiedOutstations.clear();
     m_ipMap.clear();
     m_outstationCursor = 0;
@@ -119,8 +118,7 @@ void Transponder::clearToInitialState()
     }
     m_transponderFaults.clear();
     m_outstationFaults.clear();
-    m_priorityQueue.clear();
-    m_normalQueue.clear();
+    m_queues.clear();
     m_outstationCursor = 0;
     m_simOutstationCursor = 0;
     // The station status of a transponder that has just started.
@@ -1158,8 +1156,7 @@ void Transponder::resetSimulationState(bool restart)
     if (!restart) {
         m_faultIdCounter = 0;
     }
-    m_priorityQueue.clear();
-    m_normalQueue.clear();
+    m_queues.clear();
     clearSimOutstations();
     // With the switch "S" the simulated outstations were borrowed from the prepared ones, which
     // stay: they start again as freshly made ones would, for the next site data to borrow.
@@ -1196,39 +1193,26 @@ void Transponder::queueMessage(std::unique_ptr<DraskMessage> message)
         m_lcc->queueMessage(std::move(message), getAddress());
         return;
     }
-    const ByteSequence bytes = message->getBytes();
-    const bool priority = !bytes.empty() && bytes[0] == kLinkDraskAlertCode;
-    const std::int32_t size = m_lcc ? (priority ? m_lcc->getPriorityMessageQueueSize()
-                                                : m_lcc->getNormalMessageQueueSize())
-                                    : 1;
-    // A bound below 1 counts as 1.
-    const std::size_t bound = static_cast<std::size_t>(std::max<std::int32_t>(size, 1));
+    const bool priority = m_queues.isPriority(*message, kLinkDraskAlertCode);
+    const std::int32_t bound = m_lcc ? (priority ? m_lcc->getPriorityMessageQueueSize()
+                                                 : m_lcc->getNormalMessageQueueSize())
+                                     : 1;
     Lock lock(m_lock);
-    auto& queue = priority ? m_priorityQueue : m_normalQueue;
-    while (queue.size() >= bound) {
-        queue.pop_front();
-    }
-    queue.push_back(std::move(message));
+    m_queues.push(std::move(message), priority, bound);
 }
 
 std::unique_ptr<DraskMessage> Transponder::takeNextMessage()
 {
     Lock lock(m_lock);
-    if (!(m_connected && m_responding)) {
-        return nullptr;
+    std::unique_ptr<DraskMessage> message;
+    if (m_connected && m_responding) {
+        m_queues.pop(message);
     }
-    for (auto* queue : {&m_priorityQueue, &m_normalQueue}) {
-        if (!queue->empty()) {
-            auto message = std::move(queue->front());
-            queue->pop_front();
-            return message;
-        }
-    }
-    return nullptr;
+    return message;
 }
 
 std::int32_t Transponder::getQueuedMessageCount() const
 {
     Lock lock(m_lock);
-    return static_cast<std::int32_t>(m_priorityQueue.size() + m_normalQueue.size());
+    return m_queues.size();
 }

@@ -12,6 +12,7 @@
 #include "Configuration/InfoLineState.h"
 #include "Configuration/IpDeviceSource.h"
 #include "Configuration/SimulatedClock.h"
+#include "Configuration/SimulatedMessageQueues.h"
 #include "MultiThread/CriticalSection.h"
 #include "Protocol/Frames/PrecisionTimestamp.h"
 #include "Protocol/Lcc/LccAlertAcknowledge.h"
@@ -366,8 +367,7 @@ private:
     // The next address the cycles look from (256: past the last).
     std::int32_t m_outstationCursor = 0;
     std::int32_t m_simOutstationCursor = 0;
-    std::deque<std::unique_ptr<DraskMessage>> m_priorityQueue;
-    std::deque<std::unique_ptr<DraskMessage>> m_normalQueue;
+    SimulatedMessageQueues<std::unique_ptr<DraskMessage>> m_queues;
     std::uint64_t m_faultIdCounter = 0;
     StationStatus m_stationStatus;
     // Status byte 2 of m_stationStatus, readable without the lock.
