@@ -46,7 +46,6 @@
 
 namespace {
 
-constexpr std::uint8_t kUpdateTimeCode = 0x10;
 constexpr std::uint8_t kFaultReportRequestCode = 0x1B;
 constexpr std::uint8_t kDeviceSoftwareRequestCode = 0x23;
 constexpr std::uint8_t kResetCode = 0x36;
