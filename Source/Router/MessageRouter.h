@@ -1,0 +1,282 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "Comms/IpRouterLink.h"
+#include "Comms/LAPB/LapbRouterLink.h"
+#include "Comms/SerialRouterLink.h"
+#include "Protocol/Frames/MessageHeader.h"
+#include "Protocol/OperatingMode.h"
+#include "Protocol/Records/SiteControlData.h"
+#include "Utility/ByteSequence.h"
+#include "Utility/Timeout.h"
+
+class AlertLogger;
+class CommsStatistics;
+class DraskMessage;
+class EtIpSink;
+class IpSimSlaveLookup;
+class IpSlaveLookup;
+class LCC;
+class Logger;
+class ScriptHooks;
+class SimSlaveLookup;
+class SlaveLookup;
+struct Services;
+
+// The application layer of every link: one send operation per message and mode, tags, rolling
+// message numbers, request timers with resends, and the receive handlers that decode, log, hand
+// to the script, apply to the station model and answer. It owns no thread: the GUI, the link
+// drivers, the IP stations and the script drivers call it on their own threads. Nothing it is
+// given is owned; the program's main window outlives the router's use of all of it.
+//
+// The class is written in several files, one per area (see the section comments); each area's
+// members are declared in its own section below.
+class MessageRouter : public SerialRouterLink, public LapbRouterLink, public IpRouterLink {
+public:
+    // Collaborators in the order the program builds them; any may be null in a test that does
+    // not use that link. The event log, alert list and statistics come from the services.
+    MessageRouter(Services& services, LCC* lcc, SlaveLookup* slaveLookup,
+                  SimSlaveLookup* simSlaveLookup, IpSlaveLookup* ipSlaveLookup,
+                  IpSimSlaveLookup* ipSimSlaveLookup, LapbMessageQueue* lapbDriver,
+                  EtIpSink* ipEtDriver);
+    ~MessageRouter() override;
+    MessageRouter(const MessageRouter&) = delete;
+    MessageRouter& operator=(const MessageRouter&) = delete;
+
+    static constexpr int kDeviceSlots = 254;        // addresses 1-254, slot address-1
+    static constexpr int kAddressRows = 256;        // addresses 0-255 by themselves
+    static constexpr int kTprRequestKinds = 10;     // transponder/LCC request kinds 1-10
+    static constexpr int kOsRequestKinds = 4;       // outstation request kinds
+    static constexpr int kRequestParameterKinds = 4;
+    static constexpr int kAutoReplyKinds = 10;
+    static constexpr int kAlertTypes = 8;
+    static constexpr int kScriptedReplyKinds = 11;
+    static constexpr const char* kSerialEndpoint = "327.0.0.1:10001";
+    static constexpr const char* kLapbEndpoint = "0.0.0.0";
+
+    // ---- Core: tables, modes, flags, cyclic processing (MessageRouter.cpp) ----
+    void setProcessor(ScriptHooks* processor);
+    ScriptHooks* getProcessor() const { return m_processor.load(); }
+
+    void setTransponderOutstationMode(std::uint8_t transponderAddress);
+    void setLccTransponderMode();
+    void setOutstationSimulationMode(std::uint8_t transponderAddress, bool scripted);
+    void setTransponderSimulationMode(bool scripted);
+    void setLccSimulationMode(std::uint8_t lccAddress);
+    void setInstationOutstationIpMode(std::uint8_t transponderAddress);
+    void setInstationLccMode(std::uint8_t lccAddress);
+    void setInstationLccIpMode(std::uint8_t lccAddress, bool scripted);
+    void setIpOutstationSimulationMode(std::uint8_t transponderAddress, bool scripted);
+    void setOalMode(std::uint8_t transponderAddress);
+    void setIpOalMode(std::uint8_t transponderAddress);
+    void setEngineersTerminalIpMode();
+    void clearMode();
+
+    OperatingMode getMode() const { return m_mode.load(std::memory_order_relaxed); }
+    std::uint8_t getTransponderAddress() const { return m_transponderAddress.load(); }
+    std::uint8_t getLccAddress() const { return m_lccAddress.load(); }
+    bool isScripted() const { return m_scripted.load(); }
+
+    void setMessageTimeout(std::int32_t ms);
+    std::int32_t getMessageTimeout() const;
+    void resetTimeouts() override;
+    void setTimeoutsEnabled(bool enabled);
+    bool areTimeoutsEnabled() const { return m_timeoutsEnabled.load(); }
+    void setIpLink(bool ipLink);
+    bool isIpLink() const { return m_ipLink.load(); }
+    void setSimLinkSelection(std::uint8_t value);
+    std::uint8_t getSimLinkSelection() const { return m_simLinkSelection.load(); }
+    void setReplyDelay(std::int32_t address, std::int32_t ms);
+    std::int32_t getReplyDelay(std::uint8_t address) const;
+    void resetBroadcastLogged() override;
+
+    void messageDelivered(std::uint8_t address, MessageTag tag) override;
+    void messageDiscarded(std::uint8_t address, MessageTag tag) override;
+
+    void process() override;
+
+    // The tag rule: one atomic step, 2147483647 is followed by 1.
+    MessageTag nextTag();
+    MessageTag getLastTag() const { return m_lastTag.load(); }
+    // The message-number rule of the transponder and LCC links; returns the number to use.
+    std::uint8_t nextMessageNumber(bool reply);
+    // Advances the number as the broadcasts do (255 becomes 1, otherwise plus 1).
+    std::uint8_t advanceMessageNumber();
+    std::uint8_t getMessageNumber() const { return m_messageNumber.load(); }
+    void setMessageNumber(std::uint8_t number) { m_messageNumber.store(number); }
+
+    // ---- Send path and per-message senders (MessageRouterSend.cpp) ----
+    MessageTag send(std::uint8_t address, const DraskMessage& message,
+                    const std::string& endpoint, bool reply);
+    MessageTag sendToOutstation(std::uint8_t address, const DraskMessage& message);
+    MessageTag sendToTransponder(std::uint8_t address, const DraskMessage& message, bool reply);
+    MessageTag sendToLcc(std::uint8_t address, const DraskMessage& message, bool reply);
+    MessageTag sendToIpOutstation(std::uint8_t address, const DraskMessage& message,
+                                  const std::string& endpoint);
+    MessageTag sendToIpLcc(std::uint8_t address, const DraskMessage& message,
+                           const std::string& endpoint, bool reply);
+    MessageTag sendToLccEndpoint(std::uint8_t address, const std::string& endpoint,
+                                 const DraskMessage& message);
+    void logLccRequest(std::uint8_t address, const std::string& endpoint,
+                       const DraskMessage& message);
+    // (the per-message senders and resends are declared here by the send path)
+
+    // ---- Application timeouts and resends (MessageRouterTimeouts.cpp) ----
+    void trackSentMessage(std::uint8_t address, const DraskMessage& message, MessageTag tag);
+    void trackReceivedMessage(std::uint8_t address, std::uint8_t messageNumber,
+                              const DraskMessage& message);
+    void discardQueuedRequests(std::uint8_t address, std::uint8_t messageCode);
+    void discardQueuedMessage(std::uint8_t address, MessageTag tag);
+    void checkOutstationTimeouts();
+    void checkTransponderTimeouts();
+    void checkLccTimeouts();
+    void serviceIpEndpoint(std::uint8_t address, const std::string& endpoint) override;
+    void checkIpOutstationTimeouts(std::uint8_t address, const std::string& endpoint);
+    void checkLccTimeoutsAt(std::uint8_t address, const std::string& endpoint);
+
+    // ---- Receive dispatch and master-side handlers (MessageRouterReceive.cpp) ----
+    void receive(std::uint8_t address, const ByteSequence& message, const PacketHeader& header,
+                 bool broadcast) override;
+    void receiveIp(const std::string& endpoint, const ByteSequence& bytes,
+                   std::uint8_t flag) override;
+    void receiveLapb(const PacketHeader& header, const ByteSequence& message) override;
+    void setAutoAcknowledge(std::int32_t address, std::int32_t alertType, std::uint8_t flag);
+    bool getAutoAcknowledge(std::uint8_t address, std::uint8_t alertType) const;
+
+    // ---- Link state and responding devices (MessageRouterLinkState.cpp) ----
+    void setConnected(std::uint8_t address, bool up) override;
+    void setIpConnected(const std::string& endpoint, bool connected) override;
+    void setResponding(std::uint8_t address, bool responding);
+    void reportUnsolicitedFrame(const ByteSequence& frameBytes) override;
+
+    // ---- Simulated devices: receive handlers and servicing (MessageRouterSimulated*.cpp) ----
+    MessageTag sendFromSimOutstation(std::uint8_t address, const DraskMessage& message);
+    MessageTag sendFromSimTransponder(std::uint8_t address, const DraskMessage& message,
+                                      bool reply);
+    MessageTag sendFromSimLcc(std::uint8_t address, const DraskMessage& message, bool reply);
+    MessageTag sendFromIpSimOutstation(std::uint8_t address, const DraskMessage& message,
+                                       const std::string& endpoint);
+    void trackSimOutstationSent(std::uint8_t address, const DraskMessage& message,
+                                MessageTag tag);
+    void trackSimTransponderSent(std::uint8_t address, const DraskMessage& message,
+                                 MessageTag tag);
+    void trackSimLccSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
+    void trackSimOutstationReceived(std::uint8_t address, const DraskMessage& message);
+    void trackSimTransponderReceived(std::uint8_t address, std::uint8_t messageNumber,
+                                     const DraskMessage& message);
+    void trackSimLccReceived(std::uint8_t address, std::uint8_t messageNumber,
+                             const DraskMessage& message);
+    void serviceSimulatedDevice(std::uint8_t address) override;
+    void sendSimOutstationTrafficData();
+    void sendSimTransponderTrafficData();
+    void sendSimLccQueuedTrafficData();
+    void serviceSimulatedLcc(std::uint8_t address);
+    void resetSimLccOutstations();
+    void simLinkChanged(std::uint8_t address, bool up, const std::string& peer) override;
+    void simDeviceRestarted(std::uint8_t address) override;
+    void logReleasedReply(std::uint8_t address, const std::string& endpoint,
+                          const ByteSequence& bytes, bool ipFlag) override;
+    void receiveAtSimOutstation(std::uint8_t address, const ByteSequence& bytes, bool broadcast);
+    void receiveAtIpSimOutstation(const std::string& endpoint, const ByteSequence& bytes,
+                                  bool broadcast);
+    void receiveAtSimTransponder(std::uint8_t address, const ByteSequence& bytes,
+                                 std::uint8_t messageNumber, std::uint8_t packetNumber,
+                                 bool sequenceError, bool broadcast);
+    void receiveAtSimLcc(std::uint8_t destination, std::uint8_t source,
+                         const ByteSequence& bytes, std::uint8_t messageNumber,
+                         std::uint8_t packetNumber, bool sequenceError, bool broadcast);
+
+    // ---- Scripted and automatic replies (MessageRouterScripted.cpp) ----
+    void setSimAutoReply(std::int32_t address, std::int32_t kind, std::uint8_t flag);
+    bool getSimAutoReply(std::uint8_t address, std::int32_t kind) const;
+    void resetScriptedReplies() override;
+    void storeScriptedReply(std::int32_t address, std::int32_t kind, const ByteSequence& bytes);
+    ByteSequence takeScriptedReply(std::int32_t address, std::int32_t kind) const;
+    void receiveAtScriptedSimOutstation(std::uint8_t address, const ByteSequence& bytes,
+                                        bool broadcast);
+    void receiveAtScriptedIpSimOutstation(const std::string& endpoint, const ByteSequence& bytes,
+                                          bool broadcast);
+    void receiveAtScriptedSimTransponder(std::uint8_t address, const ByteSequence& bytes,
+                                         std::uint8_t messageNumber, std::uint8_t packetNumber,
+                                         bool sequenceError, bool broadcast);
+
+    // ---- Script-defined messages (MessageRouterScriptMessages.cpp) ----
+    void sendGenericMessage(std::uint8_t address, const ByteSequence& bytes, bool numberFlag);
+    void sendGenericBytes(std::uint8_t address, const ByteSequence& bytes, bool numberFlag);
+    void sendGenericIpMessage(std::uint8_t address, const std::string& endpoint,
+                              const ByteSequence& bytes, bool reply);
+    void sendGenericIpReply(std::uint8_t address, const std::string& endpoint,
+                            const ByteSequence& bytes);
+    void sendGenericBroadcast(const ByteSequence& bytes);
+
+    // ---- IP monitor decoding (MessageRouterIpMonitor.cpp) ----
+    void receiveIpMonitorMessage(std::uint8_t address, const std::string& endpoint,
+                                 const ByteSequence& bytes);
+    void receiveIpMonitorOutstationMessage(std::uint8_t address, const std::string& endpoint,
+                                           const ByteSequence& bytes);
+    void reportBadIpPacket(const std::string& endpoint, const ByteSequence& bytes,
+                           std::int32_t reason, bool truncated) override;
+
+protected:
+    // ---- Core state (every area reads it) ----
+    struct TprRequestRecord {
+        Timeout timer;
+        std::int32_t retries = 0;
+        std::uint32_t messageNumber = 0;  // compared as a byte
+    };
+    struct OsRequestRecord {
+        Timeout timer;
+        std::int32_t retries = 0;
+    };
+
+    static bool isDeviceAddress(std::uint8_t address) { return address != 0 && address != 255; }
+    static int slot(std::uint8_t address) { return static_cast<int>(address) - 1; }
+
+    // The event log, the alert list and the link counters.
+    Logger& m_logger;
+    AlertLogger& m_alertLogger;
+    CommsStatistics& m_statistics;
+
+    std::atomic<OperatingMode> m_mode{OperatingMode::Off};
+    std::atomic<std::uint8_t> m_transponderAddress{0};
+    LCC* m_lcc;
+    LapbMessageQueue* m_lapbDriver;
+    SlaveLookup* m_slaveLookup;
+    SimSlaveLookup* m_simSlaveLookup;
+    IpSlaveLookup* m_ipSlaveLookup;
+    IpSimSlaveLookup* m_ipSimSlaveLookup;
+    EtIpSink* m_ipEtDriver;
+    std::atomic<MessageTag> m_lastTag{0};
+    std::atomic<ScriptHooks*> m_processor{nullptr};
+
+    // Guarded by m_tableLock.
+    std::array<std::array<TprRequestRecord, kDeviceSlots>, kTprRequestKinds> m_tprRequests;
+    std::array<std::array<std::uint8_t, kDeviceSlots>, kRequestParameterKinds> m_requestParameters{};
+    std::array<std::array<OsRequestRecord, kDeviceSlots>, kOsRequestKinds> m_osRequests;
+    std::array<SiteControlData, kDeviceSlots> m_outstationControlData;
+    std::array<SiteControlData, kDeviceSlots> m_transponderControlData;
+    std::array<ByteSequence, kDeviceSlots> m_siteData;
+    std::atomic<std::uint8_t> m_resetDeviceData{0};
+    std::int32_t m_messageTimeout = 0;
+    mutable std::recursive_mutex m_tableLock;
+
+    std::atomic<std::uint8_t> m_messageNumber{0};
+    std::atomic<std::uint8_t> m_broadcastLogged{0};
+    std::array<std::array<std::atomic<std::uint8_t>, kAutoReplyKinds>, kAddressRows> m_autoReply;
+    std::array<std::array<std::atomic<std::uint8_t>, kAlertTypes>, kAddressRows> m_autoAcknowledge;
+    std::array<std::array<ByteSequence, kScriptedReplyKinds>, kAddressRows> m_scriptedReplies;
+    mutable std::mutex m_scriptedReplyLock;
+    std::atomic<bool> m_scripted{false};
+    std::atomic<bool> m_ipLink{false};
+    std::atomic<std::uint8_t> m_simLinkSelection{0};
+    std::atomic<std::uint8_t> m_lccAddress{0};
+    // LCC-link flags of the last SITE DATA, STATION STATUS REQUEST, RESET, REQUEST FAULT REPORT.
+    std::array<std::atomic<std::uint8_t>, 4> m_lccLinkFlags{};
+    std::atomic<bool> m_timeoutsEnabled{true};
+    std::array<std::atomic<std::int32_t>, kAddressRows> m_replyDelays{};
+};
