@@ -285,7 +285,8 @@ protected:
 
     // Guarded by m_tableLock.
     std::array<std::array<TprRequestRecord, kDeviceSlots>, kTprRequestKinds> m_tprRequests;
-    std::array<std::array<std::uint8_t, kDeviceSlots>, kRequestParameterKinds> m_requestParameters{};
+    std::array<std::array<std::uint8_t, kDeviceSlots>, kRequestParameterKinds>
+        m_requestParameters{};
     std::array<std::array<OsRequestRecord, kDeviceSlots>, kOsRequestKinds> m_osRequests;
     std::array<SiteControlData, kDeviceSlots> m_outstationControlData;
     std::array<SiteControlData, kDeviceSlots> m_transponderControlData;
@@ -321,7 +322,12 @@ private:
                 addresses[static_cast<std::size_t>(count++)] = address;
         }
     };
-    enum class TimerLink { Outstation, IpOutstation, Transponder, Lcc };
+    enum class TimerLink {
+        Outstation,
+        IpOutstation,
+        Transponder,
+        Lcc
+    };
 
     void trackOutstationRequest(std::uint8_t address, const DraskMessage& message);
     void trackTprRequest(std::uint8_t address, const DraskMessage& message, bool lccLink);
@@ -335,8 +341,8 @@ private:
                                 NotRespondingList& notResponding);
     void checkTprAddress(std::uint8_t address, const std::string& endpoint, bool lccLink,
                          NotRespondingList& notResponding);
-    void handleTimeout(TimerLink link, int kind, std::uint8_t address,
-                       const std::string& endpoint, NotRespondingList& notResponding);
+    void handleTimeout(TimerLink link, int kind, std::uint8_t address, const std::string& endpoint,
+                       NotRespondingList& notResponding);
     // Sends the request again as its resend; the tag, or 0 when nothing was queued.
     MessageTag resendRequest(TimerLink link, int kind, std::uint8_t address,
                              const std::string& endpoint);
