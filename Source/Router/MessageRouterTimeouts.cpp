@@ -359,8 +359,10 @@ void MessageRouter::serviceIpEndpoint(std::uint8_t address, const std::string& e
     case OperatingMode::InstationLccIp:
         checkLccTimeoutsAt(address, endpoint);
         break;
+    case OperatingMode::OutstationSimulationIp:
+        serviceSimulatedOutstation(address, endpoint);
+        break;
     default:
-        // The simulated IP outstations' pending messages are sent by the simulated side.
         break;
     }
 }
