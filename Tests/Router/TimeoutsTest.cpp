@@ -323,6 +323,30 @@ TEST_F(TimeoutsTest, ProcessInIpLccModeLeavesTheTimersToTheLccStation)
     EXPECT_EQ(systemRecords()[0].first, "TIMEOUT");
 }
 
+TEST_F(TimeoutsTest, EndpointServiceChecksTheIpMasterModesOnly)
+{
+    // A simulated IP outstation's station is serviced, not checked; the serial modes have no
+    // endpoint checks.
+    for (auto enter : {+[](MessageRouter& r) { r.setIpOutstationSimulationMode(5, false); },
+                       +[](MessageRouter& r) { r.setTransponderOutstationMode(5); },
+                       +[](MessageRouter& r) { r.setInstationLccMode(1); }}) {
+        enter(router);
+        router.setMessageTimeout(5000);
+        router.trackSentMessage(9, raw({0x13}), 0);
+        router.trackSentMessage(9, raw({0x1B}), 0);
+        advance(5000);
+        router.serviceIpEndpoint(9, "10.0.1.5:4000");
+        EXPECT_TRUE(systemRecords().empty());
+        router.resetTimeouts();
+    }
+    router.setIpOalMode(5);
+    router.setMessageTimeout(5000);
+    router.trackSentMessage(9, raw({0x13}), 0);
+    advance(5000);
+    router.serviceIpEndpoint(9, "10.0.1.5:4000");
+    EXPECT_EQ(systemRecords().size(), 2u);  // the timeout and the resend that found no station
+}
+
 TEST_F(TimeoutsTest, TimeoutDropsTheQueuedCopyOfTheRequest)
 {
     SlaveLookup lookup(services.statistics());
