@@ -3,6 +3,8 @@
 
 #include "ScriptedRouterFixture.h"
 
+#include "Comms/Ip/IpMessagePacketizer.h"
+#include "Comms/IpStationTestSupport.h"
 #include "Logger/LogClassification.h"
 #include "Protocol/GenericMessages.h"
 #include "Protocol/LogType.h"
@@ -280,6 +282,76 @@ TEST_F(ScriptIpMessagesTest, UnknownEndpointOrOtherModeSendsNothing)
     router.sendGenericIpReply(3, kEndpoint, bytesOf("11"));
     EXPECT_TRUE(hooks.transmitted.empty());
     EXPECT_TRUE(records().empty());
+}
+
+// ---- IP entries with the other end connected: the exact bytes on the wire.
+
+TEST_F(ScriptIpMessagesTest, ConnectedStationsCarryTheExactBytes)
+{
+    using testsupport::waitFor;
+    router.setIpLink(true);
+
+    // Instation-Outstation: the message framed for the outstation link.
+    const std::string outstationEndpoint = iptest::freeEndpoint(1);
+    ASSERT_TRUE(ipSlaves.add(3, outstationEndpoint, &router, 0));
+    const auto outstation = ipSlaves.find(outstationEndpoint);
+    iptest::TestPeer device;
+    ASSERT_TRUE(device.listenOn(outstationEndpoint));
+    ASSERT_TRUE(outstation->connect());
+    ASSERT_TRUE(device.acceptOne([&] { outstation->cycle(); }));
+    ASSERT_TRUE(waitFor([&] {
+        outstation->cycle();
+        return outstation->isConnected();
+    }));
+    router.setInstationOutstationIpMode(kTransponder);
+    router.sendGenericIpMessage(3, outstationEndpoint, bytesOf("13 01 02"), false);
+    const ByteSequence outstationFrame = iptest::frameOf(bytesOf("13 01 02"));
+    EXPECT_EQ(device.readExactly(outstationFrame.size(), [&] { outstation->cycle(); }),
+              outstationFrame);
+
+    // Instation-LCC over IP: the IP message header with the next number, LCC framing.
+    const std::string lccEndpoint = iptest::freeEndpoint(1);
+    ASSERT_TRUE(ipSlaves.add(1, lccEndpoint, &router, 1));
+    const auto lcc = ipSlaves.find(lccEndpoint);
+    iptest::TestPeer lccDevice;
+    ASSERT_TRUE(lccDevice.listenOn(lccEndpoint));
+    ASSERT_TRUE(lcc->connect());
+    ASSERT_TRUE(lccDevice.acceptOne([&] { lcc->cycle(); }));
+    ASSERT_TRUE(waitFor([&] {
+        lcc->cycle();
+        return lcc->isConnected();
+    }));
+    router.setInstationLccIpMode(1, true);
+    router.setMessageNumber(6);
+    router.sendGenericIpMessage(1, lccEndpoint, bytesOf("20"), false);
+    const ByteSequence lccFrame =
+        iptest::frameOf(bytesOf("01 01 00 07 20"), IpMessagePacketizer::ProtocolLcc);
+    EXPECT_EQ(lccDevice.readExactly(lccFrame.size(), [&] { lcc->cycle(); }), lccFrame);
+
+    // Simulated IP outstation: SEND MESSAGE framed, SEND FRAME as it stands.
+    const std::string simEndpoint = iptest::freeEndpoint(2);
+    ASSERT_TRUE(ipSimSlaves.add(3, simEndpoint, &router));
+    const auto sim = ipSimSlaves.find(simEndpoint);
+    sim->restartListening();
+    ASSERT_TRUE(waitFor([&] {
+        sim->cycle();
+        return sim->getState() == IpSimSecondaryStation::Accept;
+    }));
+    iptest::TestPeer master;
+    ASSERT_TRUE(master.connectTo(simEndpoint));
+    ASSERT_TRUE(waitFor([&] {
+        sim->cycle();
+        return sim->isConnected();
+    }));
+    router.setIpOutstationSimulationMode(kTransponder, true);
+    router.sendGenericIpMessage(3, simEndpoint, bytesOf("21 00"), false);
+    const ByteSequence simFrame = iptest::frameOf(bytesOf("21 00"));
+    EXPECT_EQ(master.readExactly(simFrame.size(), [&] { sim->cycle(); }), simFrame);
+    router.sendGenericIpReply(3, simEndpoint, bytesOf("30 31 32"));
+    EXPECT_EQ(master.readExactly(3, [&] { sim->cycle(); }), bytesOf("30 31 32"));
+
+    EXPECT_TRUE(systemRecords().empty());
+    EXPECT_EQ(hooks.transmitted.size(), 4u);
 }
 
 }  // namespace
