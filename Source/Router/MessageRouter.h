@@ -315,6 +315,13 @@ public:
     void resetScriptedReplies() override;
     void storeScriptedReply(std::int32_t address, std::int32_t kind, const ByteSequence& bytes);
     ByteSequence takeScriptedReply(std::int32_t address, std::int32_t kind) const;
+    // The automatic reply flag of the request's kind for the address, and through bytes the
+    // script's override of it; 0 and bytes untouched for a request without a kind. The first for
+    // simulated outstations, the second for the simulated transponder.
+    std::uint8_t scriptedTransponderReply(std::uint8_t address, const DraskMessage& received,
+                                          ByteSequence& bytes) const;
+    std::uint8_t scriptedLccReply(std::uint8_t address, const DraskMessage& received,
+                                  ByteSequence& bytes) const;
     void receiveAtScriptedSimOutstation(std::uint8_t address, const ByteSequence& bytes,
                                         bool broadcast);
     void receiveAtScriptedIpSimOutstation(const std::string& endpoint, const ByteSequence& bytes,
@@ -331,6 +338,19 @@ public:
     void sendGenericIpReply(std::uint8_t address, const std::string& endpoint,
                             const ByteSequence& bytes);
     void sendGenericBroadcast(const ByteSequence& bytes);
+    // The queuing operations behind them. None reports a result, none starts a request timer.
+    void queueGenericMessage(std::uint8_t address, const DraskMessage& message, bool withHeader,
+                             std::uint8_t headerByte1, std::uint8_t firstPacketNumber,
+                             std::uint8_t messageNumber);
+    void queueSimGenericMessage(std::uint8_t address, const DraskMessage& message,
+                                bool numberFlag, bool withHeader, std::uint8_t headerByte0,
+                                std::uint8_t firstPacketNumber, std::uint8_t messageNumber);
+    void sendToIpOutstationRaw(std::uint8_t address, const std::string& endpoint,
+                               const DraskMessage& message);
+    void sendFromIpSimOutstationRaw(std::uint8_t address, const std::string& endpoint,
+                                    const DraskMessage& message, std::uint8_t sendOption);
+    void sendToIpLccRaw(std::uint8_t address, const std::string& endpoint,
+                        const DraskMessage& message, bool reply);
 
     // ---- IP monitor decoding (MessageRouterIpMonitor.cpp) ----
     void receiveIpMonitorMessage(std::uint8_t address, const std::string& endpoint,
@@ -567,4 +587,18 @@ private:
     // False while a simulated IP outstation holds the address's messages back: logReleasedReply
     // logs them when they go.
     bool logsWhenQueued(std::uint8_t address) const;
+
+    // ---- Scripted and automatic replies: private ----
+private:
+    // The scripted handlers' steps from the model's answer (null for none) on: pick the answer
+    // the script's tables allow, send and log it. The caller still owns the model's answer.
+    void sendScriptedAnswer(std::uint8_t address, const DraskMessage& request,
+                            const DraskMessage* modelAnswer, bool transponderSide,
+                            const std::string& endpoint, bool ipSide);
+    void reportScriptedInvalidMessage(const std::string& text);
+
+    // ---- Script-defined messages: private ----
+private:
+    // The SYSTEM record of an IP send that left nothing on the station.
+    void logMessageNotSent(const DraskMessage& message, const std::string& endpoint);
 };
