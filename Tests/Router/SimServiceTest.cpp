@@ -25,6 +25,7 @@
 #include "Protocol/Records/AlgorithmParameters.h"
 #include "Protocol/Simulation/SimExtendedStatusReply.h"
 #include "Protocol/Simulation/SimStationStatusData.h"
+#include "Protocol/Simulation/SimTrafficData.h"
 #include "Protocol/Transponder/FaultReport.h"
 #include "Protocol/Transponder/StationStatus.h"
 #include "Router/MessageRouter.h"
@@ -374,6 +375,42 @@ TEST_F(IpSimServiceTest, ConnectSendsTheStatusAndADelayedReplyIsLoggedOnceWhenRe
     EXPECT_EQ(released->getAddress(), kOutstation);
     EXPECT_EQ(released->getPlaceName(), endpoint);
     EXPECT_TRUE(released->isOs());
+}
+
+TEST_F(IpSimServiceTest, StationLoopServicesTheOutstationAndLogsItsMessageOnce)
+{
+    connectMaster();
+    for (std::int32_t delay : {0, 300}) {
+        SCOPED_TRACE(delay);
+        router.setReplyDelay(kOutstation, delay);
+        const std::size_t before = logCount();
+        outstation().queueMessage(std::make_unique<SimExtendedStatusReply>(ExtendedStatus()));
+        station->cycle();  // the station's pass services its outstation
+        EXPECT_EQ(outstation().getQueuedMessageCount(), 0);
+        EXPECT_EQ(logCount(), before + (delay == 0 ? 1 : 0));
+        ticks.fake.advance(300);
+        station->cycle();
+        EXPECT_EQ(logCount(), before + 1);
+        EXPECT_EQ(logged("EXTENDED STATUS REPLY").back()->getPlaceName(), endpoint);
+    }
+}
+
+TEST_F(IpSimServiceTest, ScriptedTrafficDataGoesOutAsAScriptDefinedMessage)
+{
+    connectMaster();
+    router.setIpOutstationSimulationMode(kTransponder, true);
+    giveData(outstation());
+    const std::size_t before = logCount();
+    EXPECT_NE(router.sendSimTrafficData(kOutstation, endpoint), 0);  // the panel: as it is
+    EXPECT_EQ(logged("TRAFFIC DATA").size(), 2u);
+    // What the simulator queues goes out as the script's own message.
+    outstation().queueMessage(std::make_unique<SimTrafficData>(1, Timestamp(), 0, 0));
+    station->cycle();
+    EXPECT_EQ(outstation().getQueuedMessageCount(), 0);
+    EXPECT_EQ(logged("TRAFFIC DATA").size(), 2u);
+    EXPECT_EQ(logCount(), before + 3);
+    EXPECT_EQ(services.eventLog().cachedEntries().back()->getSummaryText(),
+              "SCRIPT-DEFINED MESSAGE");
 }
 
 TEST(SimServiceReleasedReply, RebuildsTheTwoRepliesItKnowsAndPassesTheRestThrough)
