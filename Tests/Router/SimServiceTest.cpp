@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Comms/IpSimSlaveLookup.h"
@@ -569,6 +570,28 @@ TEST_F(SimServiceTest, LccServicingMarksWhoseMessageItIsAndRunsOnEveryPass)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0]->getAddress(), 6);
     EXPECT_EQ(entries[1]->getAddress(), lcc.getAddress());
+}
+
+TEST_F(SimServiceTest, PanelAndStationThreadsShareTheTagsAndTheStation)
+{
+    router.setProcessor(nullptr);
+    router.setOutstationSimulationMode(kTransponder, false);
+    SimSecondaryStation* station = activate(kOutstation, SimSlaveLookup::kOutstationKind);
+    (void)outstation().setSimConnected(true);
+    constexpr int kEach = 300;
+    std::thread panel([&] {
+        for (int i = 0; i < kEach; ++i)
+            router.sendSimExtendedStatusReply(kOutstation, MessageRouter::kSerialEndpoint);
+    });
+    for (int i = 0; i < kEach; ++i) {
+        outstation().queueMessage(std::make_unique<SimExtendedStatusReply>(ExtendedStatus()));
+        router.serviceSimulatedDevice(kOutstation);
+        router.process();
+    }
+    panel.join();
+    EXPECT_EQ(router.getLastTag(), 2 * kEach);
+    EXPECT_EQ(station->getQueuedMessages(), 2u * kEach);
+    EXPECT_EQ(logged("EXTENDED STATUS REPLY").size(), 2u * kEach);
 }
 
 // ---- Link changes.
