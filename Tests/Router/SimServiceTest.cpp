@@ -644,6 +644,39 @@ TEST_F(SimServiceTest, LinkChangesOfTheSimulatedTransponder)
     EXPECT_EQ(logged("STATION STATUS DATA").size(), 3u);
 }
 
+TEST_F(SimServiceTest, RestartedOutstationReportsItsLinkReestablished)
+{
+    router.setOutstationSimulationMode(kTransponder, false);
+    SimSecondaryStation* station = activate(kOutstation, SimSlaveLookup::kOutstationKind);
+    connectStation(*station);
+    station->pollTimedOut();  // the link is lost
+    ASSERT_EQ(station->getState(), SimSecondaryStation::LinkLost);
+    const std::size_t before = logCount();
+    connectStation(*station);  // and set up again: a restart
+    const auto entries = messagesLoggedSince(before);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->getSummaryText(), "EXTENDED STATUS REPLY");
+    bool connected = false;
+    bool responding = false;
+    outstation().getConnectionState(connected, responding);
+    EXPECT_TRUE(connected && responding);
+}
+
+TEST_F(SimServiceTest, SimulatedLccRestartSendsItsStationStatus)
+{
+    router.setLccSimulationMode(lcc.getAddress());
+    router.setMessageNumber(4);
+    router.simDeviceRestarted(lcc.getAddress());
+    ASSERT_EQ(lapb.queued.size(), 1u);
+    EXPECT_EQ(lapb.queued[0].header3, 0);
+    const auto entries = logged("STATION STATUS DATA");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->getType(), LogType::LccStationStatusData);
+    // The LCC's link going down sends nothing.
+    router.simLinkChanged(lcc.getAddress(), false, kLapbPeerText);
+    EXPECT_EQ(lapb.queued.size(), 1u);
+}
+
 TEST_F(SimServiceTest, LinkChangesOutsideTheSimulationModesDoNothing)
 {
     router.setLccTransponderMode();
