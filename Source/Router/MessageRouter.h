@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -18,6 +19,7 @@
 class AlertLogger;
 class CommsStatistics;
 class DraskMessage;
+class DynamicOutstation;
 class EtIpSink;
 class IpSimSlaveLookup;
 class IpSlaveLookup;
@@ -263,6 +265,40 @@ public:
     void simDeviceRestarted(std::uint8_t address) override;
     void logReleasedReply(std::uint8_t address, const std::string& endpoint,
                           const ByteSequence& bytes, bool ipFlag) override;
+    // Servicing: the next queued message of one simulated device, at most one per call.
+    void serviceSimulatedOutstation(std::uint8_t address, const std::string& endpoint);
+    void serviceSimulatedTransponder(std::uint8_t address);
+    // Link changes of one mode each; simLinkChanged and simDeviceRestarted pick them by mode.
+    void simOutstationLinkChanged(std::uint8_t address, bool connected);
+    void simOutstationRestarted(std::uint8_t address);
+    void simTransponderLinkChanged(std::uint8_t address, bool connected);
+    void simTransponderRestarted(std::uint8_t address);
+    void simLccLinkChanged(std::uint8_t address, bool connected);
+    void simLccRestarted(std::uint8_t address);
+    void simIpOutstationLinkChanged(std::uint8_t address, bool connected,
+                                    const std::string& endpoint);
+    // Senders of the simulated-reply panels (MessageRouterSimPanels.cpp); each returns the tag of
+    // its (last) send, 0 when nothing was sent. Outstation level (modes 3 and 9):
+    MessageTag sendSimExtendedStatusReply(std::uint8_t address, const std::string& endpoint);
+    MessageTag sendSimDraskAlert(std::uint8_t address, std::int32_t sequenceNumber,
+                                 std::int32_t ignored, const std::string& endpoint);
+    MessageTag sendSimTrafficData(std::uint8_t address, const std::string& endpoint);
+    // Transponder level (mode 4):
+    MessageTag sendSimTprStationStatus(std::uint8_t transponder);
+    MessageTag sendSimTprFaultReport(std::uint8_t transponder, std::uint32_t idLow,
+                                     std::uint32_t idHigh);
+    MessageTag sendSimTprExtStatusData(std::uint8_t transponder, std::uint8_t outstation);
+    MessageTag sendSimTprDraskAlert(std::uint8_t transponder, std::uint8_t outstation,
+                                    std::int32_t sequenceNumber);
+    MessageTag sendSimTprTrafficData(std::uint8_t transponder, std::uint8_t outstation);
+    // LCC level (mode 5):
+    MessageTag sendSimLccStationStatus(std::uint8_t address);
+    MessageTag sendSimLccExtStatusData(std::uint8_t transponder, std::uint8_t outstation);
+    MessageTag sendSimLccDraskAlert(std::uint8_t transponder, std::uint8_t outstation,
+                                    std::int32_t sequenceNumber);
+    MessageTag sendSimLccTrafficData(std::uint8_t transponder, std::uint8_t outstation);
+    MessageTag sendSimLccFaultReport(std::uint8_t address, std::uint32_t idLow,
+                                     std::uint32_t idHigh);
     void receiveAtSimOutstation(std::uint8_t address, const ByteSequence& bytes, bool broadcast);
     void receiveAtIpSimOutstation(const std::string& endpoint, const ByteSequence& bytes,
                                   bool broadcast);
@@ -279,6 +315,13 @@ public:
     void resetScriptedReplies() override;
     void storeScriptedReply(std::int32_t address, std::int32_t kind, const ByteSequence& bytes);
     ByteSequence takeScriptedReply(std::int32_t address, std::int32_t kind) const;
+    // The automatic reply flag of the request's kind for the address, and through bytes the
+    // script's override of it; 0 and bytes untouched for a request without a kind. The first for
+    // simulated outstations, the second for the simulated transponder.
+    std::uint8_t scriptedTransponderReply(std::uint8_t address, const DraskMessage& received,
+                                          ByteSequence& bytes) const;
+    std::uint8_t scriptedLccReply(std::uint8_t address, const DraskMessage& received,
+                                  ByteSequence& bytes) const;
     void receiveAtScriptedSimOutstation(std::uint8_t address, const ByteSequence& bytes,
                                         bool broadcast);
     void receiveAtScriptedIpSimOutstation(const std::string& endpoint, const ByteSequence& bytes,
@@ -295,6 +338,19 @@ public:
     void sendGenericIpReply(std::uint8_t address, const std::string& endpoint,
                             const ByteSequence& bytes);
     void sendGenericBroadcast(const ByteSequence& bytes);
+    // The queuing operations behind them. None reports a result, none starts a request timer.
+    void queueGenericMessage(std::uint8_t address, const DraskMessage& message, bool withHeader,
+                             std::uint8_t headerByte1, std::uint8_t firstPacketNumber,
+                             std::uint8_t messageNumber);
+    void queueSimGenericMessage(std::uint8_t address, const DraskMessage& message,
+                                bool numberFlag, bool withHeader, std::uint8_t headerByte0,
+                                std::uint8_t firstPacketNumber, std::uint8_t messageNumber);
+    void sendToIpOutstationRaw(std::uint8_t address, const std::string& endpoint,
+                               const DraskMessage& message);
+    void sendFromIpSimOutstationRaw(std::uint8_t address, const std::string& endpoint,
+                                    const DraskMessage& message, std::uint8_t sendOption);
+    void sendToIpLccRaw(std::uint8_t address, const std::string& endpoint,
+                        const DraskMessage& message, bool reply);
 
     // ---- IP monitor decoding (MessageRouterIpMonitor.cpp) ----
     void receiveIpMonitorMessage(std::uint8_t address, const std::string& endpoint,
@@ -489,4 +545,60 @@ private:
     int setTransponderResponding(std::uint8_t address, bool responding);
     int setLccResponding(std::uint8_t address, bool responding);
     int setRespondingInModel(std::uint8_t address, bool responding);
+
+    // ---- simulated-device servicing: private ----
+    // The link a simulated device answers on: the outstation link itself (modes 3 and 9), behind
+    // the simulated transponder (mode 4) or behind the simulated LCC (mode 5).
+    enum class SimLevel : std::uint8_t {
+        Outstation,
+        Transponder,
+        Lcc
+    };
+    // The simulated outstation a panel names at a level; at outstation level the transponder is
+    // the router's own and the argument is not used. Null when any part is missing.
+    std::shared_ptr<DynamicOutstation> findSimOutstation(SimLevel level, std::uint8_t transponder,
+                                                         std::uint8_t outstation) const;
+    // Sends a panel's message and logs it when it was queued: outstation level to the
+    // outstation at the endpoint, the other levels to the address.
+    MessageTag sendSimPanelMessage(SimLevel level, std::uint8_t address,
+                                   const std::string& endpoint, const DraskMessage& message,
+                                   bool reply);
+    MessageTag sendSimLevelExtendedStatus(SimLevel level, std::uint8_t transponder,
+                                          std::uint8_t outstation, const std::string& endpoint);
+    MessageTag sendSimLevelAlert(SimLevel level, std::uint8_t transponder, std::uint8_t outstation,
+                                 std::int32_t sequenceNumber, const std::string& endpoint);
+    MessageTag sendSimLevelTrafficData(SimLevel level, std::uint8_t transponder,
+                                       std::uint8_t outstation, const std::string& endpoint);
+    MessageTag sendSimLevelStationStatus(SimLevel level, std::uint8_t address);
+    MessageTag sendSimLevelFaultReport(SimLevel level, std::uint8_t address, std::uint32_t idLow,
+                                       std::uint32_t idHigh);
+    // The LCC-link flag of a message of the simulated LCC: set when it is about the LCC itself.
+    void markLccLink(DraskMessage& message, std::uint8_t address) const;
+    // Servicing and simulation step of the simulated transponder (mode 4) and LCC (mode 5).
+    void serviceSimulatedLevel(SimLevel level, std::uint8_t address);
+    void stepSimulatedLevel(SimLevel level);
+    // Status of a simulated transponder or LCC whose link changed: sent as a reply and logged;
+    // a scripted transponder sends none.
+    void sendSimLevelStatus(SimLevel level, std::uint8_t address,
+                            std::unique_ptr<DraskMessage> message);
+    // Status of a simulated outstation whose link changed (mode 3).
+    void sendSimOutstationStatus(std::uint8_t address, std::unique_ptr<DraskMessage> message);
+    DynamicOutstation* findConfiguredOutstation(std::uint8_t address) const;
+    // False while a simulated IP outstation holds the address's messages back: logReleasedReply
+    // logs them when they go.
+    bool logsWhenQueued(std::uint8_t address) const;
+
+    // ---- Scripted and automatic replies: private ----
+private:
+    // The scripted handlers' steps from the model's answer (null for none) on: pick the answer
+    // the script's tables allow, send and log it. The caller still owns the model's answer.
+    void sendScriptedAnswer(std::uint8_t address, const DraskMessage& request,
+                            const DraskMessage* modelAnswer, bool transponderSide,
+                            const std::string& endpoint, bool ipSide);
+    void reportScriptedInvalidMessage(const std::string& text);
+
+    // ---- Script-defined messages: private ----
+private:
+    // The SYSTEM record of an IP send that left nothing on the station.
+    void logMessageNotSent(const DraskMessage& message, const std::string& endpoint);
 };
