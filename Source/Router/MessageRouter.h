@@ -48,10 +48,10 @@ public:
     MessageRouter(const MessageRouter&) = delete;
     MessageRouter& operator=(const MessageRouter&) = delete;
 
-    static constexpr int kDeviceSlots = 254;        // addresses 1-254, slot address-1
-    static constexpr int kAddressRows = 256;        // addresses 0-255 by themselves
-    static constexpr int kTprRequestKinds = 10;     // transponder/LCC request kinds 1-10
-    static constexpr int kOsRequestKinds = 4;       // outstation request kinds
+    static constexpr int kDeviceSlots = 254;     // addresses 1-254, slot address-1
+    static constexpr int kAddressRows = 256;     // addresses 0-255 by themselves
+    static constexpr int kTprRequestKinds = 10;  // transponder/LCC request kinds 1-10
+    static constexpr int kOsRequestKinds = 4;    // outstation request kinds
     static constexpr int kRequestParameterKinds = 4;
     static constexpr int kAutoReplyKinds = 10;
     static constexpr int kAlertTypes = 8;
@@ -111,8 +111,8 @@ public:
     void setMessageNumber(std::uint8_t number) { m_messageNumber.store(number); }
 
     // ---- Send path and per-message senders (MessageRouterSend.cpp) ----
-    MessageTag send(std::uint8_t address, const DraskMessage& message,
-                    const std::string& endpoint, bool reply);
+    MessageTag send(std::uint8_t address, const DraskMessage& message, const std::string& endpoint,
+                    bool reply);
     MessageTag sendToOutstation(std::uint8_t address, const DraskMessage& message);
     MessageTag sendToTransponder(std::uint8_t address, const DraskMessage& message, bool reply);
     MessageTag sendToLcc(std::uint8_t address, const DraskMessage& message, bool reply);
@@ -147,6 +147,15 @@ public:
     void receiveLapb(const PacketHeader& header, const ByteSequence& message) override;
     void setAutoAcknowledge(std::int32_t address, std::int32_t alertType, std::uint8_t flag);
     bool getAutoAcknowledge(std::uint8_t address, std::uint8_t alertType) const;
+    // The master-side handlers the entries hand a message to by mode.
+    void receiveFromOutstation(std::uint8_t address, const ByteSequence& bytes);
+    void receiveFromIpOutstation(const std::string& endpoint, const ByteSequence& bytes);
+    void receiveFromTransponder(std::uint8_t address, const ByteSequence& bytes,
+                                std::uint8_t messageNumber);
+    void receiveFromLcc(std::uint8_t address, const ByteSequence& bytes,
+                        std::uint8_t messageNumber);
+    void receiveFromIpLcc(const std::string& endpoint, const ByteSequence& bytes);
+    void receiveFromScriptedIpLcc(const std::string& endpoint, const ByteSequence& bytes);
 
     // ---- Link state and responding devices (MessageRouterLinkState.cpp) ----
     void setConnected(std::uint8_t address, bool up) override;
@@ -161,10 +170,8 @@ public:
     MessageTag sendFromSimLcc(std::uint8_t address, const DraskMessage& message, bool reply);
     MessageTag sendFromIpSimOutstation(std::uint8_t address, const DraskMessage& message,
                                        const std::string& endpoint);
-    void trackSimOutstationSent(std::uint8_t address, const DraskMessage& message,
-                                MessageTag tag);
-    void trackSimTransponderSent(std::uint8_t address, const DraskMessage& message,
-                                 MessageTag tag);
+    void trackSimOutstationSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
+    void trackSimTransponderSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
     void trackSimLccSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
     void trackSimOutstationReceived(std::uint8_t address, const DraskMessage& message);
     void trackSimTransponderReceived(std::uint8_t address, std::uint8_t messageNumber,
@@ -187,9 +194,9 @@ public:
     void receiveAtSimTransponder(std::uint8_t address, const ByteSequence& bytes,
                                  std::uint8_t messageNumber, std::uint8_t packetNumber,
                                  bool sequenceError, bool broadcast);
-    void receiveAtSimLcc(std::uint8_t destination, std::uint8_t source,
-                         const ByteSequence& bytes, std::uint8_t messageNumber,
-                         std::uint8_t packetNumber, bool sequenceError, bool broadcast);
+    void receiveAtSimLcc(std::uint8_t destination, std::uint8_t source, const ByteSequence& bytes,
+                         std::uint8_t messageNumber, std::uint8_t packetNumber, bool sequenceError,
+                         bool broadcast);
 
     // ---- Scripted and automatic replies (MessageRouterScripted.cpp) ----
     void setSimAutoReply(std::int32_t address, std::int32_t kind, std::uint8_t flag);
@@ -256,7 +263,8 @@ protected:
 
     // Guarded by m_tableLock.
     std::array<std::array<TprRequestRecord, kDeviceSlots>, kTprRequestKinds> m_tprRequests;
-    std::array<std::array<std::uint8_t, kDeviceSlots>, kRequestParameterKinds> m_requestParameters{};
+    std::array<std::array<std::uint8_t, kDeviceSlots>, kRequestParameterKinds>
+        m_requestParameters{};
     std::array<std::array<OsRequestRecord, kDeviceSlots>, kOsRequestKinds> m_osRequests;
     std::array<SiteControlData, kDeviceSlots> m_outstationControlData;
     std::array<SiteControlData, kDeviceSlots> m_transponderControlData;
@@ -279,4 +287,28 @@ protected:
     std::array<std::atomic<std::uint8_t>, 4> m_lccLinkFlags{};
     std::atomic<bool> m_timeoutsEnabled{true};
     std::array<std::atomic<std::int32_t>, kAddressRows> m_replyDelays{};
+
+    // ---- Receive dispatch and master-side handlers: private ----
+private:
+    // Event-log entry and alert of a message that did not decode for its link.
+    void reportInvalidMessage(const std::string& text);
+    // Hands a decoded message to a running script.
+    void tellScript(std::uint8_t address, const DraskMessage& message);
+    // Where the handlers' replies and acknowledgements leave by.
+    MessageTag sendAnswer(std::uint8_t address, const DraskMessage& message,
+                          const std::string& endpoint, bool reply);
+    // Acknowledges an alert of a device the model does not know, as the table allows; true when
+    // an acknowledgement was queued.
+    bool autoAcknowledge(std::uint8_t address, const DraskMessage& message,
+                         const std::string& endpoint, bool ipFlag);
+    void receiveFromLccOverIp(const std::string& endpoint, const ByteSequence& bytes,
+                              bool scripted);
+    // Mode 9: whether the endpoint names a configured outstation of the worked transponder (and,
+    // scripted, a simulated station); reports the message as invalid when it does not.
+    bool checkIpSimOutstation(const std::string& endpoint, const ByteSequence& bytes,
+                              bool scripted);
+
+    // ---- IP monitor decoding: private ----
+    void receiveMonitored(std::uint8_t address, const std::string& endpoint,
+                          const ByteSequence& bytes, bool toOutstation);
 };
