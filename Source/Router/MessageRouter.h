@@ -48,10 +48,10 @@ public:
     MessageRouter(const MessageRouter&) = delete;
     MessageRouter& operator=(const MessageRouter&) = delete;
 
-    static constexpr int kDeviceSlots = 254;     // addresses 1-254, slot address-1
-    static constexpr int kAddressRows = 256;     // addresses 0-255 by themselves
-    static constexpr int kTprRequestKinds = 10;  // transponder/LCC request kinds 1-10
-    static constexpr int kOsRequestKinds = 4;    // outstation request kinds
+    static constexpr int kDeviceSlots = 254;        // addresses 1-254, slot address-1
+    static constexpr int kAddressRows = 256;        // addresses 0-255 by themselves
+    static constexpr int kTprRequestKinds = 10;     // transponder/LCC request kinds 1-10
+    static constexpr int kOsRequestKinds = 4;       // outstation request kinds
     static constexpr int kRequestParameterKinds = 4;
     static constexpr int kAutoReplyKinds = 10;
     static constexpr int kAlertTypes = 8;
@@ -111,8 +111,8 @@ public:
     void setMessageNumber(std::uint8_t number) { m_messageNumber.store(number); }
 
     // ---- Send path and per-message senders (MessageRouterSend.cpp) ----
-    MessageTag send(std::uint8_t address, const DraskMessage& message, const std::string& endpoint,
-                    bool reply);
+    MessageTag send(std::uint8_t address, const DraskMessage& message,
+                    const std::string& endpoint, bool reply);
     MessageTag sendToOutstation(std::uint8_t address, const DraskMessage& message);
     MessageTag sendToTransponder(std::uint8_t address, const DraskMessage& message, bool reply);
     MessageTag sendToLcc(std::uint8_t address, const DraskMessage& message, bool reply);
@@ -170,8 +170,10 @@ public:
     MessageTag sendFromSimLcc(std::uint8_t address, const DraskMessage& message, bool reply);
     MessageTag sendFromIpSimOutstation(std::uint8_t address, const DraskMessage& message,
                                        const std::string& endpoint);
-    void trackSimOutstationSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
-    void trackSimTransponderSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
+    void trackSimOutstationSent(std::uint8_t address, const DraskMessage& message,
+                                MessageTag tag);
+    void trackSimTransponderSent(std::uint8_t address, const DraskMessage& message,
+                                 MessageTag tag);
     void trackSimLccSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
     void trackSimOutstationReceived(std::uint8_t address, const DraskMessage& message);
     void trackSimTransponderReceived(std::uint8_t address, std::uint8_t messageNumber,
@@ -194,9 +196,9 @@ public:
     void receiveAtSimTransponder(std::uint8_t address, const ByteSequence& bytes,
                                  std::uint8_t messageNumber, std::uint8_t packetNumber,
                                  bool sequenceError, bool broadcast);
-    void receiveAtSimLcc(std::uint8_t destination, std::uint8_t source, const ByteSequence& bytes,
-                         std::uint8_t messageNumber, std::uint8_t packetNumber, bool sequenceError,
-                         bool broadcast);
+    void receiveAtSimLcc(std::uint8_t destination, std::uint8_t source,
+                         const ByteSequence& bytes, std::uint8_t messageNumber,
+                         std::uint8_t packetNumber, bool sequenceError, bool broadcast);
 
     // ---- Scripted and automatic replies (MessageRouterScripted.cpp) ----
     void setSimAutoReply(std::int32_t address, std::int32_t kind, std::uint8_t flag);
@@ -263,8 +265,7 @@ protected:
 
     // Guarded by m_tableLock.
     std::array<std::array<TprRequestRecord, kDeviceSlots>, kTprRequestKinds> m_tprRequests;
-    std::array<std::array<std::uint8_t, kDeviceSlots>, kRequestParameterKinds>
-        m_requestParameters{};
+    std::array<std::array<std::uint8_t, kDeviceSlots>, kRequestParameterKinds> m_requestParameters{};
     std::array<std::array<OsRequestRecord, kDeviceSlots>, kOsRequestKinds> m_osRequests;
     std::array<SiteControlData, kDeviceSlots> m_outstationControlData;
     std::array<SiteControlData, kDeviceSlots> m_transponderControlData;
