@@ -7,11 +7,13 @@
 
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/Transponder.h"
+#include "Protocol/Lcc/LccAlertAcknowledge.h"
 #include "Protocol/Lcc/SimLccDraskAlert.h"
 #include "Protocol/Outstation/AlertAcknowledge.h"
 #include "Protocol/Simulation/SimDeviceModificationReply.h"
 #include "Protocol/Simulation/SimDraskAlert.h"
 #include "Protocol/Simulation/SimTprDraskAlert.h"
+#include "Protocol/Transponder/TransponderAlertAcknowledge.h"
 
 using namespace receivetest;
 
@@ -401,12 +403,13 @@ TEST_F(ReceiveTest, LccLinkTypesFollowTheAddressAndTheScriptIsNotTold)
     router.receiveLapb(lapbHeader(5, 3),
                        SimLccDraskAlert(1, Timestamp(1, 2, 3), 1, 9, 1, 1, 0).getBytes());
     const auto entries = messageEntries();
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0]->getType(), LogType::LccMessageAcknowledge);
     EXPECT_EQ(entries[0]->getAddress(), 2);
     EXPECT_EQ(entries[1]->getType(), LogType::TprMessageAcknowledge);
     EXPECT_EQ(entries[1]->getAddress(), 5);
     EXPECT_EQ(entries[2]->getType(), LogType::TprDraskAlert);
+    EXPECT_EQ(entries[3]->getType(), LogType::TprAlertAcknowledge) << "the model's answer";
     EXPECT_TRUE(script.received.empty());
 }
 
@@ -476,6 +479,148 @@ TEST_F(ReceiveTest, AutoAcknowledgeSetterKeepsItsRange)
     router.clearMode();
     router.setOalMode(5);
     EXPECT_FALSE(router.getAutoAcknowledge(255, 7)) << "a mode change keeps the table";
+}
+
+TEST_F(ReceiveTest, AlertOfAnUnknownOutstationIsAcknowledgedAsTheTableAllows)
+{
+    router.setTransponderOutstationMode(5);
+    slaveLookup.addToPollList(7, true);
+    struct Case {
+        const char* name;
+        std::uint8_t typeByte;
+        std::uint8_t sequenceNumber;
+        std::int32_t clearedType;  // -1: every flag on
+        bool acknowledged;
+    };
+    const Case cases[] = {
+        {"every flag on", 1, 7, -1, true},
+        {"its type cleared", 1, 8, 1, false},
+        {"another type cleared", 2, 9, 1, true},
+        {"a reserved type byte counts as type 0", 6, 10, 6, true},
+        {"type 0 cleared stops a reserved type byte", 6, 11, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int type = 0; type < MessageRouter::kAlertTypes; ++type)
+            router.setAutoAcknowledge(7, type, type == c.clearedType ? 0 : 1);
+        services.eventLog().clear();
+        const std::uint32_t before = slaveLookup.getStation(7)->getQueuedMessages();
+        ByteSequence alert = outstationAlert();
+        alert[4] = c.typeByte;
+        alert[5] = c.sequenceNumber;
+        router.receive(7, alert, {}, false);
+
+        const auto entries = messageEntries();
+        ASSERT_EQ(entries.size(), c.acknowledged ? 2u : 1u);
+        EXPECT_EQ(entries[0]->getType(), LogType::DraskAlert);
+        EXPECT_EQ(slaveLookup.getStation(7)->getQueuedMessages(),
+                  before + (c.acknowledged ? 1 : 0));
+        if (c.acknowledged) {
+            EXPECT_EQ(entries[1]->getType(), LogType::AlertAcknowledge);
+            EXPECT_EQ(entries[1]->getAddress(), 7);
+            EXPECT_EQ(entries[1]->getBytes(), AlertAcknowledge(c.sequenceNumber).getBytes());
+            EXPECT_FALSE(entries[1]->isOs());
+        }
+    }
+    EXPECT_TRUE(badMessages().empty());
+}
+
+TEST_F(ReceiveTest, OnlyAlertsOfUnknownDevicesAreAcknowledgedByTheRouter)
+{
+    router.setTransponderOutstationMode(9);  // no such transponder: no outstation is known
+    slaveLookup.addToPollList(1, true);
+    router.receive(1, deviceModificationReply(), {}, false);
+    EXPECT_EQ(messageEntries().size(), 1u) << "nothing answers a reply";
+    router.receive(1, outstationAlert(), {}, false);
+    const auto entries = messageEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[2]->getType(), LogType::AlertAcknowledge);
+    EXPECT_EQ(entries[2]->getBytes(), AlertAcknowledge(7).getBytes());
+}
+
+TEST_F(ReceiveTest, ConfiguredOutstationIsAcknowledgedByTheModelWhateverTheTable)
+{
+    router.setTransponderOutstationMode(5);
+    slaveLookup.addToPollList(1, true);
+    for (int type = 0; type < MessageRouter::kAlertTypes; ++type)
+        router.setAutoAcknowledge(1, type, 0);
+    router.receive(1, outstationAlert(), {}, false);
+    const auto entries = messageEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1]->getType(), LogType::AlertAcknowledge);
+    EXPECT_EQ(entries[1]->getBytes(), AlertAcknowledge(7).getBytes());
+    EXPECT_EQ(slaveLookup.getStation(1)->getQueuedMessages(), 1u);
+
+    // OAL sends nothing, neither the model's acknowledgement nor the router's.
+    router.setOalMode(5);
+    slaveLookup.addToPollList(7, true);
+    router.receive(1, outstationAlert(), {}, false);
+    router.receive(7, outstationAlert(), {}, false);
+    EXPECT_EQ(messageEntries().size(), 4u);
+    EXPECT_EQ(slaveLookup.getStation(1)->getQueuedMessages(), 1u);
+    EXPECT_EQ(slaveLookup.getStation(7)->getQueuedMessages(), 0u);
+}
+
+TEST_F(ReceiveTest, IpOutstationAcknowledgementIsLoggedWithTheIpLinkFlagAndNoPlace)
+{
+    ASSERT_TRUE(ipLookup.add(7, "127.0.0.17:4007", nullptr, 0));
+    router.setInstationOutstationIpMode(5);
+    router.receiveIp("127.0.0.17:4007", outstationAlert(), 0);
+    router.setIpLink(true);
+    router.receiveIp("127.0.0.17:4007", outstationAlert(), 0);
+
+    const auto entries = messageEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0]->getType(), LogType::AlertAcknowledge) << "logged with the IP link off";
+    EXPECT_FALSE(entries[0]->isOs());
+    EXPECT_EQ(entries[1]->getType(), LogType::DraskAlert);
+    EXPECT_EQ(entries[2]->getType(), LogType::AlertAcknowledge);
+    EXPECT_TRUE(entries[2]->isOs());
+    EXPECT_EQ(entries[2]->getPlaceName(), "");
+    EXPECT_EQ(entries[2]->getAddress(), 7);
+}
+
+TEST_F(ReceiveTest, TransponderAlertAcknowledgementNumbering)
+{
+    router.setLccTransponderMode();
+    slaveLookup.addToPollList(5, false);
+    slaveLookup.addToPollList(9, false);
+    const ByteSequence alert = SimTprDraskAlert(3, Timestamp(1, 2, 3), 1, 9, 1, 1).getBytes();
+    const ByteSequence acknowledgement = TransponderAlertAcknowledge(3, 9).getBytes();
+
+    // An unconfigured transponder: the router's acknowledgement takes the next number.
+    router.setMessageNumber(7);
+    router.receive(9, alert, {}, false);
+    EXPECT_EQ(router.getMessageNumber(), 8);
+    // A configured one: the model's acknowledgement goes out as a reply, numbered 0.
+    router.receive(5, alert, {}, false);
+    EXPECT_EQ(router.getMessageNumber(), 0);
+    router.setAutoAcknowledge(9, 1, 0);
+    router.receive(9, alert, {}, false);
+
+    const auto entries = messageEntries();
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[1]->getType(), LogType::TprAlertAcknowledge);
+    EXPECT_EQ(entries[1]->getAddress(), 9);
+    EXPECT_EQ(entries[1]->getBytes(), acknowledgement);
+    EXPECT_EQ(entries[3]->getType(), LogType::TprAlertAcknowledge);
+    EXPECT_EQ(entries[3]->getAddress(), 5);
+    EXPECT_EQ(entries[4]->getType(), LogType::TprDraskAlert);
+    EXPECT_EQ(slaveLookup.getStation(9)->getQueuedMessages(), 1u);
+}
+
+TEST_F(ReceiveTest, LccReplyForATransponderLeavesWithTheLinkFlagClear)
+{
+    router.setInstationLccMode(2);
+    router.receiveLapb(lapbHeader(5, 3),
+                       SimLccDraskAlert(1, Timestamp(1, 2, 3), 1, 9, 1, 1, 0).getBytes());
+    ASSERT_EQ(lapb.queued.size(), 1u);
+    EXPECT_EQ(lapb.queued[0].header0, 5);
+    EXPECT_EQ(lapb.queued[0].header3, 0) << "a reply";
+    EXPECT_EQ(lapb.queued[0].bytes, LccAlertAcknowledge(1, 9, 0).getBytes());
+    const auto entries = messageEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1]->getType(), LogType::TprAlertAcknowledge) << "LCC-link flag clear";
 }
 
 }  // namespace

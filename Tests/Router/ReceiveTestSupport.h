@@ -12,6 +12,7 @@
 
 #include "Comms/IpSlaveLookup.h"
 #include "Comms/OwnedServices.h"
+#include "Comms/Polled/SlaveLookup.h"
 #include "Configuration/LCC.h"
 #include "Logger/AlertLogger.h"
 #include "Logger/LogEntry.h"
@@ -59,12 +60,34 @@ public:
     std::vector<ByteSequence> received;
 };
 
+// The LAPB driver's queue: what the router hands it, in order.
+class RecordingLapb : public LapbMessageQueue {
+public:
+    struct Queued {
+        std::uint8_t header0;
+        std::uint8_t header1;
+        std::uint8_t header3;
+        ByteSequence bytes;
+    };
+    void queueMessage(MessageTag, std::uint8_t header0, std::uint8_t header1, std::uint8_t header3,
+                      const ByteSequence& message) override
+    {
+        queued.push_back(Queued{header0, header1, header3, message});
+    }
+    void queueRawMessage(const ByteSequence& message, std::uint8_t header0, std::uint8_t header1,
+                         std::uint8_t header3) override
+    {
+        queued.push_back(Queued{header0, header1, header3, message});
+    }
+    std::vector<Queued> queued;
+};
+
 struct BadMessage {
     std::string detail;
     std::uint64_t sequenceNumber = 0;
 };
 
-// The router over the sample site with an IP station lookup, a script and the Engineer's
+// The router over the sample site with serial and IP station lookups, a script and the Engineer's
 // Terminal sink; time on fake ticks.
 class ReceiveFixture : public ::testing::Test {
 protected:
@@ -74,6 +97,12 @@ protected:
         services.alerts().enable();
         services.alerts().showAll();
         router.setProcessor(&script);
+        slaveLookup.createStations(router);
+    }
+    ~ReceiveFixture() override
+    {
+        // The stations go before the router they report to.
+        ipLookup.deleteAll();
     }
 
     void loadSite(const char* file)
@@ -138,8 +167,10 @@ protected:
     LCC lcc{&window.queue};
     RecordingScript script;
     RecordingEtSink et;
+    RecordingLapb lapb;
+    SlaveLookup slaveLookup{services.statistics()};
     IpSlaveLookup ipLookup{services};
-    MessageRouter router{services, &lcc, nullptr, nullptr, &ipLookup, nullptr, nullptr, &et};
+    MessageRouter router{services, &lcc, &slaveLookup, nullptr, &ipLookup, nullptr, &lapb, &et};
 };
 
 }  // namespace receivetest
