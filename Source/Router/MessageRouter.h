@@ -502,7 +502,7 @@ private:
     // ---- Receive dispatch and master-side handlers: private ----
 private:
     // Event-log entry and alert of a message that did not decode for its link.
-    void reportInvalidMessage(const std::string& text);
+    void reportReceivedBadMessage(const std::string& text);
     // Hands a decoded message to a running script.
     void tellScript(std::uint8_t address, const DraskMessage& message);
     // Where the handlers' replies and acknowledgements leave by.

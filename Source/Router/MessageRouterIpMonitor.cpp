@@ -62,9 +62,9 @@ void MessageRouter::receiveMonitored(std::uint8_t address, const std::string& en
         // Nothing in the configuration to decode it against: reported, never guessed at. The
         // given address stands only when no endpoint named the outstation.
         const std::uint8_t named = endpoint.empty() ? address : 0;
-        reportInvalidMessage("Invalid message received from device;\r\nOS: " +
-                             (ipLink ? endpoint : byteToOctal(named)) +
-                             "\r\nPACKET = " + bytesToHex(bytes));
+        reportReceivedBadMessage("Invalid message received from device;\r\nOS: " +
+                                 (ipLink ? endpoint : byteToOctal(named)) +
+                                 "\r\nPACKET = " + bytesToHex(bytes));
         return;
     }
     const std::uint8_t outstationAddress = configured->getAddress();
@@ -76,9 +76,9 @@ void MessageRouter::receiveMonitored(std::uint8_t address, const std::string& en
     const MessageFamily family =
         toOutstation ? MessageFamily::TransponderToVesk : MessageFamily::OutstationToVesk;
     if (message == nullptr || message->getFamily() != family) {
-        reportInvalidMessage("Invalid message received from device;\r\nOS: " +
-                             (ipLink ? endpoint : byteToOctal(outstationAddress)) +
-                             "\r\nPACKET = " + bytesToHex(bytes));
+        reportReceivedBadMessage("Invalid message received from device;\r\nOS: " +
+                                 (ipLink ? endpoint : byteToOctal(outstationAddress)) +
+                                 "\r\nPACKET = " + bytesToHex(bytes));
         return;
     }
 

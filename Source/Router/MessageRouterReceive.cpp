@@ -157,7 +157,7 @@ void MessageRouter::receiveFromOutstation(std::uint8_t address, const ByteSequen
                            oal ? OperatingMode::Oal : OperatingMode::TransponderOutstation);
     const std::unique_ptr<DraskMessage> message = decoder.decode();
     if (!isOfFamily(message, MessageFamily::OutstationToVesk)) {
-        reportInvalidMessage(serialInvalidText(address, bytes));
+        reportReceivedBadMessage(serialInvalidText(address, bytes));
         return;
     }
 
@@ -196,7 +196,7 @@ void MessageRouter::receiveFromIpOutstation(const std::string& endpoint, const B
                            ipOal ? OperatingMode::IpOal : OperatingMode::InstationOutstation);
     const std::unique_ptr<DraskMessage> message = decoder.decode();
     if (!isOfFamily(message, MessageFamily::OutstationToVesk)) {
-        reportInvalidMessage(
+        reportReceivedBadMessage(
             ipOutstationInvalidText(ipLink ? endpoint : byteToOctal(address), bytes));
         return;
     }
@@ -226,7 +226,7 @@ void MessageRouter::receiveFromTransponder(std::uint8_t address, const ByteSeque
     MessageDecoder decoder(bytes, transponder);
     const std::unique_ptr<DraskMessage> message = decoder.decode(1);
     if (!isOfFamily(message, MessageFamily::TransponderToVesk)) {
-        reportInvalidMessage(serialInvalidText(address, bytes));
+        reportReceivedBadMessage(serialInvalidText(address, bytes));
         return;
     }
 
@@ -251,7 +251,7 @@ void MessageRouter::receiveFromLcc(std::uint8_t address, const ByteSequence& byt
     MessageDecoder decoder(bytes, static_cast<const LccLookup*>(m_lcc));
     const std::unique_ptr<DraskMessage> message = decoder.decode(1, address);
     if (!isOfFamily(message, MessageFamily::LccToInst)) {
-        reportInvalidMessage(serialInvalidText(address, bytes));
+        reportReceivedBadMessage(serialInvalidText(address, bytes));
         return;
     }
 
@@ -295,7 +295,7 @@ void MessageRouter::receiveFromLccOverIp(const std::string& endpoint, const Byte
     if (!unpackMessageHeader(bytes, destination, address, messageNumber, payload)) {
         // A header too short to split still names its source when byte 1 is there.
         const std::uint8_t named = bytes.size() >= 2 ? bytes[1] : 0;
-        reportInvalidMessage(serialInvalidText(named, bytes));
+        reportReceivedBadMessage(serialInvalidText(named, bytes));
         return;
     }
 
@@ -314,7 +314,7 @@ void MessageRouter::receiveFromLccOverIp(const std::string& endpoint, const Byte
         message = decoder.decode(destination, address);
     }
     if (!isOfFamily(message, MessageFamily::LccToInst)) {
-        reportInvalidMessage(serialInvalidText(address, bytes));
+        reportReceivedBadMessage(serialInvalidText(address, bytes));
         return;
     }
 
@@ -338,7 +338,7 @@ void MessageRouter::receiveFromLccOverIp(const std::string& endpoint, const Byte
 
 // ---- Helpers ----
 
-void MessageRouter::reportInvalidMessage(const std::string& text)
+void MessageRouter::reportReceivedBadMessage(const std::string& text)
 {
     const PrecisionTimestamp now;
     const std::uint64_t sequenceNumber =
@@ -397,7 +397,7 @@ bool MessageRouter::checkIpSimOutstation(const std::string& endpoint, const Byte
     if (known && scripted)
         known = m_ipSimSlaveLookup != nullptr && m_ipSimSlaveLookup->find(endpoint) != nullptr;
     if (!known)
-        reportInvalidMessage(
+        reportReceivedBadMessage(
             ipOutstationInvalidText(isIpLink() ? endpoint : byteToOctal(0), bytes));
     return known;
 }
