@@ -623,4 +623,21 @@ TEST_F(ReceiveTest, LccReplyForATransponderLeavesWithTheLinkFlagClear)
     EXPECT_EQ(entries[1]->getType(), LogType::TprAlertAcknowledge) << "LCC-link flag clear";
 }
 
+// A scripted simulated IP outstation answers only through its own station.
+class ReceiveIpSiteTest : public ReceiveFixture {
+protected:
+    ReceiveIpSiteTest() { loadSite("site.ip"); }
+};
+
+TEST_F(ReceiveIpSiteTest, ScriptedIpOutstationWithoutItsStationIsReported)
+{
+    router.setIpOutstationSimulationMode(5, true);
+    router.setIpLink(true);
+    router.receiveIp("127.0.0.11:4001", bytesOf({0x01, 0x02}), 0);
+    expectOneInvalidReport(
+        "Invalid message received from device;\r\nOS: 127.0.0.11:4001\r\nPACKET = 01 02");
+    EXPECT_TRUE(messageEntries().empty());
+    EXPECT_TRUE(script.received.empty());
+}
+
 }  // namespace
