@@ -231,6 +231,15 @@ public:
     void receiveLapb(const PacketHeader& header, const ByteSequence& message) override;
     void setAutoAcknowledge(std::int32_t address, std::int32_t alertType, std::uint8_t flag);
     bool getAutoAcknowledge(std::uint8_t address, std::uint8_t alertType) const;
+    // The master-side handlers the entries hand a message to by mode.
+    void receiveFromOutstation(std::uint8_t address, const ByteSequence& bytes);
+    void receiveFromIpOutstation(const std::string& endpoint, const ByteSequence& bytes);
+    void receiveFromTransponder(std::uint8_t address, const ByteSequence& bytes,
+                                std::uint8_t messageNumber);
+    void receiveFromLcc(std::uint8_t address, const ByteSequence& bytes,
+                        std::uint8_t messageNumber);
+    void receiveFromIpLcc(const std::string& endpoint, const ByteSequence& bytes);
+    void receiveFromScriptedIpLcc(const std::string& endpoint, const ByteSequence& bytes);
 
     // ---- Link state and responding devices (MessageRouterLinkState.cpp) ----
     void setConnected(std::uint8_t address, bool up) override;
@@ -601,4 +610,27 @@ private:
 private:
     // The SYSTEM record of an IP send that left nothing on the station.
     void logMessageNotSent(const DraskMessage& message, const std::string& endpoint);
+    // ---- Receive dispatch and master-side handlers: private ----
+private:
+    // Event-log entry and alert of a message that did not decode for its link.
+    void reportReceivedBadMessage(const std::string& text);
+    // Hands a decoded message to a running script.
+    void tellScript(std::uint8_t address, const DraskMessage& message);
+    // Where the handlers' replies and acknowledgements leave by.
+    MessageTag sendAnswer(std::uint8_t address, const DraskMessage& message,
+                          const std::string& endpoint, bool reply);
+    // Acknowledges an alert of a device the model does not know, as the table allows; true when
+    // an acknowledgement was queued.
+    bool autoAcknowledge(std::uint8_t address, const DraskMessage& message,
+                         const std::string& endpoint, bool ipFlag);
+    void receiveFromLccOverIp(const std::string& endpoint, const ByteSequence& bytes,
+                              bool scripted);
+    // Mode 9: whether the endpoint names a configured outstation of the worked transponder (and,
+    // scripted, a simulated station); reports the message as invalid when it does not.
+    bool checkIpSimOutstation(const std::string& endpoint, const ByteSequence& bytes,
+                              bool scripted);
+
+    // ---- IP monitor decoding: private ----
+    void receiveMonitored(std::uint8_t address, const std::string& endpoint,
+                          const ByteSequence& bytes, bool toOutstation);
 };

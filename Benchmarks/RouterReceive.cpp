@@ -1,0 +1,86 @@
+// The router's receive path on the outstation link, as the serial polling driver calls it for
+// every joined message: decode, timer tracking, responding state, event log, script hook and
+// station model, over the Data/ sample site.
+//
+// receiveAlert: a DRASK ALERT of a configured outstation (the model stores it and answers with
+// an acknowledgement; no station is there to queue it). receiveBadMessage: bytes that do not
+// decode, reported to the event log and the alert list.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Comms/OwnedServices.h"
+#include "Configuration/LCC.h"
+#include "Platform/Clock.h"
+#include "Protocol/Simulation/SimDraskAlert.h"
+#include "Router/MessageRouter.h"
+#include "Utility/FileTokenizer.h"
+
+namespace {
+
+std::filesystem::path dataFolder()
+{
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "Data";
+}
+
+OwnedServices::Options servicesOptions()
+{
+    OwnedServices::Options options;
+    options.traceFileName =
+        (std::filesystem::temp_directory_path() / "vesk-receive-bench.mtr").string();
+    options.eventLogName = "vesk-receive-bench.log";
+    return options;
+}
+
+struct Receiver {
+    Receiver()
+    {
+        services.eventLog().setFileLoggingSuspended(true);
+        services.alerts().enable();
+        FileTokenizer tokenizer((dataFolder() / "site.mot").string(), ',', '!');
+        std::string error;
+        ok = lcc.readConfiguration(tokenizer, error, false);
+        router.setTransponderOutstationMode(5);
+        router.setMessageTimeout(5000);
+    }
+
+    platform::ScopedFakeTicks ticks{0u};
+    OwnedServices services{servicesOptions()};
+    LCC lcc{nullptr};
+    MessageRouter router{services, &lcc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    bool ok = false;
+};
+
+void receiveAlert(benchmark::State& state)
+{
+    Receiver receiver;
+    if (!receiver.ok) {
+        state.SkipWithError("the sample site did not load");
+        return;
+    }
+    const ByteSequence alert = SimDraskAlert(Timestamp(10, 20, 30), 1, 7, 1, 0x05).getBytes();
+    for (auto _ : state)
+        receiver.router.receive(1, alert, PacketHeader{}, false);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(receiveAlert);
+
+void receiveBadMessage(benchmark::State& state)
+{
+    Receiver receiver;
+    const ByteSequence bytes{0x99, 0x01, 0x02, 0x03};
+    for (auto _ : state) {
+        receiver.router.receive(10, bytes, PacketHeader{}, false);
+        // The alert list grows without bound; keep it at the size of one run's worth.
+        if (receiver.services.alerts().getTotalCount() > 10000)
+            receiver.services.alerts().clear();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(receiveBadMessage);
+
+}  // namespace
+
+BENCHMARK_MAIN();
