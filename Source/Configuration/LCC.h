@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,6 +30,7 @@ class DraskMessage;
 class FaultReport;
 class FileTokenizer;
 class LoadingProgress;
+class SimLccSiteData;
 class Transponder;
 
 // The root of the station model and of the site's configuration: what the configuration file
@@ -172,6 +173,28 @@ public:
     std::unique_ptr<DraskMessage> takeNextMessage(std::uint8_t& address);
     std::int32_t getQueuedMessageCount() const;
 
+    // ---- The simulated LCC's answers (LCCSimulation.cpp). A returned reply is the caller's to
+    // send to the address (an LCC-link message when the address is the LCC's own); null for none.
+    // A message of the instation for the address, with the packet header's sequence numbers and
+    // the assembler's packet-sequence error flag: the LCC's own, or a simulated transponder's.
+    std::unique_ptr<DraskMessage> processSimMessage(std::uint8_t address,
+                                                    const DraskMessage& message, std::int32_t msn,
+                                                    std::int32_t psn, bool sequenceError);
+    // The LAPB link went up or down: both flags take the value; the station status when
+    // connecting.
+    std::unique_ptr<DraskMessage> setSimConnected(bool connected);
+    // The simulated device restarted: connected and responding, station status byte 2 keeps its
+    // low five bits.
+    std::unique_ptr<DraskMessage> makeStationStatusReply();
+    // SITE DATA for the LCC: its simulated transponders made afresh, reported and started.
+    std::unique_ptr<DraskMessage> applySiteData(const SimLccSiteData& message);
+    // A simulated transponder of that address, with the configured one's geographic address and,
+    // when a simulation is loaded, copies of its outstations. False (nothing made) when the
+    // address is already simulated.
+    bool addSimTransponder(std::uint8_t address);
+    // The simulated transponder of that address back to its start state, if there is one.
+    void prepareSimTransponder(std::uint8_t address);
+
     // The simulated LCC's clock.
     Timestamp getCurrentTime() const;
     void setClock(const Timestamp& time);
@@ -258,6 +281,16 @@ private:
     void updateFaultsFlag();
     void resetSimulationState(bool restart);
     void updateTransponderFaultsFlag(std::uint8_t address);
+    // ---- Helpers of the simulated LCC's answers; the lock is held.
+    std::unique_ptr<DraskMessage> makeReject(std::uint8_t code, std::int32_t msn, std::int32_t psn,
+                                             std::uint8_t reason, const ByteSequence& detail) const;
+    std::unique_ptr<DraskMessage> makeStationStatusMessage() const;
+    void addToStatusByte2(std::uint8_t bits);
+    std::unique_ptr<DraskMessage> dispatchSimMessage(const DraskMessage& message, std::int32_t msn,
+                                                     std::int32_t psn);
+    std::unique_ptr<DraskMessage> answerFaultReport();
+    std::unique_ptr<DraskMessage> answerExtendedStatus(const DraskMessage& message,
+                                                       std::int32_t msn, std::int32_t psn);
     bool readHead(FileTokenizer& tokenizer, std::string& errorText, bool siteFile, int startState,
                   bool& ipFlag, std::int32_t& announced);
 

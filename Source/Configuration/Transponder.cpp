@@ -8,9 +8,9 @@
 #include "Configuration/FaultLists.h"
 #include "Configuration/LCC.h"
 #include "Configuration/LccLevelMessageBuilder.h"
-#include "Configuration/TransponderLevelMessageBuilder.h"
 #include "Configuration/ModelNotifications.h"
 #include "Configuration/StaticOutstation.h"
+#include "Configuration/TransponderLevelMessageBuilder.h"
 #include "MultiThread/Lock.h"
 #include "Platform/Assert.h"
 #include "Platform/UiEventQueue.h"
@@ -1161,6 +1161,14 @@ void Transponder::resetSimulationState(bool restart)
     m_priorityQueue.clear();
     m_normalQueue.clear();
     clearSimOutstations();
+    // With the switch "S" the simulated outstations were borrowed from the prepared ones, which
+    // stay: they start again as freshly made ones would, for the next site data to borrow.
+    if (m_autoSimulateOutstations) {
+        for (const auto& entry : m_preparedOutstations) {
+            entry.second->setConnected(false);
+            entry.second->reset();
+        }
+    }
     StationStatus status = m_stationStatus;
     if (!restart) {
         status.setConfigurationCrc(0, 0);
@@ -1192,7 +1200,7 @@ void Transponder::queueMessage(std::unique_ptr<DraskMessage> message)
     const bool priority = !bytes.empty() && bytes[0] == kLinkDraskAlertCode;
     const std::int32_t size = m_lcc ? (priority ? m_lcc->getPriorityMessageQueueSize()
                                                 : m_lcc->getNormalMessageQueueSize())
-                                     : 1;
+                                    : 1;
     // A bound below 1 counts as 1.
     const std::size_t bound = static_cast<std::size_t>(std::max<std::int32_t>(size, 1));
     Lock lock(m_lock);

@@ -94,7 +94,6 @@ public:
     platform::UiEventQueue* getWindow() const { return m_window; }
     void setAutoSimulateOutstations(bool on) { m_autoSimulateOutstations = on; }
     bool isAutoSimulateOutstations() const { return m_autoSimulateOutstations; }
-    bool isSiteDataMismatch() const { return m_siteDataMismatch; }
     bool isSimulationLoaded() const { return m_simulationLoaded; }
     void setSimulationLoaded(bool loaded) { m_simulationLoaded = loaded; }
     bool isSiteDataReceived() const;
@@ -170,6 +169,41 @@ public:
     // Null unless connected and responding.
     std::unique_ptr<DraskMessage> takeNextMessage();
     std::int32_t getQueuedMessageCount() const;
+
+    // ---- The simulated transponder's answers (TransponderSimulation.cpp). A returned reply is
+    // the caller's to send; null for none.
+    // A message of the real LCC, with the packet header's sequence numbers and the assembler's
+    // packet-sequence error flag.
+    std::unique_ptr<DraskMessage> processSimMessage(const DraskMessage& message, std::int32_t msn,
+                                                    std::int32_t psn, bool sequenceError);
+    // The simulated link went up or down: both flags take the value; the station status when
+    // connecting.
+    std::unique_ptr<DraskMessage> setSimConnected(bool connected);
+    // The simulated device restarted: connected and responding, station status byte 2 keeps its
+    // low five bits.
+    std::unique_ptr<DraskMessage> makeStationStatusReply();
+    // The window's reset of one simulated outstation at this transponder's or the LCC's level.
+    void resetSimOutstation(std::uint8_t address, bool lccLevel);
+    // With the switch "S": the prepared outstations that site data names.
+    bool isSiteDataMismatch() const;
+
+    // ---- Behind the simulated LCC (TransponderSimulation.cpp).
+    // A message of the instation for this transponder; the LCC has checked the packet sequence.
+    std::unique_ptr<DraskMessage> answerLccSimMessage(const DraskMessage& message, std::int32_t msn,
+                                                      std::int32_t psn);
+    // Back to its start state as a transponder just made by the simulated LCC.
+    void prepareForSimulatedLcc();
+    // The simulated LCC's time reaches the transponder, as an UPDATE TIME would.
+    void startAtLcc(const Timestamp& time);
+    // Link flags and station status flag take the value; the station status when connecting.
+    std::unique_ptr<DraskMessage> setLccSimConnected(bool connected);
+    // The transponder's own extended status that the simulated LCC reports.
+    ExtendedStatus getExtendedStatus() const;
+    // The window restarts the simulated transponder: reset, then its station status queued.
+    void sendLccStationStatus();
+    // Copies of the configured transponder's outstations with their simulation data, for the
+    // addresses not yet copied.
+    void copyOutstations(const Transponder& configured);
 
     // The simulated transponder's clock: the time last set plus the whole seconds since.
     Timestamp getCurrentTime() const;
@@ -272,6 +306,34 @@ private:
     void resetSimulationState(bool restart);
     // The messages the simulated outstations send at this transponder's level.
     const SimulatedMessageBuilder& outstationBuilder() const;
+    // ---- Helpers of the simulated transponder's answers; the lock is held.
+    std::unique_ptr<DraskMessage> makeReject(std::uint8_t code, std::int32_t msn, std::int32_t psn,
+                                             std::uint8_t reason, const ByteSequence& detail) const;
+    std::unique_ptr<DraskMessage> checkMode(std::uint8_t code, std::int32_t msn,
+                                            std::int32_t psn) const;
+    std::unique_ptr<DraskMessage> makeStationStatusMessage() const;
+    void addToStatusByte2(std::uint8_t bits);
+    void setSiteDataStatus(std::uint16_t crc);
+    // A new simulated outstation at its start state; false (nothing made) for an address that
+    // the site data repeats.
+    bool makeSimOutstation(std::uint8_t address);
+    std::unique_ptr<DraskMessage> applySiteData(const DraskMessage& message);
+    std::unique_ptr<DraskMessage> applyPreparedSiteData(const DraskMessage& message,
+                                                        std::int32_t msn, std::int32_t psn);
+    std::unique_ptr<DraskMessage> applyLccSiteData(const DraskMessage& message);
+    void applyUpdateTime(const Timestamp& time, const DraskMessage& message);
+    void applyLccUpdateTime(const Timestamp& time, std::uintptr_t timeWParam,
+                            std::intptr_t timeLParam);
+    std::unique_ptr<DraskMessage> answerDeviceData(std::uint8_t address,
+                                                   const DraskMessage& message, std::int32_t msn,
+                                                   std::int32_t psn);
+    std::unique_ptr<DraskMessage> answerFaultReport();
+    std::unique_ptr<DraskMessage> answerList(const DraskMessage& message, std::int32_t msn,
+                                             std::int32_t psn);
+    std::unique_ptr<DraskMessage> dispatchSimMessage(const DraskMessage& message, std::int32_t msn,
+                                                     std::int32_t psn);
+    std::unique_ptr<DraskMessage> dispatchLccSimMessage(const DraskMessage& message,
+                                                        std::int32_t msn, std::int32_t psn);
 
     LCC* m_lcc;
     bool m_lccLevel = false;
