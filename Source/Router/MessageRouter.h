@@ -26,6 +26,7 @@ class Logger;
 class ScriptHooks;
 class SimSlaveLookup;
 class SlaveLookup;
+class StaticOutstation;
 struct Services;
 
 // The application layer of every link: one send operation per message and mode, tags, rolling
@@ -124,7 +125,82 @@ public:
                                  const DraskMessage& message);
     void logLccRequest(std::uint8_t address, const std::string& endpoint,
                        const DraskMessage& message);
-    // (the per-message senders and resends are declared here by the send path)
+
+    // Outstation link, serial (mode 1). Each returns the tag, or 0 when nothing was queued.
+    MessageTag sendDeviceModificationRequest(std::uint8_t address, bool resend);
+    MessageTag sendExtendedStatusRequest(std::uint8_t address, bool resend);
+    MessageTag sendDeviceData(std::uint8_t address, bool resend);
+    MessageTag sendResetDeviceData(std::uint8_t address, bool resend);
+    MessageTag sendOutstationControl(std::uint8_t address, bool resend);
+    MessageTag sendOutstationControlWith(std::uint8_t address, const SiteControlData& control,
+                                         bool resend);
+    // UPDATE TIME to every outstation on the broadcast queue; no tag, no timer.
+    void sendOutstationUpdateTime();
+
+    // Outstation link over IP (mode 6), to the station registered under the endpoint text.
+    MessageTag sendIpDeviceModificationRequest(std::uint8_t address, const std::string& endpoint,
+                                               bool resend);
+    MessageTag sendIpExtendedStatusRequest(std::uint8_t address, const std::string& endpoint,
+                                           bool resend);
+    MessageTag sendIpDeviceData(std::uint8_t address, const std::string& endpoint, bool resend);
+    MessageTag sendIpResetDeviceData(std::uint8_t address, const std::string& endpoint,
+                                     bool resend);
+    MessageTag sendIpOutstationControl(std::uint8_t address, const std::string& endpoint,
+                                       bool resend);
+    MessageTag sendIpOutstationControlWith(std::uint8_t address, const SiteControlData& control,
+                                           const std::string& endpoint, bool resend);
+    void sendIpOutstationUpdateTime(std::uint8_t address, const std::string& endpoint);
+
+    // Transponder link (mode 2).
+    MessageTag sendTprRequestFaultReport(std::uint8_t address, bool resend);
+    MessageTag sendTprStationStatusRequest(std::uint8_t address, bool resend);
+    MessageTag sendTprDeviceSoftwareRequest(std::uint8_t address, std::uint8_t outstation);
+    MessageTag resendTprDeviceSoftwareRequest(std::uint8_t address);
+    MessageTag sendTprSiteData(std::uint8_t address, bool resend);
+    MessageTag sendTprSiteDataBytes(std::uint8_t address, const ByteSequence& list, bool resend);
+    MessageTag sendTprDeviceData(std::uint8_t address, std::uint8_t outstation);
+    MessageTag resendTprDeviceData(std::uint8_t address);
+    MessageTag sendTprExtendedStatusDataRequest(std::uint8_t address, std::uint8_t outstation);
+    MessageTag resendTprExtendedStatusDataRequest(std::uint8_t address);
+    MessageTag sendTprControlOutstations(std::uint8_t address, std::uint8_t outstation);
+    MessageTag sendTprControlOutstationsWith(std::uint8_t address, std::uint8_t outstation,
+                                             const SiteControlData& control);
+    MessageTag resendTprControlOutstations(std::uint8_t address);
+    MessageTag sendTprReset(std::uint8_t address, bool resend);
+    // UPDATE TIME to every transponder on the broadcast queue; no tag, no timer.
+    void sendTprUpdateTime();
+
+    // LCC link (modes 7 and 8): endpoint "0.0.0.0" for the LAPB link, else the IP LCC's.
+    MessageTag sendLccRequestFaultReport(std::uint8_t address, bool resend, std::uint8_t lccLink,
+                                         const std::string& endpoint);
+    MessageTag sendLccStationStatusRequest(std::uint8_t address, bool resend, std::uint8_t lccLink,
+                                           const std::string& endpoint);
+    MessageTag sendLccDeviceSoftwareRequest(std::uint8_t address, std::uint8_t outstation,
+                                            const std::string& endpoint);
+    MessageTag resendLccDeviceSoftwareRequest(std::uint8_t address, const std::string& endpoint);
+    MessageTag sendLccSiteData(std::uint8_t address, bool resend, std::uint8_t lccLink,
+                               const std::string& endpoint);
+    MessageTag sendLccSiteDataBytes(std::uint8_t address, const ByteSequence& list, bool resend,
+                                    std::uint8_t lccLink, const std::string& endpoint);
+    MessageTag sendLccDeviceData(std::uint8_t address, std::uint8_t outstation,
+                                 const std::string& endpoint);
+    MessageTag resendLccDeviceData(std::uint8_t address, const std::string& endpoint);
+    MessageTag sendLccExtendedStatusDataRequest(std::uint8_t address, std::uint8_t outstation,
+                                                const std::string& endpoint);
+    MessageTag resendLccExtendedStatusDataRequest(std::uint8_t address,
+                                                  const std::string& endpoint);
+    MessageTag sendLccControlOutstations(std::uint8_t address, std::uint8_t outstation,
+                                         const std::string& endpoint);
+    MessageTag sendLccControlOutstationsWith(std::uint8_t address, std::uint8_t outstation,
+                                             const SiteControlData& control,
+                                             const std::string& endpoint);
+    MessageTag resendLccControlOutstations(std::uint8_t address, const std::string& endpoint);
+    MessageTag sendLccReset(std::uint8_t address, bool resend, std::uint8_t lccLink,
+                            const std::string& endpoint);
+    MessageTag sendLccPoll(std::uint8_t address, bool resend, const std::string& endpoint);
+    MessageTag sendLccDevicePoll(std::uint8_t address, bool resend, const std::string& endpoint);
+    // UPDATE TIME to the LCC (LCC-link flag set); no timer.
+    void sendLccUpdateTime(const std::string& endpoint);
 
     // ---- Application timeouts and resends (MessageRouterTimeouts.cpp) ----
     void trackSentMessage(std::uint8_t address, const DraskMessage& message, MessageTag tag);
@@ -279,4 +355,56 @@ protected:
     std::array<std::atomic<std::uint8_t>, 4> m_lccLinkFlags{};
     std::atomic<bool> m_timeoutsEnabled{true};
     std::array<std::atomic<std::int32_t>, kAddressRows> m_replyDelays{};
+
+    // ---- send path: private ----
+private:
+    struct LinkRoute;        // transponder link or LCC link, and the LCC endpoint
+    struct OutstationRoute;  // serial or IP outstation link, and how the request is logged
+
+    MessageTag dispatch(OperatingMode mode, std::uint8_t address, const DraskMessage& message,
+                        const std::string& endpoint, bool reply, bool& queued);
+    MessageTag queueOnIpOutstation(std::uint8_t address, const DraskMessage& message,
+                                   const std::string& endpoint, bool& queued);
+    void noteTransmitted(std::uint8_t address, MessageTag tag, const DraskMessage& message);
+
+    StaticOutstation* findRouterOutstation(std::uint8_t address) const;
+    StaticOutstation* findOutstationOf(std::uint8_t transponderAddress,
+                                       std::uint8_t outstation) const;
+    std::uint8_t lccLinkFlagFor(std::uint8_t address) const;
+    std::uint8_t lccOwnAddress() const;
+    int linkSlot(const LinkRoute& route, std::uint8_t address) const;
+
+    void resetOutstationRequest(std::uint8_t address, int kind);
+    void resetLinkRequest(int slot, int kind);
+    void storeLinkParameter(int slot, int parameterKind, std::uint8_t outstation);
+    std::uint8_t storedLinkParameter(int slot, int parameterKind) const;
+
+    MessageTag deliverOutstationRequest(const OutstationRoute& route, std::uint8_t address,
+                                        const DraskMessage& message);
+    bool keepsOutstationData(const OutstationRoute& route, MessageTag tag) const;
+    MessageTag deliverLinkRequest(const LinkRoute& route, std::uint8_t address,
+                                  const DraskMessage& message, std::uint8_t logAddress);
+
+    // One body per request; the serial and IP outstation senders, and the transponder-link and
+    // LCC-link senders, are routes through the same body.
+    MessageTag outstationSimpleRequest(const OutstationRoute& route, std::uint8_t address, int kind,
+                                       bool resend);
+    MessageTag outstationDeviceData(const OutstationRoute& route, std::uint8_t address,
+                                    bool blankLoops, bool resend);
+    MessageTag outstationControl(const OutstationRoute& route, std::uint8_t address,
+                                 const SiteControlData* control, bool resend);
+    void outstationUpdateTime(const OutstationRoute& route, std::uint8_t address);
+
+    MessageTag linkFlagRequest(const LinkRoute& route, std::uint8_t address, int kind, bool resend,
+                               std::uint8_t lccLink);
+    MessageTag linkOutstationRequest(const LinkRoute& route, std::uint8_t address, int kind,
+                                     const std::uint8_t* outstation);
+    MessageTag linkSiteData(const LinkRoute& route, std::uint8_t address, const ByteSequence* list,
+                            bool resend, std::uint8_t lccLink);
+    MessageTag linkDeviceData(const LinkRoute& route, std::uint8_t address,
+                              const std::uint8_t* outstation);
+    MessageTag linkControlOutstations(const LinkRoute& route, std::uint8_t address,
+                                      const std::uint8_t* outstation,
+                                      const SiteControlData* control);
+    MessageTag linkPoll(const LinkRoute& route, std::uint8_t address, int kind, bool resend);
 };
