@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -18,6 +19,7 @@
 class AlertLogger;
 class CommsStatistics;
 class DraskMessage;
+class DynamicOutstation;
 class EtIpSink;
 class IpSimSlaveLookup;
 class IpSlaveLookup;
@@ -49,10 +51,10 @@ public:
     MessageRouter(const MessageRouter&) = delete;
     MessageRouter& operator=(const MessageRouter&) = delete;
 
-    static constexpr int kDeviceSlots = 254;        // addresses 1-254, slot address-1
-    static constexpr int kAddressRows = 256;        // addresses 0-255 by themselves
-    static constexpr int kTprRequestKinds = 10;     // transponder/LCC request kinds 1-10
-    static constexpr int kOsRequestKinds = 4;       // outstation request kinds
+    static constexpr int kDeviceSlots = 254;     // addresses 1-254, slot address-1
+    static constexpr int kAddressRows = 256;     // addresses 0-255 by themselves
+    static constexpr int kTprRequestKinds = 10;  // transponder/LCC request kinds 1-10
+    static constexpr int kOsRequestKinds = 4;    // outstation request kinds
     static constexpr int kRequestParameterKinds = 4;
     static constexpr int kAutoReplyKinds = 10;
     static constexpr int kAlertTypes = 8;
@@ -112,8 +114,8 @@ public:
     void setMessageNumber(std::uint8_t number) { m_messageNumber.store(number); }
 
     // ---- Send path and per-message senders (MessageRouterSend.cpp) ----
-    MessageTag send(std::uint8_t address, const DraskMessage& message,
-                    const std::string& endpoint, bool reply);
+    MessageTag send(std::uint8_t address, const DraskMessage& message, const std::string& endpoint,
+                    bool reply);
     MessageTag sendToOutstation(std::uint8_t address, const DraskMessage& message);
     MessageTag sendToTransponder(std::uint8_t address, const DraskMessage& message, bool reply);
     MessageTag sendToLcc(std::uint8_t address, const DraskMessage& message, bool reply);
@@ -237,10 +239,8 @@ public:
     MessageTag sendFromSimLcc(std::uint8_t address, const DraskMessage& message, bool reply);
     MessageTag sendFromIpSimOutstation(std::uint8_t address, const DraskMessage& message,
                                        const std::string& endpoint);
-    void trackSimOutstationSent(std::uint8_t address, const DraskMessage& message,
-                                MessageTag tag);
-    void trackSimTransponderSent(std::uint8_t address, const DraskMessage& message,
-                                 MessageTag tag);
+    void trackSimOutstationSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
+    void trackSimTransponderSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
     void trackSimLccSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
     void trackSimOutstationReceived(std::uint8_t address, const DraskMessage& message);
     void trackSimTransponderReceived(std::uint8_t address, std::uint8_t messageNumber,
@@ -257,15 +257,49 @@ public:
     void simDeviceRestarted(std::uint8_t address) override;
     void logReleasedReply(std::uint8_t address, const std::string& endpoint,
                           const ByteSequence& bytes, bool ipFlag) override;
+    // Servicing: the next queued message of one simulated device, at most one per call.
+    void serviceSimulatedOutstation(std::uint8_t address, const std::string& endpoint);
+    void serviceSimulatedTransponder(std::uint8_t address);
+    // Link changes of one mode each; simLinkChanged and simDeviceRestarted pick them by mode.
+    void simOutstationLinkChanged(std::uint8_t address, bool connected);
+    void simOutstationRestarted(std::uint8_t address);
+    void simTransponderLinkChanged(std::uint8_t address, bool connected);
+    void simTransponderRestarted(std::uint8_t address);
+    void simLccLinkChanged(std::uint8_t address, bool connected);
+    void simLccRestarted(std::uint8_t address);
+    void simIpOutstationLinkChanged(std::uint8_t address, bool connected,
+                                    const std::string& endpoint);
+    // Senders of the simulated-reply panels (MessageRouterSimPanels.cpp); each returns the tag of
+    // its (last) send, 0 when nothing was sent. Outstation level (modes 3 and 9):
+    MessageTag sendSimExtendedStatusReply(std::uint8_t address, const std::string& endpoint);
+    MessageTag sendSimDraskAlert(std::uint8_t address, std::int32_t sequenceNumber,
+                                 std::int32_t ignored, const std::string& endpoint);
+    MessageTag sendSimTrafficData(std::uint8_t address, const std::string& endpoint);
+    // Transponder level (mode 4):
+    MessageTag sendSimTprStationStatus(std::uint8_t transponder);
+    MessageTag sendSimTprFaultReport(std::uint8_t transponder, std::uint32_t idLow,
+                                     std::uint32_t idHigh);
+    MessageTag sendSimTprExtStatusData(std::uint8_t transponder, std::uint8_t outstation);
+    MessageTag sendSimTprDraskAlert(std::uint8_t transponder, std::uint8_t outstation,
+                                    std::int32_t sequenceNumber);
+    MessageTag sendSimTprTrafficData(std::uint8_t transponder, std::uint8_t outstation);
+    // LCC level (mode 5):
+    MessageTag sendSimLccStationStatus(std::uint8_t address);
+    MessageTag sendSimLccExtStatusData(std::uint8_t transponder, std::uint8_t outstation);
+    MessageTag sendSimLccDraskAlert(std::uint8_t transponder, std::uint8_t outstation,
+                                    std::int32_t sequenceNumber);
+    MessageTag sendSimLccTrafficData(std::uint8_t transponder, std::uint8_t outstation);
+    MessageTag sendSimLccFaultReport(std::uint8_t address, std::uint32_t idLow,
+                                     std::uint32_t idHigh);
     void receiveAtSimOutstation(std::uint8_t address, const ByteSequence& bytes, bool broadcast);
     void receiveAtIpSimOutstation(const std::string& endpoint, const ByteSequence& bytes,
                                   bool broadcast);
     void receiveAtSimTransponder(std::uint8_t address, const ByteSequence& bytes,
                                  std::uint8_t messageNumber, std::uint8_t packetNumber,
                                  bool sequenceError, bool broadcast);
-    void receiveAtSimLcc(std::uint8_t destination, std::uint8_t source,
-                         const ByteSequence& bytes, std::uint8_t messageNumber,
-                         std::uint8_t packetNumber, bool sequenceError, bool broadcast);
+    void receiveAtSimLcc(std::uint8_t destination, std::uint8_t source, const ByteSequence& bytes,
+                         std::uint8_t messageNumber, std::uint8_t packetNumber, bool sequenceError,
+                         bool broadcast);
 
     // ---- Scripted and automatic replies (MessageRouterScripted.cpp) ----
     void setSimAutoReply(std::int32_t address, std::int32_t kind, std::uint8_t flag);
@@ -332,7 +366,8 @@ protected:
 
     // Guarded by m_tableLock.
     std::array<std::array<TprRequestRecord, kDeviceSlots>, kTprRequestKinds> m_tprRequests;
-    std::array<std::array<std::uint8_t, kDeviceSlots>, kRequestParameterKinds> m_requestParameters{};
+    std::array<std::array<std::uint8_t, kDeviceSlots>, kRequestParameterKinds>
+        m_requestParameters{};
     std::array<std::array<OsRequestRecord, kDeviceSlots>, kOsRequestKinds> m_osRequests;
     std::array<SiteControlData, kDeviceSlots> m_outstationControlData;
     std::array<SiteControlData, kDeviceSlots> m_transponderControlData;
@@ -407,4 +442,47 @@ private:
                                       const std::uint8_t* outstation,
                                       const SiteControlData* control);
     MessageTag linkPoll(const LinkRoute& route, std::uint8_t address, int kind, bool resend);
+
+    // ---- simulated-device servicing: private ----
+private:
+    // The link a simulated device answers on: the outstation link itself (modes 3 and 9), behind
+    // the simulated transponder (mode 4) or behind the simulated LCC (mode 5).
+    enum class SimLevel : std::uint8_t {
+        Outstation,
+        Transponder,
+        Lcc
+    };
+    // The simulated outstation a panel names at a level; at outstation level the transponder is
+    // the router's own and the argument is not used. Null when any part is missing.
+    std::shared_ptr<DynamicOutstation> findSimOutstation(SimLevel level, std::uint8_t transponder,
+                                                         std::uint8_t outstation) const;
+    // Sends a panel's message and logs it when it was queued: outstation level to the
+    // outstation at the endpoint, the other levels to the address.
+    MessageTag sendSimPanelMessage(SimLevel level, std::uint8_t address,
+                                   const std::string& endpoint, const DraskMessage& message,
+                                   bool reply);
+    MessageTag sendSimLevelExtendedStatus(SimLevel level, std::uint8_t transponder,
+                                          std::uint8_t outstation, const std::string& endpoint);
+    MessageTag sendSimLevelAlert(SimLevel level, std::uint8_t transponder, std::uint8_t outstation,
+                                 std::int32_t sequenceNumber, const std::string& endpoint);
+    MessageTag sendSimLevelTrafficData(SimLevel level, std::uint8_t transponder,
+                                       std::uint8_t outstation, const std::string& endpoint);
+    MessageTag sendSimLevelStationStatus(SimLevel level, std::uint8_t address);
+    MessageTag sendSimLevelFaultReport(SimLevel level, std::uint8_t address, std::uint32_t idLow,
+                                       std::uint32_t idHigh);
+    // The LCC-link flag of a message of the simulated LCC: set when it is about the LCC itself.
+    void markLccLink(DraskMessage& message, std::uint8_t address) const;
+    // Servicing and simulation step of the simulated transponder (mode 4) and LCC (mode 5).
+    void serviceSimulatedLevel(SimLevel level, std::uint8_t address);
+    void stepSimulatedLevel(SimLevel level);
+    // Status of a simulated transponder or LCC whose link changed: sent as a reply and logged;
+    // a scripted transponder sends none.
+    void sendSimLevelStatus(SimLevel level, std::uint8_t address,
+                            std::unique_ptr<DraskMessage> message);
+    // Status of a simulated outstation whose link changed (mode 3).
+    void sendSimOutstationStatus(std::uint8_t address, std::unique_ptr<DraskMessage> message);
+    DynamicOutstation* findConfiguredOutstation(std::uint8_t address) const;
+    // False while a simulated IP outstation holds the address's messages back: logReleasedReply
+    // logs them when they go.
+    bool logsWhenQueued(std::uint8_t address) const;
 };
