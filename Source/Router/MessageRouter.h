@@ -216,6 +216,12 @@ public:
     void serviceIpEndpoint(std::uint8_t address, const std::string& endpoint) override;
     void checkIpOutstationTimeouts(std::uint8_t address, const std::string& endpoint);
     void checkLccTimeoutsAt(std::uint8_t address, const std::string& endpoint);
+    // The SYSTEM record of one timeout (count 1 to 3) of the request with that code.
+    void reportTimeout(std::uint8_t address, std::uint8_t requestCode, std::int32_t retryCount,
+                       const std::string& endpoint);
+
+    // A request is sent at most this often: the first send and two resends.
+    static constexpr std::int32_t kRetryLimit = 3;
 
     // ---- Receive dispatch and master-side handlers (MessageRouterReceive.cpp) ----
     void receive(std::uint8_t address, const ByteSequence& message, const PacketHeader& header,
@@ -347,6 +353,29 @@ protected:
     static bool isDeviceAddress(std::uint8_t address) { return address != 0 && address != 255; }
     static int slot(std::uint8_t address) { return static_cast<int>(address) - 1; }
 
+    // Rows of m_osRequests, by request.
+    static constexpr int kOsDeviceModification = 0;  // DEVICE MODIFICATION REQUEST 0x10
+    static constexpr int kOsExtendedStatus = 1;      // EXTENDED STATUS REQUEST 0x11
+    static constexpr int kOsDeviceData = 2;          // DEVICE DATA 0x13
+    static constexpr int kOsOutstationControl = 3;   // OUTSTATION CONTROL 0x12
+    // Rows of m_tprRequests are request kind - 1 (kinds 1-10). The rows of m_requestParameters
+    // belong to kinds 3, 6, 5, 7 in that order; -1 for a kind that keeps no parameter.
+    static constexpr int requestParameterRow(int kind)
+    {
+        switch (kind) {
+        case 3:
+            return 0;
+        case 6:
+            return 1;
+        case 5:
+            return 2;
+        case 7:
+            return 3;
+        default:
+            return -1;
+        }
+    }
+
     // The event log, the alert list and the link counters.
     Logger& m_logger;
     AlertLogger& m_alertLogger;
@@ -443,8 +472,59 @@ private:
                                       const SiteControlData* control);
     MessageTag linkPoll(const LinkRoute& route, std::uint8_t address, int kind, bool resend);
 
+    // ---- application timeouts and resends: private ----
+    // Addresses whose script notification waits until the table lock is released.
+    struct NotRespondingList {
+        std::array<std::uint8_t, kDeviceSlots> addresses{};
+        int count = 0;
+        void add(std::uint8_t address)
+        {
+            if (count < kDeviceSlots)
+                addresses[static_cast<std::size_t>(count++)] = address;
+        }
+    };
+    enum class TimerLink {
+        Outstation,
+        IpOutstation,
+        Transponder,
+        Lcc
+    };
+
+    void trackOutstationRequest(std::uint8_t address, const DraskMessage& message);
+    void trackTprRequest(std::uint8_t address, const DraskMessage& message, bool lccLink);
+    void trackOutstationReply(std::uint8_t address, const DraskMessage& message);
+    void trackTprReply(std::uint8_t address, std::uint8_t messageNumber,
+                       const DraskMessage& message, bool lccLink);
+    void stopTprTimer(std::uint8_t address, std::uint8_t messageNumber, std::uint8_t code,
+                      bool lccLink);
+    // Both under the table lock, for one address; devices given up are added to the list.
+    void checkOutstationAddress(std::uint8_t address, const std::string& endpoint, bool ip,
+                                NotRespondingList& notResponding);
+    void checkTprAddress(std::uint8_t address, const std::string& endpoint, bool lccLink,
+                         NotRespondingList& notResponding);
+    void handleTimeout(TimerLink link, int kind, std::uint8_t address, const std::string& endpoint,
+                       NotRespondingList& notResponding);
+    // Sends the request again as its resend; the tag, or 0 when nothing was queued.
+    MessageTag resendRequest(TimerLink link, int kind, std::uint8_t address,
+                             const std::string& endpoint);
+    void notifyNotResponding(const NotRespondingList& notResponding);
+    std::string requestName(std::uint8_t requestCode) const;
+    std::string resendTail(std::uint8_t address, const std::string& endpoint) const;
+
+    // ---- link state and responding devices: private ----
+    void setOutstationConnected(std::uint8_t address, bool connected);
+    void setTransponderConnected(std::uint8_t address, bool connected);
+    void setIpOutstationConnected(const std::string& ipAddress, bool connected);
+    void setLccConnected(std::uint8_t address, bool connected);
+    // The responding forms: each returns the address whose script notification is due (only on
+    // false), or -1; setResponding makes it, or the caller does once it holds no lock.
+    int setOutstationResponding(std::uint8_t address, bool responding);
+    int setIpOutstationResponding(std::uint8_t address, bool responding);
+    int setTransponderResponding(std::uint8_t address, bool responding);
+    int setLccResponding(std::uint8_t address, bool responding);
+    int setRespondingInModel(std::uint8_t address, bool responding);
+
     // ---- simulated-device servicing: private ----
-private:
     // The link a simulated device answers on: the outstation link itself (modes 3 and 9), behind
     // the simulated transponder (mode 4) or behind the simulated LCC (mode 5).
     enum class SimLevel : std::uint8_t {
