@@ -234,7 +234,7 @@ void MessageRouter::receiveAtIpSimOutstation(const std::string& endpoint, const 
     if (answer == nullptr)
         return;
     // A delayed answer is logged by the station when its delay has run out, not here as well.
-    if (send(address, *answer, endpoint, false) != 0 && getReplyDelay(address) == 0)
+    if (send(address, *answer, endpoint, false) != 0 && getReplyDelay(address) <= 0)
         m_logger.logMessageAt(address, endpoint, *answer, ipLink, false, false);
 }
 
@@ -259,9 +259,8 @@ void MessageRouter::receiveAtSimTransponder(std::uint8_t address, const ByteSequ
 
     if (transponder == nullptr)
         return;
-    (void)packetNumber;
-    (void)sequenceError;
-    std::unique_ptr<DraskMessage> answer;  // the simulated transponder's answer comes next
+    std::unique_ptr<DraskMessage> answer =
+        transponder->processSimMessage(*message, messageNumber, packetNumber, sequenceError);
     // The model keeps the mismatch until a matching SITE DATA: every message until then says so.
     if (transponder->isSiteDataMismatch())
         m_logger.log(LogType::System, "UNEXPECTED SITE DATA",
@@ -294,9 +293,8 @@ void MessageRouter::receiveAtSimLcc(std::uint8_t destination, std::uint8_t,
 
     if (m_lcc == nullptr)
         return;
-    (void)packetNumber;
-    (void)sequenceError;
-    std::unique_ptr<DraskMessage> answer;  // the simulated LCC's answer comes next
+    std::unique_ptr<DraskMessage> answer =
+        m_lcc->processSimMessage(destination, *message, messageNumber, packetNumber, sequenceError);
     if (answer == nullptr)
         return;
     if (auto* lccMessage = dynamic_cast<LccToInst*>(answer.get()))

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Comms/IpSimSecondaryStation.h"
+#include "Comms/IpSimSlaveLookup.h"
+#include "Comms/IpStationTestSupport.h"
 #include "Comms/OwnedServices.h"
+#include "Comms/Polled/SimSecondaryStation.h"
+#include "Comms/Polled/SimSlaveLookup.h"
+#include "Comms/PolledStationFixture.h"
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
@@ -14,10 +23,14 @@
 #include "Logger/Logger.h"
 #include "Platform/Clock.h"
 #include "Protocol/LccToVesk.h"
+#include "Protocol/Simulation/SimDraskAlert.h"
+#include "Protocol/Transponder/LinkCodecs.h"
 #include "Protocol/TransponderToVesk.h"
 #include "Router/MessageRouter.h"
 #include "Router/ScriptHooks.h"
 #include "Support/RecordingQueue.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/WaitFor.h"
 #include "Utility/FileTokenizer.h"
 
 namespace {
@@ -36,7 +49,11 @@ public:
         ByteSequence bytes;
     };
 
-    void noteTransmittedMessage(std::uint8_t, MessageTag, const ByteSequence&) override {}
+    void noteTransmittedMessage(std::uint8_t address, MessageTag,
+                                const ByteSequence& message) override
+    {
+        transmitted.push_back({address, message});
+    }
     void noteLinkActivity(std::uint8_t, MessageTag, bool) override {}
     void receiveMessage(std::uint8_t address, const ByteSequence& message) override
     {
@@ -47,6 +64,25 @@ public:
     std::uint8_t getTransponderAddress() const override { return 0; }
 
     std::vector<Received> received;
+    std::vector<Received> transmitted;
+};
+
+// What the simulated LCC hands the LAPB driver.
+class RecordingLapb : public LapbMessageQueue {
+public:
+    struct Queued {
+        std::uint8_t header0;
+        std::uint8_t header1;
+        std::uint8_t header3;
+        ByteSequence bytes;
+    };
+    void queueMessage(MessageTag, std::uint8_t header0, std::uint8_t header1, std::uint8_t header3,
+                      const ByteSequence& message) override
+    {
+        queued.push_back({header0, header1, header3, message});
+    }
+    void queueRawMessage(const ByteSequence&, std::uint8_t, std::uint8_t, std::uint8_t) override {}
+    std::vector<Queued> queued;
 };
 
 // Any bytes as a message; the alert bookkeeping looks at nothing else.
@@ -70,19 +106,47 @@ const char* const kFirstOutstationIp = "127.0.0.11:4001";
 class SimReceiveTest : public ::testing::Test {
 protected:
     SimReceiveTest()
+        : services(polledtest::servicesOptions("vesk-sim-receive-test")),
+          adapter(services),
+          simLookup(services.statistics()),
+          ipSimLookup(services)
     {
+        services.eventLog().setFileLoggingSuspended(true);
+        simLookup.createStations(router);
+        simLookup.setSccDevice(&adapter);
         services.alerts().enable();
         services.alerts().showAll();
         router.setProcessor(&hooks);
     }
 
+    ~SimReceiveTest() override { router.setProcessor(nullptr); }
+
     void load(const char* name)
     {
-        FileTokenizer tokenizer(sampleSite(name).string(), ',', '!');
+        loadFile(sampleSite(name).string(), std::string(name) == "site.ip");
+    }
+    void loadFile(const std::string& path, bool ip)
+    {
+        FileTokenizer tokenizer(path, ',', '!');
         std::string error;
-        ASSERT_TRUE(lcc.readConfiguration(tokenizer, error, std::string(name) == "site.ip"))
-            << error;
+        ASSERT_TRUE(lcc.readConfiguration(tokenizer, error, ip)) << error;
         m_mark = services.eventLog().getSequenceNumber();
+    }
+    SimSecondaryStation* activate(std::uint8_t address, std::int32_t kind)
+    {
+        simLookup.activate(address, kind);
+        SimSecondaryStation* station = simLookup.getStation(address);
+        station->activate();
+        return station;
+    }
+    // The new entries with this summary.
+    std::vector<std::shared_ptr<const LogEntry>> newEntries(const std::string& summary)
+    {
+        std::vector<std::shared_ptr<const LogEntry>> found;
+        for (const auto& entry : newEntries())
+            if (entry->getSummaryText() == summary)
+                found.push_back(entry);
+        return found;
     }
 
     // The event-log entries made since the site was loaded (or since the last call to mark()).
@@ -103,12 +167,17 @@ protected:
         return *found;
     }
 
-    platform::ScopedFakeTicks ticks;
+    platform::ScopedFakeTicks ticks{100000u};
     testsupport::RecordingQueue window;
     OwnedServices services;
+    polledtest::ScriptedAdapter adapter;
     LCC lcc{&window.queue};
+    SimSlaveLookup simLookup;
+    IpSimSlaveLookup ipSimLookup;
+    RecordingLapb lapb;
     RecordingHooks hooks;
-    MessageRouter router{services, &lcc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    MessageRouter router{services, &lcc,         nullptr, &simLookup,
+                         nullptr,  &ipSimLookup, &lapb,   nullptr};
 
 private:
     std::uint64_t m_mark = 0;
@@ -342,11 +411,12 @@ TEST_F(SimReceiveTest, SimulatedTransponderAndLccLogWhatTheyReceive)
     router.setLccSimulationMode(kLccAddress);
     router.receiveAtSimLcc(kLccAddress, 1, ByteSequence{0xBE}, 3, 0, false, false);
     router.receiveAtSimLcc(kTransponder, 1, ByteSequence{0x20}, 4, 0, false, false);
-    entries = newEntries();
+    entries = newEntries("LCC POLL");
+    for (const auto& entry : newEntries("STATION STATUS REQUEST"))
+        entries.push_back(entry);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0]->getAddress(), kLccAddress);
     EXPECT_EQ(entries[1]->getAddress(), kTransponder);
-    EXPECT_NE(entries[0]->getType(), entries[1]->getType());  // LCC's own against relayed
     EXPECT_TRUE(hooks.received.empty());
 }
 
@@ -430,6 +500,296 @@ TEST_F(SimReceiveTest, TransponderAndLccAlertTimersNameTheOutstationInByteOne)
     EXPECT_EQ(behindLcc->getAckTimerCount(), 1);
     router.trackSimLccReceived(kTransponder, 3, RawLinkMessage(acknowledge));
     EXPECT_EQ(behindLcc->getAckTimerCount(), 0);
+}
+
+// ---- Answers of the station model ----
+
+TEST_F(SimReceiveTest, SimulatedOutstationAnswersAsTheModelDecides)
+{
+    load("site.mot");
+    router.setOutstationSimulationMode(kTransponder, false);
+    activate(1, SimSlaveLookup::kOutstationKind);
+    activate(3, SimSlaveLookup::kOutstationKind);  // a station with no outstation configured
+    std::uint8_t softwareModification = 0;
+    std::uint8_t storesType = 0;
+    outstation(1).getDeviceModification(softwareModification, storesType);
+
+    struct Case {
+        const char* name;
+        std::uint8_t address;
+        ByteSequence request;
+        ByteSequence answer;  // empty: none sent
+        std::uint8_t answerCode;
+    };
+    const std::vector<Case> cases = {
+        {"device modification", 1, {0x10}, {0x20, softwareModification, storesType}, 0x20},
+        {"extended status", 1, {0x11}, {}, 0x21},
+        {"update time", 1, {0x01, 7, 0, 0}, {}, 0},
+        {"alert acknowledge", 1, {0x34, 0x09}, {}, 0},
+        {"no outstation configured", 3, {0x10}, {}, 0},
+        // The model answers, but no simulated station takes the answer: not logged.
+        {"no station", 2, {0x10}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        hooks.received.clear();
+        hooks.transmitted.clear();
+        router.receiveAtSimOutstation(c.address, c.request, false);
+
+        const auto entries = newEntries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries[0]->getAddress(), c.address);
+        EXPECT_EQ(entries[0]->getBytes(), c.request);
+        ASSERT_EQ(hooks.received.size(), 1u);
+        if (c.answerCode == 0) {
+            EXPECT_EQ(entries.size(), 1u);
+            EXPECT_TRUE(hooks.transmitted.empty());
+            continue;
+        }
+        ASSERT_EQ(entries.size(), 2u);
+        ASSERT_EQ(hooks.transmitted.size(), 1u);
+        const ByteSequence& sent = hooks.transmitted[0].bytes;
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent[0], c.answerCode);
+        if (!c.answer.empty()) {
+            EXPECT_EQ(sent, c.answer);
+        }
+        EXPECT_EQ(entries[1]->getAddress(), c.address);
+        EXPECT_EQ(entries[1]->getBytes(), sent);
+    }
+    EXPECT_EQ(simLookup.getStation(1)->getQueuedMessages(), 2u);
+}
+
+TEST_F(SimReceiveTest, MastersAcknowledgeStopsTheTimerItsAlertStarted)
+{
+    load("site.mot");
+    router.setOutstationSimulationMode(kTransponder, false);
+    activate(1, SimSlaveLookup::kOutstationKind);
+    DynamicOutstation& first = outstation(1);
+    const SimDraskAlert alert(Timestamp(10, 0, 0), DynamicOutstation::kAlertHiocc1, 0x21, 1, 0x03);
+
+    const MessageTag tag = router.sendFromSimOutstation(1, alert);
+    std::int32_t kept = 0;
+    ASSERT_TRUE(first.getAckTag(0x21, kept));
+    EXPECT_EQ(kept, tag);
+
+    // The acknowledgement is logged and scripted like any request; the model answers nothing.
+    mark();
+    hooks.received.clear();
+    hooks.transmitted.clear();
+    router.receiveAtSimOutstation(1, ByteSequence{0x34, 0x21}, false);
+    EXPECT_EQ(first.getAckTimerCount(), 0);
+    EXPECT_EQ(newEntries().size(), 1u);
+    EXPECT_EQ(hooks.received.size(), 1u);
+    EXPECT_TRUE(hooks.transmitted.empty());
+
+    // While sent messages are not tracked, an alert starts no timer.
+    router.setTimeoutsEnabled(false);
+    EXPECT_NE(router.sendFromSimOutstation(1, alert), 0);
+    EXPECT_EQ(first.getAckTimerCount(), 0);
+}
+
+// The simulated transponder's header as the master reads it back from the I-frame that answers
+// its poll: [1, own address, packet number, message number] + message.
+TEST_F(SimReceiveTest, SimulatedTransponderAnswerEchoesTheRequestsNumber)
+{
+    load("site.mot");
+    router.setTransponderSimulationMode(false);
+    SimSecondaryStation* station = activate(kTransponder, SimSlaveLookup::kTransponderKind);
+    station->handleFrame(polledtest::frameOf("05 93"));  // SNRM: the link comes up
+    // The station status of the link's set-up goes first, numbered 0.
+    station->handleFrame(SDLCFrame(kTransponder, true, FrameType::RR, 0, 0));
+    ASSERT_EQ(adapter.sent().size(), 2u);
+    hooks.transmitted.clear();
+    mark();
+    router.setMessageNumber(3);
+
+    router.receiveAtSimTransponder(kTransponder, ByteSequence{0x20}, 7, 0, false, false);
+    ASSERT_EQ(hooks.transmitted.size(), 1u);
+    EXPECT_EQ(hooks.transmitted[0].bytes.at(0), 0x21);  // STATION STATUS DATA
+    EXPECT_EQ(router.getMessageNumber(), 7);
+    auto entries = newEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1]->getBytes(), hooks.transmitted[0].bytes);
+    station->handleFrame(SDLCFrame(kTransponder, true, FrameType::RR, 1, 0));
+    const std::vector<std::string> sent = adapter.sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(6, 14), "01 05 00 07 21") << sent[0];
+
+    // UPDATE TIME gets no answer and leaves the number as it was.
+    mark();
+    router.receiveAtSimTransponder(kTransponder, ByteSequence{0x10, 10, 0, 0}, 9, 0, false, false);
+    EXPECT_EQ(hooks.transmitted.size(), 1u);
+    EXPECT_EQ(router.getMessageNumber(), 7);
+    EXPECT_EQ(newEntries().size(), 1u);
+}
+
+TEST_F(SimReceiveTest, SiteDataMismatchIsRecordedAfterEveryMessageUntilMatchingSiteData)
+{
+    // With the switch "S" the outstations come from the configuration; site data picks them.
+    lcc.setAutoSimulateOutstations(true);
+    load("site.mot");
+    Transponder& transponder = *lcc.getTransponder(kTransponder);
+    transponder.setAutoSimulateOutstations(true);
+    lcc.prepareSimulation();
+    transponder.setSimConnected(true);
+    router.setTransponderSimulationMode(false);
+    activate(kTransponder, SimSlaveLookup::kTransponderKind);
+    mark();
+
+    auto siteData = [](std::vector<std::uint8_t> addresses) {
+        const auto count = static_cast<std::int32_t>(addresses.size());
+        return linkcodec::encodeSiteData(0x01, count, ByteSequence(std::move(addresses)));
+    };
+    struct Step {
+        const char* name;
+        ByteSequence request;
+        std::uint8_t answerCode;  // 0: none
+        bool recorded;
+    };
+    const std::vector<Step> steps = {
+        {"site data naming outstation 3", siteData({1, 3}), 0x3F, true},
+        {"update time", ByteSequence{0x10, 10, 0, 0}, 0, true},
+        {"station status request", ByteSequence{0x20}, 0x21, true},
+        {"matching site data", siteData({1, 2}), 0x39, false},
+        {"station status request again", ByteSequence{0x20}, 0x21, false},
+    };
+    std::uint8_t number = 20;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        mark();
+        hooks.transmitted.clear();
+        router.receiveAtSimTransponder(kTransponder, step.request, ++number, 0, false, false);
+
+        const auto entries = newEntries();
+        std::vector<std::string> summaries;
+        for (const auto& entry : entries)
+            summaries.push_back(entry->getSummaryText());
+        ASSERT_EQ(entries.size(),
+                  1u + (step.recorded ? 1u : 0u) + (step.answerCode != 0 ? 1u : 0u));
+        if (step.recorded) {
+            // After the request, before its answer.
+            EXPECT_EQ(entries[1]->getType(), LogType::System);
+            EXPECT_EQ(entries[1]->getSummaryText(), "UNEXPECTED SITE DATA");
+            EXPECT_EQ(entries[1]->getDetail(),
+                      "ERROR: SITE DATA does not match configuration file");
+        }
+        if (step.answerCode == 0) {
+            EXPECT_TRUE(hooks.transmitted.empty());
+            continue;
+        }
+        ASSERT_EQ(hooks.transmitted.size(), 1u);
+        EXPECT_EQ(hooks.transmitted[0].bytes.at(0), step.answerCode);
+        EXPECT_EQ(entries.back()->getBytes(), hooks.transmitted[0].bytes);
+        EXPECT_EQ(router.getMessageNumber(), number);
+    }
+}
+
+TEST_F(SimReceiveTest, SimulatedLccAnswersCarryTheLinkFlagOfTheirDestination)
+{
+    load("site.mot");
+    router.setLccSimulationMode(kLccAddress);
+    lcc.addSimTransponder(
+        std::make_shared<Transponder>(&lcc, &window.queue, kTransponder, "M1/0001A"));
+
+    // STATION STATUS REQUEST to the LCC itself, then to the transponder behind it.
+    router.receiveAtSimLcc(kLccAddress, 1, ByteSequence{0x20}, 5, 0, false, false);
+    router.receiveAtSimLcc(kTransponder, 1, ByteSequence{0x20}, 6, 0, false, false);
+    ASSERT_EQ(lapb.queued.size(), 2u);
+    EXPECT_EQ(lapb.queued[0].header1, kLccAddress);
+    EXPECT_EQ(lapb.queued[0].header3, 5);
+    EXPECT_EQ(lapb.queued[1].header1, kTransponder);
+    EXPECT_EQ(lapb.queued[1].header3, 6);
+    EXPECT_EQ(router.getMessageNumber(), 6);
+
+    const auto answers = newEntries("STATION STATUS DATA");
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0]->getAddress(), kLccAddress);
+    EXPECT_EQ(static_cast<int>(answers[0]->getType()), 66);  // the LCC's own
+    EXPECT_EQ(answers[1]->getAddress(), kTransponder);
+    EXPECT_EQ(static_cast<int>(answers[1]->getType()), 47);  // a transponder's
+    EXPECT_EQ(answers[0]->getBytes(), lapb.queued[0].bytes);
+    EXPECT_TRUE(hooks.received.empty());
+}
+
+// A simulated IP outstation on loopback, the master connected; the sample site in its IP form
+// with the first outstation moved to a free port.
+class IpSimReceiveTest : public SimReceiveTest {
+protected:
+    void SetUp() override
+    {
+        std::ifstream in(sampleSite("site.ip"));
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string site = text.str();
+        site.replace(site.find(kFirstOutstationIp), std::string(kFirstOutstationIp).size(),
+                     endpoint);
+        const std::string path = (folder.path() / "site.ip").string();
+        std::ofstream(path) << site;
+        loadFile(path, true);
+
+        IpSimSecondaryStation::Timings timings;
+        timings.listenRetryMs = 0;
+        station = std::make_shared<IpSimSecondaryStation>(endpoint, 1, &router, services.services(),
+                                                          timings);
+        ipSimLookup.insert(endpoint, station);
+        router.setIpOutstationSimulationMode(kTransponder, false);
+        router.setIpLink(true);
+        station->restartListening();
+        ASSERT_TRUE(
+            cycleUntil([&] { return station->getState() == IpSimSecondaryStation::Accept; }));
+        ASSERT_TRUE(master.connectTo(endpoint));
+        ASSERT_TRUE(cycleUntil([&] { return station->isConnected(); }));
+        mark();
+    }
+    bool cycleUntil(const std::function<bool()>& outcome)
+    {
+        return testsupport::waitFor([&] {
+            station->cycle();
+            return outcome();
+        });
+    }
+    // Whether what the master reads (after the status of the connection) ends with the frame.
+    bool masterReceives(const ByteSequence& frame)
+    {
+        return cycleUntil([&] {
+            m_read.append(master.readAvailable());
+            return m_read.size() >= frame.size() &&
+                   m_read.tail(m_read.size() - frame.size()) == frame;
+        });
+    }
+
+    ByteSequence m_read;
+    testsupport::TemporaryFolder folder{"vesk-sim-receive"};
+    std::string endpoint = iptest::freeEndpoint(2);
+    iptest::TestPeer master;
+    std::shared_ptr<IpSimSecondaryStation> station;
+};
+
+TEST_F(IpSimReceiveTest, AnswerGoesToTheMasterAndIsLoggedOnce)
+{
+    for (std::int32_t delay : {0, 500}) {
+        SCOPED_TRACE(delay);
+        router.setReplyDelay(1, delay);
+        mark();
+        hooks.transmitted.clear();
+        router.receiveAtIpSimOutstation(endpoint, ByteSequence{0x10}, false);
+        ASSERT_EQ(hooks.transmitted.size(), 1u);
+        const ByteSequence answer = hooks.transmitted[0].bytes;
+        EXPECT_EQ(answer.at(0), 0x20);
+
+        // A held-back answer is logged by the station when it goes, not when it is queued.
+        EXPECT_EQ(newEntries("DEVICE MODIFICATION REPLY").size(), delay == 0 ? 1u : 0u);
+        ticks.fake.advance(static_cast<std::uint32_t>(delay));
+        const ByteSequence frame = iptest::frameOf(answer);
+        EXPECT_TRUE(masterReceives(frame));
+        const auto logged = newEntries("DEVICE MODIFICATION REPLY");
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0]->getAddress(), 1);
+        EXPECT_EQ(logged[0]->getPlaceName(), endpoint);
+        EXPECT_TRUE(logged[0]->isOs());
+    }
 }
 
 }  // namespace
