@@ -293,9 +293,10 @@ void MessageRouter::process()
         serviceSimulatedLcc(255);
         break;
     case OperatingMode::InstationLcc:
-    case OperatingMode::InstationLccIp:
         checkLccTimeouts();
         break;
+    // InstationLccIp: the LCC's IP station checks its timers with its own endpoint; a check here
+    // with the serial text would count resends that cannot go anywhere.
     default:
         break;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -18,6 +19,7 @@
 class AlertLogger;
 class CommsStatistics;
 class DraskMessage;
+class DynamicOutstation;
 class EtIpSink;
 class IpSimSlaveLookup;
 class IpSlaveLookup;
@@ -26,6 +28,7 @@ class Logger;
 class ScriptHooks;
 class SimSlaveLookup;
 class SlaveLookup;
+class StaticOutstation;
 struct Services;
 
 // The application layer of every link: one send operation per message and mode, tags, rolling
@@ -124,7 +127,82 @@ public:
                                  const DraskMessage& message);
     void logLccRequest(std::uint8_t address, const std::string& endpoint,
                        const DraskMessage& message);
-    // (the per-message senders and resends are declared here by the send path)
+
+    // Outstation link, serial (mode 1). Each returns the tag, or 0 when nothing was queued.
+    MessageTag sendDeviceModificationRequest(std::uint8_t address, bool resend);
+    MessageTag sendExtendedStatusRequest(std::uint8_t address, bool resend);
+    MessageTag sendDeviceData(std::uint8_t address, bool resend);
+    MessageTag sendResetDeviceData(std::uint8_t address, bool resend);
+    MessageTag sendOutstationControl(std::uint8_t address, bool resend);
+    MessageTag sendOutstationControlWith(std::uint8_t address, const SiteControlData& control,
+                                         bool resend);
+    // UPDATE TIME to every outstation on the broadcast queue; no tag, no timer.
+    void sendOutstationUpdateTime();
+
+    // Outstation link over IP (mode 6), to the station registered under the endpoint text.
+    MessageTag sendIpDeviceModificationRequest(std::uint8_t address, const std::string& endpoint,
+                                               bool resend);
+    MessageTag sendIpExtendedStatusRequest(std::uint8_t address, const std::string& endpoint,
+                                           bool resend);
+    MessageTag sendIpDeviceData(std::uint8_t address, const std::string& endpoint, bool resend);
+    MessageTag sendIpResetDeviceData(std::uint8_t address, const std::string& endpoint,
+                                     bool resend);
+    MessageTag sendIpOutstationControl(std::uint8_t address, const std::string& endpoint,
+                                       bool resend);
+    MessageTag sendIpOutstationControlWith(std::uint8_t address, const SiteControlData& control,
+                                           const std::string& endpoint, bool resend);
+    void sendIpOutstationUpdateTime(std::uint8_t address, const std::string& endpoint);
+
+    // Transponder link (mode 2).
+    MessageTag sendTprRequestFaultReport(std::uint8_t address, bool resend);
+    MessageTag sendTprStationStatusRequest(std::uint8_t address, bool resend);
+    MessageTag sendTprDeviceSoftwareRequest(std::uint8_t address, std::uint8_t outstation);
+    MessageTag resendTprDeviceSoftwareRequest(std::uint8_t address);
+    MessageTag sendTprSiteData(std::uint8_t address, bool resend);
+    MessageTag sendTprSiteDataBytes(std::uint8_t address, const ByteSequence& list, bool resend);
+    MessageTag sendTprDeviceData(std::uint8_t address, std::uint8_t outstation);
+    MessageTag resendTprDeviceData(std::uint8_t address);
+    MessageTag sendTprExtendedStatusDataRequest(std::uint8_t address, std::uint8_t outstation);
+    MessageTag resendTprExtendedStatusDataRequest(std::uint8_t address);
+    MessageTag sendTprControlOutstations(std::uint8_t address, std::uint8_t outstation);
+    MessageTag sendTprControlOutstationsWith(std::uint8_t address, std::uint8_t outstation,
+                                             const SiteControlData& control);
+    MessageTag resendTprControlOutstations(std::uint8_t address);
+    MessageTag sendTprReset(std::uint8_t address, bool resend);
+    // UPDATE TIME to every transponder on the broadcast queue; no tag, no timer.
+    void sendTprUpdateTime();
+
+    // LCC link (modes 7 and 8): endpoint "0.0.0.0" for the LAPB link, else the IP LCC's.
+    MessageTag sendLccRequestFaultReport(std::uint8_t address, bool resend, std::uint8_t lccLink,
+                                         const std::string& endpoint);
+    MessageTag sendLccStationStatusRequest(std::uint8_t address, bool resend, std::uint8_t lccLink,
+                                           const std::string& endpoint);
+    MessageTag sendLccDeviceSoftwareRequest(std::uint8_t address, std::uint8_t outstation,
+                                            const std::string& endpoint);
+    MessageTag resendLccDeviceSoftwareRequest(std::uint8_t address, const std::string& endpoint);
+    MessageTag sendLccSiteData(std::uint8_t address, bool resend, std::uint8_t lccLink,
+                               const std::string& endpoint);
+    MessageTag sendLccSiteDataBytes(std::uint8_t address, const ByteSequence& list, bool resend,
+                                    std::uint8_t lccLink, const std::string& endpoint);
+    MessageTag sendLccDeviceData(std::uint8_t address, std::uint8_t outstation,
+                                 const std::string& endpoint);
+    MessageTag resendLccDeviceData(std::uint8_t address, const std::string& endpoint);
+    MessageTag sendLccExtendedStatusDataRequest(std::uint8_t address, std::uint8_t outstation,
+                                                const std::string& endpoint);
+    MessageTag resendLccExtendedStatusDataRequest(std::uint8_t address,
+                                                  const std::string& endpoint);
+    MessageTag sendLccControlOutstations(std::uint8_t address, std::uint8_t outstation,
+                                         const std::string& endpoint);
+    MessageTag sendLccControlOutstationsWith(std::uint8_t address, std::uint8_t outstation,
+                                             const SiteControlData& control,
+                                             const std::string& endpoint);
+    MessageTag resendLccControlOutstations(std::uint8_t address, const std::string& endpoint);
+    MessageTag sendLccReset(std::uint8_t address, bool resend, std::uint8_t lccLink,
+                            const std::string& endpoint);
+    MessageTag sendLccPoll(std::uint8_t address, bool resend, const std::string& endpoint);
+    MessageTag sendLccDevicePoll(std::uint8_t address, bool resend, const std::string& endpoint);
+    // UPDATE TIME to the LCC (LCC-link flag set); no timer.
+    void sendLccUpdateTime(const std::string& endpoint);
 
     // ---- Application timeouts and resends (MessageRouterTimeouts.cpp) ----
     void trackSentMessage(std::uint8_t address, const DraskMessage& message, MessageTag tag);
@@ -138,6 +216,12 @@ public:
     void serviceIpEndpoint(std::uint8_t address, const std::string& endpoint) override;
     void checkIpOutstationTimeouts(std::uint8_t address, const std::string& endpoint);
     void checkLccTimeoutsAt(std::uint8_t address, const std::string& endpoint);
+    // The SYSTEM record of one timeout (count 1 to 3) of the request with that code.
+    void reportTimeout(std::uint8_t address, std::uint8_t requestCode, std::int32_t retryCount,
+                       const std::string& endpoint);
+
+    // A request is sent at most this often: the first send and two resends.
+    static constexpr std::int32_t kRetryLimit = 3;
 
     // ---- Receive dispatch and master-side handlers (MessageRouterReceive.cpp) ----
     void receive(std::uint8_t address, const ByteSequence& message, const PacketHeader& header,
@@ -181,6 +265,40 @@ public:
     void simDeviceRestarted(std::uint8_t address) override;
     void logReleasedReply(std::uint8_t address, const std::string& endpoint,
                           const ByteSequence& bytes, bool ipFlag) override;
+    // Servicing: the next queued message of one simulated device, at most one per call.
+    void serviceSimulatedOutstation(std::uint8_t address, const std::string& endpoint);
+    void serviceSimulatedTransponder(std::uint8_t address);
+    // Link changes of one mode each; simLinkChanged and simDeviceRestarted pick them by mode.
+    void simOutstationLinkChanged(std::uint8_t address, bool connected);
+    void simOutstationRestarted(std::uint8_t address);
+    void simTransponderLinkChanged(std::uint8_t address, bool connected);
+    void simTransponderRestarted(std::uint8_t address);
+    void simLccLinkChanged(std::uint8_t address, bool connected);
+    void simLccRestarted(std::uint8_t address);
+    void simIpOutstationLinkChanged(std::uint8_t address, bool connected,
+                                    const std::string& endpoint);
+    // Senders of the simulated-reply panels (MessageRouterSimPanels.cpp); each returns the tag of
+    // its (last) send, 0 when nothing was sent. Outstation level (modes 3 and 9):
+    MessageTag sendSimExtendedStatusReply(std::uint8_t address, const std::string& endpoint);
+    MessageTag sendSimDraskAlert(std::uint8_t address, std::int32_t sequenceNumber,
+                                 std::int32_t ignored, const std::string& endpoint);
+    MessageTag sendSimTrafficData(std::uint8_t address, const std::string& endpoint);
+    // Transponder level (mode 4):
+    MessageTag sendSimTprStationStatus(std::uint8_t transponder);
+    MessageTag sendSimTprFaultReport(std::uint8_t transponder, std::uint32_t idLow,
+                                     std::uint32_t idHigh);
+    MessageTag sendSimTprExtStatusData(std::uint8_t transponder, std::uint8_t outstation);
+    MessageTag sendSimTprDraskAlert(std::uint8_t transponder, std::uint8_t outstation,
+                                    std::int32_t sequenceNumber);
+    MessageTag sendSimTprTrafficData(std::uint8_t transponder, std::uint8_t outstation);
+    // LCC level (mode 5):
+    MessageTag sendSimLccStationStatus(std::uint8_t address);
+    MessageTag sendSimLccExtStatusData(std::uint8_t transponder, std::uint8_t outstation);
+    MessageTag sendSimLccDraskAlert(std::uint8_t transponder, std::uint8_t outstation,
+                                    std::int32_t sequenceNumber);
+    MessageTag sendSimLccTrafficData(std::uint8_t transponder, std::uint8_t outstation);
+    MessageTag sendSimLccFaultReport(std::uint8_t address, std::uint32_t idLow,
+                                     std::uint32_t idHigh);
     void receiveAtSimOutstation(std::uint8_t address, const ByteSequence& bytes, bool broadcast);
     void receiveAtIpSimOutstation(const std::string& endpoint, const ByteSequence& bytes,
                                   bool broadcast);
@@ -257,6 +375,29 @@ protected:
     static bool isDeviceAddress(std::uint8_t address) { return address != 0 && address != 255; }
     static int slot(std::uint8_t address) { return static_cast<int>(address) - 1; }
 
+    // Rows of m_osRequests, by request.
+    static constexpr int kOsDeviceModification = 0;  // DEVICE MODIFICATION REQUEST 0x10
+    static constexpr int kOsExtendedStatus = 1;      // EXTENDED STATUS REQUEST 0x11
+    static constexpr int kOsDeviceData = 2;          // DEVICE DATA 0x13
+    static constexpr int kOsOutstationControl = 3;   // OUTSTATION CONTROL 0x12
+    // Rows of m_tprRequests are request kind - 1 (kinds 1-10). The rows of m_requestParameters
+    // belong to kinds 3, 6, 5, 7 in that order; -1 for a kind that keeps no parameter.
+    static constexpr int requestParameterRow(int kind)
+    {
+        switch (kind) {
+        case 3:
+            return 0;
+        case 6:
+            return 1;
+        case 5:
+            return 2;
+        case 7:
+            return 3;
+        default:
+            return -1;
+        }
+    }
+
     // The event log, the alert list and the link counters.
     Logger& m_logger;
     AlertLogger& m_alertLogger;
@@ -300,6 +441,153 @@ protected:
     std::atomic<bool> m_timeoutsEnabled{true};
     std::array<std::atomic<std::int32_t>, kAddressRows> m_replyDelays{};
 
+private:
+    // ---- application timeouts and resends: private ----
+    // Addresses whose script notification waits until the table lock is released.
+    struct NotRespondingList {
+        std::array<std::uint8_t, kDeviceSlots> addresses{};
+        int count = 0;
+        void add(std::uint8_t address)
+        {
+            if (count < kDeviceSlots)
+                addresses[static_cast<std::size_t>(count++)] = address;
+        }
+    };
+    enum class TimerLink {
+        Outstation,
+        IpOutstation,
+        Transponder,
+        Lcc
+    };
+
+    void trackOutstationRequest(std::uint8_t address, const DraskMessage& message);
+    void trackTprRequest(std::uint8_t address, const DraskMessage& message, bool lccLink);
+    void trackOutstationReply(std::uint8_t address, const DraskMessage& message);
+    void trackTprReply(std::uint8_t address, std::uint8_t messageNumber,
+                       const DraskMessage& message, bool lccLink);
+    void stopTprTimer(std::uint8_t address, std::uint8_t messageNumber, std::uint8_t code,
+                      bool lccLink);
+    // Both under the table lock, for one address; devices given up are added to the list.
+    void checkOutstationAddress(std::uint8_t address, const std::string& endpoint, bool ip,
+                                NotRespondingList& notResponding);
+    void checkTprAddress(std::uint8_t address, const std::string& endpoint, bool lccLink,
+                         NotRespondingList& notResponding);
+    void handleTimeout(TimerLink link, int kind, std::uint8_t address, const std::string& endpoint,
+                       NotRespondingList& notResponding);
+    // Sends the request again as its resend; the tag, or 0 when nothing was queued.
+    MessageTag resendRequest(TimerLink link, int kind, std::uint8_t address,
+                             const std::string& endpoint);
+    void notifyNotResponding(const NotRespondingList& notResponding);
+    std::string requestName(std::uint8_t requestCode) const;
+    std::string resendTail(std::uint8_t address, const std::string& endpoint) const;
+
+    // ---- link state and responding devices: private ----
+    void setOutstationConnected(std::uint8_t address, bool connected);
+    void setTransponderConnected(std::uint8_t address, bool connected);
+    void setIpOutstationConnected(const std::string& ipAddress, bool connected);
+    void setLccConnected(std::uint8_t address, bool connected);
+    // The responding forms: each returns the address whose script notification is due (only on
+    // false), or -1; setResponding makes it, or the caller does once it holds no lock.
+    int setOutstationResponding(std::uint8_t address, bool responding);
+    int setIpOutstationResponding(std::uint8_t address, bool responding);
+    int setTransponderResponding(std::uint8_t address, bool responding);
+    int setLccResponding(std::uint8_t address, bool responding);
+    int setRespondingInModel(std::uint8_t address, bool responding);
+
+    // ---- simulated-device servicing: private ----
+    // The link a simulated device answers on: the outstation link itself (modes 3 and 9), behind
+    // the simulated transponder (mode 4) or behind the simulated LCC (mode 5).
+    enum class SimLevel : std::uint8_t {
+        Outstation,
+        Transponder,
+        Lcc
+    };
+    // The simulated outstation a panel names at a level; at outstation level the transponder is
+    // the router's own and the argument is not used. Null when any part is missing.
+    std::shared_ptr<DynamicOutstation> findSimOutstation(SimLevel level, std::uint8_t transponder,
+                                                         std::uint8_t outstation) const;
+    // Sends a panel's message and logs it when it was queued: outstation level to the
+    // outstation at the endpoint, the other levels to the address.
+    MessageTag sendSimPanelMessage(SimLevel level, std::uint8_t address,
+                                   const std::string& endpoint, const DraskMessage& message,
+                                   bool reply);
+    MessageTag sendSimLevelExtendedStatus(SimLevel level, std::uint8_t transponder,
+                                          std::uint8_t outstation, const std::string& endpoint);
+    MessageTag sendSimLevelAlert(SimLevel level, std::uint8_t transponder, std::uint8_t outstation,
+                                 std::int32_t sequenceNumber, const std::string& endpoint);
+    MessageTag sendSimLevelTrafficData(SimLevel level, std::uint8_t transponder,
+                                       std::uint8_t outstation, const std::string& endpoint);
+    MessageTag sendSimLevelStationStatus(SimLevel level, std::uint8_t address);
+    MessageTag sendSimLevelFaultReport(SimLevel level, std::uint8_t address, std::uint32_t idLow,
+                                       std::uint32_t idHigh);
+    // The LCC-link flag of a message of the simulated LCC: set when it is about the LCC itself.
+    void markLccLink(DraskMessage& message, std::uint8_t address) const;
+    // Servicing and simulation step of the simulated transponder (mode 4) and LCC (mode 5).
+    void serviceSimulatedLevel(SimLevel level, std::uint8_t address);
+    void stepSimulatedLevel(SimLevel level);
+    // Status of a simulated transponder or LCC whose link changed: sent as a reply and logged;
+    // a scripted transponder sends none.
+    void sendSimLevelStatus(SimLevel level, std::uint8_t address,
+                            std::unique_ptr<DraskMessage> message);
+    // Status of a simulated outstation whose link changed (mode 3).
+    void sendSimOutstationStatus(std::uint8_t address, std::unique_ptr<DraskMessage> message);
+    DynamicOutstation* findConfiguredOutstation(std::uint8_t address) const;
+    // False while a simulated IP outstation holds the address's messages back: logReleasedReply
+    // logs them when they go.
+    bool logsWhenQueued(std::uint8_t address) const;
+
+    // ---- send path: private ----
+private:
+    struct LinkRoute;        // transponder link or LCC link, and the LCC endpoint
+    struct OutstationRoute;  // serial or IP outstation link, and how the request is logged
+
+    MessageTag dispatch(OperatingMode mode, std::uint8_t address, const DraskMessage& message,
+                        const std::string& endpoint, bool reply, bool& queued);
+    MessageTag queueOnIpOutstation(std::uint8_t address, const DraskMessage& message,
+                                   const std::string& endpoint, bool& queued);
+    void noteTransmitted(std::uint8_t address, MessageTag tag, const DraskMessage& message);
+
+    StaticOutstation* findRouterOutstation(std::uint8_t address) const;
+    StaticOutstation* findOutstationOf(std::uint8_t transponderAddress,
+                                       std::uint8_t outstation) const;
+    std::uint8_t lccLinkFlagFor(std::uint8_t address) const;
+    std::uint8_t lccOwnAddress() const;
+    int linkSlot(const LinkRoute& route, std::uint8_t address) const;
+
+    void resetOutstationRequest(std::uint8_t address, int kind);
+    void resetLinkRequest(int slot, int kind);
+    void storeLinkParameter(int slot, int parameterKind, std::uint8_t outstation);
+    std::uint8_t storedLinkParameter(int slot, int parameterKind) const;
+
+    MessageTag deliverOutstationRequest(const OutstationRoute& route, std::uint8_t address,
+                                        const DraskMessage& message);
+    bool keepsOutstationData(const OutstationRoute& route, MessageTag tag) const;
+    MessageTag deliverLinkRequest(const LinkRoute& route, std::uint8_t address,
+                                  const DraskMessage& message, std::uint8_t logAddress);
+
+    // One body per request; the serial and IP outstation senders, and the transponder-link and
+    // LCC-link senders, are routes through the same body.
+    MessageTag outstationSimpleRequest(const OutstationRoute& route, std::uint8_t address, int kind,
+                                       bool resend);
+    MessageTag outstationDeviceData(const OutstationRoute& route, std::uint8_t address,
+                                    bool blankLoops, bool resend);
+    MessageTag outstationControl(const OutstationRoute& route, std::uint8_t address,
+                                 const SiteControlData* control, bool resend);
+    void outstationUpdateTime(const OutstationRoute& route, std::uint8_t address);
+
+    MessageTag linkFlagRequest(const LinkRoute& route, std::uint8_t address, int kind, bool resend,
+                               std::uint8_t lccLink);
+    MessageTag linkOutstationRequest(const LinkRoute& route, std::uint8_t address, int kind,
+                                     const std::uint8_t* outstation);
+    MessageTag linkSiteData(const LinkRoute& route, std::uint8_t address, const ByteSequence* list,
+                            bool resend, std::uint8_t lccLink);
+    MessageTag linkDeviceData(const LinkRoute& route, std::uint8_t address,
+                              const std::uint8_t* outstation);
+    MessageTag linkControlOutstations(const LinkRoute& route, std::uint8_t address,
+                                      const std::uint8_t* outstation,
+                                      const SiteControlData* control);
+    MessageTag linkPoll(const LinkRoute& route, std::uint8_t address, int kind, bool resend);
+
     // ---- Scripted and automatic replies: private ----
 private:
     // The scripted handlers' steps from the model's answer (null for none) on: pick the answer
@@ -311,6 +599,6 @@ private:
 
     // ---- Script-defined messages: private ----
 private:
-    // The SYSTEM record of an IP send that left nothing on the station.
-    void logMessageNotSent(const DraskMessage& message, const std::string& endpoint);
+    // The SYSTEM record of a send that left nothing on the station; target names the device.
+    void logMessageNotSent(const DraskMessage& message, const std::string& target);
 };
