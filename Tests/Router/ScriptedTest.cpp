@@ -123,6 +123,40 @@ TEST_F(ScriptedTablesTest, SettersRefuseAddressesAndKindsOutsideTheTables)
     EXPECT_TRUE(router.takeScriptedReply(-1, 4).empty());
 }
 
+// Every table a script writes, refusing the same kinds of bad argument: each call of the table
+// must leave every table at its reset values.
+TEST_F(ScriptedTablesTest, EveryScriptTableRefusesOutOfRangeCalls)
+{
+    struct BadCall {
+        const char* name;
+        void (*call)(MessageRouter&);
+    };
+    const BadCall calls[] = {
+        {"reply delay 256", [](MessageRouter& r) { r.setReplyDelay(256, 500); }},
+        {"reply delay -1", [](MessageRouter& r) { r.setReplyDelay(-1, 500); }},
+        {"acknowledge address 300", [](MessageRouter& r) { r.setAutoAcknowledge(300, 0, 0); }},
+        {"acknowledge type 8", [](MessageRouter& r) { r.setAutoAcknowledge(5, 8, 0); }},
+        {"acknowledge type -1", [](MessageRouter& r) { r.setAutoAcknowledge(5, -1, 0); }},
+        {"reply address 256", [](MessageRouter& r) { r.setSimAutoReply(256, 0, 0); }},
+        {"reply kind LCCPOLL", [](MessageRouter& r) { r.setSimAutoReply(7, 11, 0); }},
+        {"override address -1", [](MessageRouter& r) { r.storeScriptedReply(-1, 0, {0x01}); }},
+        {"override kind 11", [](MessageRouter& r) { r.storeScriptedReply(7, 11, {0x01}); }},
+    };
+    for (const BadCall& bad : calls) {
+        SCOPED_TRACE(bad.name);
+        bad.call(router);
+        for (int address = 0; address < MessageRouter::kAddressRows; ++address) {
+            const auto a = static_cast<std::uint8_t>(address);
+            ASSERT_EQ(flagsOf(a), "1111111111") << address;
+            ASSERT_EQ(router.getReplyDelay(a), 0) << address;
+            for (std::uint8_t type = 0; type < MessageRouter::kAlertTypes; ++type)
+                ASSERT_TRUE(router.getAutoAcknowledge(a, type)) << address;
+            for (int kind = 0; kind < MessageRouter::kScriptedReplyKinds; ++kind)
+                ASSERT_TRUE(router.takeScriptedReply(address, kind).empty()) << address;
+        }
+    }
+}
+
 TEST_F(ScriptedTablesTest, OverrideIsStoredUnderItsOwnNumberAndStays)
 {
     ByteSequence bytes = bytesOf("21 01 02 03");
