@@ -417,7 +417,8 @@ protected:
 
     // Guarded by m_tableLock.
     std::array<std::array<TprRequestRecord, kDeviceSlots>, kTprRequestKinds> m_tprRequests;
-    std::array<std::array<std::uint8_t, kDeviceSlots>, kRequestParameterKinds> m_requestParameters{};
+    std::array<std::array<std::uint8_t, kDeviceSlots>, kRequestParameterKinds>
+        m_requestParameters{};
     std::array<std::array<OsRequestRecord, kDeviceSlots>, kOsRequestKinds> m_osRequests;
     std::array<SiteControlData, kDeviceSlots> m_outstationControlData;
     std::array<SiteControlData, kDeviceSlots> m_transponderControlData;
@@ -440,6 +441,57 @@ protected:
     std::array<std::atomic<std::uint8_t>, 4> m_lccLinkFlags{};
     std::atomic<bool> m_timeoutsEnabled{true};
     std::array<std::atomic<std::int32_t>, kAddressRows> m_replyDelays{};
+
+    // ---- send path: private ----
+private:
+    struct LinkRoute;        // transponder link or LCC link, and the LCC endpoint
+    struct OutstationRoute;  // serial or IP outstation link, and how the request is logged
+
+    MessageTag dispatch(OperatingMode mode, std::uint8_t address, const DraskMessage& message,
+                        const std::string& endpoint, bool reply, bool& queued);
+    MessageTag queueOnIpOutstation(std::uint8_t address, const DraskMessage& message,
+                                   const std::string& endpoint, bool& queued);
+    void noteTransmitted(std::uint8_t address, MessageTag tag, const DraskMessage& message);
+
+    StaticOutstation* findRouterOutstation(std::uint8_t address) const;
+    StaticOutstation* findOutstationOf(std::uint8_t transponderAddress,
+                                       std::uint8_t outstation) const;
+    std::uint8_t lccLinkFlagFor(std::uint8_t address) const;
+    std::uint8_t lccOwnAddress() const;
+    int linkSlot(const LinkRoute& route, std::uint8_t address) const;
+
+    void resetOutstationRequest(std::uint8_t address, int kind);
+    void resetLinkRequest(int slot, int kind);
+    void storeLinkParameter(int slot, int parameterKind, std::uint8_t outstation);
+    std::uint8_t storedLinkParameter(int slot, int parameterKind) const;
+
+    MessageTag deliverOutstationRequest(const OutstationRoute& route, std::uint8_t address,
+                                        const DraskMessage& message);
+    bool keepsOutstationData(const OutstationRoute& route, MessageTag tag) const;
+    MessageTag deliverLinkRequest(const LinkRoute& route, std::uint8_t address,
+                                  const DraskMessage& message, std::uint8_t logAddress);
+
+    // One body per request; the serial and IP outstation senders, and the transponder-link and
+    // LCC-link senders, are routes through the same body.
+    MessageTag outstationSimpleRequest(const OutstationRoute& route, std::uint8_t address, int kind,
+                                       bool resend);
+    MessageTag outstationDeviceData(const OutstationRoute& route, std::uint8_t address,
+                                    bool blankLoops, bool resend);
+    MessageTag outstationControl(const OutstationRoute& route, std::uint8_t address,
+                                 const SiteControlData* control, bool resend);
+
+    MessageTag linkFlagRequest(const LinkRoute& route, std::uint8_t address, int kind, bool resend,
+                               std::uint8_t lccLink);
+    MessageTag linkOutstationRequest(const LinkRoute& route, std::uint8_t address, int kind,
+                                     const std::uint8_t* outstation);
+    MessageTag linkSiteData(const LinkRoute& route, std::uint8_t address, const ByteSequence* list,
+                            bool resend, std::uint8_t lccLink);
+    MessageTag linkDeviceData(const LinkRoute& route, std::uint8_t address,
+                              const std::uint8_t* outstation);
+    MessageTag linkControlOutstations(const LinkRoute& route, std::uint8_t address,
+                                      const std::uint8_t* outstation,
+                                      const SiteControlData* control);
+    MessageTag linkPoll(const LinkRoute& route, std::uint8_t address, int kind, bool resend);
 
 private:
     // ---- application timeouts and resends: private ----
@@ -535,58 +587,6 @@ private:
     // False while a simulated IP outstation holds the address's messages back: logReleasedReply
     // logs them when they go.
     bool logsWhenQueued(std::uint8_t address) const;
-
-    // ---- send path: private ----
-private:
-    struct LinkRoute;        // transponder link or LCC link, and the LCC endpoint
-    struct OutstationRoute;  // serial or IP outstation link, and how the request is logged
-
-    MessageTag dispatch(OperatingMode mode, std::uint8_t address, const DraskMessage& message,
-                        const std::string& endpoint, bool reply, bool& queued);
-    MessageTag queueOnIpOutstation(std::uint8_t address, const DraskMessage& message,
-                                   const std::string& endpoint, bool& queued);
-    void noteTransmitted(std::uint8_t address, MessageTag tag, const DraskMessage& message);
-
-    StaticOutstation* findRouterOutstation(std::uint8_t address) const;
-    StaticOutstation* findOutstationOf(std::uint8_t transponderAddress,
-                                       std::uint8_t outstation) const;
-    std::uint8_t lccLinkFlagFor(std::uint8_t address) const;
-    std::uint8_t lccOwnAddress() const;
-    int linkSlot(const LinkRoute& route, std::uint8_t address) const;
-
-    void resetOutstationRequest(std::uint8_t address, int kind);
-    void resetLinkRequest(int slot, int kind);
-    void storeLinkParameter(int slot, int parameterKind, std::uint8_t outstation);
-    std::uint8_t storedLinkParameter(int slot, int parameterKind) const;
-
-    MessageTag deliverOutstationRequest(const OutstationRoute& route, std::uint8_t address,
-                                        const DraskMessage& message);
-    bool keepsOutstationData(const OutstationRoute& route, MessageTag tag) const;
-    MessageTag deliverLinkRequest(const LinkRoute& route, std::uint8_t address,
-                                  const DraskMessage& message, std::uint8_t logAddress);
-
-    // One body per request; the serial and IP outstation senders, and the transponder-link and
-    // LCC-link senders, are routes through the same body.
-    MessageTag outstationSimpleRequest(const OutstationRoute& route, std::uint8_t address, int kind,
-                                       bool resend);
-    MessageTag outstationDeviceData(const OutstationRoute& route, std::uint8_t address,
-                                    bool blankLoops, bool resend);
-    MessageTag outstationControl(const OutstationRoute& route, std::uint8_t address,
-                                 const SiteControlData* control, bool resend);
-    void outstationUpdateTime(const OutstationRoute& route, std::uint8_t address);
-
-    MessageTag linkFlagRequest(const LinkRoute& route, std::uint8_t address, int kind, bool resend,
-                               std::uint8_t lccLink);
-    MessageTag linkOutstationRequest(const LinkRoute& route, std::uint8_t address, int kind,
-                                     const std::uint8_t* outstation);
-    MessageTag linkSiteData(const LinkRoute& route, std::uint8_t address, const ByteSequence* list,
-                            bool resend, std::uint8_t lccLink);
-    MessageTag linkDeviceData(const LinkRoute& route, std::uint8_t address,
-                              const std::uint8_t* outstation);
-    MessageTag linkControlOutstations(const LinkRoute& route, std::uint8_t address,
-                                      const std::uint8_t* outstation,
-                                      const SiteControlData* control);
-    MessageTag linkPoll(const LinkRoute& route, std::uint8_t address, int kind, bool resend);
 
     // ---- Scripted and automatic replies: private ----
 private:
