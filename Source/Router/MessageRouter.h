@@ -608,8 +608,8 @@ private:
 
     // ---- Script-defined messages: private ----
 private:
-    // The SYSTEM record of an IP send that left nothing on the station.
-    void logMessageNotSent(const DraskMessage& message, const std::string& endpoint);
+    // The SYSTEM record of a send that left nothing on the station; target names the device.
+    void logMessageNotSent(const DraskMessage& message, const std::string& target);
     // ---- Receive dispatch and master-side handlers: private ----
 private:
     // Event-log entry and alert of a message that did not decode for its link.

@@ -207,7 +207,7 @@ void MessageRouter::sendToIpOutstationRaw(std::uint8_t address, const std::strin
     m_statistics.signalTransmit();
     m_logger.logMessageAt(address, endpoint, message, isIpLink(), false, false);
     if (!sent)
-        logMessageNotSent(message, endpoint);
+        logMessageNotSent(message, "OS " + endpoint);
 }
 
 void MessageRouter::sendFromIpSimOutstationRaw(std::uint8_t address, const std::string& endpoint,
@@ -228,7 +228,7 @@ void MessageRouter::sendFromIpSimOutstationRaw(std::uint8_t address, const std::
     m_statistics.signalTransmit();
     m_logger.logMessageAt(address, endpoint, message, isIpLink(), false, false);
     if (!sent)
-        logMessageNotSent(message, endpoint);
+        logMessageNotSent(message, "OS " + endpoint);
 }
 
 void MessageRouter::sendToIpLccRaw(std::uint8_t address, const std::string& endpoint,
@@ -250,11 +250,10 @@ void MessageRouter::sendToIpLccRaw(std::uint8_t address, const std::string& endp
     m_statistics.signalTransmit();
     m_logger.logMessageAt(address, endpoint, message, isIpLink(), false, false);
     if (!sent)
-        logMessageNotSent(message, endpoint);
+        logMessageNotSent(message, "LCC " + endpoint);
 }
 
-void MessageRouter::logMessageNotSent(const DraskMessage& message, const std::string& endpoint)
+void MessageRouter::logMessageNotSent(const DraskMessage& message, const std::string& target)
 {
-    m_logger.logSystem("MESSAGE NOT SENT",
-                       "Unable to send " + message.getName() + " to " + endpoint);
+    m_logger.logSystem("MESSAGE NOT SENT", "Unable to send " + message.getName() + " to " + target);
 }

@@ -215,18 +215,20 @@ TEST_F(ScriptIpMessagesTest, RefusedIpSendsKeepTheirLogEntryAndSayNothingWasSent
         bool simulated;
         bool reply;  // through sendGenericIpReply
         std::int32_t logType;
+        const char* target;
     };
     const Case cases[] = {
         {"InstationOutstation", [](MessageRouter& r) { r.setInstationOutstationIpMode(5); }, false,
-         false, 13},
+         false, 13, "OS "},
         {"InstationLccIp", [](MessageRouter& r) { r.setInstationLccIpMode(1, true); }, false, false,
-         81},
+         81, "LCC "},
         {"InstationLccIpFrame", [](MessageRouter& r) { r.setInstationLccIpMode(1, true); }, false,
-         true, 81},
+         true, 81, "LCC "},
         {"OutstationSimulationIp",
-         [](MessageRouter& r) { r.setIpOutstationSimulationMode(5, true); }, true, false, 13},
+         [](MessageRouter& r) { r.setIpOutstationSimulationMode(5, true); }, true, false, 13,
+         "OS "},
         {"OutstationSimulationIpFrame",
-         [](MessageRouter& r) { r.setIpOutstationSimulationMode(5, true); }, true, true, 13},
+         [](MessageRouter& r) { r.setIpOutstationSimulationMode(5, true); }, true, true, 13, "OS "},
     };
     ASSERT_TRUE(ipSlaves.add(3, kEndpoint, &router, 0));
     ASSERT_TRUE(ipSimSlaves.add(3, kEndpoint, &router));
@@ -253,7 +255,7 @@ TEST_F(ScriptIpMessagesTest, RefusedIpSendsKeepTheirLogEntryAndSayNothingWasSent
         EXPECT_TRUE(entries[0]->isOs());
         EXPECT_EQ(entries[1]->getSummaryText(), "MESSAGE NOT SENT");
         EXPECT_EQ(entries[1]->getDetail(),
-                  std::string("Unable to send SCRIPT-DEFINED MESSAGE to ") + kEndpoint);
+                  std::string("Unable to send SCRIPT-DEFINED MESSAGE to ") + c.target + kEndpoint);
     }
     // Every send counted as a transmission of device 3.
     EXPECT_EQ(services.statistics().getArrayCount(CommsStatistics::Transmitted, 3), sent);

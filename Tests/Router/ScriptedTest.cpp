@@ -5,6 +5,7 @@
 
 #include "Protocol/GenericMessages.h"
 #include "Protocol/LogType.h"
+#include "Protocol/Transponder/LinkCodecs.h"
 #include "Router/ReplyKinds.h"
 
 using namespace scriptedtest;
@@ -120,6 +121,40 @@ TEST_F(ScriptedTablesTest, SettersRefuseAddressesAndKindsOutsideTheTables)
         EXPECT_TRUE(router.takeScriptedReply(5, kind).empty()) << kind;
     EXPECT_TRUE(router.takeScriptedReply(256, 4).empty());
     EXPECT_TRUE(router.takeScriptedReply(-1, 4).empty());
+}
+
+// Every table a script writes, refusing the same kinds of bad argument: each call of the table
+// must leave every table at its reset values.
+TEST_F(ScriptedTablesTest, EveryScriptTableRefusesOutOfRangeCalls)
+{
+    struct BadCall {
+        const char* name;
+        void (*call)(MessageRouter&);
+    };
+    const BadCall calls[] = {
+        {"reply delay 256", [](MessageRouter& r) { r.setReplyDelay(256, 500); }},
+        {"reply delay -1", [](MessageRouter& r) { r.setReplyDelay(-1, 500); }},
+        {"acknowledge address 300", [](MessageRouter& r) { r.setAutoAcknowledge(300, 0, 0); }},
+        {"acknowledge type 8", [](MessageRouter& r) { r.setAutoAcknowledge(5, 8, 0); }},
+        {"acknowledge type -1", [](MessageRouter& r) { r.setAutoAcknowledge(5, -1, 0); }},
+        {"reply address 256", [](MessageRouter& r) { r.setSimAutoReply(256, 0, 0); }},
+        {"reply kind LCCPOLL", [](MessageRouter& r) { r.setSimAutoReply(7, 11, 0); }},
+        {"override address -1", [](MessageRouter& r) { r.storeScriptedReply(-1, 0, {0x01}); }},
+        {"override kind 11", [](MessageRouter& r) { r.storeScriptedReply(7, 11, {0x01}); }},
+    };
+    for (const BadCall& bad : calls) {
+        SCOPED_TRACE(bad.name);
+        bad.call(router);
+        for (int address = 0; address < MessageRouter::kAddressRows; ++address) {
+            const auto a = static_cast<std::uint8_t>(address);
+            ASSERT_EQ(flagsOf(a), "1111111111") << address;
+            ASSERT_EQ(router.getReplyDelay(a), 0) << address;
+            for (std::uint8_t type = 0; type < MessageRouter::kAlertTypes; ++type)
+                ASSERT_TRUE(router.getAutoAcknowledge(a, type)) << address;
+            for (int kind = 0; kind < MessageRouter::kScriptedReplyKinds; ++kind)
+                ASSERT_TRUE(router.takeScriptedReply(address, kind).empty()) << address;
+        }
+    }
 }
 
 TEST_F(ScriptedTablesTest, OverrideIsStoredUnderItsOwnNumberAndStays)
@@ -279,6 +314,130 @@ TEST_F(ScriptedReceiveTest, TransponderTakesTheRequestsNumberBeforeAnswering)
     router.receiveAtScriptedSimTransponder(kTransponder, bytesOf("20"), 9, 0, false, true);
     EXPECT_EQ(router.getMessageNumber(), 7);
     EXPECT_EQ(hooks.received.back().address, 255);
+}
+
+// ---- What a scripted device answers: the model's answer, nothing, or the script's bytes.
+
+class ScriptedAnswerTest : public ScriptedReceiveTest {
+protected:
+    // The I-field of the frame the station answers its next poll with; empty for an RR.
+    std::string nextAnswer(SimSecondaryStation* station)
+    {
+        const std::vector<std::string> frames = simPoll(station);
+        if (frames.size() != 1 || frames[0].size() <= 6)
+            return "";
+        return frames[0].substr(6);  // past the address and control bytes
+    }
+};
+
+TEST_F(ScriptedAnswerTest, OutstationAnswersAsTheModelUntilTheScriptSaysOtherwise)
+{
+    router.setOutstationSimulationMode(kTransponder, true);
+    SimSecondaryStation* one = connectedSim(1, SimSlaveLookup::kOutstationKind);
+    SimSecondaryStation* two = connectedSim(2, SimSlaveLookup::kOutstationKind);
+
+    // Tables at their reset values: the model's EXTENDED STATUS REPLY.
+    router.receiveAtScriptedSimOutstation(1, bytesOf("11"), false);
+    EXPECT_EQ(nextAnswer(one).substr(0, 2), "21");
+
+    // REPLY EXTSTATUS OFF for address 1: logged and handed on, but not answered; 2 still is.
+    router.setSimAutoReply(1, toInt(AutoReplyKind::ExtStatus), 0);
+    const std::size_t before = hooks.received.size();
+    router.receiveAtScriptedSimOutstation(1, bytesOf("11"), false);
+    EXPECT_EQ(one->getQueuedMessages(), 0u);
+    EXPECT_EQ(hooks.received.size(), before + 1);
+    router.receiveAtScriptedSimOutstation(2, bytesOf("11"), false);
+    EXPECT_EQ(nextAnswer(two).substr(0, 2), "21");
+
+    // OVERRIDE EXTSTATUS: the script's bytes go out unchanged while the kind is on, every time.
+    router.setSimAutoReply(1, toInt(AutoReplyKind::ExtStatus), 1);
+    router.storeScriptedReply(1, toInt(ScriptedReplyKind::ExtStatus), bytesOf("21 AA BB"));
+    for (int request = 0; request < 2; ++request) {
+        router.receiveAtScriptedSimOutstation(1, bytesOf("11"), false);
+        EXPECT_EQ(nextAnswer(one), "21 AA BB");
+    }
+    const auto entries = records();
+    EXPECT_EQ(entries.back()->getHex(), "21 AA BB");
+    EXPECT_EQ(entries.back()->getType(), LogType::TprUserDefined);
+    EXPECT_EQ(entries.back()->getSummaryText(), "SCRIPT-DEFINED MESSAGE");
+}
+
+TEST_F(ScriptedAnswerTest, OverrideUnderTheWrongNumberOrAPollKindChangesNothing)
+{
+    router.setOutstationSimulationMode(kTransponder, true);
+    SimSecondaryStation* one = connectedSim(1, SimSlaveLookup::kOutstationKind);
+    // EXTSTATUS is override kind 4; kind 3 is DEVPOLL, which no device consults.
+    router.storeScriptedReply(1, toInt(ScriptedReplyKind::DevPoll), bytesOf("21 AA BB"));
+    router.receiveAtScriptedSimOutstation(1, bytesOf("11"), false);
+    const std::string answer = nextAnswer(one);
+    EXPECT_EQ(answer.substr(0, 2), "21");
+    EXPECT_NE(answer, "21 AA BB");
+}
+
+TEST_F(ScriptedAnswerTest, UpdateTimeAndAlertAcknowledgeAreNeverAnswered)
+{
+    router.setOutstationSimulationMode(kTransponder, true);
+    SimSecondaryStation* one = connectedSim(1, SimSlaveLookup::kOutstationKind);
+    router.receiveAtScriptedSimOutstation(1, bytesOf("01 0C 1E 00"), false);
+    router.receiveAtScriptedSimOutstation(1, bytesOf("34 01"), false);
+    EXPECT_EQ(one->getQueuedMessages(), 0u);
+    EXPECT_EQ(hooks.received.size(), 2u);
+}
+
+TEST_F(ScriptedAnswerTest, TransponderAnswersUpdateTimeOnlyWithTheScriptsBytes)
+{
+    router.setTransponderSimulationMode(true);
+    SimSecondaryStation* station = connectedSim(kTransponder, SimSlaveLookup::kTransponderKind);
+    const ByteSequence updateTime = linkcodec::encodeUpdateTime(0x10, Timestamp(12, 30, 0));
+
+    router.receiveAtScriptedSimTransponder(kTransponder, updateTime, 4, 0, false, false);
+    EXPECT_EQ(station->getQueuedMessages(), 0u);
+
+    router.storeScriptedReply(kTransponder, toInt(ScriptedReplyKind::Time), bytesOf("3E 10"));
+    router.receiveAtScriptedSimTransponder(kTransponder, updateTime, 9, 0, false, false);
+    // Header: the simulated transponder's 1, its address, packet 0, the request's number.
+    EXPECT_EQ(nextAnswer(station), "01 05 00 09 3E 10");
+
+    // REPLY TIME OFF silences even the override.
+    router.setSimAutoReply(kTransponder, toInt(AutoReplyKind::Time), 0);
+    router.receiveAtScriptedSimTransponder(kTransponder, updateTime, 10, 0, false, false);
+    EXPECT_EQ(station->getQueuedMessages(), 0u);
+}
+
+TEST_F(ScriptedAnswerTest, TransponderOverrideReplacesTheModelsAnswer)
+{
+    router.setTransponderSimulationMode(true);
+    SimSecondaryStation* station = connectedSim(kTransponder, SimSlaveLookup::kTransponderKind);
+    router.storeScriptedReply(kTransponder, toInt(ScriptedReplyKind::StationStatus),
+                              bytesOf("21 01 02"));
+    router.receiveAtScriptedSimTransponder(kTransponder, bytesOf("20"), 7, 0, false, false);
+    EXPECT_EQ(nextAnswer(station), "01 05 00 07 21 01 02");
+    router.setSimAutoReply(kTransponder, toInt(AutoReplyKind::StationStatus), 0);
+    router.receiveAtScriptedSimTransponder(kTransponder, bytesOf("20"), 8, 0, false, false);
+    EXPECT_EQ(station->getQueuedMessages(), 0u);
+}
+
+TEST_F(ScriptedAnswerTest, IpOutstationLogsItsAnswerOnlyWithoutAReplyDelay)
+{
+    const std::string endpoint = "127.0.0.9:4100";
+    ASSERT_TRUE(ipSimSlaves.add(1, endpoint, &router));
+    router.setIpOutstationSimulationMode(kTransponder, true);
+    router.setIpLink(true);
+    router.storeScriptedReply(1, toInt(ScriptedReplyKind::ExtStatus), bytesOf("21 CC"));
+
+    router.receiveAtScriptedIpSimOutstation(endpoint, bytesOf("11"), false);
+    ASSERT_EQ(hooks.received.size(), 1u);
+    EXPECT_EQ(hooks.received[0].address, 1);
+    auto messages = loggedMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "01: 11");
+    EXPECT_EQ(messages[1], "01: 21 CC");
+    EXPECT_EQ(records().back()->getPlaceName(), endpoint);
+
+    services.eventLog().clear();
+    router.setReplyDelay(1, 500);
+    router.receiveAtScriptedIpSimOutstation(endpoint, bytesOf("11"), false);
+    EXPECT_EQ(loggedMessages(), std::vector<std::string>{"01: 11"});
 }
 
 }  // namespace
