@@ -222,32 +222,31 @@ auto lastSet(const InterfaceOutputs& outputs, std::string_view name, Field field
 {
     for (const ControlOutputs* group :
          {&outputs.info, &outputs.script, &outputs.mode, &outputs.general}) {
-        const ControlOutput* output = group->find(name);
-        if (output && (output->*field).has_value())
-            return output->*field;
+        const std::optional<ControlOutput> output = group->find(name);
+        if (output && ((*output).*field).has_value())
+            return (*output).*field;
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-ControlOutput& ControlOutputs::entry(std::string_view name)
+std::optional<ControlOutput> ControlOutputs::find(std::string_view name) const
 {
-    for (ControlOutput& output : m_entries) {
-        if (output.name == name)
-            return output;
-    }
-    m_entries.push_back(ControlOutput{name, {}, {}, {}});
-    return m_entries.back();
-}
-
-const ControlOutput* ControlOutputs::find(std::string_view name) const
-{
+    std::optional<ControlOutput> merged;
     for (const ControlOutput& output : m_entries) {
-        if (output.name == name)
-            return &output;
+        if (output.name != name)
+            continue;
+        if (!merged)
+            merged = ControlOutput{name, {}, {}, {}};
+        if (output.enabled)
+            merged->enabled = output.enabled;
+        if (output.checked)
+            merged->checked = output.checked;
+        if (output.imageIndex)
+            merged->imageIndex = output.imageIndex;
     }
-    return nullptr;
+    return merged;
 }
 
 std::optional<bool> InterfaceOutputs::enabled(std::string_view name) const
@@ -282,6 +281,8 @@ void readControlInputs(const WindowState& state, InterfaceInputs& inputs)
 InterfaceOutputs computeInterface(const InterfaceInputs& inputs)
 {
     InterfaceOutputs result;
+    result.general.reserve(40);
+    result.mode.reserve(16);
     generalRules(inputs, result.general);
     modeRules(inputs, result);
     scriptRules(inputs, result.script);

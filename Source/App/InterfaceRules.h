@@ -138,19 +138,20 @@ struct ControlOutput {
     std::optional<int> imageIndex;
 };
 
-// One group of settings, applied in order; a later setting of a control in the same group
-// replaces the earlier one's properties.
+// One group of settings, applied in the order they were made; a later setting of a control
+// wins over an earlier one.
 class ControlOutputs {
 public:
-    void enable(std::string_view name, bool on) { entry(name).enabled = on; }
-    void check(std::string_view name, bool on) { entry(name).checked = on; }
-    void image(std::string_view name, int index) { entry(name).imageIndex = index; }
+    void enable(std::string_view name, bool on) { m_entries.push_back({name, on, {}, {}}); }
+    void check(std::string_view name, bool on) { m_entries.push_back({name, {}, on, {}}); }
+    void image(std::string_view name, int index) { m_entries.push_back({name, {}, {}, index}); }
 
-    const ControlOutput* find(std::string_view name) const;
+    // The control's settings in this group merged (nothing when the group does not name it).
+    std::optional<ControlOutput> find(std::string_view name) const;
     const std::vector<ControlOutput>& all() const { return m_entries; }
+    void reserve(std::size_t count) { m_entries.reserve(count); }
 
 private:
-    ControlOutput& entry(std::string_view name);
     std::vector<ControlOutput> m_entries;
 };
 

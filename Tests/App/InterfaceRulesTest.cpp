@@ -64,7 +64,7 @@ std::set<std::string_view> enabledGeneral(const InterfaceOutputs& out)
     std::set<std::string_view> on;
     for (std::string_view name : kGeneral) {
         const auto enabled = out.general.find(name);
-        EXPECT_NE(enabled, nullptr) << name;
+        EXPECT_TRUE(enabled.has_value()) << name;
         if (enabled && enabled->enabled.value_or(false))
             on.insert(name);
     }
@@ -249,7 +249,7 @@ TEST(InterfaceRulesTest, EachModeLightsItsPanelAndChecksItsAction)
         // Recording is left alone outside the IP modes that cannot record.
         const bool ipMode = row.mode == M::InstationOutstation || row.mode == M::IpOal ||
                             row.mode == M::OutstationSimulationIp;
-        EXPECT_EQ(out.mode.find(n::kActionRecord) != nullptr, ipMode);
+        EXPECT_EQ(out.mode.find(n::kActionRecord).has_value(), ipMode);
         // While a mode runs every mode action stays usable as its toggle, but the file
         // actions, Run Script and the adapter choice do not.
         if (row.mode != M::HdlcReplay) {
