@@ -1,0 +1,204 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "App/MainWindowPorts.h"
+#include "Comms/Adapters/SccDeviceFactory.h"
+#include "Comms/IpSimSlaveLookup.h"
+#include "Comms/IpSlaveLookup.h"
+#include "Comms/LAPB/CommsDriverLAPB.h"
+#include "Comms/Monitor/SnoopDriver.h"
+#include "Comms/OwnedServices.h"
+#include "Comms/Polled/CommsDriver.h"
+#include "Comms/Polled/SimCommsDriver.h"
+#include "Comms/Polled/SimPollDriver.h"
+#include "Comms/Polled/SimSlaveLookup.h"
+#include "Comms/Polled/SlaveLookup.h"
+#include "Configuration/LCC.h"
+#include "Logger/IniParser.h"
+#include "Platform/SharedLibrary.h"
+#include "Protocol/OperatingMode.h"
+#include "Router/MessageRouter.h"
+
+class LogDisplayer;
+
+// The logic of the main window: it owns every long-lived object of the program, starts and shuts
+// the program down, loads the configuration and is the only place where the operating mode
+// changes. No widget here: the screen is reached through the ports, and the Qt window calls the
+// action handlers. GUI thread only.
+class MainWindowCore {
+public:
+    struct Options {
+        bool testMode = false;            // switch "T": the simulated adapter
+        bool extendedInstation = false;   // switch "E"
+        bool infoTreeOff = false;         // switch "S"
+        // The program's folder: settings, Logs/ and Data/ live beside the program.
+        std::filesystem::path programFolder;
+        std::filesystem::path executablePath;
+        // The simulated adapter's reply script (test mode), relative to the working folder.
+        std::string simulationScript = SccDeviceFactory::kScriptFileName;
+        // Hardware kinds tried outside test mode, in order.
+        std::vector<SccDeviceFactory::Maker> hardwareKinds;
+        LogDisplayer* logDisplayer = nullptr;       // not owned; null without a window
+        platform::UiEventQueue* uiQueue = nullptr;  // not owned; null without a window
+        // The framing library is probed at start; tests may turn the probe off.
+        bool probeFramingLibrary = true;
+        std::string framingLibraryName = "libOstrel.so";
+        // 1500 ms after "Ready" in the real program; 0 in tests.
+        int readyPauseMs = 1500;
+        // The pause after the adapter and IP stations closed on leaving a mode.
+        int leavePauseMs = 500;
+    };
+
+    MainWindowCore(const Options& options, Dialogs& dialogs, InfoView& info, Splash& splash);
+    ~MainWindowCore();
+    MainWindowCore(const MainWindowCore&) = delete;
+    MainWindowCore& operator=(const MainWindowCore&) = delete;
+
+    // Start-up (construction steps, then the create event). False when a start-up check failed:
+    // its box was shown and the program must end once started (nothing is saved then).
+    bool startUp();
+    // The close query: the answer of "Are you sure you want to exit?".
+    bool formCloseQuery();
+    // The close sequence after the user confirmed.
+    void formClose();
+
+    // Switches.
+    bool isTestMode() const { return m_options.testMode; }
+    bool isExtendedInstation() const { return m_options.extendedInstation; }
+    bool isInfoTreeOff() const { return m_options.infoTreeOff; }
+
+    // Mode actions (each a toggle) and the engine.
+    void actionModeOff();
+    void actionModeTpr();
+    void actionModeLcc();
+    void actionModeOal();
+    void enterTransponderOutstationMode(bool fullEntry);
+    void enterLccTransponderMode(bool fullEntry);
+    void enterOalMode(bool fullEntry);
+    void leaveMode(bool fullLeave);
+    void changeLinkRate(int rate);
+    void actionZeroStats();
+
+    // Files.
+    void actionOpenConfiguration();
+    void actionCloseConfiguration();
+    bool loadConfiguration(const std::string& fileName);
+    void reportConfigurationLoaded(bool ipFlag);
+    static bool isConfigurationFile(const std::string& fileName);
+    std::vector<std::string> recentFiles() const;
+    void reopen(const std::string& fileName);
+
+    // Records and names.
+    void writeModeRecord();
+    void writeStartupRecord();
+    void writeShutdownRecord();
+    std::string makeLogFileName(const std::string& prefix, const std::string& part);
+    void setLogFileName(const std::string& name);
+    std::string makeTraceFileName();
+
+    // State read by the window.
+    OperatingMode getMode() const { return m_mode; }
+    bool isConfigurationLoaded() const { return m_configurationLoaded; }
+    bool isIpConfiguration() const { return m_ipConfiguration; }
+    std::uint8_t getSelectedTransponder() const { return m_selectedTransponder; }
+    const std::vector<std::uint8_t>& comboAddresses() const { return m_comboAddresses; }
+    int getLinkRate() const { return m_linkRate; }
+    std::int32_t getMessageTimeoutSeconds() const { return m_messageTimeoutShown; }
+    bool areActivityLedsArmed() const { return m_ledsArmed; }
+    bool isStatTimerOn() const { return m_statTimerOn; }
+    const std::string& getLogFolder() const { return m_logFolder; }
+    const std::string& getOffModeLogFileName() const { return m_offModeLogFileName; }
+    std::string getStatusPanel5() const { return m_statusPanel5; }
+
+    Services& services() { return m_services.services(); }
+    Logger& eventLog() { return m_services.eventLog(); }
+    LCC& configuration() { return m_lcc; }
+    MessageRouter& router() { return m_router; }
+    SccDevice* serialDevice() { return m_serialDevice.get(); }
+    SlaveLookup& slaveLookup() { return m_slaveLookup; }
+    IniParser& settings() { return m_settings; }
+
+    // Called after every change the window shows (mode, flags, lists).
+    void setInterfaceObserver(std::function<void()> observer) { m_interfaceObserver = std::move(observer); }
+    void updateInterface();
+
+private:
+    std::unique_ptr<SccDevice> createSerialDevice();
+    bool checkAdapter(std::int32_t linkMode, std::int32_t reopenProfile, const char* words);
+    void armActivityLeds(bool armed);
+    void fillOutstationCombo(const Transponder& transponder);
+    void fillTransponderCombo();
+    void restartDriverOf(OperatingMode mode);
+    std::string settingsFileName() const;
+
+    Options m_options;
+    Dialogs& m_dialogs;
+    InfoView& m_info;
+    Splash& m_splash;
+
+    // Built in this order: the services (alert list, trace writer, event log, trace reader), the
+    // station model, the adapter, the station lookups, the router, then the drivers that are
+    // handed them by reference.
+    OwnedServices m_services;
+    LCC m_lcc;
+    bool m_scriptFailed = false;  // written while the adapter is made
+    std::string m_scriptError;
+    std::unique_ptr<SccDevice> m_serialDevice;
+    SlaveLookup m_slaveLookup;
+    SimSlaveLookup m_simSlaveLookup;
+    IpSlaveLookup m_ipSlaveLookup;
+    IpSimSlaveLookup m_ipSimSlaveLookup;
+    // The router and the LAPB driver each need the other at construction; the router is given
+    // this relay, which reaches the driver once both exist.
+    class LapbRelay final : public LapbMessageQueue {
+    public:
+        CommsDriverLAPB* driver = nullptr;
+        void queueMessage(MessageTag tag, std::uint8_t headerByte0, std::uint8_t headerByte1,
+                          std::uint8_t headerByte3, const ByteSequence& message) override
+        {
+            if (driver != nullptr)
+                driver->queueMessage(tag, headerByte0, headerByte1, headerByte3, message);
+        }
+        void queueRawMessage(const ByteSequence& message, std::uint8_t headerByte0,
+                             std::uint8_t headerByte1, std::uint8_t headerByte3) override
+        {
+            if (driver != nullptr)
+                driver->queueRawMessage(message, headerByte0, headerByte1, headerByte3);
+        }
+    };
+    LapbRelay m_lapbRelay;
+    MessageRouter m_router;
+    CommsDriver m_commsDriver;
+    SimCommsDriver m_simCommsDriver;
+    SimPollDriver m_simPollDriver;
+    SnoopDriver m_snoopDriver;
+    IniParser m_settings;
+    CommsDriverLAPB m_lapbDriver;
+    platform::SharedLibrary m_framingLibrary;  // kept loaded for the life of the program
+
+    OperatingMode m_mode = OperatingMode::Off;
+    std::uint8_t m_selectedTransponder = 0;
+    bool m_configurationLoaded = false;
+    bool m_ipConfiguration = false;
+    bool m_ipLink = false;
+    bool m_oalActive = false;
+    bool m_simOverIp = false;
+    bool m_ledsArmed = false;
+    bool m_statTimerOn = false;
+    int m_linkRate = 4800;
+    std::int32_t m_messageTimeoutShown = 0;
+    std::vector<std::uint8_t> m_comboAddresses;
+    std::vector<std::string> m_comboEndpoints;
+    std::string m_logFolder;
+    std::string m_offModeLogFileName;
+    std::string m_statusPanel5;
+    std::recursive_mutex m_uiLock;
+    std::function<void()> m_interfaceObserver;
+};

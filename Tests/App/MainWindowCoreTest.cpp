@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/MainWindowCore.h"
+#include "App/ModeRecords.h"
+#include "Logger/LogEntry.h"
+#include "Platform/Clock.h"
+#include "Support/TemporaryFolder.h"
+
+namespace {
+
+std::filesystem::path dataFolder()
+{
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+}
+
+struct FakeDialogs : Dialogs {
+    std::deque<std::optional<std::uint8_t>> transponders;
+    std::vector<std::string> boxes;  // "title|text"
+    bool confirmAnswer = true;
+    std::vector<std::string> confirmed;
+    std::optional<std::string> fileToOpen;
+
+    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override
+    {
+        if (transponders.empty())
+            return std::nullopt;
+        auto answer = transponders.front();
+        transponders.pop_front();
+        return answer;
+    }
+    std::optional<std::int32_t> selectProtocol(OperatingMode) override { return 11; }
+    void messageBox(const std::string& text, const std::string& title, MessageIcon) override
+    {
+        boxes.push_back(title + "|" + text);
+    }
+    void warningDialog(const std::string& title, const std::string& text) override
+    {
+        boxes.push_back(title + "|" + text);
+    }
+    bool confirm(const std::string& text) override
+    {
+        confirmed.push_back(text);
+        return confirmAnswer;
+    }
+    std::optional<std::string> openFile(FileDialogKind, const std::string&) override
+    {
+        return fileToOpen;
+    }
+};
+
+struct FakeInfo : InfoView {
+    std::vector<OperatingMode> modes;
+    void setOperatingMode(OperatingMode mode) override { modes.push_back(mode); }
+    void showTransponderTree(const Transponder*, bool) override {}
+    void showLccTree(const LCC&, bool, bool) override {}
+    void updateLinkStatistics() override {}
+};
+
+struct FakeSplash : Splash {
+    std::vector<std::string> steps;
+    void setVersionText(const std::string&) override {}
+    void advance(const std::string& text, int, int) override { steps.push_back(text); }
+    void close() override { steps.push_back("closed"); }
+};
+
+class MainWindowCoreTest : public ::testing::Test {
+protected:
+    MainWindowCore::Options options(bool testMode)
+    {
+        MainWindowCore::Options o;
+        o.testMode = testMode;
+        o.programFolder = folder.path();
+        o.executablePath = folder.path() / "Vesk";
+        o.simulationScript = folder.file("VESK.SIM");  // none: automatic replies
+        o.probeFramingLibrary = false;
+        o.readyPauseMs = 0;
+        o.leavePauseMs = 0;
+        return o;
+    }
+
+    std::vector<std::pair<std::string, std::string>> records(MainWindowCore& core)
+    {
+        std::vector<std::pair<std::string, std::string>> result;
+        for (const auto& entry : core.eventLog().cachedEntries())
+            result.emplace_back(entry->getSummaryText(), entry->detail());
+        return result;
+    }
+
+    bool hasRecord(MainWindowCore& core, const std::string& summary)
+    {
+        for (const auto& [s, d] : records(core))
+            if (s == summary)
+                return true;
+        return false;
+    }
+
+    testsupport::TemporaryFolder folder;
+    FakeDialogs dialogs;
+    FakeInfo info;
+    FakeSplash splash;
+    platform::FakeLocalClock clock{platform::makeLocalTime(2009, 3, 3, 14, 5, 9)};
+    platform::LocalClock* previousClock = platform::setLocalClock(&clock);
+
+    void TearDown() override { platform::setLocalClock(previousClock); }
+};
+
+TEST_F(MainWindowCoreTest, TestModeStartUpWritesItsRecordAndDatedNames)
+{
+    MainWindowCore core(options(true), dialogs, info, splash);
+    ASSERT_TRUE(core.startUp());
+
+    // The missing reply script is reported; the simulated adapter is used all the same.
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].rfind("VESK - VESK.SIM load failed|", 0), 0u);
+    ASSERT_NE(core.serialDevice(), nullptr);
+
+    const auto log = records(core);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].first, "STARTUP");
+    EXPECT_NE(log[0].second.find(" (TEST MODE)\r\n\r\nStartup Date: 03/03/2009 14:05:09"),
+              std::string::npos);
+    EXPECT_NE(log[0].second.find("\r\nIssue: 3713"), std::string::npos);
+    EXPECT_EQ(core.getStatusPanel5(), "Test");
+    EXPECT_EQ(core.getOffModeLogFileName(),
+              (folder.path() / "Logs").string() + "/SYSTEM_2009_03_03_14_05_09.LOG");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Logs"));
+    EXPECT_EQ(splash.steps.back(), "closed");
+}
+
+TEST_F(MainWindowCoreTest, ModeActionTogglesTransponderOutstationOnTheSampleSite)
+{
+    MainWindowCore core(options(true), dialogs, info, splash);
+    ASSERT_TRUE(core.startUp());
+    ASSERT_TRUE(core.loadConfiguration((dataFolder() / "site.mot").string()));
+    EXPECT_TRUE(hasRecord(core, "CONFIGURATION FILE LOADED OK"));
+    ASSERT_FALSE(core.recentFiles().empty());
+    EXPECT_EQ(core.recentFiles()[0], (dataFolder() / "site.mot").string());
+
+    dialogs.transponders.push_back(5);
+    core.actionModeTpr();
+    EXPECT_EQ(core.getMode(), OperatingMode::TransponderOutstation);
+    EXPECT_EQ(core.router().getMode(), OperatingMode::TransponderOutstation);
+    EXPECT_EQ(core.router().getTransponderAddress(), 5);
+    EXPECT_EQ(core.getSelectedTransponder(), 5);
+    EXPECT_EQ(core.router().getMessageTimeout(), 10000);  // two outstations
+    EXPECT_EQ(core.getMessageTimeoutSeconds(), 10);
+    EXPECT_EQ(core.comboAddresses(), (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_TRUE(core.slaveLookup().isInPollList(1));
+    EXPECT_TRUE(core.slaveLookup().isInPollList(2));
+    EXPECT_TRUE(core.areActivityLedsArmed());
+    EXPECT_TRUE(hasRecord(core, "TRANSPONDER-OUTSTATION"));
+    EXPECT_EQ(core.eventLog().getFileName(),
+              (folder.path() / "Logs").string() + "/TPR_M25_1240B_2009_03_03_14_05_09.LOG");
+
+    core.actionModeTpr();  // the same action leaves the mode
+    EXPECT_EQ(core.getMode(), OperatingMode::Off);
+    EXPECT_EQ(core.router().getMode(), OperatingMode::Off);
+    EXPECT_FALSE(core.slaveLookup().isInPollList(1));
+    EXPECT_FALSE(core.areActivityLedsArmed());
+    EXPECT_EQ(core.eventLog().getFileName(), core.getOffModeLogFileName());
+    EXPECT_EQ(records(core).back(),
+              std::make_pair(std::string("IDLE"), std::string("VESK in Off Mode")));
+}
+
+TEST_F(MainWindowCoreTest, EntryEndsInOffOnCancelUnknownTransponderOrNoConfiguration)
+{
+    MainWindowCore core(options(true), dialogs, info, splash);
+    ASSERT_TRUE(core.startUp());
+
+    core.actionModeTpr();  // nothing loaded: no dialog, nothing entered
+    EXPECT_EQ(core.getMode(), OperatingMode::Off);
+
+    ASSERT_TRUE(core.loadConfiguration((dataFolder() / "site.mot").string()));
+    dialogs.transponders = {std::nullopt, std::optional<std::uint8_t>(77)};
+    core.actionModeTpr();  // Cancel
+    EXPECT_EQ(core.getMode(), OperatingMode::Off);
+    core.actionModeTpr();  // a transponder the site does not hold
+    EXPECT_EQ(core.getMode(), OperatingMode::Off);
+    EXPECT_EQ(core.router().getMode(), OperatingMode::Off);
+}
+
+TEST_F(MainWindowCoreTest, MissingAdapterStopsTheEntryWithItsMessage)
+{
+    MainWindowCore core(options(false), dialogs, info, splash);
+    ASSERT_TRUE(core.startUp());
+    ASSERT_TRUE(core.loadConfiguration((dataFolder() / "site.mot").string()));
+    dialogs.transponders.push_back(5);
+    core.actionModeTpr();
+    EXPECT_EQ(core.getMode(), OperatingMode::Off);
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes.back(),
+              "VESK|    Unable to detect HD717, SL3612 or MicroGate serial adaptor!\r\rPlease "
+              "ensure that the PC Card is inserted or USB device is connected, and select it in "
+              "View -> Select Serial Device before reselecting Transponder mode.");
+    EXPECT_EQ(dialogs.transponders.size(), 1u);  // the dialog was never shown
+}
+
+TEST_F(MainWindowCoreTest, BadConfigurationNamesItsLineAndLoadsNothing)
+{
+    MainWindowCore core(options(true), dialogs, info, splash);
+    ASSERT_TRUE(core.startUp());
+    const std::string bad = folder.write("bad.mot", "Issue 3\n001/2/000/000, M25/1234A\nxyz\n");
+    EXPECT_FALSE(core.loadConfiguration(bad));
+    EXPECT_FALSE(core.isConfigurationLoaded());
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes.back().rfind("Error in Configuration File|", 0), 0u);
+    EXPECT_NE(dialogs.boxes.back().find(" at line 3"), std::string::npos);
+    EXPECT_TRUE(core.recentFiles().empty() || core.recentFiles()[0] != bad);
+}
+
+TEST_F(MainWindowCoreTest, CloseSequenceLeavesTheModeSavesAndWritesShutdown)
+{
+    {
+        MainWindowCore core(options(true), dialogs, info, splash);
+        ASSERT_TRUE(core.startUp());
+        ASSERT_TRUE(core.loadConfiguration((dataFolder() / "site.mot").string()));
+        dialogs.transponders.push_back(6);
+        core.actionModeTpr();
+        ASSERT_EQ(core.getMode(), OperatingMode::TransponderOutstation);
+
+        dialogs.confirmAnswer = false;
+        EXPECT_FALSE(core.formCloseQuery());
+        EXPECT_EQ(dialogs.confirmed.back(), "Are you sure you want to exit?");
+        core.formClose();
+        EXPECT_EQ(core.getMode(), OperatingMode::Off);
+        EXPECT_EQ(records(core).back().first, "SHUTDOWN");
+        EXPECT_EQ(records(core).back().second, "Shutdown Date: 03/03/2009 14:05:09");
+    }
+    // The next start lists the site first under Reopen.
+    MainWindowCore again(options(true), dialogs, info, splash);
+    ASSERT_TRUE(again.startUp());
+    ASSERT_FALSE(again.recentFiles().empty());
+    EXPECT_EQ(again.recentFiles()[0], (dataFolder() / "site.mot").string());
+}
+
+TEST(ModeRecordsTest, DatedNamesKeepTheirFormAndStayInTheirFolder)
+{
+    const auto t = platform::makeLocalTime(2009, 3, 3, 14, 5, 9);
+    struct Case {
+        const char* prefix;
+        const char* part;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"TPR", "A/12", "L/TPR_A_12_2009_03_03_14_05_09.LOG"},
+        {"MON", "", "L/MON_2009_03_03_14_05_09.LOG"},
+        {"", "", "L/2009_03_03_14_05_09.LOG"},
+        {"INST_", "..\\x\ty", "L/INST__.._x_y_2009_03_03_14_05_09.LOG"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(makeLogFileNameText("L/", c.prefix, c.part, t, true), c.expected) << c.part;
+    EXPECT_EQ(makeTraceFileNameText("L/", t), "L/HDLC_2009_03_03__14_05_09.mtr");
+    EXPECT_STREQ(modeRecord(OperatingMode::TransponderSimulation).summary, "TRANSPONDER-LCC");
+    EXPECT_STREQ(modeRecord(OperatingMode::Off).detail, "VESK in Off Mode");
+}
+
+}  // namespace
