@@ -168,8 +168,14 @@ void OtherProgramsListener::handleLine(std::string line)
         return;
     }
     ++m_requests;
-    if (m_callback)
+    if (!m_callback)
+        return;
+    // A failing handler loses its one request, not the listener.
+    try {
         m_callback(*request);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Request from another program failed: %s\n", e.what());
+    }
 }
 
 void OtherProgramsListener::run()

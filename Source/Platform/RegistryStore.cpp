@@ -140,8 +140,10 @@ std::optional<std::string> normaliseRegistryKey(RegistryRoot root, const std::st
     auto flush = [&]() -> bool {
         if (part.empty())
             return true;
+        // The file's reader trims section names, so edge blanks would not read back.
         if (part == "." || part == ".." || hasControl(part) ||
-            part.find_first_of("[]") != std::string::npos)
+            part.find_first_of("[]") != std::string::npos || part.front() == ' ' ||
+            part.back() == ' ')
             return false;
         out += '\\';
         out += part;

@@ -57,8 +57,9 @@ public:
 };
 
 // The key path as stored: the root's name and the path's parts joined by "\"; separators "\" and
-// "/" both accepted, empty parts dropped. Nothing when a part is "." or "..", or holds a control
-// character, "[" or "]" (which would break the file's section lines).
+// "/" both accepted, empty parts dropped. Nothing when a part is "." or "..", holds a control
+// character, "[" or "]", or starts or ends with a blank (which would not survive the file's
+// section lines).
 std::optional<std::string> normaliseRegistryKey(RegistryRoot root, const std::string& keyPath);
 
 // The file-backed store. Every change is saved at once (written beside the old file and renamed

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include <sys/socket.h>
@@ -161,6 +162,24 @@ TEST_F(OtherProgramsListenerTest, OverlongLineDropsTheConnection)
     ASSERT_TRUE(platform::sendToRunningProgram("RESTORE", m_socket));
     ASSERT_TRUE(m_collector.waitForCount(1));
     EXPECT_EQ(m_collector.requests().size(), 1u);
+}
+
+TEST_F(OtherProgramsListenerTest, FailingHandlerLosesOnlyItsRequest)
+{
+    bool thrown = false;
+    OtherProgramsListener listener(m_socket, [&](const OtherProgramRequest& request) {
+        if (!thrown) {
+            thrown = true;
+            throw std::runtime_error("no room");
+        }
+        m_collector(request);
+    });
+    ASSERT_TRUE(listener.start());
+    ASSERT_TRUE(platform::sendToRunningProgram("LOAD /first.mot", m_socket));
+    ASSERT_TRUE(testsupport::waitFor([&] { return listener.requests() == 1; }));
+    ASSERT_TRUE(platform::sendToRunningProgram("LOAD /second.mot", m_socket));
+    ASSERT_TRUE(m_collector.waitForCount(1));
+    EXPECT_EQ(m_collector.requests()[0].path, "/second.mot");
 }
 
 TEST_F(OtherProgramsListenerTest, SocketIsTakenOverOnlyWhenStale)

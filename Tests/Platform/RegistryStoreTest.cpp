@@ -79,7 +79,8 @@ TEST_F(RegistryStoreTest, KeysAreCreatedWithParentsAndDeletedWithTheirTree)
 TEST_F(RegistryStoreTest, PathsAndNamesThatCouldBreakTheFileAreRefused)
 {
     IniRegistryStore store(m_file);
-    for (const char* bad : {"\\A\\..\\B", "\\.\\B", "\\A]\n[B", "\\A[B", "\\A\tB"}) {
+    for (const char* bad :
+         {"\\A\\..\\B", "\\.\\B", "\\A]\n[B", "\\A[B", "\\A\tB", "\\A \\B", "\\ A"}) {
         EXPECT_FALSE(store.createKey(kMachine, bad)) << bad;
         EXPECT_FALSE(platform::normaliseRegistryKey(kMachine, bad)) << bad;
     }
