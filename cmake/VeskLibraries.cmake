@@ -46,6 +46,12 @@ function(vesk_gui_library)
     add_executable(Vesk ${PROJECT_SOURCE_DIR}/Source/main.cpp)
     target_link_libraries(Vesk PRIVATE VeskGui)
     add_dependencies(Vesk Ostrel)
+    # The sample site beside the program, and the simulated adapter's replies of test mode in
+    # the folder it starts from.
+    add_custom_command(TARGET Vesk POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Data $<TARGET_FILE_DIR:Vesk>/Data
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/Data/VESK.SIM $<TARGET_FILE_DIR:Vesk>/VESK.SIM
+      VERBATIM)
   endif()
 endfunction()
 

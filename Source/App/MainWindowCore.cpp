@@ -9,6 +9,7 @@
 #include "Configuration/Transponder.h"
 #include "Platform/Clock.h"
 #include "Platform/UiEventQueue.h"
+#include "Platform/WindowMessages.h"
 #include "Utility/DateTimeStamp.h"
 #include "Utility/FileTokenizer.h"
 #include "Utility/VersionInfo.h"
@@ -225,6 +226,25 @@ std::string MainWindowCore::settingsFileName() const
         name = "vesk";
     name.replace_extension(".INI");
     return (m_options.programFolder / name).string();
+}
+
+// ---- Window messages ----
+
+std::intptr_t MainWindowCore::handleWindowMessage(const platform::UiMessage& message)
+{
+    switch (message.id) {
+    case WM_VESK_LOG_DISPLAY:
+        m_services.eventLog().applyDisplayUpdates();
+        return 0;
+    case WM_VESK_RX_FLASH:
+        ++m_rxFlashes;
+        return 0;
+    case WM_VESK_TX_FLASH:
+        ++m_txFlashes;
+        return 0;
+    default:
+        return 0;
+    }
 }
 
 // ---- Names and records ----

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/MainWindowPorts.h"
@@ -23,6 +24,7 @@
 #include "Configuration/LCC.h"
 #include "Logger/IniParser.h"
 #include "Platform/SharedLibrary.h"
+#include "Platform/UiEventQueue.h"
 #include "Protocol/OperatingMode.h"
 #include "Router/MessageRouter.h"
 
@@ -125,6 +127,12 @@ public:
     SlaveLookup& slaveLookup() { return m_slaveLookup; }
     IniParser& settings() { return m_settings; }
 
+    // The handler of the window messages the workers and the model post (GUI thread).
+    std::intptr_t handleWindowMessage(const platform::UiMessage& message);
+    // Flash counts of the activity indicators since the window last looked.
+    int takeRxFlashes() { return std::exchange(m_rxFlashes, 0); }
+    int takeTxFlashes() { return std::exchange(m_txFlashes, 0); }
+
     // Called after every change the window shows (mode, flags, lists).
     void setInterfaceObserver(std::function<void()> observer) { m_interfaceObserver = std::move(observer); }
     void updateInterface();
@@ -193,6 +201,8 @@ private:
     bool m_ledsArmed = false;
     bool m_statTimerOn = false;
     int m_linkRate = 4800;
+    int m_rxFlashes = 0;
+    int m_txFlashes = 0;
     std::int32_t m_messageTimeoutShown = 0;
     std::vector<std::uint8_t> m_comboAddresses;
     std::vector<std::string> m_comboEndpoints;

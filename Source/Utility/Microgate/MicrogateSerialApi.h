@@ -91,7 +91,7 @@ public:
     std::uint32_t MgslSetParams(Handle handle, const std::uint8_t* record);
     std::uint32_t MgslSetOption(Handle handle, std::uint32_t option, std::uint32_t value);
     std::uint32_t MgslSetIdleMode(Handle handle, std::uint32_t mode);
-    std::uint32_t MgslSetSerialSignals(Handle handle, std::uint8_t signals);
+    std::uint32_t MgslSetSerialSignals(Handle handle, std::uint8_t signalBits);
     std::uint32_t MgslEnableReceiver(Handle handle, std::uint32_t enable);
     std::uint32_t MgslEnableTransmitter(Handle handle, std::uint32_t enable);
     std::uint32_t MgslTransmit(Handle handle, const std::uint8_t* data, std::uint32_t length,

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "App/MainWindowCore.h"
+#include "App/MainWindowPorts.h"
+
+class GuiDialogs;
+class LogDisplayer;
+class LogView;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTimer;
+
+// The main window: menus, tool bar, the command tabs, the event pane and the six-panel status
+// bar. It forwards every action to the window's logic and mirrors its state; the dialogs it shows
+// are the screen side of the logic's ports.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // dialogs: answers the logic's dialogs instead of the real ones (tests); null for the real.
+    TMainForm(MainWindowCore::Options options, platform::UiEventQueue& queue,
+              Dialogs* dialogs = nullptr, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Runs the start-up; false when a check failed and the program must end.
+    bool startUp();
+
+    MainWindowCore& core() { return *m_core; }
+    QAction* action(const std::string& objectName) const;
+    QLabel* statusPanel(int index) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class Ports;
+    friend class Ports;
+
+    QAction* makeAction(const char* objectName, const QString& caption, QMenu* menu);
+    void buildMenus();
+    void buildStatusBar();
+    void buildTabs();
+    void rebuildReopenMenu();
+    void mirrorState();
+    void flashLeds();
+
+    platform::UiEventQueue& m_queue;
+    std::unique_ptr<Ports> m_ports;
+    std::unique_ptr<LogDisplayer> m_displayer;
+    std::unique_ptr<MainWindowCore> m_core;
+    std::unique_ptr<GuiDialogs> m_guiDialogs;
+    LogView* m_logView = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QMenu* m_reopenMenu = nullptr;
+    QActionGroup* m_modeGroup = nullptr;
+    std::map<std::string, QAction*> m_actions;
+    QLabel* m_panels[6] = {};
+    QLabel* m_rxLed = nullptr;
+    QLabel* m_txLed = nullptr;
+    QTimer* m_statTimer = nullptr;
+    bool m_closing = false;
+    bool m_closeConfirmed = false;
+};

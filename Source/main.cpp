@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "Comms/Adapters/HardwareAdapterKinds.h"
+#include "Gui/TMainForm.h"
+#include "Platform/ExecutablePath.h"
+#include "Platform/UiEventQueue.h"
+
+namespace {
+
+// A switch is its letter after "-" or "/", in either case, anywhere on the command line.
+bool hasSwitch(int argc, char** argv, char letter)
+{
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.size() == 2 && (argument[0] == '-' || argument[0] == '/') &&
+            std::tolower(static_cast<unsigned char>(argument[1])) == lower)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("VESK");
+    int result = 0;
+    try {
+        platform::UiEventQueue queue;
+        platform::UiEventQueue* previous = platform::setApplicationQueue(&queue);
+
+        MainWindowCore::Options options;
+        options.testMode = hasSwitch(argc, argv, 'T');
+        options.extendedInstation = hasSwitch(argc, argv, 'E');
+        options.infoTreeOff = hasSwitch(argc, argv, 'S');
+        options.programFolder = platform::executableFolder();
+        options.executablePath = platform::executablePath();
+        if (!options.testMode)
+            options.hardwareKinds = hardwareAdapterKinds();
+        {
+            TMainForm window(options, queue);
+            window.show();
+            if (window.startUp())
+                result = QApplication::exec();
+        }
+        queue.close();
+        platform::setApplicationQueue(previous);
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, "VESK", QString::fromStdString(error.what()));
+    }
+    return result;
+}
