@@ -1,5 +1,5 @@
 // A master request through the router's send path: the message built from the station model,
-// the step-3 reset, tag, message number, queue (a LAPB queue that drops what it is given),
+// the retry-count reset, tag, message number, queue (a LAPB queue that drops what it is given),
 // request timer and event-log entry (file writing suspended). sendDeviceData carries the longest
 // request of the LCC link; the threaded run is the GUI, a script and a link thread sending at once.
 

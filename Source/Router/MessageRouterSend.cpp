@@ -279,7 +279,7 @@ void MessageRouter::logLccRequest(std::uint8_t address, const std::string& endpo
     m_logger.logMessageAt(address, endpoint, message, ownAddress && isIpLink(), false, false);
 }
 
-// ---- Look-ups and the step-3 resets ----
+// ---- Look-ups, and the resets of a fresh send ----
 
 StaticOutstation* MessageRouter::findRouterOutstation(std::uint8_t address) const
 {
@@ -536,7 +536,7 @@ void MessageRouter::sendOutstationUpdateTime()
 
 void MessageRouter::sendIpOutstationUpdateTime(std::uint8_t address, const std::string& endpoint)
 {
-    // UPDATE TIME is no tracked request: no step-3 reset, and send starts no timer for it.
+    // UPDATE TIME is no tracked request: no retry count to reset, and send starts no timer.
     const OutstationUpdateTime message;
     deliverOutstationRequest(OutstationRoute{&endpoint}, address, message);
     noteTransmitted(address, 0, message);

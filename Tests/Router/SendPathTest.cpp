@@ -537,7 +537,7 @@ protected:
     {
         load("site.mot");
         router.setTransponderOutstationMode(kTransponder);
-        router.setTimeoutsEnabled(false);  // the step-3 resets by themselves
+        router.setTimeoutsEnabled(false);  // the fresh-send resets by themselves
         lookup.addToPollList(1, true);
         lookup.addToPollList(2, true);
     }
@@ -659,7 +659,7 @@ protected:
             router.setInstationLccMode(kLccAddress);
         else
             router.setLccTransponderMode();
-        router.setTimeoutsEnabled(false);  // the step-3 resets by themselves
+        router.setTimeoutsEnabled(false);  // the fresh-send resets by themselves
     }
     bool lcc() const { return GetParam().lcc; }
     std::string endpoint() const { return GetParam().endpoint; }
