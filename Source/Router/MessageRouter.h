@@ -51,10 +51,10 @@ public:
     MessageRouter(const MessageRouter&) = delete;
     MessageRouter& operator=(const MessageRouter&) = delete;
 
-    static constexpr int kDeviceSlots = 254;     // addresses 1-254, slot address-1
-    static constexpr int kAddressRows = 256;     // addresses 0-255 by themselves
-    static constexpr int kTprRequestKinds = 10;  // transponder/LCC request kinds 1-10
-    static constexpr int kOsRequestKinds = 4;    // outstation request kinds
+    static constexpr int kDeviceSlots = 254;        // addresses 1-254, slot address-1
+    static constexpr int kAddressRows = 256;        // addresses 0-255 by themselves
+    static constexpr int kTprRequestKinds = 10;     // transponder/LCC request kinds 1-10
+    static constexpr int kOsRequestKinds = 4;       // outstation request kinds
     static constexpr int kRequestParameterKinds = 4;
     static constexpr int kAutoReplyKinds = 10;
     static constexpr int kAlertTypes = 8;
@@ -114,8 +114,8 @@ public:
     void setMessageNumber(std::uint8_t number) { m_messageNumber.store(number); }
 
     // ---- Send path and per-message senders (MessageRouterSend.cpp) ----
-    MessageTag send(std::uint8_t address, const DraskMessage& message, const std::string& endpoint,
-                    bool reply);
+    MessageTag send(std::uint8_t address, const DraskMessage& message,
+                    const std::string& endpoint, bool reply);
     MessageTag sendToOutstation(std::uint8_t address, const DraskMessage& message);
     MessageTag sendToTransponder(std::uint8_t address, const DraskMessage& message, bool reply);
     MessageTag sendToLcc(std::uint8_t address, const DraskMessage& message, bool reply);
@@ -245,8 +245,10 @@ public:
     MessageTag sendFromSimLcc(std::uint8_t address, const DraskMessage& message, bool reply);
     MessageTag sendFromIpSimOutstation(std::uint8_t address, const DraskMessage& message,
                                        const std::string& endpoint);
-    void trackSimOutstationSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
-    void trackSimTransponderSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
+    void trackSimOutstationSent(std::uint8_t address, const DraskMessage& message,
+                                MessageTag tag);
+    void trackSimTransponderSent(std::uint8_t address, const DraskMessage& message,
+                                 MessageTag tag);
     void trackSimLccSent(std::uint8_t address, const DraskMessage& message, MessageTag tag);
     void trackSimOutstationReceived(std::uint8_t address, const DraskMessage& message);
     void trackSimTransponderReceived(std::uint8_t address, std::uint8_t messageNumber,
@@ -303,9 +305,9 @@ public:
     void receiveAtSimTransponder(std::uint8_t address, const ByteSequence& bytes,
                                  std::uint8_t messageNumber, std::uint8_t packetNumber,
                                  bool sequenceError, bool broadcast);
-    void receiveAtSimLcc(std::uint8_t destination, std::uint8_t source, const ByteSequence& bytes,
-                         std::uint8_t messageNumber, std::uint8_t packetNumber, bool sequenceError,
-                         bool broadcast);
+    void receiveAtSimLcc(std::uint8_t destination, std::uint8_t source,
+                         const ByteSequence& bytes, std::uint8_t messageNumber,
+                         std::uint8_t packetNumber, bool sequenceError, bool broadcast);
 
     // ---- Scripted and automatic replies (MessageRouterScripted.cpp) ----
     void setSimAutoReply(std::int32_t address, std::int32_t kind, std::uint8_t flag);
@@ -313,6 +315,13 @@ public:
     void resetScriptedReplies() override;
     void storeScriptedReply(std::int32_t address, std::int32_t kind, const ByteSequence& bytes);
     ByteSequence takeScriptedReply(std::int32_t address, std::int32_t kind) const;
+    // The automatic reply flag of the request's kind for the address, and through bytes the
+    // script's override of it; 0 and bytes untouched for a request without a kind. The first for
+    // simulated outstations, the second for the simulated transponder.
+    std::uint8_t scriptedTransponderReply(std::uint8_t address, const DraskMessage& received,
+                                          ByteSequence& bytes) const;
+    std::uint8_t scriptedLccReply(std::uint8_t address, const DraskMessage& received,
+                                  ByteSequence& bytes) const;
     void receiveAtScriptedSimOutstation(std::uint8_t address, const ByteSequence& bytes,
                                         bool broadcast);
     void receiveAtScriptedIpSimOutstation(const std::string& endpoint, const ByteSequence& bytes,
@@ -329,6 +338,19 @@ public:
     void sendGenericIpReply(std::uint8_t address, const std::string& endpoint,
                             const ByteSequence& bytes);
     void sendGenericBroadcast(const ByteSequence& bytes);
+    // The queuing operations behind them. None reports a result, none starts a request timer.
+    void queueGenericMessage(std::uint8_t address, const DraskMessage& message, bool withHeader,
+                             std::uint8_t headerByte1, std::uint8_t firstPacketNumber,
+                             std::uint8_t messageNumber);
+    void queueSimGenericMessage(std::uint8_t address, const DraskMessage& message,
+                                bool numberFlag, bool withHeader, std::uint8_t headerByte0,
+                                std::uint8_t firstPacketNumber, std::uint8_t messageNumber);
+    void sendToIpOutstationRaw(std::uint8_t address, const std::string& endpoint,
+                               const DraskMessage& message);
+    void sendFromIpSimOutstationRaw(std::uint8_t address, const std::string& endpoint,
+                                    const DraskMessage& message, std::uint8_t sendOption);
+    void sendToIpLccRaw(std::uint8_t address, const std::string& endpoint,
+                        const DraskMessage& message, bool reply);
 
     // ---- IP monitor decoding (MessageRouterIpMonitor.cpp) ----
     void receiveIpMonitorMessage(std::uint8_t address, const std::string& endpoint,
@@ -457,7 +479,6 @@ private:
                                     bool blankLoops, bool resend);
     MessageTag outstationControl(const OutstationRoute& route, std::uint8_t address,
                                  const SiteControlData* control, bool resend);
-    void outstationUpdateTime(const OutstationRoute& route, std::uint8_t address);
 
     MessageTag linkFlagRequest(const LinkRoute& route, std::uint8_t address, int kind, bool resend,
                                std::uint8_t lccLink);
@@ -472,6 +493,7 @@ private:
                                       const SiteControlData* control);
     MessageTag linkPoll(const LinkRoute& route, std::uint8_t address, int kind, bool resend);
 
+private:
     // ---- application timeouts and resends: private ----
     // Addresses whose script notification waits until the table lock is released.
     struct NotRespondingList {
@@ -565,4 +587,18 @@ private:
     // False while a simulated IP outstation holds the address's messages back: logReleasedReply
     // logs them when they go.
     bool logsWhenQueued(std::uint8_t address) const;
+
+    // ---- Scripted and automatic replies: private ----
+private:
+    // The scripted handlers' steps from the model's answer (null for none) on: pick the answer
+    // the script's tables allow, send and log it. The caller still owns the model's answer.
+    void sendScriptedAnswer(std::uint8_t address, const DraskMessage& request,
+                            const DraskMessage* modelAnswer, bool transponderSide,
+                            const std::string& endpoint, bool ipSide);
+    void reportScriptedInvalidMessage(const std::string& text);
+
+    // ---- Script-defined messages: private ----
+private:
+    // The SYSTEM record of an IP send that left nothing on the station.
+    void logMessageNotSent(const DraskMessage& message, const std::string& endpoint);
 };

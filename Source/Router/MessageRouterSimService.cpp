@@ -11,11 +11,11 @@
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
 #include "Logger/Logger.h"
+#include "Protocol/GenericMessages.h"
 #include "Protocol/LccToInst.h"
 #include "Protocol/Simulation/SimDeviceModificationReply.h"
 #include "Protocol/Simulation/SimExtendedStatusReply.h"
 #include "Protocol/Simulation/SimTrafficData.h"
-#include "Protocol/VeskToTransponder.h"
 #include "Router/MessageRouter.h"
 #include "Router/ScriptHooks.h"
 
@@ -24,15 +24,6 @@
 // when the master sets the link up, and the logging of replies a simulated IP outstation held back.
 
 namespace {
-
-// A reply released by a simulated IP outstation whose code is neither of the two it can rebuild:
-// logged with its bytes as they went out.
-class ReleasedReply final : public VeskToTransponder {
-public:
-    explicit ReleasedReply(const ByteSequence& bytes) : VeskToTransponder(bytes) {}
-    std::string getName() const override { return "SCRIPT-DEFINED MESSAGE"; }
-    bool describe() override { return true; }
-};
 
 template <typename Message>
 std::unique_ptr<DraskMessage> rebuildIfValid(const ByteSequence& bytes)
@@ -114,8 +105,8 @@ MessageTag MessageRouter::sendFromIpSimOutstation(std::uint8_t address, const Dr
     trackSentMessage(address, message, 0);
     if (!queued) {
         // No client is connected: the station dropped it, which the log must say.
-        m_logger.logSystem("MESSAGE NOT SENT", "Unable to send " + message.getName() + " to OS: " +
-                                                   endpoint + "\r\n\r\nNo client is connected");
+        m_logger.logSystem("MESSAGE NOT SENT",
+                           "Unable to send " + message.getName() + " to OS " + endpoint);
         return tag;
     }
     m_statistics.countTransmitted(address);
@@ -134,7 +125,7 @@ void MessageRouter::logReleasedReply(std::uint8_t address, const std::string& en
         message = rebuildIfValid<SimExtendedStatusReply>(bytes);
     // Anything else, or a reply that does not read back, is logged as the bytes it is.
     if (!message)
-        message = std::make_unique<ReleasedReply>(bytes);
+        message = std::make_unique<GenericMessageOSTPR>(bytes);
     m_logger.logMessageAt(address, endpoint, *message, ipFlag, false, false);
 }
 

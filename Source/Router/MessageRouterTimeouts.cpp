@@ -440,11 +440,79 @@ void MessageRouter::handleTimeout(TimerLink link, int kind, std::uint8_t address
 MessageTag MessageRouter::resendRequest(TimerLink link, int kind, std::uint8_t address,
                                         const std::string& endpoint)
 {
-    // TODO(send path): the resend senders are not in this tree yet.
-    (void)link;
-    (void)kind;
-    (void)address;
-    (void)endpoint;
+    switch (link) {
+    case TimerLink::Outstation:
+        switch (kind) {
+        case kOsDeviceModification:
+            return sendDeviceModificationRequest(address, true);
+        case kOsExtendedStatus:
+            return sendExtendedStatusRequest(address, true);
+        case kOsDeviceData:
+            return m_resetDeviceData.load() != 0 ? sendResetDeviceData(address, true)
+                                                 : sendDeviceData(address, true);
+        case kOsOutstationControl:
+            return sendOutstationControl(address, true);
+        default:
+            return 0;
+        }
+    case TimerLink::IpOutstation:
+        switch (kind) {
+        case kOsDeviceModification:
+            return sendIpDeviceModificationRequest(address, endpoint, true);
+        case kOsExtendedStatus:
+            return sendIpExtendedStatusRequest(address, endpoint, true);
+        case kOsDeviceData:
+            return m_resetDeviceData.load() != 0 ? sendIpResetDeviceData(address, endpoint, true)
+                                                 : sendIpDeviceData(address, endpoint, true);
+        case kOsOutstationControl:
+            return sendIpOutstationControl(address, endpoint, true);
+        default:
+            return 0;
+        }
+    case TimerLink::Transponder:
+        switch (kind) {
+        case 1:
+            return sendTprRequestFaultReport(address, true);
+        case 2:
+            return sendTprStationStatusRequest(address, true);
+        case 3:
+            return resendTprDeviceSoftwareRequest(address);
+        case 4:
+            return sendTprSiteData(address, true);
+        case 5:
+            return resendTprDeviceData(address);
+        case 6:
+            return resendTprExtendedStatusDataRequest(address);
+        case 7:
+            return resendTprControlOutstations(address);
+        case 8:
+            return sendTprReset(address, true);
+        default:
+            return 0;
+        }
+    case TimerLink::Lcc:
+        // The kept LCC-link flags: SITE DATA, STATION STATUS REQUEST, RESET, REQUEST FAULT REPORT.
+        switch (kind) {
+        case 1:
+            return sendLccRequestFaultReport(address, true, m_lccLinkFlags[3].load(), endpoint);
+        case 2:
+            return sendLccStationStatusRequest(address, true, m_lccLinkFlags[1].load(), endpoint);
+        case 3:
+            return resendLccDeviceSoftwareRequest(address, endpoint);
+        case 4:
+            return sendLccSiteData(address, true, m_lccLinkFlags[0].load(), endpoint);
+        case 5:
+            return resendLccDeviceData(address, endpoint);
+        case 6:
+            return resendLccExtendedStatusDataRequest(address, endpoint);
+        case 7:
+            return resendLccControlOutstations(address, endpoint);
+        case 8:
+            return sendLccReset(address, true, m_lccLinkFlags[2].load(), endpoint);
+        default:
+            return 0;
+        }
+    }
     return 0;
 }
 

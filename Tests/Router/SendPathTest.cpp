@@ -277,6 +277,24 @@ TEST_F(SendPathTest, TransponderRequestLeavesWithItsPacketHeader)
     EXPECT_EQ(turn("05 31"), std::vector<std::string>{"05 10 05 01 00 01 20"});
 }
 
+// A request sent starts its timer under the destination with the number it carries.
+TEST_F(SendPathTest, SentRequestStartsItsTimer)
+{
+    load("site.mot");
+    lookup.addToPollList(kTransponder, false);
+    router.setLccTransponderMode();
+    router.setMessageTimeout(5000);
+    router.setTimeoutsEnabled(true);
+    router.setMessageNumber(20);
+    ASSERT_NE(router.sendTprDeviceData(kTransponder, 1), 0);
+    EXPECT_TRUE(router.tprRecord(5, kTransponder).timer.isRunning());
+    EXPECT_EQ(router.tprRecord(5, kTransponder).messageNumber, 21u);
+
+    router.setTimeoutsEnabled(false);
+    ASSERT_NE(router.sendTprReset(kTransponder, false), 0);
+    EXPECT_FALSE(router.tprRecord(8, kTransponder).timer.isRunning());
+}
+
 // ---- send by mode ----
 
 TEST_F(SendPathTest, OalModesSendNothingAndLogNothing)
@@ -418,6 +436,7 @@ TEST_F(IpSendTest, IpOutstationSenderQueuesLogsAndCounts)
     connect(endpoint, 1, 0);
     services.statistics().setPaused(false);
     router.setInstationOutstationIpMode(kTransponder);
+    router.setMessageTimeout(3000);
     router.setIpLink(true);
     const MessageTag tag = router.sendIpExtendedStatusRequest(1, endpoint, false);
     EXPECT_EQ(tag, 1);
@@ -518,6 +537,7 @@ protected:
     {
         load("site.mot");
         router.setTransponderOutstationMode(kTransponder);
+        router.setTimeoutsEnabled(false);  // the step-3 resets by themselves
         lookup.addToPollList(1, true);
         lookup.addToPollList(2, true);
     }
@@ -639,6 +659,7 @@ protected:
             router.setInstationLccMode(kLccAddress);
         else
             router.setLccTransponderMode();
+        router.setTimeoutsEnabled(false);  // the step-3 resets by themselves
     }
     bool lcc() const { return GetParam().lcc; }
     std::string endpoint() const { return GetParam().endpoint; }

@@ -323,6 +323,30 @@ TEST_F(TimeoutsTest, ProcessInIpLccModeLeavesTheTimersToTheLccStation)
     EXPECT_EQ(systemRecords()[0].first, "TIMEOUT");
 }
 
+TEST_F(TimeoutsTest, EndpointServiceChecksTheIpMasterModesOnly)
+{
+    // A simulated IP outstation's station is serviced, not checked; the serial modes have no
+    // endpoint checks.
+    for (auto enter : {+[](MessageRouter& r) { r.setIpOutstationSimulationMode(5, false); },
+                       +[](MessageRouter& r) { r.setTransponderOutstationMode(5); },
+                       +[](MessageRouter& r) { r.setInstationLccMode(1); }}) {
+        enter(router);
+        router.setMessageTimeout(5000);
+        router.trackSentMessage(9, raw({0x13}), 0);
+        router.trackSentMessage(9, raw({0x1B}), 0);
+        advance(5000);
+        router.serviceIpEndpoint(9, "10.0.1.5:4000");
+        EXPECT_TRUE(systemRecords().empty());
+        router.resetTimeouts();
+    }
+    router.setIpOalMode(5);
+    router.setMessageTimeout(5000);
+    router.trackSentMessage(9, raw({0x13}), 0);
+    advance(5000);
+    router.serviceIpEndpoint(9, "10.0.1.5:4000");
+    EXPECT_EQ(systemRecords().size(), 2u);  // the timeout and the resend that found no station
+}
+
 TEST_F(TimeoutsTest, TimeoutDropsTheQueuedCopyOfTheRequest)
 {
     SlaveLookup lookup(services.statistics());
@@ -345,6 +369,110 @@ TEST_F(TimeoutsTest, TimeoutDropsTheQueuedCopyOfTheRequest)
     linked.discardQueuedMessage(255, 42);
     EXPECT_EQ(hooks.activity,
               (std::vector<RecordingHooks::Activity>{{3, 41, false}, {3, 42, false}}));
+}
+
+// ---- Resends through the real senders ----
+
+class ResendTest : public TimeoutsTest {
+protected:
+    ResendTest()
+    {
+        lookup.createStations(linked);
+        linked.setProcessor(&hooks);
+    }
+    std::vector<std::pair<MessageTag, ByteSequence>> sent()
+    {
+        std::vector<std::pair<MessageTag, ByteSequence>> result;
+        for (const auto& [address, tag, bytes] : hooks.transmitted)
+            result.emplace_back(tag, bytes);
+        return result;
+    }
+
+    SlaveLookup lookup{services.statistics()};
+    TestRouter linked{services, &lcc, &lookup, nullptr, nullptr, nullptr, nullptr, nullptr};
+};
+
+TEST_F(ResendTest, SilentTransponderIsAskedThreeTimesThenGivenUp)
+{
+    lookup.addToPollList(3, false);
+    linked.setLccTransponderMode();
+    linked.setMessageTimeout(5000);
+    linked.setTimeoutsEnabled(true);
+    const MessageTag first = linked.sendTprStationStatusRequest(3, false);
+    ASSERT_NE(first, 0);
+
+    advance(4999);
+    linked.process();
+    EXPECT_TRUE(systemRecords().empty());
+    for (int second : {5, 10, 15}) {
+        SCOPED_TRACE(second);
+        advance(second == 5 ? 1 : 5000);
+        linked.process();
+    }
+    const std::string head = "Application-level timeout (";
+    EXPECT_EQ(
+        systemRecords(),
+        (Records{{"TIMEOUT", head + "1/3)\r\n\r\nResending STATION STATUS REQUEST to device 003"},
+                 {"TIMEOUT", head + "2/3)\r\n\r\nResending STATION STATUS REQUEST to device 003"},
+                 {"DEVICE 003 NOT RESPONDING",
+                  head + "3/3)\r\n\r\nDevice 003 is not responding to STATION STATUS REQUEST"}}));
+    // Three sends in all, each timeout dropping the copy still queued.
+    const auto copies = sent();
+    ASSERT_EQ(copies.size(), 3u);
+    for (const auto& [tag, bytes] : copies)
+        EXPECT_EQ(bytes, ByteSequence{0x20});
+    EXPECT_EQ(hooks.activity, (std::vector<RecordingHooks::Activity>{{3, copies[0].first, false},
+                                                                     {3, copies[1].first, false},
+                                                                     {3, copies[2].first, false}}));
+    EXPECT_EQ(hooks.notResponding, std::vector<std::uint8_t>{3});
+    EXPECT_FALSE(linked.tpr(2, 3).timer.isRunning());
+    EXPECT_EQ(linked.tpr(2, 3).retries, 0);
+
+    // Nothing more after the give-up.
+    advance(60000);
+    linked.process();
+    EXPECT_EQ(systemRecords().size(), 3u);
+}
+
+TEST_F(ResendTest, AnswerToTheResendEndsTheSequence)
+{
+    lookup.addToPollList(3, false);
+    linked.setLccTransponderMode();
+    linked.setMessageTimeout(5000);
+    linked.setTimeoutsEnabled(true);
+    ASSERT_NE(linked.sendTprReset(3, false), 0);
+    advance(5000);
+    linked.process();
+    // The resend went with a new number; an answer quoting the first one does not count.
+    const std::uint8_t resentWith = linked.getMessageNumber();
+    linked.trackReceivedMessage(3, static_cast<std::uint8_t>(resentWith - 1), raw({0x36}));
+    EXPECT_TRUE(linked.tpr(8, 3).timer.isRunning());
+    linked.trackReceivedMessage(3, resentWith, raw({0x36}));
+    EXPECT_FALSE(linked.tpr(8, 3).timer.isRunning());
+    EXPECT_EQ(linked.tpr(8, 3).retries, 0);
+    advance(60000);
+    linked.process();
+    EXPECT_EQ(systemRecords().size(), 1u);
+}
+
+TEST_F(ResendTest, BlankLoopDeviceDataIsResentInItsBlankLoopForm)
+{
+    loadSite();
+    lookup.addToPollList(1, true);
+    linked.setTransponderOutstationMode(5);
+    linked.setMessageTimeout(5000);
+    linked.setTimeoutsEnabled(true);
+    ASSERT_NE(linked.sendResetDeviceData(1, false), 0);
+    advance(5000);
+    linked.process();
+    ASSERT_FALSE(systemRecords().empty());
+    EXPECT_EQ(systemRecords()[0].second,
+              "Application-level timeout (1/3)\r\n\r\nResending DEVICE DATA (RESET) to device 001");
+    const auto copies = sent();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[1].second, copies[0].second);
+    EXPECT_TRUE(linked.os(TestRouter::kDeviceDataRow, 1).timer.isRunning());
+    EXPECT_EQ(linked.os(TestRouter::kDeviceDataRow, 1).retries, 1);
 }
 
 // ---- Giving up ----
