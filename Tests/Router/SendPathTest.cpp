@@ -420,6 +420,7 @@ TEST_F(IpSendTest, IpLccGetsTheMessageHeaderAndAcceptsTheBroadcastAddress)
     const std::string endpoint = iptest::freeEndpoint(2);
     connect(endpoint, 3, 1);
     router.setInstationLccIpMode(kLccAddress, false);
+    router.setMessageTimeout(30000);  // as the mode's entry does: no resend within the test
     router.setMessageNumber(6);
     EXPECT_EQ(router.sendToIpLcc(3, LccStationStatusRequest(1), endpoint, false), 1);
     EXPECT_EQ(readFrame(bytesOf("03 01 00 07 20"), IpMessagePacketizer::ProtocolLcc),
