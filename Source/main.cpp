@@ -1,4 +1,6 @@
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <exception>
 #include <string>
 
@@ -7,7 +9,10 @@
 
 #include "Comms/Adapters/HardwareAdapterKinds.h"
 #include "Gui/TMainForm.h"
+#include "Platform/AtomTable.h"
 #include "Platform/ExecutablePath.h"
+#include "Platform/OtherProgramsListener.h"
+#include "Platform/SingleInstanceLock.h"
 #include "Platform/UiEventQueue.h"
 
 namespace {
@@ -29,18 +34,31 @@ bool hasSwitch(int argc, char** argv, char letter)
 
 int main(int argc, char** argv)
 {
+    // One program per folder: a second start there ends at once, silently.
+    const std::filesystem::path folder = platform::executableFolder();
+    platform::SingleInstanceLock instance(platform::SingleInstanceLock::lockFileFor(folder));
+    if (!instance.acquire())
+        return 0;
+
     QApplication application(argc, argv);
     QApplication::setApplicationName("VESK");
     int result = 0;
     try {
         platform::UiEventQueue queue;
         platform::UiEventQueue* previous = platform::setApplicationQueue(&queue);
+        // Other programs of the user (the configuration builder) ask to load or restore here.
+        platform::AtomTable atoms;
+        platform::OtherProgramsListener listener(
+            platform::OtherProgramsListener::socketPathFor(folder),
+            platform::windowMessagePoster(queue, atoms));
+        listener.start();
 
         MainWindowCore::Options options;
         options.testMode = hasSwitch(argc, argv, 'T');
         options.extendedInstation = hasSwitch(argc, argv, 'E');
         options.infoTreeOff = hasSwitch(argc, argv, 'S');
-        options.programFolder = platform::executableFolder();
+        options.programFolder = folder;
+        options.atoms = &atoms;
         options.executablePath = platform::executablePath();
         if (!options.testMode)
             options.hardwareKinds = hardwareAdapterKinds();
@@ -50,6 +68,7 @@ int main(int argc, char** argv)
             if (window.startUp())
                 result = QApplication::exec();
         }
+        listener.stop();
         queue.close();
         platform::setApplicationQueue(previous);
     } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "App/Hd717ServiceEntries.h"
 #include "App/ModeRecords.h"
 #include "Configuration/StaticOutstation.h"
 #include "Configuration/Transponder.h"
@@ -24,6 +25,7 @@ constexpr std::int32_t kProfileTransponderOutstation = 12;
 constexpr std::int32_t kProfileLcc = 10;
 constexpr std::int32_t kProfileOal = 14;
 constexpr std::int32_t kProfileIdle = 10;
+constexpr std::int32_t kHd717DeviceType = 2;
 
 OwnedServices::Options servicesOptions(const MainWindowCore::Options& options)
 {
@@ -155,7 +157,25 @@ bool MainWindowCore::startUp()
     m_simSlaveLookup.createStations(m_router);
 
     bool ok = true;
+    const platform::PlatformInfo& platformInfo =
+        m_options.platformInfo != nullptr ? *m_options.platformInfo : m_linuxPlatform;
     m_splash.advance("Checking MS Windows Version...", 60, 10);
+    if (!platformInfo.isSupported()) {
+        m_dialogs.warningDialog("Incorrect Operating System",
+                                "VESK could not start as the current operating system is not "
+                                "supported.\r\n\r\nVESK requires MS Windows 2000, XP, Vista or 7.");
+        ok = false;
+    }
+    if (m_serialDevice && m_serialDevice->getDeviceType() == kHd717DeviceType) {
+        m_splash.advance("Checking for Administrative Rights...", 70, 30);
+        if (!platformInfo.isAdministrator()) {
+            m_dialogs.warningDialog("Insufficient Privileges",
+                                    "VESK could not start as the current user does not have "
+                                    "administrative rights.\nAdministrative rights is required "
+                                    "when using VESK with HD717 card.");
+            ok = false;
+        }
+    }
     if (m_options.probeFramingLibrary && !m_framingLibrary.loadBesideExecutable(
                                               m_options.framingLibraryName)) {
         m_splash.advance("Checking for " + m_options.framingLibraryName + "...", 80, 30);
@@ -193,6 +213,16 @@ void MainWindowCore::formClose()
         m_settings.writeAll();
     } catch (const SettingsWriteException& error) {
         m_services.eventLog().logSystem("SETTINGS NOT SAVED", error.what());
+    }
+    if (m_serialDevice && m_serialDevice->getDeviceType() == kHd717DeviceType) {
+        if (m_options.registry != nullptr) {
+            app::rewriteHd717ServiceEntries(*m_options.registry);
+        } else {
+            if (!m_ownRegistry)
+                m_ownRegistry = std::make_unique<platform::IniRegistryStore>(
+                    platform::IniRegistryStore::defaultFile());
+            app::rewriteHd717ServiceEntries(*m_ownRegistry);
+        }
     }
     writeShutdownRecord();
 }
@@ -242,9 +272,46 @@ std::intptr_t MainWindowCore::handleWindowMessage(const platform::UiMessage& mes
     case WM_VESK_TX_FLASH:
         ++m_txFlashes;
         return 0;
+    case WM_VESK_RESTORE:
+        if (m_restoreHandler)
+            m_restoreHandler();
+        return 0;
+    case WM_VESK_LOAD_CONFIGURATION:
+        if (m_options.atoms != nullptr) {
+            // The atom goes in every case.
+            if (std::optional<std::string> name =
+                    m_options.atoms->take(static_cast<std::uint16_t>(message.lParam)))
+                onLoadConfiguration(*name);
+        }
+        return 0;
     default:
         return 0;
     }
+}
+
+void MainWindowCore::onLoadConfiguration(const std::string& fileName)
+{
+    if (!m_dialogs.confirm("Load New Configuration Data?"))
+        return;
+    const OperatingMode mode = m_mode;
+    if (mode == OperatingMode::Off) {
+        loadConfiguration(fileName);
+        return;
+    }
+    // Nothing may run on the model while it is replaced.
+    leaveMode(false);
+    const bool loaded = loadConfiguration(fileName);
+    if (loaded && mode == OperatingMode::TransponderOutstation)
+        enterTransponderOutstationMode(false);
+    else if (loaded && mode == OperatingMode::LccTransponder)
+        enterLccTransponderMode(false);
+    else if (loaded && mode == OperatingMode::Oal)
+        enterOalMode(false);
+    else {
+        m_mode = mode;  // leave it fully from where it was
+        leaveMode(true);
+    }
+    updateInterface();
 }
 
 // ---- Names and records ----
@@ -547,6 +614,7 @@ void MainWindowCore::leaveMode(bool fullLeave)
             adapter->reopen(kProfileIdle);
         }
     }
+    (m_options.priority != nullptr ? *m_options.priority : m_ownPriority).setNormal();
     m_ipSimSlaveLookup.stopAll();
     m_ipSimSlaveLookup.disconnectAll();
     m_commsDriver.stop();

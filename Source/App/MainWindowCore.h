@@ -23,6 +23,10 @@
 #include "Comms/Polled/SlaveLookup.h"
 #include "Configuration/LCC.h"
 #include "Logger/IniParser.h"
+#include "Platform/AtomTable.h"
+#include "Platform/PlatformInfo.h"
+#include "Platform/ProcessPriority.h"
+#include "Platform/RegistryStore.h"
 #include "Platform/SharedLibrary.h"
 #include "Platform/UiEventQueue.h"
 #include "Protocol/OperatingMode.h"
@@ -56,6 +60,13 @@ public:
         int readyPauseMs = 1500;
         // The pause after the adapter and IP stations closed on leaving a mode.
         int leavePauseMs = 500;
+        // Where the paths of LOAD requests from other programs wait for their message (not
+        // owned; null: such requests are ignored).
+        platform::AtomTable* atoms = nullptr;
+        // The platform's answers; null for the real ones.
+        const platform::PlatformInfo* platformInfo = nullptr;
+        platform::ProcessPriority* priority = nullptr;
+        platform::RegistryStore* registry = nullptr;
     };
 
     MainWindowCore(const Options& options, Dialogs& dialogs, InfoView& info, Splash& splash);
@@ -129,6 +140,12 @@ public:
 
     // The handler of the window messages the workers and the model post (GUI thread).
     std::intptr_t handleWindowMessage(const platform::UiMessage& message);
+    // What the window does when another program asks it to come back from minimised.
+    void setRestoreHandler(std::function<void()> handler) { m_restoreHandler = std::move(handler); }
+    // A configuration load asked for by another program (the builder tool): confirmed first; a
+    // running mode is suspended for the load and resumed after it where it can be.
+    void onLoadConfiguration(const std::string& fileName);
+
     // Flash counts of the activity indicators since the window last looked.
     int takeRxFlashes() { return std::exchange(m_rxFlashes, 0); }
     int takeTxFlashes() { return std::exchange(m_txFlashes, 0); }
@@ -211,4 +228,8 @@ private:
     std::string m_statusPanel5;
     std::recursive_mutex m_uiLock;
     std::function<void()> m_interfaceObserver;
+    std::function<void()> m_restoreHandler;
+    platform::LinuxPlatformInfo m_linuxPlatform;
+    platform::ProcessPriority m_ownPriority;
+    std::unique_ptr<platform::IniRegistryStore> m_ownRegistry;
 };

@@ -236,6 +236,12 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
             Qt::QueuedConnection);
     });
     m_core->setInterfaceObserver([this] { mirrorState(); });
+    m_core->setRestoreHandler([this] {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    });
     resize(1000, 720);
 }
 
@@ -244,6 +250,7 @@ TMainForm::~TMainForm()
     m_queue.setWakeUp({});
     m_queue.setHandler({});
     m_core->setInterfaceObserver({});
+    m_core->setRestoreHandler({});
     // The event pane watches the display model, which goes with the members below.
     delete takeCentralWidget();
     m_logView = nullptr;

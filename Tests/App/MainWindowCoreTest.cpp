@@ -9,7 +9,10 @@
 #include "App/MainWindowCore.h"
 #include "App/ModeRecords.h"
 #include "Logger/LogEntry.h"
+#include "Platform/AtomTable.h"
 #include "Platform/Clock.h"
+#include "Platform/PlatformInfo.h"
+#include "Platform/WindowMessages.h"
 #include "Support/TemporaryFolder.h"
 
 namespace {
@@ -237,6 +240,52 @@ TEST_F(MainWindowCoreTest, CloseSequenceLeavesTheModeSavesAndWritesShutdown)
     ASSERT_TRUE(again.startUp());
     ASSERT_FALSE(again.recentFiles().empty());
     EXPECT_EQ(again.recentFiles()[0], (dataFolder() / "site.mot").string());
+}
+
+TEST_F(MainWindowCoreTest, FailedPlatformCheckStillReachesReadyAndEndsTheProgram)
+{
+    platform::FakePlatformInfo unsupported(false, true);
+    MainWindowCore::Options o = options(true);
+    o.platformInfo = &unsupported;
+    MainWindowCore core(o, dialogs, info, splash);
+    EXPECT_FALSE(core.startUp());
+    ASSERT_EQ(dialogs.boxes.size(), 2u);  // the reply script's box, then the check's
+    EXPECT_EQ(dialogs.boxes[1].rfind("Incorrect Operating System|VESK could not start", 0), 0u);
+    EXPECT_EQ(splash.steps[splash.steps.size() - 2], "Ready");
+}
+
+TEST_F(MainWindowCoreTest, LoadAskedByAnotherProgramIsConfirmedAndResumesTheMode)
+{
+    platform::AtomTable atoms;
+    MainWindowCore::Options o = options(true);
+    o.atoms = &atoms;
+    MainWindowCore core(o, dialogs, info, splash);
+    ASSERT_TRUE(core.startUp());
+    const std::string site = (dataFolder() / "site.mot").string();
+
+    dialogs.confirmAnswer = false;
+    std::uint16_t atom = atoms.add(site);
+    core.handleWindowMessage({WM_VESK_LOAD_CONFIGURATION, 0, atom});
+    EXPECT_EQ(dialogs.confirmed.back(), "Load New Configuration Data?");
+    EXPECT_FALSE(core.isConfigurationLoaded());
+    EXPECT_FALSE(atoms.text(atom).has_value());  // gone in every case
+
+    dialogs.confirmAnswer = true;
+    core.handleWindowMessage({WM_VESK_LOAD_CONFIGURATION, 0, atoms.add(site)});
+    ASSERT_TRUE(core.isConfigurationLoaded());
+
+    dialogs.transponders.push_back(5);
+    core.actionModeTpr();
+    ASSERT_EQ(core.getMode(), OperatingMode::TransponderOutstation);
+    core.handleWindowMessage({WM_VESK_LOAD_CONFIGURATION, 0, atoms.add(site)});
+    EXPECT_EQ(core.getMode(), OperatingMode::TransponderOutstation);
+    EXPECT_EQ(core.router().getMode(), OperatingMode::TransponderOutstation);
+    EXPECT_TRUE(core.areActivityLedsArmed());
+
+    const std::string bad = folder.write("bad.mot", "Issue 3\nxyz\n");
+    core.handleWindowMessage({WM_VESK_LOAD_CONFIGURATION, 0, atoms.add(bad)});
+    EXPECT_EQ(core.getMode(), OperatingMode::Off);  // a failed load leaves the mode
+    EXPECT_EQ(core.router().getMode(), OperatingMode::Off);
 }
 
 TEST(ModeRecordsTest, DatedNamesKeepTheirFormAndStayInTheirFolder)

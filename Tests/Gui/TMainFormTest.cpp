@@ -91,6 +91,14 @@ protected:
         return false;
     }
 
+    bool logHasText(TMainForm& form, const std::string& text)
+    {
+        for (const auto& entry : form.core().eventLog().cachedEntries())
+            if (entry->getSummary().find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
     testsupport::TemporaryFolder folder;
     platform::UiEventQueue queue;
     AnsweringDialogs dialogs;
@@ -131,10 +139,13 @@ TEST_F(TMainFormTest, SampleSiteEntersTransponderOutstationAndPolls)
     EXPECT_TRUE(form.action("m_pActionModeTpr")->isChecked());
     EXPECT_EQ(form.statusPanel(0)->text(), "VESK in Transponder-Outstation Mode");
 
-    // The polls reach the simulated outstations, whose replies come back over the adapter.
+    // The polls reach the simulated outstations; the alert and traffic data of their replies
+    // are decoded into the event pane.
     ASSERT_TRUE(waitFor([&] { return form.core().slaveLookup().isLinkUp(1); }));
+    EXPECT_TRUE(waitFor([&] { return logHasText(form, "ALERT"); }));
+    EXPECT_TRUE(waitFor([&] { return logHasText(form, "TRAFFIC"); }));
     EXPECT_TRUE(waitFor([&] {
-        return form.findChild<LogView*>()->listBox()->model()->rowCount() >= 3;
+        return form.findChild<LogView*>()->listBox()->model()->rowCount() >= 5;
     }));
 
     form.action("m_pActionModeTpr")->trigger();
