@@ -240,6 +240,7 @@ void MainWindowCore::writeStartupRecord()
     detail += std::string("\r\nIssue: ") + kIssueText;
     m_services.eventLog().logSystem("STARTUP", detail);
     m_statusPanel5 = isTestMode() ? "Test" : "Buffer: 0%";
+    m_windowState.setItem(app::names::kStatusBar, 5, m_statusPanel5);
 }
 
 void MainWindowCore::writeShutdownRecord()
@@ -347,6 +348,7 @@ void MainWindowCore::writeModeRecord()
 void MainWindowCore::updateInterface()
 {
     std::lock_guard lock(m_uiLock);
+    applyInterfaceRules();
     if (m_interfaceObserver)
         m_interfaceObserver();
 }
@@ -437,15 +439,32 @@ void MainWindowCore::actionZeroStats()
 
 void MainWindowCore::fillOutstationCombo(const Transponder& transponder)
 {
-    m_comboAddresses.clear();
-    for (int address = 1; address <= 254; ++address)
-        if (transponder.getStaticOutstation(static_cast<std::uint8_t>(address)) != nullptr)
-            m_comboAddresses.push_back(static_cast<std::uint8_t>(address));
+    // The combo box is filled afresh; the list behind it only grows (the entries empty it).
+    std::vector<std::string> items;
+    for (int address = 1; address <= 254; ++address) {
+        const StaticOutstation* outstation =
+            transponder.getStaticOutstation(static_cast<std::uint8_t>(address));
+        if (outstation == nullptr)
+            continue;
+        items.push_back(outstation->getName());
+        m_comboAddresses.push_back(static_cast<std::uint8_t>(address));
+    }
+    m_windowState.setItems(app::names::kComboBoxOSAddress, std::move(items));
+    m_windowState.setSelectedIndex(app::names::kComboBoxOSAddress, 0);
 }
 
 void MainWindowCore::fillTransponderCombo()
 {
-    m_comboAddresses = m_lcc.getTransponderAddresses();
+    std::vector<std::string> items;
+    for (int address = 1; address <= 254; ++address) {
+        const Transponder* transponder = m_lcc.getTransponder(static_cast<std::uint8_t>(address));
+        if (transponder == nullptr)
+            continue;
+        items.push_back(transponder->getName());
+        m_comboAddresses.push_back(static_cast<std::uint8_t>(address));
+    }
+    m_windowState.setItems(app::names::kComboBoxTprAddress, std::move(items));
+    m_windowState.setSelectedIndex(app::names::kComboBoxTprAddress, 0);
 }
 
 void MainWindowCore::enterTransponderOutstationMode(bool fullEntry)
@@ -749,6 +768,7 @@ bool MainWindowCore::loadConfiguration(const std::string& fileName)
     updateInterface();
     restartDriverOf(m_mode);
     m_settings.addRecentFile(fileName);
+    rebuildReopenMenu();
     updateInterface();
     return true;
 }
@@ -807,16 +827,18 @@ void MainWindowCore::actionCloseConfiguration()
     if (running && !m_dialogs.confirm("Closing the configuration file will force the VESK into "
                                       "\"OFF\" mode.\r\n\r\nAre you sure you want to continue?"))
         return;
-    m_comboAddresses.clear();
-    m_comboEndpoints.clear();
+    emptyAddressCombos();
     m_configurationLoaded = false;
     m_ipConfiguration = false;
+    m_gatewayEmulation = false;
     if (running)
         leaveMode(true);
     m_lcc.clear();
+    closeInformationWindow();
     m_info.showLccTree(m_lcc, m_ipLink, false);
     m_router.setMessageTimeout(kClosedConfigurationTimeoutMs);
     updateInterface();
+    rebuildReopenMenu();
 }
 
 std::vector<std::string> MainWindowCore::recentFiles() const
@@ -832,7 +854,19 @@ std::vector<std::string> MainWindowCore::recentFiles() const
 
 void MainWindowCore::reopen(const std::string& fileName)
 {
-    const std::string extension = upperExtension(fileName);
-    if (isConfigurationFile(fileName) || extension == ".IP" || extension == ".MCF")
+    std::error_code ignored;
+    if (!std::filesystem::exists(fileName, ignored)) {
+        m_settings.removeRecentFile(fileName);
+        rebuildReopenMenu();
+        updateInterface();
+        m_dialogs.messageBox("File no longer exists and will be removed", "Load Failed",
+                             MessageIcon::None);
+        return;
+    }
+    if (isConfigurationFile(fileName) || isIpConfigurationFile(fileName) || isMcfFile(fileName))
         loadConfiguration(fileName);
+    else if (isSimulationFile(fileName))
+        loadSimulation(fileName);
+    else
+        loadScript(fileName);
 }

@@ -9,7 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "App/Desktop.h"
+#include "App/InterfaceRules.h"
 #include "App/MainWindowPorts.h"
+#include "App/ScriptRuntime.h"
+#include "App/WindowState.h"
 #include "Comms/Adapters/SccDeviceFactory.h"
 #include "Comms/IpSimSlaveLookup.h"
 #include "Comms/IpSlaveLookup.h"
@@ -154,6 +158,59 @@ public:
     void setInterfaceObserver(std::function<void()> observer) { m_interfaceObserver = std::move(observer); }
     void updateInterface();
 
+    // ---- Files, the Reopen menu, the builder tool and the interface rules (MainWindowFiles.cpp)
+    // The script runtime and the desktop the window works with (not owned); until they are set
+    // the stand-ins answer: no script compiles, nothing opens or starts.
+    void setScriptRuntime(ScriptRuntime& runtime) { m_scriptRuntime = &runtime; }
+    void setDesktop(Desktop& desktop) { m_desktop = &desktop; }
+    // The command panels' switches (not owned); by default only the LCC Simulation tab's, on
+    // the window state.
+    void setInterfacePanels(app::InterfacePanels& panels) { m_interfacePanels = &panels; }
+    // What the window shows of its controls, kept by object name; the screen mirrors it.
+    app::WindowState& windowState() { return m_windowState; }
+    const app::WindowState& windowState() const { return m_windowState; }
+    // The rules' inputs as the window stands now.
+    app::InterfaceInputs interfaceInputs() const;
+
+    void actionOpenSimulation();
+    void actionCloseSimulation();
+    bool loadSimulation(const std::string& fileName);
+    void reportSimulationLoaded();
+    void actionOpenScript();
+    void actionCloseScript();
+    void actionHaltScript();
+    void loadScript(const std::string& fileName);
+    // The Reopen sub-menu: its items (a "-" item is a separator) and the file behind each.
+    void rebuildReopenMenu();
+    const std::vector<std::string>& reopenMenuFiles() const { return m_reopenFiles; }
+    void reopenMenuItemClick(std::size_t item);
+    void actionNewConfiguration();
+    void actionResetDynamicData();
+    void actionUserManual();
+    void actionQuickStart();
+    void actionReadme();
+    void actionExploreLogFolder();
+    static bool isIpConfigurationFile(const std::string& fileName);
+    static bool isSimulationFile(const std::string& fileName);
+    static bool isMcfFile(const std::string& fileName);
+    // Address lists of the panels (the list behind the items grows in step).
+    void fillSimOutstationCombo(const Transponder& transponder);
+    void fillSimTransponderCombo();
+    void fillLccCombo();
+    void fillSimLccCombo();
+    void fillLccIpCombo();
+    const std::vector<std::string>& comboEndpoints() const { return m_comboEndpoints; }
+    bool isSimulationLoaded() const { return m_simulationLoaded; }
+    bool isScriptLoaded() const { return m_scriptLoaded; }
+    bool isScriptViewable() const { return m_scriptViewable; }
+    bool isScriptRunning() const { return m_scriptRunning; }
+    bool isGatewayEmulation() const { return m_gatewayEmulation; }
+    // Registry key of the configuration builder tool, its program and its argument.
+    static constexpr const char* kBuilderKey = "\\SOFTWARE\\Brevand Ltd\\Talven Builder\\";
+    static constexpr const char* kBuilderProgram = "TalvenB.exe";
+    static constexpr const char* kBuilderArgument = "/VESK";
+    // ---- end of the files block
+
 private:
     std::unique_ptr<SccDevice> createSerialDevice();
     bool checkAdapter(std::int32_t linkMode, std::int32_t reopenProfile, const char* words);
@@ -232,4 +289,36 @@ private:
     platform::LinuxPlatformInfo m_linuxPlatform;
     platform::ProcessPriority m_ownPriority;
     std::unique_ptr<platform::IniRegistryStore> m_ownRegistry;
+
+    // ---- Files, the Reopen menu and the interface rules (MainWindowFiles.cpp)
+    void applyInterfaceRules();
+    void prepareLoad();
+    void failLoad();
+    void emptyAddressCombos();
+    void closeInformationWindow();
+    void openHelpDocument(const std::filesystem::path& relative, const std::string& missingText,
+                          const std::string& missingTitle, const std::string& failedText,
+                          const std::string& failedTitle);
+    std::string dialogFolder(const std::string& fallback) const;
+    platform::RegistryStore& registryStore();
+    ScriptRuntime& scriptRuntime() { return *m_scriptRuntime; }
+    app::WindowState m_windowState;
+    app::WindowStatePanels m_ownPanels{m_windowState};
+    app::InterfacePanels* m_interfacePanels = &m_ownPanels;
+    ScriptRuntimeStandIn m_scriptStandIn;
+    ScriptRuntime* m_scriptRuntime = &m_scriptStandIn;
+    NoDesktop m_noDesktop;
+    Desktop* m_desktop = &m_noDesktop;
+    std::vector<std::string> m_reopenFiles;
+    OperatingMode m_rememberedMode = OperatingMode::Off;
+    bool m_simulationLoaded = false;
+    bool m_scriptLoaded = false;
+    bool m_scriptViewable = false;
+    bool m_scriptRunning = false;
+    bool m_gatewayEmulation = false;
+    // Set by the Engineers Terminal and the replay when they land.
+    bool m_etConnected = false;
+    bool m_traceLoaded = false;
+    bool m_replayPlaying = false;
+    // ---- end of the files block
 };

@@ -92,6 +92,7 @@ void LCC::clear()
     m_description.clear();
     m_configurationFileName.clear();
     m_simulationFileName.clear();
+    m_simulationLoaded = false;
     m_transponders.clear();
     {
         Lock lock(m_lock);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class FileTokenizer;
+
+// What the main window asks of the script runtime when it loads, closes and halts scripts and
+// when it fills the IP address list of a mode. The runtime itself implements it; until then the
+// stand-in below answers. GUI thread only.
+class ScriptRuntime {
+public:
+    virtual ~ScriptRuntime() = default;
+
+    // Compiles the script read from the tokenizer (one line a token): the number of syntax
+    // errors, 0 when it loaded (then its file name is kept and the script counts as loaded).
+    virtual std::int32_t loadScript(FileTokenizer& tokenizer) = 0;
+    // Unloads the script.
+    virtual void clearScript() = 0;
+    virtual bool isScriptLoaded() const = 0;
+    virtual std::string getScriptFileName() const = 0;
+    // Stops a running script and waits for its driver.
+    virtual void halt() = 0;
+    // The device addresses and their IP endpoint texts the script's IP statements use.
+    virtual void setDeviceIpAddresses(const std::vector<std::uint8_t>& addresses,
+                                      const std::vector<std::string>& endpoints) = 0;
+};
+
+// Stands in while the program has no script runtime: no script compiles (each counts one
+// syntax error), so Run Script stays disabled.
+class ScriptRuntimeStandIn final : public ScriptRuntime {
+public:
+    std::int32_t loadScript(FileTokenizer&) override { return 1; }
+    void clearScript() override {}
+    bool isScriptLoaded() const override { return false; }
+    std::string getScriptFileName() const override { return {}; }
+    void halt() override {}
+    void setDeviceIpAddresses(const std::vector<std::uint8_t>&,
+                              const std::vector<std::string>&) override
+    {
+    }
+};
