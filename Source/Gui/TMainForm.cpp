@@ -1,20 +1,30 @@
 #include "Gui/TMainForm.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMetaObject>
+#include <QProcess>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "App/ModeRecords.h"
@@ -60,7 +70,7 @@ constexpr const char* kLedLit = "background-color: #00ff00; border-radius: 6px;"
 }  // namespace
 
 // The screen side of the logic's ports, or the test's dialogs where a test gives them.
-class TMainForm::Ports final : public Dialogs, public InfoView, public Splash {
+class TMainForm::Ports final : public Dialogs, public InfoView, public Splash, public Desktop {
 public:
     Ports(TMainForm& form, Dialogs* testDialogs) : m_form(form), m_testDialogs(testDialogs) {}
 
@@ -190,6 +200,32 @@ public:
             m_form.m_guiDialogs->closeSplash();
     }
 
+    // Documents and folders go to the desktop's viewers; programs start directly, no shell.
+    bool open(const std::string& document, const std::string&) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(q(document)));
+    }
+    bool explore(const std::string& folder) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(q(folder)));
+    }
+    bool startProgram(const std::string& program,
+                      const std::vector<std::string>& arguments) override
+    {
+        QStringList list;
+        for (const std::string& argument : arguments)
+            list << q(argument);
+        return QProcess::startDetached(q(program), list);
+    }
+    void raiseWindow() override
+    {
+        m_form.setWindowState(m_form.windowState() & ~Qt::WindowMinimized);
+        m_form.show();
+        m_form.raise();
+        m_form.activateWindow();
+    }
+    void enableWindow(bool enabled) override { m_form.setEnabled(enabled); }
+
 private:
     TMainForm& m_form;
     Dialogs* m_testDialogs;
@@ -207,6 +243,7 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
     options.logDisplayer = m_displayer.get();
     options.uiQueue = &queue;
     m_core = std::make_unique<MainWindowCore>(options, *m_ports, *m_ports, *m_ports);
+    m_core->setDesktop(*m_ports);
     m_guiDialogs = std::make_unique<GuiDialogs>(this, m_core->settings(),
                                                 m_core->services().alerts,
                                                 m_core->services().statistics,
@@ -215,6 +252,19 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
     buildMenus();
     buildTabs();
     buildStatusBar();
+
+    // The window state is mirrored to the controls of the same name; the user's changes go back.
+    m_stateObserver = m_core->windowState().addObserver(
+        [this](const std::string& name, app::PropertySet, app::ChangeOrigin origin) {
+            if (origin == app::ChangeOrigin::Program)
+                applyWindowState(name);
+        });
+    for (QObject* control : findChildren<QObject*>()) {
+        if (control->objectName().startsWith("m_p"))
+            mirrorControl(control);
+    }
+    applyWindowState(std::string(app::names::kStatusBar));
+    applyWindowState(std::string(app::names::kMenuFileReopen));
 
     m_statTimer = new QTimer(this);
     m_statTimer->setObjectName("StatTimer");
@@ -250,6 +300,7 @@ TMainForm::~TMainForm()
     m_queue.setWakeUp({});
     m_queue.setHandler({});
     m_core->setInterfaceObserver({});
+    m_core->windowState().removeObserver(m_stateObserver);
     m_core->setRestoreHandler({});
     // The event pane watches the display model, which goes with the members below.
     delete takeCentralWidget();
@@ -262,7 +313,8 @@ bool TMainForm::startUp()
 {
     m_guiDialogs->showSplash();
     const bool ok = m_core->startUp();
-    rebuildReopenMenu();
+    m_core->rebuildReopenMenu();
+    m_core->updateInterface();
     mirrorState();
     return ok;
 }
@@ -274,6 +326,12 @@ QAction* TMainForm::makeAction(const char* objectName, const QString& caption, Q
     if (menu != nullptr)
         menu->addAction(action);
     m_actions[objectName] = action;
+    // Connected first, so the state holds the user's check before the action's handler runs.
+    const std::string name = objectName;
+    connect(action, &QAction::triggered, this, [this, name, action](bool checked) {
+        if (action->isCheckable())
+            m_core->windowState().setChecked(name, checked, app::ChangeOrigin::User);
+    });
     return action;
 }
 
@@ -292,15 +350,39 @@ void TMainForm::buildMenus()
 {
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("m_pMenuFile");
-    QAction* open = makeAction("m_pActionOpenTransponder", "&Open Configuration...", file);
-    open->setShortcut(QKeySequence("Ctrl+O"));
-    connect(open, &QAction::triggered, this, [this] { m_core->actionOpenConfiguration(); });
-    QAction* closeConfiguration =
-        makeAction("m_pActionCloseTransponder", "&Close Configuration", file);
-    connect(closeConfiguration, &QAction::triggered, this,
-            [this] { m_core->actionCloseConfiguration(); });
+    struct FileAction {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        void (MainWindowCore::*handler)();
+    };
+    const FileAction fileActions[] = {
+        {"m_pActionOpenConfiguration", "&Open Configuration...", "Ctrl+O",
+         &MainWindowCore::actionOpenConfiguration},
+        {"m_pActionCloseConfiguration", "&Close Configuration", nullptr,
+         &MainWindowCore::actionCloseConfiguration},
+        {"m_pActionOpenSimFile", "Open &VESK Sim File", "Ctrl+U",
+         &MainWindowCore::actionOpenSimulation},
+        {"m_pActionCloseSimFile", "Cl&ose VESK Sim File", nullptr,
+         &MainWindowCore::actionCloseSimulation},
+        {"m_pActionOpenScript", "Open &Script...", "Ctrl+S", &MainWindowCore::actionOpenScript},
+        {"m_pActionCloseScript", "C&lose Script", nullptr, &MainWindowCore::actionCloseScript},
+        {"m_pActionHaltScript", "&Halt Script", "Ctrl+H", &MainWindowCore::actionHaltScript},
+        {"m_pActionNewConfiguration", "Generate Configuration...", "Ctrl+G",
+         &MainWindowCore::actionNewConfiguration},
+    };
+    for (const FileAction& f : fileActions) {
+        QAction* fileAction = makeAction(f.name, f.caption, file);
+        if (f.shortcut != nullptr)
+            fileAction->setShortcut(QKeySequence(f.shortcut));
+        const auto handler = f.handler;
+        connect(fileAction, &QAction::triggered, this, [this, handler] {
+            (m_core.get()->*handler)();
+            mirrorState();
+        });
+    }
     m_reopenMenu = file->addMenu("&Reopen");
-    m_reopenMenu->setObjectName("m_pMenuReopen");
+    m_reopenMenu->setObjectName("m_pMenuFileReopen");
     file->addSeparator();
     QAction* exit = makeAction("m_pActionExit", "E&xit", file);
     exit->setShortcut(QKeySequence("Ctrl+X"));
@@ -311,6 +393,8 @@ void TMainForm::buildMenus()
     QToolBar* modeBar = addToolBar("Mode");
     modeBar->setObjectName("m_pToolBarMode");
     m_modeGroup = new QActionGroup(this);
+    // The interface rules check the mode actions; a mode action works as a toggle.
+    m_modeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     struct ModeAction {
         const char* name;
         const char* caption;
@@ -332,7 +416,8 @@ void TMainForm::buildMenus()
         action->setCheckable(true);
         modeBar->addAction(action);
         if (m.handler == nullptr) {
-            action->setEnabled(false);  // their entries come with their panels
+            // Their entries come with their panels; until then a click changes nothing.
+            connect(action, &QAction::triggered, this, [this] { m_core->updateInterface(); });
             continue;
         }
         m_modeGroup->addAction(action);
@@ -367,9 +452,21 @@ void TMainForm::buildMenus()
     view->setObjectName("m_pMenuView");
     QAction* zero = makeAction("m_pActionZeroStats", "&Zero Frame Counters", view);
     connect(zero, &QAction::triggered, this, [this] { m_core->actionZeroStats(); });
+    QAction* resetDynamic = makeAction("m_pActionResetDynamicData", "Reset Dynami&c Devices", view);
+    connect(resetDynamic, &QAction::triggered, this, [this] { m_core->actionResetDynamicData(); });
+    QAction* explore = makeAction("m_pActionExploreLogFolder", "&Explore Log Folder", view);
+    explore->setShortcut(QKeySequence("Ctrl+E"));
+    connect(explore, &QAction::triggered, this, [this] { m_core->actionExploreLogFolder(); });
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->setObjectName("m_pMenuHelp");
+    QAction* manual = makeAction("m_pActionUserManual", "&Reference Manual...", help);
+    connect(manual, &QAction::triggered, this, [this] { m_core->actionUserManual(); });
+    QAction* quickStart = makeAction("m_pActionQuickStart", "Quick &Start Guide...", help);
+    quickStart->setShortcut(QKeySequence("F1"));
+    connect(quickStart, &QAction::triggered, this, [this] { m_core->actionQuickStart(); });
+    QAction* readme = makeAction("m_pActionReadme", "Read&me", help);
+    connect(readme, &QAction::triggered, this, [this] { m_core->actionReadme(); });
     QAction* about = makeAction("m_pActionHelpAbout", "&About", help);
     about->setShortcut(QKeySequence("Ctrl+F1"));
     connect(about, &QAction::triggered, this, [this] { m_guiDialogs->showAbout(); });
@@ -423,42 +520,41 @@ void TMainForm::buildStatusBar()
 void TMainForm::rebuildReopenMenu()
 {
     m_reopenMenu->clear();
-    int index = 0;
-    for (const std::string& name : m_core->recentFiles()) {
-        QAction* item = m_reopenMenu->addAction(QString("&%1 %2").arg(index).arg(q(name)));
-        item->setObjectName(QString("m_pMenuReopenSub%1").arg(index));
-        connect(item, &QAction::triggered, this, [this, name] {
-            m_core->reopen(name);
-            rebuildReopenMenu();
-            mirrorState();
+    const app::ControlState& state = m_core->windowState().get(app::names::kMenuFileReopen);
+    const std::vector<std::string>& files = m_core->reopenMenuFiles();
+    for (std::size_t i = 0; i < state.items.size(); ++i) {
+        if (state.items[i] == "-") {
+            m_reopenMenu->addSeparator();
+            continue;
+        }
+        QAction* item = m_reopenMenu->addAction(q(state.items[i]));
+        item->setObjectName(QString("m_pMenuReopenSub%1").arg(i));
+        if (i < files.size())
+            item->setStatusTip(q(files[i]));
+        connect(item, &QAction::triggered, this, [this, i] {
+            // The menu is rebuilt from inside the click; the item goes once it returns.
+            QMetaObject::invokeMethod(
+                this,
+                [this, i] {
+                    m_core->reopenMenuItemClick(i);
+                    mirrorState();
+                },
+                Qt::QueuedConnection);
         });
-        ++index;
     }
-    m_reopenMenu->setEnabled(index > 0);
+    m_reopenMenu->menuAction()->setEnabled(state.enabled);
 }
 
 void TMainForm::mirrorState()
 {
+    // The interface rules set the actions' enabling and checks through the window state.
     const OperatingMode mode = m_core->getMode();
-    const bool loaded = m_core->isConfigurationLoaded();
-    const std::pair<const char*, OperatingMode> checks[] = {
-        {"m_pActionModeOff", OperatingMode::Off},
-        {"m_pActionModeTpr", OperatingMode::TransponderOutstation},
-        {"m_pActionModeLcc", OperatingMode::LccTransponder},
-        {"m_pActionModeOal", OperatingMode::Oal},
-    };
-    for (const auto& [name, m] : checks)
-        action(name)->setChecked(mode == m);
-    for (const char* name : {"m_pActionModeTpr", "m_pActionModeLcc", "m_pActionModeOal"})
-        action(name)->setEnabled(loaded);
-    action("m_pActionCloseTransponder")->setEnabled(loaded);
     const int rate = m_core->getLinkRate();
     action("m_pActionLink2400Baud")->setChecked(rate == 2400);
     action("m_pActionLink4800Baud")->setChecked(rate == 4800);
     action("m_pActionLink9600Baud")->setChecked(rate == 9600);
 
     m_panels[0]->setText(q(modeRecord(mode).detail));
-    m_panels[5]->setText(q(m_core->getStatusPanel5()));
     if (mode == OperatingMode::TransponderOutstation || mode == OperatingMode::Oal)
         m_tabs->setCurrentIndex(0);
     else if (mode == OperatingMode::LccTransponder)
@@ -471,7 +567,126 @@ void TMainForm::mirrorState()
         m_statTimer->start();
     else if (!m_core->isStatTimerOn())
         m_statTimer->stop();
-    rebuildReopenMenu();
+}
+
+void TMainForm::applyWindowState(const std::string& name)
+{
+    const app::ControlState& state = m_core->windowState().get(name);
+    if (name == app::names::kStatusBar) {
+        // Panel 0 is the hint panel.
+        for (std::size_t i = 1; i < state.items.size() && i < 6; ++i)
+            m_panels[i]->setText(q(state.items[i]));
+        return;
+    }
+    if (name == app::names::kMenuFileReopen) {
+        rebuildReopenMenu();
+        return;
+    }
+    if (QAction* a = action(name)) {
+        const QSignalBlocker blocker(a);
+        a->setEnabled(state.enabled);
+        if (a->isCheckable())
+            a->setChecked(state.checked);
+        a->setVisible(state.visible);
+        if (!state.caption.empty())
+            a->setText(q(state.caption));
+        if (!state.hint.empty())
+            a->setStatusTip(q(state.hint));
+        return;
+    }
+    QObject* control = findChild<QObject*>(q(name));
+    if (control == nullptr)
+        return;
+    const QSignalBlocker blocker(control);
+    if (auto* menu = qobject_cast<QMenu*>(control)) {
+        menu->menuAction()->setEnabled(state.enabled);
+        return;
+    }
+    auto* widget = qobject_cast<QWidget*>(control);
+    if (widget == nullptr)
+        return;
+    widget->setEnabled(state.enabled);
+    if (!state.visible)
+        widget->setVisible(false);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        if (button->isCheckable())
+            button->setChecked(state.checked);
+        if (!state.caption.empty())
+            button->setText(q(state.caption));
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        combo->clear();
+        for (const std::string& item : state.items)
+            combo->addItem(q(item));
+        combo->setCurrentIndex(state.selectedIndex);
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        if (list->count() != static_cast<int>(state.items.size())) {
+            list->clear();
+            for (const std::string& item : state.items)
+                list->addItem(q(item));
+        }
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            item->setText(q(state.items[static_cast<std::size_t>(i)]));
+            const auto at = static_cast<std::size_t>(i);
+            if (at < state.itemChecks.size())
+                item->setCheckState(state.itemChecks[at] ? Qt::Checked : Qt::Unchecked);
+        }
+        list->setCurrentRow(state.selectedIndex);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+        spin->setValue(state.value);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(q(state.text));
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+        if (state.selectedIndex >= 0)
+            tabs->setCurrentIndex(state.selectedIndex);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (!state.caption.empty())
+            label->setText(q(state.caption));
+    }
+    if (!state.hint.empty())
+        widget->setToolTip(q(state.hint));
+}
+
+void TMainForm::mirrorControl(QObject* control)
+{
+    const std::string name = control->objectName().toStdString();
+    if (name.empty())
+        return;
+    if (m_core->windowState().contains(name))
+        applyWindowState(name);
+    watchUserChanges(control);
+}
+
+void TMainForm::watchUserChanges(QObject* control)
+{
+    // Changes from code are made with the control's signals blocked, so these see only the
+    // user's.
+    const std::string name = control->objectName().toStdString();
+    app::WindowState& state = m_core->windowState();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        connect(button, &QAbstractButton::toggled, this,
+                [&state, name](bool on) { state.setChecked(name, on, app::ChangeOrigin::User); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        connect(combo, &QComboBox::currentIndexChanged, this,
+                [&state, name](int index) { state.setSelectedIndex(name, index, app::ChangeOrigin::User); });
+    } else if (auto* list = qobject_cast<QListWidget*>(control)) {
+        connect(list, &QListWidget::itemChanged, this, [&state, name, list](QListWidgetItem* item) {
+            state.setItemChecked(name, static_cast<std::size_t>(list->row(item)),
+                                 item->checkState() == Qt::Checked, app::ChangeOrigin::User);
+        });
+        connect(list, &QListWidget::currentRowChanged, this,
+                [&state, name](int row) { state.setSelectedIndex(name, row, app::ChangeOrigin::User); });
+    } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        connect(spin, &QSpinBox::valueChanged, this,
+                [&state, name](int value) { state.setValue(name, value, app::ChangeOrigin::User); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        connect(edit, &QLineEdit::textChanged, this, [&state, name](const QString& text) {
+            state.setText(name, text.toStdString(), app::ChangeOrigin::User);
+        });
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
+        connect(tabs, &QTabWidget::currentChanged, this,
+                [&state, name](int index) { state.setSelectedIndex(name, index, app::ChangeOrigin::User); });
+    }
 }
 
 void TMainForm::flashLeds()

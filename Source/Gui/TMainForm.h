@@ -36,6 +36,9 @@ public:
     MainWindowCore& core() { return *m_core; }
     QAction* action(const std::string& objectName) const;
     QLabel* statusPanel(int index) const;
+    // Mirrors the control's window state to it and writes the user's changes to it back (for
+    // controls made after the window, such as those of the command panels).
+    void mirrorControl(QObject* control);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -50,6 +53,8 @@ private:
     void buildTabs();
     void rebuildReopenMenu();
     void mirrorState();
+    void applyWindowState(const std::string& name);
+    void watchUserChanges(QObject* control);
     void flashLeds();
 
     platform::UiEventQueue& m_queue;
@@ -68,4 +73,5 @@ private:
     QTimer* m_statTimer = nullptr;
     bool m_closing = false;
     bool m_closeConfirmed = false;
+    std::size_t m_stateObserver = 0;
 };

@@ -7,10 +7,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
 #include <QLabel>
 #include <QListView>
 #include <QTabWidget>
 
+#include "App/InterfaceRules.h"
 #include "Gui/LogView.h"
 #include "Gui/TestApplication.h"
 #include "Logger/LogEntry.h"
@@ -111,7 +115,7 @@ TEST_F(TMainFormTest, ActionsAndPanelsCarryTheirNames)
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();  // the reply script loaded
 
     for (const char* name :
-         {"m_pActionOpenTransponder", "m_pActionCloseTransponder", "m_pActionExit",
+         {"m_pActionOpenConfiguration", "m_pActionCloseConfiguration", "m_pActionExit",
           "m_pActionModeOff", "m_pActionModeTpr", "m_pActionModeLcc", "m_pActionModeOutstation",
           "m_pActionModeTprSim", "m_pActionModeLccSim", "m_pActionModeMonitor",
           "m_pActionModeOal", "m_pActionModeIns", "m_pActionLink2400Baud",
@@ -129,7 +133,7 @@ TEST_F(TMainFormTest, SampleSiteEntersTransponderOutstationAndPolls)
 {
     TMainForm form(options(), queue, &dialogs);
     ASSERT_TRUE(form.startUp());
-    form.action("m_pActionOpenTransponder")->trigger();
+    form.action("m_pActionOpenConfiguration")->trigger();
     ASSERT_TRUE(form.core().isConfigurationLoaded());
     ASSERT_TRUE(form.action("m_pActionModeTpr")->isEnabled());
 
@@ -155,6 +159,125 @@ TEST_F(TMainFormTest, SampleSiteEntersTransponderOutstationAndPolls)
 
     form.close();
     EXPECT_TRUE(logHas(form, "SHUTDOWN"));
+}
+
+TEST_F(TMainFormTest, RulesReachTheActionsThroughTheWindowState)
+{
+    TMainForm form(options(), queue, &dialogs);
+    ASSERT_TRUE(form.startUp());
+    // Off with nothing loaded: only the starting points are usable.
+    for (const char* name : {"m_pActionOpenConfiguration", "m_pActionOpenSimFile",
+                             "m_pActionOpenScript", "m_pActionNewConfiguration"})
+        EXPECT_TRUE(form.action(name)->isEnabled()) << name;
+    for (const char* name : {"m_pActionCloseConfiguration", "m_pActionCloseSimFile",
+                             "m_pActionCloseScript", "m_pActionHaltScript", "m_pActionModeOff",
+                             "m_pActionResetDynamicData"})
+        EXPECT_FALSE(form.action(name)->isEnabled()) << name;
+    auto* reopen = form.findChild<QMenu*>("m_pMenuFileReopen");
+    ASSERT_NE(reopen, nullptr);
+    EXPECT_FALSE(reopen->menuAction()->isEnabled());
+    EXPECT_EQ(form.statusPanel(2)->text(), "No configuration loaded");
+
+    form.action("m_pActionOpenConfiguration")->trigger();
+    ASSERT_TRUE(form.core().isConfigurationLoaded());
+    EXPECT_TRUE(form.action("m_pActionCloseConfiguration")->isEnabled());
+    EXPECT_TRUE(form.action("m_pActionModeLcc")->isEnabled());
+    EXPECT_EQ(form.statusPanel(2)->text(), "site.mot");
+    EXPECT_EQ(form.statusPanel(1)->text(), "Issue 3");
+    ASSERT_TRUE(reopen->menuAction()->isEnabled());
+    ASSERT_EQ(reopen->actions().size(), 1);
+    EXPECT_EQ(reopen->actions()[0]->text().toStdString(),
+              "&0 " + (dataFolder() / "site.mot").string());
+
+    // Unchecking the checked mode action leaves the mode; its check follows the rules.
+    dialogs.transponders.push_back(5);
+    form.action("m_pActionModeTpr")->trigger();
+    ASSERT_EQ(form.core().getMode(), OperatingMode::TransponderOutstation);
+    EXPECT_FALSE(form.action("m_pActionOpenConfiguration")->isEnabled());
+    EXPECT_FALSE(reopen->menuAction()->isEnabled());
+    EXPECT_TRUE(form.action("m_pActionModeTpr")->isChecked());
+    EXPECT_FALSE(form.action("m_pActionModeOff")->isChecked());
+    form.action("m_pActionModeTpr")->trigger();
+    EXPECT_EQ(form.core().getMode(), OperatingMode::Off);
+    EXPECT_FALSE(form.action("m_pActionModeTpr")->isChecked());
+    EXPECT_TRUE(form.action("m_pActionModeOff")->isChecked());
+
+    // A cancelled entry leaves the action unchecked, though the click checked it.
+    form.action("m_pActionModeTpr")->trigger();
+    EXPECT_EQ(form.core().getMode(), OperatingMode::Off);
+    EXPECT_FALSE(form.action("m_pActionModeTpr")->isChecked());
+}
+
+TEST_F(TMainFormTest, ControlsMirrorTheWindowStateBothWays)
+{
+    TMainForm form(options(), queue, &dialogs);
+    ASSERT_TRUE(form.startUp());
+    app::WindowState& state = form.core().windowState();
+
+    auto* box = new QCheckBox("Default", &form);
+    box->setObjectName("m_pCheckBoxDefault");
+    auto* combo = new QComboBox(&form);
+    combo->setObjectName("m_pComboBoxOSAddress");
+    state.setEnabled("m_pCheckBoxDefault", false);  // set before the control exists
+    form.mirrorControl(box);
+    form.mirrorControl(combo);
+    EXPECT_FALSE(box->isEnabled());
+
+    // From the program to the control, without the user's handlers seeing it.
+    int userChanges = 0;
+    state.addObserver([&](const std::string&, app::PropertySet, app::ChangeOrigin origin) {
+        userChanges += origin == app::ChangeOrigin::User;
+    });
+    state.setEnabled("m_pCheckBoxDefault", true);
+    state.setChecked("m_pCheckBoxDefault", true);
+    state.setItems("m_pComboBoxOSAddress", std::vector<std::string>{"A", "B"});
+    state.setSelectedIndex("m_pComboBoxOSAddress", 1);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(box->isChecked());
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(userChanges, 0);
+
+    // From the user to the state.
+    box->click();
+    EXPECT_FALSE(state.isChecked("m_pCheckBoxDefault"));
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(state.get("m_pComboBoxOSAddress").selectedIndex, 0);
+    auto* tabs = form.findChild<QTabWidget*>("m_pPageControl");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(state.get("m_pPageControl").selectedIndex, 2);
+    EXPECT_EQ(userChanges, 3);
+
+    // The status-bar panels are mirrored as the items of the status bar.
+    state.setItem(app::names::kStatusBar, 4, "elsewhere.msf");
+    EXPECT_EQ(form.statusPanel(4)->text(), "elsewhere.msf");
+}
+
+TEST_F(TMainFormTest, ReopenMenuItemsLoadTheirFiles)
+{
+    TMainForm form(options(), queue, &dialogs);
+    ASSERT_TRUE(form.startUp());
+    form.core().settings().addRecentFile((dataFolder() / "site.msf").string());
+    form.core().settings().addRecentFile(folder.file("gone.mot"));
+    form.core().rebuildReopenMenu();
+    form.core().updateInterface();
+    auto* reopen = form.findChild<QMenu*>("m_pMenuFileReopen");
+    ASSERT_NE(reopen, nullptr);
+    ASSERT_EQ(reopen->actions().size(), 3);  // the .mot, a separator, the .msf
+    EXPECT_TRUE(reopen->actions()[1]->isSeparator());
+    EXPECT_EQ(reopen->actions()[2]->statusTip().toStdString(),
+              (dataFolder() / "site.msf").string());
+
+    reopen->actions()[0]->trigger();
+    ASSERT_TRUE(waitFor([&] { return !dialogs.boxes.empty(); }));
+    EXPECT_EQ(dialogs.boxes.back(), "Load Failed|File no longer exists and will be removed");
+    // The group's separator stays ahead of the simulation file.
+    ASSERT_TRUE(waitFor([&] { return reopen->actions().size() == 2; }));
+    reopen->actions()[1]->trigger();
+    ASSERT_TRUE(waitFor([&] { return form.core().isSimulationLoaded(); }));
+    EXPECT_TRUE(form.action("m_pActionCloseSimFile")->isEnabled());
+    EXPECT_FALSE(form.action("m_pActionCloseConfiguration")->isEnabled());
 }
 
 }  // namespace
