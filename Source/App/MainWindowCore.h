@@ -190,6 +190,9 @@ public:
     void actionQuickStart();
     void actionReadme();
     void actionExploreLogFolder();
+    // After the options dialog closed with OK: the event-log filters and alert options of the
+    // settings are applied (they come with the event-log view).
+    void applySettings();
     static bool isIpConfigurationFile(const std::string& fileName);
     static bool isSimulationFile(const std::string& fileName);
     static bool isMcfFile(const std::string& fileName);

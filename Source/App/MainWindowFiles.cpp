@@ -157,12 +157,13 @@ void MainWindowCore::actionOpenSimulation()
 bool MainWindowCore::loadSimulation(const std::string& fileName)
 {
     prepareLoad();
-    FileTokenizer simulation(fileName, ',', '!');
-    m_ipConfiguration = isIpConfigurationFile(fileName);
-    m_lcc.setAutoSimulateOutstations(isInfoTreeOff());
-    // Only simulation files are read; anything else is passed over without a word.
+    // Only simulation files are read; anything else is passed over without a word and leaves
+    // the loaded configuration as it was.
     if (!isSimulationFile(fileName))
         return false;
+    FileTokenizer simulation(fileName, ',', '!');
+    m_ipConfiguration = false;  // a simulation file is never an IP configuration itself
+    m_lcc.setAutoSimulateOutstations(isInfoTreeOff());
 
     std::string errorText;
     bool simulationRead = false;
@@ -466,6 +467,11 @@ void MainWindowCore::actionReadme()
 void MainWindowCore::actionExploreLogFolder()
 {
     m_desktop->explore(m_logFolder);
+}
+
+void MainWindowCore::applySettings()
+{
+    updateInterface();
 }
 
 // ---- Address lists ----

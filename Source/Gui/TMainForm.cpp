@@ -452,6 +452,13 @@ void TMainForm::buildMenus()
     view->setObjectName("m_pMenuView");
     QAction* zero = makeAction("m_pActionZeroStats", "&Zero Frame Counters", view);
     connect(zero, &QAction::triggered, this, [this] { m_core->actionZeroStats(); });
+    QAction* viewConfiguration =
+        makeAction("m_pActionViewConfiguration", "View Configuration", view);
+    viewConfiguration->setShortcut(QKeySequence("Ctrl+Alt+C"));
+    connect(viewConfiguration, &QAction::triggered, this, [this] {
+        if (m_guiDialogs->editOptions() == 1)
+            m_core->applySettings();
+    });
     QAction* resetDynamic = makeAction("m_pActionResetDynamicData", "Reset Dynami&c Devices", view);
     connect(resetDynamic, &QAction::triggered, this, [this] { m_core->actionResetDynamicData(); });
     QAction* explore = makeAction("m_pActionExploreLogFolder", "&Explore Log Folder", view);
@@ -606,8 +613,8 @@ void TMainForm::applyWindowState(const std::string& name)
     if (widget == nullptr)
         return;
     widget->setEnabled(state.enabled);
-    if (!state.visible)
-        widget->setVisible(false);
+    if (widget->isHidden() == state.visible)
+        widget->setHidden(!state.visible);
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         if (button->isCheckable())
             button->setChecked(state.checked);

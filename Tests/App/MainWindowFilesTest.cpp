@@ -287,6 +287,13 @@ TEST_F(MainWindowFilesTest, OnlySimulationFilesAreReadAsSimulations)
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_FALSE(core.isConfigurationLoaded());
     EXPECT_TRUE(core.recentFiles().empty());
+
+    // A loaded configuration stays as it was, whatever the other file's kind.
+    ASSERT_TRUE(core.loadConfiguration((dataFolder() / "site.mot").string()));
+    EXPECT_FALSE(core.loadSimulation((dataFolder() / "site.ip").string()));
+    EXPECT_TRUE(core.isConfigurationLoaded());
+    EXPECT_FALSE(core.isIpConfiguration());
+    EXPECT_FALSE(core.windowState().isEnabled(kActionModeIns));
 }
 
 TEST_F(MainWindowFilesTest, SimulationNamesItsConfigurationBesideItselfOrWithBackslashes)
