@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,13 +28,6 @@
 using dialogtest::named;
 using editortest::choose;
 using editortest::itemsOf;
-
-inline void PrintTo(const NewFault& fault, std::ostream* out)
-{
-    *out << "{type " << int(fault.deviceType) << ", device " << int(fault.deviceAddress)
-         << ", transponder " << int(fault.transponderAddress) << ", data "
-         << int(fault.faultData) << ", fault " << int(fault.faultType) << "}";
-}
 
 namespace {
 
@@ -136,21 +128,25 @@ TEST_F(FaultDialogsTest, StationStatusCombosCarryTheirBitsBothWays)
 TEST_F(FaultDialogsTest, StationStatusZeroBytesComeBackWithTheFixedBits)
 {
     TFormStationStatus form;
-    StationStatus status;
-    status.setStatusByte1(0x00);
-    status.setStatusByte2(0xC0);
-    form.setValues(status);
-    EXPECT_EQ(named<QComboBox>(form, "m_pComboBoxTprCRCCheck")->currentText(),
-              QStringLiteral("FAILED/UNAVAILABLE"));
-    form.m_pButtonOKClick();
-    StationStatus edited;
-    form.getValues(edited);
-    std::uint8_t byte1 = 0;
-    std::uint8_t byte2 = 0;
-    edited.getStatusByte1(byte1);
-    edited.getStatusByte2(byte2);
-    EXPECT_EQ(byte1, 0x07);
-    EXPECT_EQ(byte2, 0x04) << "bits 6 and 7 always clear";
+    // Bits 6 and 7 of byte 2 are always clear.
+    for (std::uint8_t byte2In : {std::uint8_t{0x00}, std::uint8_t{0xC0}}) {
+        SCOPED_TRACE(int(byte2In));
+        StationStatus status;
+        status.setStatusByte1(0x00);
+        status.setStatusByte2(byte2In);
+        form.setValues(status);
+        EXPECT_EQ(named<QComboBox>(form, "m_pComboBoxTprCRCCheck")->currentText(),
+                  QStringLiteral("FAILED/UNAVAILABLE"));
+        form.m_pButtonOKClick();
+        StationStatus edited;
+        form.getValues(edited);
+        std::uint8_t byte1 = 0;
+        std::uint8_t byte2 = 0;
+        edited.getStatusByte1(byte1);
+        edited.getStatusByte2(byte2);
+        EXPECT_EQ(byte1, 0x07);
+        EXPECT_EQ(byte2, 0x04);
+    }
 }
 
 TEST_F(FaultDialogsTest, StationStatusCountersSoftwareAndCrcPassThrough)

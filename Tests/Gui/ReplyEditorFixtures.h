@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,18 @@
 #include <QListWidget>
 #include <QStringList>
 
+#include "App/ReplyEditorResults.h"
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
 #include "Utility/FileTokenizer.h"
+
+inline void PrintTo(const NewFault& fault, std::ostream* out)
+{
+    *out << "{type " << int(fault.deviceType) << ", device " << int(fault.deviceAddress)
+         << ", transponder " << int(fault.transponderAddress) << ", data "
+         << int(fault.faultData) << ", fault " << int(fault.faultType) << "}";
+}
 
 // The station model and user actions the reply editor tests share.
 namespace editortest {
