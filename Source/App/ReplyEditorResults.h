@@ -52,7 +52,10 @@ struct TrafficDataValues {
     bool operator==(const TrafficDataValues&) const = default;
 };
 
-enum class FaultOption { Create, Clear };
+enum class FaultOption {
+    Create,
+    Clear
+};
 
 // A new fault of a simulated transponder or LCC, as FaultReport codes.
 struct NewFault {

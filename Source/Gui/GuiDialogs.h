@@ -100,8 +100,8 @@ public:
 
     // ---- Reply editors and fault dialogs of the simulated devices: values after OK, nothing
     // after Cancel.
-    std::optional<DeviceModificationValues> editDeviceModification(std::uint8_t softwareModification,
-                                                             std::uint8_t storesTypeNumber);
+    std::optional<DeviceModificationValues> editDeviceModification(
+        std::uint8_t softwareModification, std::uint8_t storesTypeNumber);
     std::optional<ExtendedStatus> editExtendedStatus(const ExtendedStatus& status,
                                                      const LoopConfiguration& loops);
     std::optional<DraskAlertChoice> chooseDraskAlert(const SiteParameters& sites,

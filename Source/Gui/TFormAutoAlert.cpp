@@ -43,7 +43,7 @@ TFormAutoAlert::~TFormAutoAlert() = default;
 void TFormAutoAlert::setAlertType(int type)
 {
     static const char* const captions[] = {
-        " Incident Detection (HIOCC1)", " Flow Threshold ", " Speed Threshold ",
+        " Incident Detection (HIOCC1)", " Flow Threshold ",   " Speed Threshold ",
         " Incident Detection (HIOCC2)", " Vehicle Presence ",
     };
     m_pCheckListBoxAlertData->setItems(editorcontrols::alertDataItems(type));

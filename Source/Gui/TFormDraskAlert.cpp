@@ -58,10 +58,9 @@ TFormDraskAlert::TFormDraskAlert(QWidget* owner) : VeskDialog(owner)
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     m_pComboBoxSite = dropDown("m_pComboBoxSite", {});
-    m_pComboBoxAlertType = dropDown("m_pComboBoxAlertType",
-                                    {"INCIDENT DETECTION (HIOCC1)", "FLOW THRESHOLD",
-                                     "SPEED THRESHOLD", "INCIDENT DETECTION (HIOCC2)",
-                                     "VEHICLE PRESENCE"});
+    m_pComboBoxAlertType = dropDown(
+        "m_pComboBoxAlertType", {"INCIDENT DETECTION (HIOCC1)", "FLOW THRESHOLD", "SPEED THRESHOLD",
+                                 "INCIDENT DETECTION (HIOCC2)", "VEHICLE PRESENCE"});
     m_pCheckListBoxAlertData = new CheckList;
     m_pCheckListBoxAlertData->setObjectName("m_pCheckListBoxAlertData");
     m_pLabelWarning = new QLabel;

@@ -165,9 +165,9 @@ void TFormExtStatus::m_pButtonOKClick()
 
     std::uint8_t flags = 0;
     const std::pair<QComboBox*, std::uint8_t> flagCombos[] = {
-        {m_pComboBoxException, 0x01}, {m_pComboBoxConfigCRC, 0x02},
+        {m_pComboBoxException, 0x01},        {m_pComboBoxConfigCRC, 0x02},
         {m_pComboBoxReinitialisation, 0x04}, {m_pComboBoxMains, 0x08},
-        {m_pComboBoxBattery, 0x10}, {m_pComboBoxAlgorithms, 0x20},
+        {m_pComboBoxBattery, 0x10},          {m_pComboBoxAlgorithms, 0x20},
         {m_pComboBoxBatteryCharger, 0x40},
     };
     for (const auto& [combo, bit] : flagCombos) {
@@ -185,10 +185,9 @@ void TFormExtStatus::m_pButtonOKClick()
         if (m_pCheckListBoxLoopPairStatus->isChecked(j))
             loopStatus |= 1u << (kFirstLoopPairBit + j);
     }
-    m_status.setLoopStatus(static_cast<std::uint8_t>(loopStatus >> 24),
-                           static_cast<std::uint8_t>(loopStatus >> 16),
-                           static_cast<std::uint8_t>(loopStatus >> 8),
-                           static_cast<std::uint8_t>(loopStatus));
+    m_status.setLoopStatus(
+        static_cast<std::uint8_t>(loopStatus >> 24), static_cast<std::uint8_t>(loopStatus >> 16),
+        static_cast<std::uint8_t>(loopStatus >> 8), static_cast<std::uint8_t>(loopStatus));
 
     const int exception = m_pIIntegerOutputException->value();
     m_status.setExceptionCode(static_cast<std::uint8_t>(exception >> 8),

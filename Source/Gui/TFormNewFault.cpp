@@ -216,8 +216,8 @@ void TFormNewFault::fillDeviceLists()
                 const auto outstation =
                     isOutstationAddress(address) ? transponder.getSimOutstation(address) : nullptr;
                 if (outstation)
-                    addDevice(infoText ? outstation->getInfoText() : outstation->getName(),
-                              address, transponder.getAddress());
+                    addDevice(infoText ? outstation->getInfoText() : outstation->getName(), address,
+                              transponder.getAddress());
             }
         };
         if (m_preparedForLcc) {

@@ -148,7 +148,8 @@ void TFormTrafficData::setValues(const Timestamp& time, std::uint16_t configurat
     const int count = buildLocations(sites, control);
 
     if (!defined)
-        m_pLabelWarning->setText(QString::fromLatin1(upper("Traffic Data algorithm is undefined.")));
+        m_pLabelWarning->setText(
+            QString::fromLatin1(upper("Traffic Data algorithm is undefined.")));
     else if (count == 0)
         m_pLabelWarning->setText(QString::fromLatin1(upper("No Traffic counting sites defined.")));
     else if (m_locationsLeftOut)
@@ -202,8 +203,7 @@ int TFormTrafficData::buildLocations(const SiteParameters& sites, const SiteCont
             m_locationsLeftOut = true;
             return;
         }
-        m_locations.push_back(
-            {static_cast<std::uint8_t>(site), static_cast<std::uint8_t>(lane)});
+        m_locations.push_back({static_cast<std::uint8_t>(site), static_cast<std::uint8_t>(lane)});
         m_pComboBoxLocation->addItem(QString::fromLatin1(text));
     };
     for (int site = 1; site <= sites.getNumberOfSites(); ++site) {
@@ -211,8 +211,7 @@ int TFormTrafficData::buildLocations(const SiteParameters& sites, const SiteCont
             continue;
         if (m_perLane) {
             for (int lane = 1; lane <= sites.getNumberOfLanes(site); ++lane)
-                add(site, lane,
-                    "Site " + std::to_string(site) + ", Lane " + std::to_string(lane));
+                add(site, lane, "Site " + std::to_string(site) + ", Lane " + std::to_string(lane));
         } else {
             add(site, kAllLanes, upper("Site " + std::to_string(site) + ", All Lanes"));
         }
@@ -224,8 +223,7 @@ void TFormTrafficData::showLocation(int location)
 {
     const bool listed = location >= 0 && location < static_cast<int>(m_locations.size());
     for (int i = 0; i < kValuesPerLocation; ++i) {
-        m_displays[i]->setValue(
-            listed ? static_cast<int>(m_records[location][i]) : 0);
+        m_displays[i]->setValue(listed ? static_cast<int>(m_records[location][i]) : 0);
     }
 }
 
@@ -249,10 +247,9 @@ void TFormTrafficData::getValues(std::uint8_t& groupByte, std::uint8_t& selectio
 }
 
 bool TFormTrafficData::getSiteValues(int location, std::int32_t& site, std::int32_t& lane,
-                                     std::uint8_t& speed, std::uint8_t& flow1,
-                                     std::uint8_t& flow2, std::uint8_t& flow3,
-                                     std::uint8_t& flow4, std::uint8_t& headway,
-                                     std::uint8_t& occupancy) const
+                                     std::uint8_t& speed, std::uint8_t& flow1, std::uint8_t& flow2,
+                                     std::uint8_t& flow3, std::uint8_t& flow4,
+                                     std::uint8_t& headway, std::uint8_t& occupancy) const
 {
     if (location < 0 || location >= static_cast<int>(m_locations.size()))
         return false;

@@ -48,8 +48,7 @@ public:
     // location that is not listed nothing is written and the result is false.
     bool getSiteValues(int location, std::int32_t& site, std::int32_t& lane, std::uint8_t& speed,
                        std::uint8_t& flow1, std::uint8_t& flow2, std::uint8_t& flow3,
-                       std::uint8_t& flow4, std::uint8_t& headway,
-                       std::uint8_t& occupancy) const;
+                       std::uint8_t& flow4, std::uint8_t& headway, std::uint8_t& occupancy) const;
 
     void FormShow();
     void m_pComboBoxLocationChange();

@@ -343,9 +343,10 @@ TEST_F(FaultDialogsTest, ClearFaultListsTheFaultsAndGivesTheChosenIdentifier)
     ASSERT_TRUE(transponder->addFault(mains, FaultReport::kTransponder, 5, 2, 0, 255));
     ASSERT_TRUE(transponder->addFault(outstation, FaultReport::kOutstation, 2, 15, 0, 255));
     form.fillTransponderFaults(transponder);
-    EXPECT_EQ(itemsOf(list),
-              QStringList({QString::fromStdString(transponder->getFault(0)->getSummary()).toUpper(),
-                           QString::fromStdString(transponder->getFault(1)->getSummary()).toUpper()}));
+    EXPECT_EQ(
+        itemsOf(list),
+        QStringList({QString::fromStdString(transponder->getFault(0)->getSummary()).toUpper(),
+                     QString::fromStdString(transponder->getFault(1)->getSummary()).toUpper()}));
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("TRANSPONDER 005: MAINS FAILED"));
 
     std::uint64_t identifier = 77;

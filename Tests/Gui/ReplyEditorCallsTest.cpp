@@ -173,17 +173,16 @@ TEST_F(ReplyEditorCallsTest, TrafficData)
     EXPECT_EQ(values->configurationCrc, 0x1234);
     EXPECT_EQ(values->locationCount, 2);
     EXPECT_FALSE(values->isDefault);
-    EXPECT_EQ(values->locations,
-              (std::vector<TrafficLocationValues>{{1, 1, 90, 0, 0, 0, 0, 0, 0},
-                                                  {1, 2, 0, 0, 0, 0, 0, 0, 12}}));
+    EXPECT_EQ(values->locations, (std::vector<TrafficLocationValues>{
+                                     {1, 1, 90, 0, 0, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0, 0, 0, 12}}));
     clickLater("m_pButtonCancel");
     EXPECT_EQ(dialogs.editTrafficData(Timestamp(10, 0, 0), 0x1234, sites, control, algorithms),
               std::nullopt);
     // Nothing to edit: only Close.
     clickLater("m_pButtonClose");
-    EXPECT_EQ(dialogs.editTrafficData(Timestamp(10, 0, 0), 0x1234, sites, control,
-                                      AlgorithmParameters()),
-              std::nullopt);
+    EXPECT_EQ(
+        dialogs.editTrafficData(Timestamp(10, 0, 0), 0x1234, sites, control, AlgorithmParameters()),
+        std::nullopt);
 }
 
 TEST_F(ReplyEditorCallsTest, StationStatus)

@@ -22,8 +22,8 @@
 inline void PrintTo(const NewFault& fault, std::ostream* out)
 {
     *out << "{type " << int(fault.deviceType) << ", device " << int(fault.deviceAddress)
-         << ", transponder " << int(fault.transponderAddress) << ", data "
-         << int(fault.faultData) << ", fault " << int(fault.faultType) << "}";
+         << ", transponder " << int(fault.transponderAddress) << ", data " << int(fault.faultData)
+         << ", fault " << int(fault.faultType) << "}";
 }
 
 // The station model and user actions the reply editor tests share.
@@ -44,8 +44,8 @@ inline void loadSampleSite(LCC& lcc)
 inline std::shared_ptr<DynamicOutstation> addSimOutstation(LCC& lcc, Transponder& transponder,
                                                            std::uint8_t address)
 {
-    auto outstation = std::make_shared<DynamicOutstation>(&transponder, address, nullptr, 60, 30,
-                                                          30, 30, &lcc);
+    auto outstation =
+        std::make_shared<DynamicOutstation>(&transponder, address, nullptr, 60, 30, 30, 30, &lcc);
     transponder.addSimOutstation(outstation);
     return outstation;
 }

@@ -257,8 +257,8 @@ TEST_F(ReplyEditorsTest, DraskAlertSitesTypesAndContinuousBox)
 
     continuous->setChecked(true);
     form.setValues(twoSites(), SiteControlData(ByteSequence{0x7F, 0x7F, 0x7F, 0x7F}), true);
-    EXPECT_EQ(itemsOf(sites), QStringList({"SITE 1", "SITE 2", "SITE 3 [NOT DEFINED]",
-                                           "SITE 4 [NOT DEFINED]"}));
+    EXPECT_EQ(itemsOf(sites),
+              QStringList({"SITE 1", "SITE 2", "SITE 3 [NOT DEFINED]", "SITE 4 [NOT DEFINED]"}));
     EXPECT_EQ(itemsOf(types),
               QStringList({"INCIDENT DETECTION (HIOCC1)", "FLOW THRESHOLD", "SPEED THRESHOLD",
                            "INCIDENT DETECTION (HIOCC2)", "VEHICLE PRESENCE"}));
@@ -428,8 +428,8 @@ protected:
     {
         Location result;
         std::uint8_t v[7] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
-        if (form.getSiteValues(index, result.site, result.lane, v[0], v[1], v[2], v[3], v[4],
-                               v[5], v[6]))
+        if (form.getSiteValues(index, result.site, result.lane, v[0], v[1], v[2], v[3], v[4], v[5],
+                               v[6]))
             result.values.assign(v, v + 7);
         return result;
     }
@@ -441,8 +441,8 @@ protected:
     }
 
     static constexpr const char* kDisplays[7] = {
-        "m_piIntegerOutputAverageSpeed", "m_piIntegerOutputFlow1",   "m_piIntegerOutputFlow2",
-        "m_piIntegerOutputFlow3",        "m_piIntegerOutputFlow4",   "m_piIntegerOutputHeadway",
+        "m_piIntegerOutputAverageSpeed", "m_piIntegerOutputFlow1", "m_piIntegerOutputFlow2",
+        "m_piIntegerOutputFlow3",        "m_piIntegerOutputFlow4", "m_piIntegerOutputHeadway",
         "m_piIntegerOutputOccupancy"};
 
     TFormTrafficData form;
@@ -496,8 +496,7 @@ TEST_F(TrafficDataTest, LocationsByAlgorithmParameters)
          {0x0F, 0x00, 0, 0, 0, 0, 1, 0},
          1,
          0x0F,
-         {"Site 1, Lane 1", "Site 1, Lane 2", "Site 1, Lane 3", "Site 2, Lane 1",
-          "Site 2, Lane 2"},
+         {"Site 1, Lane 1", "Site 1, Lane 2", "Site 1, Lane 3", "Site 2, Lane 1", "Site 2, Lane 2"},
          {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}}},
         {"all lanes",
          {0x01, 0x07, 0, 0, 0, 0, 0, 0},
