@@ -4,9 +4,17 @@
 #include <optional>
 #include <string>
 
+#include "App/ReplyEditorResults.h"
 #include "Protocol/OperatingMode.h"
+#include "Protocol/Records/ExtendedStatus.h"
+#include "Protocol/Transponder/StationStatus.h"
 
+class AlgorithmParameters;
 class LCC;
+class LoopConfiguration;
+class SiteControlData;
+class SiteParameters;
+class Timestamp;
 class Transponder;
 
 // What the main window's logic asks of the screen. The Qt window implements these; headless tests
@@ -37,6 +45,57 @@ public:
     // An open-file dialog of the kind, starting in the folder: the full name chosen.
     virtual std::optional<std::string> openFile(FileDialogKind kind,
                                                 const std::string& initialFolder) = 0;
+
+    // ---- Reply editors and fault dialogs of the simulated devices. Each gives its values after
+    // OK and nothing after Cancel; a port that has no such dialog answers Cancel.
+    virtual std::optional<DeviceModificationValues> editDeviceModification(
+        std::uint8_t softwareModification, std::uint8_t storesTypeNumber)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<ExtendedStatus> editExtendedStatus(const ExtendedStatus& status,
+                                                             const LoopConfiguration& loops)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<DraskAlertChoice> chooseDraskAlert(const SiteParameters& sites,
+                                                             const SiteControlData& control,
+                                                             bool showContinuous)
+    {
+        return std::nullopt;
+    }
+    // The alert data byte of a continuous alert of the type (1-5).
+    virtual std::optional<std::uint8_t> chooseAutoAlert(std::int32_t alertType)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<TrafficDataValues> editTrafficData(
+        const Timestamp& time, std::uint16_t configurationCrc, const SiteParameters& sites,
+        const SiteControlData& control, const AlgorithmParameters& algorithms)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<StationStatus> editStationStatus(const StationStatus& status)
+    {
+        return std::nullopt;
+    }
+    // Clear is offered only when the device holds faults.
+    virtual std::optional<FaultOption> chooseFaultOption(std::int32_t numberOfFaults)
+    {
+        return std::nullopt;
+    }
+    // For the simulated transponder when one is given, else for the LCC. The dialog keeps
+    // addresses only and finds the devices again through the LCC.
+    virtual std::optional<NewFault> createFault(const Transponder* transponder, const LCC* lcc)
+    {
+        return std::nullopt;
+    }
+    // The faults of the simulated transponder when one is given, else of the LCC.
+    virtual std::optional<FaultToClear> chooseFaultToClear(const Transponder* transponder,
+                                                           const LCC* lcc)
+    {
+        return std::nullopt;
+    }
 };
 
 // The information window (TInfoForm).

@@ -12,6 +12,16 @@
 #include "Gui/TOptionsForm.h"
 #include "Gui/TProtocolOptionForm.h"
 #include "Gui/TSplashDialog.h"
+// The reply editors and fault dialogs.
+#include "Gui/TFormAutoAlert.h"
+#include "Gui/TFormClearFault.h"
+#include "Gui/TFormDevMod.h"
+#include "Gui/TFormDraskAlert.h"
+#include "Gui/TFormExtStatus.h"
+#include "Gui/TFormFaultOptions.h"
+#include "Gui/TFormNewFault.h"
+#include "Gui/TFormStationStatus.h"
+#include "Gui/TFormTrafficData.h"
 
 GuiDialogs::GuiDialogs(QWidget* mainWindow, IniParser& settings, AlertLogger& alertLogger,
                        const CommsStatistics& statistics, std::string executablePath)
@@ -28,6 +38,16 @@ GuiDialogs::GuiDialogs(QWidget* mainWindow, IniParser& settings, AlertLogger& al
       m_manufacturer(new TFormSelectManufacture(mainWindow)),
       m_lccMode(new TFormLccMode(mainWindow))
 {
+    // The reply editors and fault dialogs.
+    m_devMod = new TFormDevMod(mainWindow);
+    m_extStatus = new TFormExtStatus(mainWindow);
+    m_draskAlert = new TFormDraskAlert(mainWindow);
+    m_trafficData = new TFormTrafficData(mainWindow);
+    m_autoAlert = new TFormAutoAlert(mainWindow);
+    m_stationStatus = new TFormStationStatus(mainWindow);
+    m_newFault = new TFormNewFault(mainWindow);
+    m_faultOptions = new TFormFaultOptions(mainWindow);
+    m_clearFault = new TFormClearFault(mainWindow);
 }
 
 GuiDialogs::~GuiDialogs()
@@ -45,6 +65,16 @@ GuiDialogs::~GuiDialogs()
     delete m_baudRates.data();
     delete m_manufacturer.data();
     delete m_lccMode.data();
+    // The reply editors and fault dialogs.
+    delete m_devMod.data();
+    delete m_extStatus.data();
+    delete m_draskAlert.data();
+    delete m_trafficData.data();
+    delete m_autoAlert.data();
+    delete m_stationStatus.data();
+    delete m_newFault.data();
+    delete m_faultOptions.data();
+    delete m_clearFault.data();
 }
 
 int GuiDialogs::editOptions()
@@ -193,4 +223,164 @@ void GuiDialogs::setTestStatisticsReader(std::function<std::uint64_t(int)> count
                                          std::function<double(int)> percentage)
 {
     m_testStats->setReader(TFormTestStats::Reader{std::move(counter), std::move(percentage)});
+}
+
+// ---- Reply editors and fault dialogs of the simulated devices.
+
+TFormDevMod& GuiDialogs::devModForm()
+{
+    return *m_devMod;
+}
+
+TFormExtStatus& GuiDialogs::extStatusForm()
+{
+    return *m_extStatus;
+}
+
+TFormDraskAlert& GuiDialogs::draskAlertForm()
+{
+    return *m_draskAlert;
+}
+
+TFormAutoAlert& GuiDialogs::autoAlertForm()
+{
+    return *m_autoAlert;
+}
+
+TFormTrafficData& GuiDialogs::trafficDataForm()
+{
+    return *m_trafficData;
+}
+
+TFormStationStatus& GuiDialogs::stationStatusForm()
+{
+    return *m_stationStatus;
+}
+
+TFormFaultOptions& GuiDialogs::faultOptionsForm()
+{
+    return *m_faultOptions;
+}
+
+TFormNewFault& GuiDialogs::newFaultForm()
+{
+    return *m_newFault;
+}
+
+TFormClearFault& GuiDialogs::clearFaultForm()
+{
+    return *m_clearFault;
+}
+
+std::optional<DeviceModificationValues> GuiDialogs::editDeviceModification(
+    std::uint8_t softwareModification, std::uint8_t storesTypeNumber)
+{
+    m_devMod->setValues(softwareModification, storesTypeNumber);
+    if (m_devMod->exec() != TFormDevMod::kResultOk)
+        return std::nullopt;
+    DeviceModificationValues values;
+    m_devMod->getValues(values.softwareModification, values.storesTypeNumber);
+    return values;
+}
+
+std::optional<ExtendedStatus> GuiDialogs::editExtendedStatus(const ExtendedStatus& status,
+                                                             const LoopConfiguration& loops)
+{
+    m_extStatus->setValues(status, loops);
+    if (m_extStatus->exec() != TFormExtStatus::kResultOk)
+        return std::nullopt;
+    ExtendedStatus edited;
+    m_extStatus->getValues(edited);
+    return edited;
+}
+
+std::optional<DraskAlertChoice> GuiDialogs::chooseDraskAlert(const SiteParameters& sites,
+                                                             const SiteControlData& control,
+                                                             bool showContinuous)
+{
+    m_draskAlert->setValues(sites, control, showContinuous);
+    if (m_draskAlert->exec() != TFormDraskAlert::kResultOk)
+        return std::nullopt;
+    DraskAlertChoice choice;
+    m_draskAlert->getValues(choice.slot, choice.siteIndex, choice.alertType, choice.alertData,
+                            choice.continuous);
+    return choice;
+}
+
+std::optional<std::uint8_t> GuiDialogs::chooseAutoAlert(std::int32_t alertType)
+{
+    m_autoAlert->setAlertType(alertType);
+    if (m_autoAlert->exec() != TFormAutoAlert::kResultOk)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(m_autoAlert->getSelection());
+}
+
+std::optional<TrafficDataValues> GuiDialogs::editTrafficData(
+    const Timestamp& time, std::uint16_t configurationCrc, const SiteParameters& sites,
+    const SiteControlData& control, const AlgorithmParameters& algorithms)
+{
+    m_trafficData->setValues(time, configurationCrc, sites, control, algorithms);
+    if (m_trafficData->exec() != TFormTrafficData::kResultOk)
+        return std::nullopt;
+    TrafficDataValues values;
+    m_trafficData->getValues(values.groupByte, values.selection, values.configurationCrc,
+                             values.locationCount, values.isDefault);
+    for (int location = 0; location < values.locationCount; ++location) {
+        TrafficLocationValues entry;
+        if (m_trafficData->getSiteValues(location, entry.site, entry.lane, entry.speed,
+                                         entry.flow1, entry.flow2, entry.flow3, entry.flow4,
+                                         entry.headway, entry.occupancy))
+            values.locations.push_back(entry);
+    }
+    return values;
+}
+
+std::optional<StationStatus> GuiDialogs::editStationStatus(const StationStatus& status)
+{
+    m_stationStatus->setValues(status);
+    if (m_stationStatus->exec() != TFormStationStatus::kResultOk)
+        return std::nullopt;
+    StationStatus edited;
+    m_stationStatus->getValues(edited);
+    return edited;
+}
+
+std::optional<FaultOption> GuiDialogs::chooseFaultOption(std::int32_t numberOfFaults)
+{
+    m_faultOptions->enableClear(numberOfFaults);
+    if (m_faultOptions->exec() != TFormFaultOptions::kResultOk)
+        return std::nullopt;
+    return m_faultOptions->isCreateSelected() ? FaultOption::Create : FaultOption::Clear;
+}
+
+std::optional<NewFault> GuiDialogs::createFault(const Transponder* transponder, const LCC* lcc)
+{
+    if (transponder != nullptr)
+        m_newFault->setupTransponder(*transponder);
+    else if (lcc != nullptr)
+        m_newFault->setupLcc(*lcc);
+    else
+        return std::nullopt;
+    if (m_newFault->exec() != TFormNewFault::kResultOk)
+        return std::nullopt;
+    NewFault fault;
+    m_newFault->getValues(fault.deviceType, fault.deviceAddress, fault.transponderAddress,
+                          fault.faultData, fault.faultType);
+    return fault;
+}
+
+std::optional<FaultToClear> GuiDialogs::chooseFaultToClear(const Transponder* transponder,
+                                                           const LCC* lcc)
+{
+    if (transponder != nullptr)
+        m_clearFault->fillTransponderFaults(transponder);
+    else
+        m_clearFault->fillLccFaults(lcc);
+    if (m_clearFault->exec() != TFormClearFault::kResultOk)
+        return std::nullopt;
+    FaultToClear answer;
+    std::uint64_t identifier = 0;
+    if (m_clearFault->getSelectedFault(identifier))
+        answer.identifier = identifier;
+    return answer;
 }

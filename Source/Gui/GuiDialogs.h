@@ -8,6 +8,10 @@
 
 #include <QPointer>
 
+#include "App/ReplyEditorResults.h"
+#include "Protocol/Records/ExtendedStatus.h"
+#include "Protocol/Transponder/StationStatus.h"
+
 class AlertLogger;
 class CommsStatistics;
 class IniParser;
@@ -25,6 +29,22 @@ class TFormTestStats;
 class TOptionsForm;
 class TProtocolOptionForm;
 class TSplashDialog;
+// The reply editors and fault dialogs.
+class AlgorithmParameters;
+class LoopConfiguration;
+class SiteControlData;
+class SiteParameters;
+class TFormAutoAlert;
+class TFormClearFault;
+class TFormDevMod;
+class TFormDraskAlert;
+class TFormExtStatus;
+class TFormFaultOptions;
+class TFormNewFault;
+class TFormStationStatus;
+class TFormTrafficData;
+class Timestamp;
+class Transponder;
 
 // The program's dialogs, alert window and splash, each made once and reused, answered by the real
 // forms. The main window's logic asks for them through these calls; its tests answer with fakes.
@@ -78,6 +98,38 @@ public:
     void setTestStatisticsReader(std::function<std::uint64_t(int)> counter,
                                  std::function<double(int)> percentage);
 
+    // ---- Reply editors and fault dialogs of the simulated devices: values after OK, nothing
+    // after Cancel.
+    std::optional<DeviceModificationValues> editDeviceModification(
+        std::uint8_t softwareModification, std::uint8_t storesTypeNumber);
+    std::optional<ExtendedStatus> editExtendedStatus(const ExtendedStatus& status,
+                                                     const LoopConfiguration& loops);
+    std::optional<DraskAlertChoice> chooseDraskAlert(const SiteParameters& sites,
+                                                     const SiteControlData& control,
+                                                     bool showContinuous);
+    std::optional<std::uint8_t> chooseAutoAlert(std::int32_t alertType);
+    std::optional<TrafficDataValues> editTrafficData(const Timestamp& time,
+                                                     std::uint16_t configurationCrc,
+                                                     const SiteParameters& sites,
+                                                     const SiteControlData& control,
+                                                     const AlgorithmParameters& algorithms);
+    std::optional<StationStatus> editStationStatus(const StationStatus& status);
+    std::optional<FaultOption> chooseFaultOption(std::int32_t numberOfFaults);
+    // For the transponder when one is given, else for the LCC.
+    std::optional<NewFault> createFault(const Transponder* transponder, const LCC* lcc);
+    std::optional<FaultToClear> chooseFaultToClear(const Transponder* transponder,
+                                                   const LCC* lcc);
+    TFormDevMod& devModForm();
+    TFormExtStatus& extStatusForm();
+    TFormDraskAlert& draskAlertForm();
+    TFormAutoAlert& autoAlertForm();
+    TFormTrafficData& trafficDataForm();
+    TFormStationStatus& stationStatusForm();
+    TFormFaultOptions& faultOptionsForm();
+    TFormNewFault& newFaultForm();
+    TFormClearFault& clearFaultForm();
+    // ---- End of the reply editors.
+
     TOptionsForm& optionsForm() { return *m_options; }
     TAlertForm& alertForm() { return *m_alert; }
     TAboutForm& aboutForm() { return *m_about; }
@@ -104,4 +156,14 @@ private:
     QPointer<TFormStlBaudRateSet> m_baudRates;
     QPointer<TFormSelectManufacture> m_manufacturer;
     QPointer<TFormLccMode> m_lccMode;
+    // The reply editors and fault dialogs.
+    QPointer<TFormDevMod> m_devMod;
+    QPointer<TFormExtStatus> m_extStatus;
+    QPointer<TFormDraskAlert> m_draskAlert;
+    QPointer<TFormAutoAlert> m_autoAlert;
+    QPointer<TFormTrafficData> m_trafficData;
+    QPointer<TFormStationStatus> m_stationStatus;
+    QPointer<TFormFaultOptions> m_faultOptions;
+    QPointer<TFormNewFault> m_newFault;
+    QPointer<TFormClearFault> m_clearFault;
 };

@@ -176,6 +176,75 @@ public:
         return name.toStdString();
     }
 
+    // ---- Reply editors and fault dialogs of the simulated devices.
+    std::optional<DeviceModificationValues> editDeviceModification(
+        std::uint8_t softwareModification, std::uint8_t storesTypeNumber) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->editDeviceModification(softwareModification, storesTypeNumber);
+        return m_form.m_guiDialogs->editDeviceModification(softwareModification,
+                                                           storesTypeNumber);
+    }
+    std::optional<ExtendedStatus> editExtendedStatus(const ExtendedStatus& status,
+                                                     const LoopConfiguration& loops) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->editExtendedStatus(status, loops);
+        return m_form.m_guiDialogs->editExtendedStatus(status, loops);
+    }
+    std::optional<DraskAlertChoice> chooseDraskAlert(const SiteParameters& sites,
+                                                     const SiteControlData& control,
+                                                     bool showContinuous) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->chooseDraskAlert(sites, control, showContinuous);
+        return m_form.m_guiDialogs->chooseDraskAlert(sites, control, showContinuous);
+    }
+    std::optional<std::uint8_t> chooseAutoAlert(std::int32_t alertType) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->chooseAutoAlert(alertType);
+        return m_form.m_guiDialogs->chooseAutoAlert(alertType);
+    }
+    std::optional<TrafficDataValues> editTrafficData(const Timestamp& time,
+                                                     std::uint16_t configurationCrc,
+                                                     const SiteParameters& sites,
+                                                     const SiteControlData& control,
+                                                     const AlgorithmParameters& algorithms) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->editTrafficData(time, configurationCrc, sites, control,
+                                                  algorithms);
+        return m_form.m_guiDialogs->editTrafficData(time, configurationCrc, sites, control,
+                                                    algorithms);
+    }
+    std::optional<StationStatus> editStationStatus(const StationStatus& status) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->editStationStatus(status);
+        return m_form.m_guiDialogs->editStationStatus(status);
+    }
+    std::optional<FaultOption> chooseFaultOption(std::int32_t numberOfFaults) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->chooseFaultOption(numberOfFaults);
+        return m_form.m_guiDialogs->chooseFaultOption(numberOfFaults);
+    }
+    std::optional<NewFault> createFault(const Transponder* transponder, const LCC* lcc) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->createFault(transponder, lcc);
+        return m_form.m_guiDialogs->createFault(transponder, lcc);
+    }
+    std::optional<FaultToClear> chooseFaultToClear(const Transponder* transponder,
+                                                   const LCC* lcc) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->chooseFaultToClear(transponder, lcc);
+        return m_form.m_guiDialogs->chooseFaultToClear(transponder, lcc);
+    }
+    // ---- End of the reply editors.
+
     // The information window arrives with its own form; until then the window's title names the
     // mode.
     void setOperatingMode(OperatingMode) override {}

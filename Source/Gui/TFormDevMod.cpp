@@ -1,0 +1,68 @@
+#include "Gui/TFormDevMod.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "Gui/IntegerOutput.h"
+#include "Gui/ReplyEditorControls.h"
+
+TFormDevMod::TFormDevMod(QWidget* owner) : VeskDialog(owner)
+{
+    setObjectName("TFormDevMod");
+    setWindowTitle(QStringLiteral("Configure Device Modification Reply"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* group = new QGroupBox(QStringLiteral(" Device Modification "), this);
+    group->setObjectName("GroupBoxDeviceModification");
+    m_pIIntegerOutputSoftwareMod =
+        editorcontrols::display("m_pIIntegerOutputSoftwareMod", 0, 255, 16, 2, group);
+    m_pIIntegerOutputStoresTypeNum =
+        editorcontrols::display("m_pIIntegerOutputStoresTypeNum", 0, 255, 16, 2, group);
+    auto* grid = new QGridLayout(group);
+    editorcontrols::addRow(grid, 0, "Software Modification:", m_pIIntegerOutputSoftwareMod);
+    editorcontrols::addRow(grid, 1, "Stores Type Number:", m_pIIntegerOutputStoresTypeNum);
+
+    m_pButtonOK = editorcontrols::button("m_pButtonOK", "&OK", this);
+    m_pButtonOK->setDefault(true);
+    m_pButtonCancel = editorcontrols::button("m_pButtonCancel", "&Cancel", this);
+    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { done(kResultOk); });
+    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_pButtonOK);
+    buttons->addWidget(m_pButtonCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+}
+
+TFormDevMod::~TFormDevMod() = default;
+
+void TFormDevMod::setValues(std::uint8_t softwareModification, std::uint8_t storesTypeNumber)
+{
+    m_pIIntegerOutputSoftwareMod->setValue(softwareModification);
+    m_pIIntegerOutputStoresTypeNum->setValue(storesTypeNumber);
+}
+
+void TFormDevMod::getValues(std::uint8_t& softwareModification,
+                            std::uint8_t& storesTypeNumber) const
+{
+    softwareModification = static_cast<std::uint8_t>(m_pIIntegerOutputSoftwareMod->value() & 0xFF);
+    storesTypeNumber = static_cast<std::uint8_t>(m_pIIntegerOutputStoresTypeNum->value() & 0xFF);
+}
+
+void TFormDevMod::FormShow()
+{
+    m_pButtonOK->setFocus();
+}
+
+void TFormDevMod::showEvent(QShowEvent* event)
+{
+    VeskDialog::showEvent(event);
+    FormShow();
+}
