@@ -32,6 +32,7 @@
 #include "Gui/TFormStatistics.h"
 #include "Gui/TFormStlBaudRateSet.h"
 #include "Gui/TFormTestStats.h"
+#include "Gui/TImportForm.h"
 #include "Gui/TOptionsForm.h"
 #include "Gui/TProtocolOptionForm.h"
 #include "Gui/TSplashDialog.h"
@@ -207,6 +208,23 @@ public:
         return choice;
     }
 
+    LoadingProgress* showLoadingProgress() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->showLoadingProgress();
+        m_progress = std::make_unique<TImportForm>(&m_form, &m_form.m_queue);
+        m_progress->show();
+        m_progress->showLoadingConfiguration(0);
+        return m_progress.get();
+    }
+
+    void hideLoadingProgress() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->hideLoadingProgress();
+        m_progress.reset();
+    }
+
     // The information window arrives with its own form; until then the window's title names the
     // mode.
     void setOperatingMode(OperatingMode) override {}
@@ -234,6 +252,7 @@ public:
 private:
     TMainForm& m_form;
     Dialogs* m_testDialogs;
+    std::unique_ptr<TImportForm> m_progress;  // while a simulation's outstations are made
 };
 
 TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& queue,
