@@ -18,6 +18,7 @@
 #include "Platform/ProcessPriority.h"
 #include "Platform/WindowMessages.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/WaitFor.h"
 #include "Utility/FileTokenizer.h"
 
 namespace {
@@ -400,6 +401,7 @@ TEST_F(MainWindowModesSerialTest, LapbModesSetTheirRateProfileAndTimeout)
               (std::vector<std::uint8_t>{core->configuration().getAddress()}));
     EXPECT_EQ(core->eventLog().getFileName(),
               logName("INST__M25_1234A_2009_03_03_14_05_09.LOG"));
+    EXPECT_EQ(count(summaries(*core), "INSTATION-LCC"), 1);
     core->actionModeOff();
     EXPECT_FALSE(core->lapbDriver().isActive());
     EXPECT_EQ(from(steps.take(), "close"),
@@ -418,6 +420,7 @@ TEST_F(MainWindowModesSerialTest, LapbModesSetTheirRateProfileAndTimeout)
     EXPECT_EQ(core->connectionButton("m_pButtonLccSimConnection").hint, "Disconnect LCC");
     EXPECT_EQ(core->eventLog().getFileName(),
               logName("LCC_SIM_M25_1234A_2009_03_03_14_05_09.LOG"));
+    EXPECT_EQ(count(summaries(*core), "LCC-INSTATION"), 1);
     core->actionModeLccSim();
     EXPECT_EQ(core->getMode(), OperatingMode::Off);
     EXPECT_TRUE(core->areLccTimeoutEditsEnabled());
@@ -742,9 +745,10 @@ TEST_F(MainWindowModesSerialTest, ReplayStepsPlaysPausesAndStops)
     EXPECT_TRUE(steps.take().empty());
 
     core->services().replaySource.rewind();
-    core->actionPlay();  // resumes
+    core->actionPlay();  // resumes on the monitor thread
     EXPECT_TRUE(core->isReplayPlaying());
     EXPECT_TRUE(core->isStatTimerOn());
+    EXPECT_TRUE(testsupport::waitFor([&] { return core->services().replaySource.atEnd(); }));
     core->actionStop();  // pauses
     EXPECT_FALSE(core->isReplayPlaying());
     EXPECT_FALSE(core->snoopDriver().isActive());
