@@ -302,13 +302,7 @@ void MainWindowCore::onLoadConfiguration(const std::string& fileName)
     // Nothing may run on the model while it is replaced.
     leaveMode(false);
     const bool loaded = loadConfiguration(fileName);
-    if (loaded && mode == OperatingMode::TransponderOutstation)
-        enterTransponderOutstationMode(false);
-    else if (loaded && mode == OperatingMode::LccTransponder)
-        enterLccTransponderMode(false);
-    else if (loaded && mode == OperatingMode::Oal)
-        enterOalMode(false);
-    else {
+    if (!loaded || !resumeMode(mode)) {
         m_mode = mode;  // leave it fully from where it was
         leaveMode(true);
     }
@@ -643,6 +637,7 @@ void MainWindowCore::leaveMode(bool fullLeave)
     m_simCommsDriver.stopAllStations();
     m_simCommsDriver.stop();
     m_statTimerOn = false;
+    m_bufferTimerOn = false;
     if (!isTestMode() && adapter != nullptr)
         adapter->close();
     m_ipSlaveLookup.closeAll();
@@ -674,6 +669,7 @@ void MainWindowCore::leaveMode(bool fullLeave)
     m_selectedTransponder = 0;
     m_services.alerts().disable();
     m_messageTimeoutShown = 0;
+    resetSerialModeControls();
     m_mode = OperatingMode::Off;
     setLogFileName(m_offModeLogFileName);
     writeModeRecord();
@@ -699,19 +695,10 @@ void MainWindowCore::changeLinkRate(int rate)
     } else {
         m_slaveLookup.setBaudRate(rate);
     }
-    switch (mode) {
-    case OperatingMode::TransponderOutstation:
-        enterTransponderOutstationMode(false);
-        break;
-    case OperatingMode::LccTransponder:
-        enterLccTransponderMode(false);
-        break;
-    case OperatingMode::Oal:
-        enterOalMode(false);
-        break;
-    default:
-        break;
-    }
+    // The monitor listens on the resting profile at the new rate.
+    if (mode == OperatingMode::HdlcMonitor && m_serialDevice)
+        m_serialDevice->reopen(kProfileIdle);
+    resumeMode(mode);
     updateInterface();
 }
 

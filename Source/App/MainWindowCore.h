@@ -319,9 +319,76 @@ private:
     bool m_scriptViewable = false;
     bool m_scriptRunning = false;
     bool m_gatewayEmulation = false;
-    // Set by the Engineers Terminal and the replay when they land.
+    // Set by the Engineers Terminal when it lands.
     bool m_etConnected = false;
+    // ---- end of the files block
+    // ---- Serial simulation, monitor, replay and Instation-LCC modes (MainWindowModesSerial.cpp) ----
+public:
+    struct ButtonState {
+        std::string caption;
+        std::string hint;
+        std::int32_t tag = 0;  // 1: connected
+    };
+
+    // Mode actions (each a toggle).
+    void actionModeOutstation();
+    void actionModeTprSim();
+    void actionModeLccSim();
+    void actionModeMonitor();
+    // HDLC Replay: Play/Resume, Step, Pause/Stop.
+    void actionPlay();
+    void actionStep();
+    void actionStop();
+
+    void enterInstationLccMode(bool fullEntry);
+    void enterOutstationSimulationMode(bool fullEntry);
+    void enterTransponderSimulationMode(bool fullEntry);
+    void enterLccSimulationMode(bool fullEntry);
+    void enterMonitorMode(bool fullEntry);
+    bool enterHdlcMonitorMode();
+    void startReplay(bool writeRecord, bool alreadyReplaying);
+    void stepReplay(bool writeRecord, bool alreadyReplaying);
+    void pauseReplay();
+    // Runs the entry of a suspended mode again with fullEntry false; false for the modes that
+    // cannot be resumed (nothing is done for them).
+    bool resumeMode(OperatingMode mode);
+
+    // Whether the replay source holds a trace (set by the trace import).
+    void setTraceLoaded(bool loaded) { m_traceLoaded = loaded; }
+    bool isTraceLoaded() const { return m_traceLoaded; }
+    bool isReplayPlaying() const { return m_replayPlaying; }
+    bool isBufferTimerOn() const { return m_bufferTimerOn; }
+    // The no-poll timeout of the simulated stations in whole seconds, as its up-down shows it.
+    std::int32_t getSimPollTimeoutSeconds() const { return m_simPollTimeoutShown; }
+    // The connection buttons of the simulation tabs, by object name.
+    ButtonState connectionButton(const std::string& objectName) const;
+    bool areLccTimeoutEditsEnabled() const { return m_lccTimeoutEditsEnabled; }
+    bool isViewInformationEnabled() const { return m_viewInformationEnabled; }
+    // The command area's page index set by the last entry (-1: none yet).
+    int getCommandPage() const { return m_commandPage; }
+    SimCommsDriver& simCommsDriver() { return m_simCommsDriver; }
+    CommsDriverLAPB& lapbDriver() { return m_lapbDriver; }
+    SnoopDriver& snoopDriver() { return m_snoopDriver; }
+
+private:
+    bool checkLinkProfileAdapter(const char* words);
+    void setSimPollTimeout(std::int32_t ms);
+    void startSimulationThreads(bool stationsFirst);
+    bool enterReplayMode(bool writeRecord);
+    bool enterIpMonitorMode();
+    void enterOutstationSimulationIpMode();
+    void setConnected(ButtonState& button, const char* hint);
+    // What a full leave puts back of these modes' controls.
+    void resetSerialModeControls();
+
     bool m_traceLoaded = false;
     bool m_replayPlaying = false;
-    // ---- end of the files block
+    bool m_bufferTimerOn = false;
+    bool m_lccTimeoutEditsEnabled = true;
+    bool m_viewInformationEnabled = true;
+    int m_commandPage = -1;
+    std::int32_t m_simPollTimeoutShown = 0;
+    ButtonState m_osConnection;
+    ButtonState m_tprConnection;
+    ButtonState m_lccSimConnection;
 };

@@ -15,6 +15,7 @@ class LoopConfiguration;
 class SiteControlData;
 class SiteParameters;
 class Timestamp;
+class LoadingProgress;
 class Transponder;
 
 // What the main window's logic asks of the screen. The Qt window implements these; headless tests
@@ -96,6 +97,33 @@ public:
     {
         return std::nullopt;
     }
+    // ---- Serial simulation and monitor modes ----
+    // What the device-selection dialog gives where its mode offers two links: the transponder
+    // chosen (0 when the list was disabled or the LCC link needs none) and whether the first
+    // link was chosen. Mode 9: "Outstation-Transponder Link (HDLC)" or "Outstation-Instation
+    // Link (TCP/IP)"; 14: "LCC-Transponder Link" or "Transponder-Outstation Link"; 15: "TCP/IP"
+    // or "HDLC".
+    struct DeviceAndLink {
+        std::uint8_t address = 0;
+        bool firstLink = true;
+    };
+    // The device-selection dialog set up for the mode with its link choice; addressList false
+    // disables the address list. Nothing on Cancel.
+    virtual std::optional<DeviceAndLink> selectTransponderAndLink(const LCC& configuration,
+                                                                  OperatingMode mode,
+                                                                  bool addressList)
+    {
+        std::optional<std::uint8_t> address = std::uint8_t{0};
+        if (addressList)
+            address = selectTransponder(configuration, mode);
+        if (!address)
+            return std::nullopt;
+        return DeviceAndLink{*address, true};
+    }
+    // The progress form shown while the simulated outstations are made (switch "S"); null when
+    // the screen shows none.
+    virtual LoadingProgress* showLoadingProgress() { return nullptr; }
+    virtual void hideLoadingProgress() {}
 };
 
 // The information window (TInfoForm).
@@ -106,6 +134,21 @@ public:
     virtual void showTransponderTree(const Transponder* transponder, bool ipFlag) = 0;
     virtual void showLccTree(const LCC& configuration, bool ipFlag, bool simulation) = 0;
     virtual void updateLinkStatistics() = 0;
+
+    // ---- Serial simulation and monitor modes ----
+    // The simulated outstations of a transponder (peer: the client's endpoint, empty on HDLC).
+    virtual void showIpOutstationTree(const Transponder* /*transponder*/, bool /*ipFlag*/,
+                                      const std::string& /*peer*/) {}
+    // The simulated transponders of the LCC with their station status.
+    virtual void showLccStatusTree(const LCC& /*configuration*/) {}
+    // The simulated LCC under a real instation.
+    virtual void showInstationLccTree(const LCC& /*configuration*/) {}
+    // The real LCC worked by the instation.
+    virtual void showIpInstationLccTree(const LCC& /*configuration*/, bool /*ipFlag*/) {}
+    // Progress of the simulated outstations being made (switch "S"); null: none.
+    virtual void setImportForm(LoadingProgress* /*progress*/) {}
+    // The window is hidden while a large simulation runs without the tree.
+    virtual void hideWindow() {}
 };
 
 // The splash dialog shown while the program starts.

@@ -42,6 +42,7 @@
 #include "Gui/TFormStatistics.h"
 #include "Gui/TFormStlBaudRateSet.h"
 #include "Gui/TFormTestStats.h"
+#include "Gui/TImportForm.h"
 #include "Gui/TOptionsForm.h"
 #include "Gui/TProtocolOptionForm.h"
 #include "Gui/TSplashDialog.h"
@@ -244,6 +245,63 @@ public:
         return m_form.m_guiDialogs->chooseFaultToClear(transponder, lcc);
     }
     // ---- End of the reply editors.
+    // ---- Serial simulation and monitor modes ----
+    std::optional<DeviceAndLink> selectTransponderAndLink(const LCC& configuration,
+                                                          OperatingMode mode,
+                                                          bool addressList) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->selectTransponderAndLink(configuration, mode, addressList);
+        // The device-selection form comes with its own issue; until then the link is asked
+        // first, then the transponder where the link needs one.
+        QStringList links;
+        bool firstLinkNeedsAddress = true;
+        switch (mode) {
+        case OperatingMode::OutstationSimulationIp:
+            links << "Outstation-Transponder Link (HDLC)" << "Outstation-Instation Link (TCP/IP)";
+            break;
+        case OperatingMode::IpMonitor:
+            links << "TCP/IP" << "HDLC";
+            break;
+        default:
+            links << "LCC-Transponder Link" << "Transponder-Outstation Link";
+            firstLinkNeedsAddress = false;
+            break;
+        }
+        bool ok = false;
+        const QString link = QInputDialog::getItem(&m_form, "VESK - DRASK Device Selection",
+                                                   "Link:", links, 0, false, &ok);
+        if (!ok)
+            return std::nullopt;
+        const bool first = link == links.front();
+        DeviceAndLink choice{0, first};
+        const bool needsAddress =
+            mode == OperatingMode::IpMonitor ? first : (!first || firstLinkNeedsAddress);
+        if (addressList && needsAddress) {
+            const std::optional<std::uint8_t> address = selectTransponder(configuration, mode);
+            if (!address)
+                return std::nullopt;
+            choice.address = *address;
+        }
+        return choice;
+    }
+
+    LoadingProgress* showLoadingProgress() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->showLoadingProgress();
+        m_progress = std::make_unique<TImportForm>(&m_form, &m_form.m_queue);
+        m_progress->show();
+        m_progress->showLoadingConfiguration(0);
+        return m_progress.get();
+    }
+
+    void hideLoadingProgress() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->hideLoadingProgress();
+        m_progress.reset();
+    }
 
     // The information window arrives with its own form; until then the window's title names the
     // mode.
@@ -298,6 +356,7 @@ public:
 private:
     TMainForm& m_form;
     Dialogs* m_testDialogs;
+    std::unique_ptr<TImportForm> m_progress;  // while a simulation's outstations are made
 };
 
 TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& queue,
@@ -473,10 +532,11 @@ void TMainForm::buildMenus()
         {"m_pActionModeOff", "&None", &MainWindowCore::actionModeOff},
         {"m_pActionModeTpr", "&Transponder-Outstation", &MainWindowCore::actionModeTpr},
         {"m_pActionModeLcc", "&LCC-Transponder", &MainWindowCore::actionModeLcc},
-        {"m_pActionModeOutstation", "&Outstation-Transponder", nullptr},
-        {"m_pActionModeTprSim", "T&ransponder-LCC", nullptr},
-        {"m_pActionModeLccSim", "L&cc-Instation", nullptr},
-        {"m_pActionModeMonitor", "&Monitor Mode", nullptr},
+        {"m_pActionModeOutstation", "&Outstation-Transponder",
+         &MainWindowCore::actionModeOutstation},
+        {"m_pActionModeTprSim", "T&ransponder-LCC", &MainWindowCore::actionModeTprSim},
+        {"m_pActionModeLccSim", "L&cc-Instation", &MainWindowCore::actionModeLccSim},
+        {"m_pActionModeMonitor", "&Monitor Mode", &MainWindowCore::actionModeMonitor},
         {"m_pActionModeOal", "O&AL", &MainWindowCore::actionModeOal},
         {"m_pActionModeIns", "&Instation-Outstation", nullptr},
     };
@@ -498,6 +558,26 @@ void TMainForm::buildMenus()
     }
     action("m_pActionModeOff")->setText("&OFF");
     action("m_pActionModeMonitor")->setShortcut(QKeySequence("Ctrl+M"));
+    // HDLC Replay of a loaded trace.
+    mode->addSeparator();
+    const ModeAction replay[] = {
+        {"m_pActionPlay", "HDLC Play/Resume", &MainWindowCore::actionPlay},
+        {"m_pActionStep", "HDLC Step", &MainWindowCore::actionStep},
+        {"m_pActionStop", "HDLC Pause/Stop", &MainWindowCore::actionStop},
+    };
+    for (const ModeAction& m : replay) {
+        QAction* action = makeAction(m.name, m.caption, mode);
+        modeBar->addAction(action);
+        const auto handler = m.handler;
+        connect(action, &QAction::triggered, this, [this, handler] {
+            (m_core.get()->*handler)();
+            mirrorState();
+        });
+    }
+    action("m_pActionPlay")->setCheckable(true);
+    action("m_pActionPlay")->setShortcut(QKeySequence("Ctrl+Alt+P"));
+    action("m_pActionStep")->setShortcut(QKeySequence("Ctrl+Alt+N"));
+    action("m_pActionStop")->setShortcut(QKeySequence("Ctrl+Alt+S"));
 
     QMenu* link = menuBar()->addMenu("&Link");
     link->setObjectName("m_pMenuLink");
@@ -635,6 +715,14 @@ void TMainForm::mirrorState()
         m_tabs->setCurrentIndex(0);
     else if (mode == OperatingMode::LccTransponder)
         m_tabs->setCurrentIndex(1);
+    else if (mode == OperatingMode::InstationLcc)
+        m_tabs->setCurrentIndex(2);
+    else if (mode == OperatingMode::OutstationSimulation)
+        m_tabs->setCurrentIndex(4);
+    else if (mode == OperatingMode::TransponderSimulation)
+        m_tabs->setCurrentIndex(6);
+    else if (mode == OperatingMode::LccSimulation)
+        m_tabs->setCurrentIndex(7);
 
     const bool armed = m_core->areActivityLedsArmed();
     m_rxLed->setStyleSheet(armed ? kLedArmed : kLedOff);
