@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "App/SelectionResults.h"
 #include "Protocol/OperatingMode.h"
 
 class LCC;
@@ -37,6 +38,26 @@ public:
     // An open-file dialog of the kind, starting in the folder: the full name chosen.
     virtual std::optional<std::string> openFile(FileDialogKind kind,
                                                 const std::string& initialFolder) = 0;
+
+    // ---- Device, outstation, control and site-data selection. Each answers after OK and gives
+    // nothing after Cancel; where the screen does not offer them the answer is Cancel.
+    virtual std::optional<DeviceSelection> selectDevice(const LCC&, const DeviceSetup&)
+    {
+        return std::nullopt;
+    }
+    // The chosen outstation's address (255 for all of them).
+    virtual std::optional<std::uint8_t> selectOutstation(const OutstationFill&)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<OutstationControlSelection> selectOutstationControl()
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<SiteDataSelection> selectSiteData(const SiteDataFill&)
+    {
+        return std::nullopt;
+    }
 };
 
 // The information window (TInfoForm).
