@@ -720,3 +720,20 @@ TEST_F(SelectionCallsTest, SelectSiteData)
               std::nullopt);
 }
 
+
+TEST_F(SelectionFormsTest, EscapeReachesOnlyTheFormsThatSeeKeysFirst)
+{
+    TTransponderForm device;
+    TOSSelectForm outstation;
+    TOSControlSelectForm control;
+    TSiteDataSelectForm siteData;
+    EXPECT_TRUE(device.keyPreview());
+    EXPECT_TRUE(outstation.keyPreview());
+    EXPECT_FALSE(control.keyPreview());
+    EXPECT_FALSE(siteData.keyPreview());
+
+    outstation.fillLccOutstations(small, 7, false);
+    auto* list = named<QComboBox>(outstation, "m_pComboBoxOSAddress");
+    answerModal([&] { QTest::keyClick(list, Qt::Key_Escape); });
+    EXPECT_EQ(outstation.exec(), TOSSelectForm::kResultCancel);
+}
