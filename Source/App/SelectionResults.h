@@ -14,7 +14,10 @@ class Transponder;
 
 // How the device-selection dialog is prepared.
 struct DeviceSetup {
-    enum class Kind { Mode, Instation };
+    enum class Kind {
+        Mode,
+        Instation
+    };
 
     Kind kind = Kind::Mode;
     // Mode: the operating-mode value; Instation: the kind 0-2.
@@ -51,7 +54,11 @@ struct DeviceSelection {
 // Which outstations the outstation-selection dialog lists. The devices are read during the call
 // only.
 struct OutstationFill {
-    enum class Kind { Configured, Simulated, OfLccTransponder };
+    enum class Kind {
+        Configured,
+        Simulated,
+        OfLccTransponder
+    };
 
     Kind kind = Kind::Configured;
     const Transponder* transponder = nullptr;
@@ -71,14 +78,14 @@ struct OutstationFill {
     static OutstationFill ofLccTransponder(const LCC& lcc, std::uint8_t transponderAddress,
                                            bool allowAll)
     {
-        return OutstationFill{Kind::OfLccTransponder, nullptr, &lcc, transponderAddress,
-                              allowAll};
+        return OutstationFill{Kind::OfLccTransponder, nullptr, &lcc, transponderAddress, allowAll};
     }
 };
 
 // The outstation-control dialog's answer: the default box and the 28 ticks, seven per site.
 struct OutstationControlSelection {
-    using Ticks = std::array<bool, SiteControlData::kNumberOfSites * SiteControlData::kFlagsPerSite>;
+    using Ticks =
+        std::array<bool, SiteControlData::kNumberOfSites * SiteControlData::kFlagsPerSite>;
 
     bool useDefault = true;
     Ticks ticks{};

@@ -4,8 +4,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Configuration/LCC.h"
@@ -22,9 +22,11 @@ TTransponderForm::TTransponderForm(QWidget* owner) : VeskDialog(owner)
 
     m_groupBox1 = new QGroupBox(QStringLiteral("HDLC Link "), this);
     m_groupBox1->setObjectName("GroupBox1");
-    m_pLccTprRadioButton = new QRadioButton(QStringLiteral("Outstation-Instation Link"), m_groupBox1);
+    m_pLccTprRadioButton =
+        new QRadioButton(QStringLiteral("Outstation-Instation Link"), m_groupBox1);
     m_pLccTprRadioButton->setObjectName("m_pLccTprRadioButton");
-    m_pTprOsRadioButton = new QRadioButton(QStringLiteral("Instation-Outstation Link"), m_groupBox1);
+    m_pTprOsRadioButton =
+        new QRadioButton(QStringLiteral("Instation-Outstation Link"), m_groupBox1);
     m_pTprOsRadioButton->setObjectName("m_pTprOsRadioButton");
     auto* choiceLayout = new QVBoxLayout(m_groupBox1);
     choiceLayout->addWidget(m_pLccTprRadioButton);

@@ -32,12 +32,12 @@
 #include "Gui/TFormStatistics.h"
 #include "Gui/TFormStlBaudRateSet.h"
 #include "Gui/TFormTestStats.h"
-#include "Gui/TOptionsForm.h"
-#include "Gui/TProtocolOptionForm.h"
-#include "Gui/TSplashDialog.h"
 #include "Gui/TOSControlSelectForm.h"
 #include "Gui/TOSSelectForm.h"
+#include "Gui/TOptionsForm.h"
+#include "Gui/TProtocolOptionForm.h"
 #include "Gui/TSiteDataSelectForm.h"
+#include "Gui/TSplashDialog.h"
 #include "Gui/TTransponderForm.h"
 #include "Gui/TestApplication.h"
 #include "Logger/AlertLogger.h"
@@ -71,8 +71,8 @@ std::string outstationLines(const char* transponder, const char* outstation)
            "0, 0, 7, 0FH, 1, 10, 0, 0, 0, 1, 0, 0, 0, 0, 0\n";
 }
 
-// Transponder 7 with outstations 1, 2 and 65; transponder 200 with outstation 1. (Configured
-// transponders start at 5 and outstation 64 is not a valid address; simulated ones may be anything.)
+// Transponder 7 with outstations 1, 2 and 65; transponder 200 with outstation 1. Configured
+// transponders start at 5 and 64 is no valid outstation; simulated devices may have any address.
 std::string smallSite()
 {
     return "Issue 3\n"
@@ -80,8 +80,8 @@ std::string smallSite()
            "2\n"
            "001/2/007/000, M1/0007B, 3\n" +
            outstationLines("007", "001") + outstationLines("007", "002") +
-           outstationLines("007", "101") +
-           "001/2/310/000, M1/0200B, 1\n" + outstationLines("310", "001");
+           outstationLines("007", "101") + "001/2/310/000, M1/0200B, 1\n" +
+           outstationLines("310", "001");
 }
 
 void load(LCC& lcc, const std::filesystem::path& file)
@@ -160,35 +160,57 @@ TEST_F(SelectionFormsTest, DeviceSelectionPreparedForEachMode)
         ChoiceState state;
     };
     // Values the form does not know keep the design captions and leave both choices enabled.
-    const ChoiceState untouched{"HDLC Link ", "Outstation-Instation Link", true, false,
-                                "Instation-Outstation Link", true, false, true};
+    const ChoiceState untouched{"HDLC Link ",
+                                "Outstation-Instation Link",
+                                true,
+                                false,
+                                "Instation-Outstation Link",
+                                true,
+                                false,
+                                true};
     const Row rows[] = {
         {0, true, untouched},
-        {1, true, {"HDLC Link", "LCC-Transponder Link", false, false,
-                   "Transponder-Outstation Link", true, true, true}},
+        {1,
+         true,
+         {"HDLC Link", "LCC-Transponder Link", false, false, "Transponder-Outstation Link", true,
+          true, true}},
         {2, true, untouched},
-        {3, true, {"HDLC Link", "LCC-Transponder Link", false, false,
-                   "Outstation-Transponder Link", true, true, true}},
+        {3,
+         true,
+         {"HDLC Link", "LCC-Transponder Link", false, false, "Outstation-Transponder Link", true,
+          true, true}},
         {4, true, untouched},
         // No simulated transponder here: the second choice stays off.
-        {5, true, {"HDLC Link", "Instation-LCC Link", true, true, "LCC-Transponder Link", false,
-                   false, false}},
-        {6, true, {"Link", "Instation-LCC Link (LAPB)", true, false,
-                   "Instation-Outstation Link (TCP/IP)", true, true, true}},
-        {7, true, {"HDLC Link", "Instation-LCC Link", true, true, "LCC-Transponder Link", true,
-                   false, false}},
-        {8, true, {"HDLC Link", "Instation-LCC Link", true, true, "LCC-Transponder Link", true,
-                   false, false}},
-        {9, true, {"Link", "Outstation-Transponder Link (HDLC)", true, true,
-                   "Outstation-Instation Link (TCP/IP)", true, false, true}},
-        {10, true, {"HDLC Link", "LCC-Transponder Link", false, false, "OAL Link", true, true,
-                    true}},
-        {11, true, {"Link", "OAL Link (HDLC)", true, true, "OAL Link (TCP/IP)", true, false,
-                    true}},
+        {5,
+         true,
+         {"HDLC Link", "Instation-LCC Link", true, true, "LCC-Transponder Link", false, false,
+          false}},
+        {6,
+         true,
+         {"Link", "Instation-LCC Link (LAPB)", true, false, "Instation-Outstation Link (TCP/IP)",
+          true, true, true}},
+        {7,
+         true,
+         {"HDLC Link", "Instation-LCC Link", true, true, "LCC-Transponder Link", true, false,
+          false}},
+        {8,
+         true,
+         {"HDLC Link", "Instation-LCC Link", true, true, "LCC-Transponder Link", true, false,
+          false}},
+        {9,
+         true,
+         {"Link", "Outstation-Transponder Link (HDLC)", true, true,
+          "Outstation-Instation Link (TCP/IP)", true, false, true}},
+        {10,
+         true,
+         {"HDLC Link", "LCC-Transponder Link", false, false, "OAL Link", true, true, true}},
+        {11, true, {"Link", "OAL Link (HDLC)", true, true, "OAL Link (TCP/IP)", true, false, true}},
         {12, true, untouched},
         {13, true, untouched},
-        {14, true, {"HDLC Link", "LCC-Transponder Link", true, false,
-                    "Transponder-Outstation Link", true, true, true}},
+        {14,
+         true,
+         {"HDLC Link", "LCC-Transponder Link", true, false, "Transponder-Outstation Link", true,
+          true, true}},
         {15, true, {"Snoop Link", "TCP/IP", true, false, "HDLC", true, true, true}},
         {15, false, {"Snoop Link", "TCP/IP", true, false, "HDLC", true, true, false}},
         {16, true, untouched},
@@ -213,8 +235,9 @@ TEST_F(SelectionFormsTest, UnknownModeKeepsTheLastPreparation)
     TTransponderForm form;
     form.setupForMode(site, 1, true);
     form.setupForMode(site, 13, true);
-    expectChoices(form, {"HDLC Link", "LCC-Transponder Link", true, false,
-                         "Transponder-Outstation Link", true, true, true},
+    expectChoices(form,
+                  {"HDLC Link", "LCC-Transponder Link", true, false, "Transponder-Outstation Link",
+                   true, true, true},
                   "13 after 1");
 }
 
@@ -225,14 +248,18 @@ TEST_F(SelectionFormsTest, DeviceSelectionPreparedForInstation)
         ChoiceState state;
     };
     const Row rows[] = {
-        {0, {"Instation Link", "Instation-LCC Link", true, true,
-             "Instation-Outstation Link (TCP/IP)", true, false, false}},
-        {1, {"Instation Link", "Instation-LCC Link (LAPB)", true, true,
-             "Instation-Outstation Link (TCP/IP)", true, false, false}},
-        {2, {"Instation-LCC Link", "Instation-LCC Link (LAPB)", true, true,
-             "Instation-LCC Link (TCP/IP)", true, false, false}},
-        {3, {"HDLC Link ", "Outstation-Instation Link", true, false, "Instation-Outstation Link",
-             true, false, true}},
+        {0,
+         {"Instation Link", "Instation-LCC Link", true, true, "Instation-Outstation Link (TCP/IP)",
+          true, false, false}},
+        {1,
+         {"Instation Link", "Instation-LCC Link (LAPB)", true, true,
+          "Instation-Outstation Link (TCP/IP)", true, false, false}},
+        {2,
+         {"Instation-LCC Link", "Instation-LCC Link (LAPB)", true, true,
+          "Instation-LCC Link (TCP/IP)", true, false, false}},
+        {3,
+         {"HDLC Link ", "Outstation-Instation Link", true, false, "Instation-Outstation Link", true,
+          false, true}},
     };
     for (const Row& row : rows) {
         TTransponderForm form;
@@ -240,8 +267,9 @@ TEST_F(SelectionFormsTest, DeviceSelectionPreparedForInstation)
         form.setupForInstation(site, row.kind);
         if (row.kind == 3) {
             // Only the list is refilled: the choices stay as mode 14 left them.
-            expectChoices(form, {"HDLC Link", "LCC-Transponder Link", true, false,
-                                 "Transponder-Outstation Link", true, true, true},
+            expectChoices(form,
+                          {"HDLC Link", "LCC-Transponder Link", true, false,
+                           "Transponder-Outstation Link", true, true, true},
                           "kind 3");
         } else {
             expectChoices(form, row.state, "kind " + std::to_string(row.kind));
@@ -260,11 +288,11 @@ TEST_F(SelectionFormsTest, ClickHandlersFollowTheMode)
         bool afterSecond;
     };
     const Row rows[] = {
-        {9, true, false, true, true},    {11, true, false, true, true},
-        {15, true, false, true, true},   {15, false, false, false, false},
-        {5, true, true, false, true},    {5, true, false, false, false},
-        {1, true, false, false, true},   {7, true, false, false, true},
-        {8, true, false, false, true},   {14, true, false, false, true},
+        {9, true, false, true, true},  {11, true, false, true, true},
+        {15, true, false, true, true}, {15, false, false, false, false},
+        {5, true, true, false, true},  {5, true, false, false, false},
+        {1, true, false, false, true}, {7, true, false, false, true},
+        {8, true, false, false, true}, {14, true, false, false, true},
     };
     for (const Row& row : rows) {
         LCC& lcc = row.simulated ? small : site;
@@ -332,16 +360,18 @@ TEST_F(SelectionFormsTest, SecondChoiceOnlyAfterInstationLcc)
     TTransponderForm form;
     form.setupForMode(site, 7, true);
     form.selectLccTprLink(false);
-    expectChoices(form, {"HDLC Link", "Instation-LCC Link", false, false, "LCC-Transponder Link",
-                         true, true, true},
-                  "7 then second only");
+    expectChoices(
+        form,
+        {"HDLC Link", "Instation-LCC Link", false, false, "LCC-Transponder Link", true, true, true},
+        "7 then second only");
     EXPECT_EQ(form.getSelectedAddress(false), 5);
 
     // Without simulated transponders the second choice is checked anyway; the list stays off.
     form.setupForMode(site, 5, true);
     form.selectLccTprLink(false);
-    expectChoices(form, {"HDLC Link", "Instation-LCC Link", false, false, "LCC-Transponder Link",
-                         false, true, false},
+    expectChoices(form,
+                  {"HDLC Link", "Instation-LCC Link", false, false, "LCC-Transponder Link", false,
+                   true, false},
                   "5 without simulated transponders");
     EXPECT_EQ(form.getSelectedAddress(false), 0) << "no entry: names no device";
     EXPECT_EQ(form.getSelectedAddress(true), 0);
@@ -710,16 +740,14 @@ TEST_F(SelectionCallsTest, SelectSiteData)
     EXPECT_FALSE(chosen->useDefault);
     EXPECT_EQ(chosen->count, 2);
     EXPECT_EQ(chosen->addresses, (ByteSequence{3, 200}));
-    EXPECT_EQ(named<QListWidget>(dialogs.siteDataForm(), "m_pCheckListBoxTprSiteData")
-                  ->item(0)
-                  ->text(),
-              QStringLiteral("Transponder: 001 (01H)"));
+    EXPECT_EQ(
+        named<QListWidget>(dialogs.siteDataForm(), "m_pCheckListBoxTprSiteData")->item(0)->text(),
+        QStringLiteral("Transponder: 001 (01H)"));
 
     clickLater("m_pCancelButton");
     EXPECT_EQ(dialogs.selectSiteData(SiteDataFill::ofTransponder(*small.getTransponder(7))),
               std::nullopt);
 }
-
 
 TEST_F(SelectionFormsTest, EscapeReachesOnlyTheFormsThatSeeKeysFirst)
 {
