@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App/ReplyEditorResults.h"
+#include "App/SelectionResults.h"
 #include "Protocol/OperatingMode.h"
 #include "Protocol/Records/ExtendedStatus.h"
 #include "Protocol/Transponder/StationStatus.h"
@@ -124,6 +125,25 @@ public:
     // the screen shows none.
     virtual LoadingProgress* showLoadingProgress() { return nullptr; }
     virtual void hideLoadingProgress() {}
+    // ---- Device, outstation, control and site-data selection. Each answers after OK and gives
+    // nothing after Cancel; where the screen does not offer them the answer is Cancel.
+    virtual std::optional<DeviceSelection> selectDevice(const LCC&, const DeviceSetup&)
+    {
+        return std::nullopt;
+    }
+    // The chosen outstation's address (255 for all of them).
+    virtual std::optional<std::uint8_t> selectOutstation(const OutstationFill&)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<OutstationControlSelection> selectOutstationControl()
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<SiteDataSelection> selectSiteData(const SiteDataFill&)
+    {
+        return std::nullopt;
+    }
 };
 
 // The information window (TInfoForm).

@@ -22,6 +22,10 @@
 #include "Gui/TFormNewFault.h"
 #include "Gui/TFormStationStatus.h"
 #include "Gui/TFormTrafficData.h"
+#include "Gui/TOSControlSelectForm.h"
+#include "Gui/TOSSelectForm.h"
+#include "Gui/TSiteDataSelectForm.h"
+#include "Gui/TTransponderForm.h"
 
 GuiDialogs::GuiDialogs(QWidget* mainWindow, IniParser& settings, AlertLogger& alertLogger,
                        const CommsStatistics& statistics, std::string executablePath)
@@ -36,7 +40,11 @@ GuiDialogs::GuiDialogs(QWidget* mainWindow, IniParser& settings, AlertLogger& al
       m_protocol(new TProtocolOptionForm(mainWindow)),
       m_baudRates(new TFormStlBaudRateSet(mainWindow)),
       m_manufacturer(new TFormSelectManufacture(mainWindow)),
-      m_lccMode(new TFormLccMode(mainWindow))
+      m_lccMode(new TFormLccMode(mainWindow)),
+      m_transponder(new TTransponderForm(mainWindow)),
+      m_outstation(new TOSSelectForm(mainWindow)),
+      m_outstationControl(new TOSControlSelectForm(mainWindow)),
+      m_siteData(new TSiteDataSelectForm(mainWindow))
 {
     // The reply editors and fault dialogs.
     m_devMod = new TFormDevMod(mainWindow);
@@ -75,6 +83,10 @@ GuiDialogs::~GuiDialogs()
     delete m_newFault.data();
     delete m_faultOptions.data();
     delete m_clearFault.data();
+    delete m_transponder.data();
+    delete m_outstation.data();
+    delete m_outstationControl.data();
+    delete m_siteData.data();
 }
 
 int GuiDialogs::editOptions()
@@ -162,6 +174,93 @@ std::optional<std::uint8_t> GuiDialogs::chooseLccMode(const LCC& lcc)
     std::uint8_t mode = 0;
     m_lccMode->getMode(mode);
     return mode;
+}
+
+TTransponderForm& GuiDialogs::transponderForm()
+{
+    return *m_transponder;
+}
+
+TOSSelectForm& GuiDialogs::outstationForm()
+{
+    return *m_outstation;
+}
+
+TOSControlSelectForm& GuiDialogs::outstationControlForm()
+{
+    return *m_outstationControl;
+}
+
+TSiteDataSelectForm& GuiDialogs::siteDataForm()
+{
+    return *m_siteData;
+}
+
+std::optional<DeviceSelection> GuiDialogs::selectDevice(const LCC& lcc, const DeviceSetup& setup)
+{
+    if (setup.kind == DeviceSetup::Kind::Instation)
+        m_transponder->setupForInstation(lcc, setup.value);
+    else
+        m_transponder->setupForMode(lcc, setup.value, setup.listEnabled);
+    if (setup.secondChoiceOnly)
+        m_transponder->selectLccTprLink(false);
+    if (m_transponder->exec() != TTransponderForm::kResultOk)
+        return std::nullopt;
+    DeviceSelection selection;
+    selection.firstChoice = m_transponder->isLccTprLinkSelected();
+    selection.secondChoice = m_transponder->isTprOsLinkSelected();
+    selection.listAddress = m_transponder->getSelectedAddress(true);
+    return selection;
+}
+
+std::optional<std::uint8_t> GuiDialogs::selectOutstation(const OutstationFill& fill)
+{
+    switch (fill.kind) {
+    case OutstationFill::Kind::Configured:
+        if (fill.transponder == nullptr)
+            return std::nullopt;
+        m_outstation->fillStaticOutstations(*fill.transponder, fill.allowAll);
+        break;
+    case OutstationFill::Kind::Simulated:
+        if (fill.transponder == nullptr)
+            return std::nullopt;
+        m_outstation->fillDynamicOutstations(*fill.transponder, fill.allowAll);
+        break;
+    case OutstationFill::Kind::OfLccTransponder:
+        if (fill.lcc == nullptr)
+            return std::nullopt;
+        m_outstation->fillLccOutstations(*fill.lcc, fill.transponderAddress, fill.allowAll);
+        break;
+    }
+    if (m_outstation->exec() != TOSSelectForm::kResultOk)
+        return std::nullopt;
+    return m_outstation->getSelectedAddress();
+}
+
+std::optional<OutstationControlSelection> GuiDialogs::selectOutstationControl()
+{
+    if (m_outstationControl->exec() != TOSControlSelectForm::kResultOk)
+        return std::nullopt;
+    OutstationControlSelection selection;
+    selection.useDefault = m_outstationControl->isDefaultChecked();
+    selection.ticks = m_outstationControl->ticks();
+    return selection;
+}
+
+std::optional<SiteDataSelection> GuiDialogs::selectSiteData(const SiteDataFill& fill)
+{
+    if (fill.transponder != nullptr)
+        m_siteData->fillSites(*fill.transponder);
+    else if (fill.lcc != nullptr)
+        m_siteData->fillControlSites(*fill.lcc);
+    else
+        return std::nullopt;
+    if (m_siteData->exec() != TSiteDataSelectForm::kResultOk)
+        return std::nullopt;
+    SiteDataSelection selection;
+    selection.useDefault = m_siteData->isDefaultChecked();
+    selection.count = m_siteData->getSelection(selection.addresses);
+    return selection;
 }
 
 void GuiDialogs::showNewest()

@@ -11,6 +11,7 @@
 #include "App/ReplyEditorResults.h"
 #include "Protocol/Records/ExtendedStatus.h"
 #include "Protocol/Transponder/StationStatus.h"
+#include "App/SelectionResults.h"
 
 class AlertLogger;
 class CommsStatistics;
@@ -26,8 +27,11 @@ class TFormSelectManufacture;
 class TFormStatistics;
 class TFormStlBaudRateSet;
 class TFormTestStats;
+class TOSControlSelectForm;
+class TOSSelectForm;
 class TOptionsForm;
 class TProtocolOptionForm;
+class TSiteDataSelectForm;
 class TSplashDialog;
 // The reply editors and fault dialogs.
 class AlgorithmParameters;
@@ -45,6 +49,7 @@ class TFormStationStatus;
 class TFormTrafficData;
 class Timestamp;
 class Transponder;
+class TTransponderForm;
 
 // The program's dialogs, alert window and splash, each made once and reused, answered by the real
 // forms. The main window's logic asks for them through these calls; its tests answer with fakes.
@@ -78,6 +83,18 @@ public:
     // True for Tolvar/Costain. onChoice runs at each click, with the manufacturer clicked.
     std::optional<bool> chooseMessageSet(std::function<void(int)> onChoice);
     std::optional<std::uint8_t> chooseLccMode(const LCC& lcc);
+
+    // ---- Device, outstation, control and site-data selection: the answer after OK, nothing
+    // after Cancel. The model is read while the call prepares the form, never kept.
+    std::optional<DeviceSelection> selectDevice(const LCC& lcc, const DeviceSetup& setup);
+    std::optional<std::uint8_t> selectOutstation(const OutstationFill& fill);
+    std::optional<OutstationControlSelection> selectOutstationControl();
+    std::optional<SiteDataSelection> selectSiteData(const SiteDataFill& fill);
+    // Out of line, so that users of this header need not see the forms.
+    TTransponderForm& transponderForm();
+    TOSSelectForm& outstationForm();
+    TOSControlSelectForm& outstationControlForm();
+    TSiteDataSelectForm& siteDataForm();
 
     // The alert window.
     void showNewest();
@@ -166,4 +183,8 @@ private:
     QPointer<TFormFaultOptions> m_faultOptions;
     QPointer<TFormNewFault> m_newFault;
     QPointer<TFormClearFault> m_clearFault;
+    QPointer<TTransponderForm> m_transponder;
+    QPointer<TOSSelectForm> m_outstation;
+    QPointer<TOSControlSelectForm> m_outstationControl;
+    QPointer<TSiteDataSelectForm> m_siteData;
 };

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -80,23 +79,43 @@ public:
     {
         if (m_testDialogs != nullptr)
             return m_testDialogs->selectTransponder(configuration, mode);
-        QStringList items;
-        std::vector<std::uint8_t> addresses;
-        for (std::uint8_t address : configuration.getTransponderAddresses()) {
-            const Transponder* transponder = configuration.getTransponder(address);
-            if (transponder == nullptr)
-                continue;
-            items << q(transponder->getName());
-            addresses.push_back(address);
-        }
-        if (items.isEmpty())
+        // The list serves IP Monitor only with a configuration behind it.
+        const bool listEnabled = mode != OperatingMode::IpMonitor || configuration.isLoaded();
+        const std::optional<DeviceSelection> chosen = m_form.m_guiDialogs->selectDevice(
+            configuration, DeviceSetup::forMode(static_cast<std::int32_t>(mode), listEnabled));
+        if (!chosen)
             return std::nullopt;
-        bool ok = false;
-        const QString chosen = QInputDialog::getItem(&m_form, "VESK - Select Transponder",
-                                                     "Transponder:", items, 0, false, &ok);
-        if (!ok)
-            return std::nullopt;
-        return addresses[static_cast<std::size_t>(items.indexOf(chosen))];
+        // Outstation Simulation and IP Monitor take the listed transponder whichever link.
+        const bool evenForFirstChoice = mode == OperatingMode::OutstationSimulation ||
+                                        mode == OperatingMode::IpMonitor;
+        return chosen->address(evenForFirstChoice);
+    }
+
+    // ---- Device, outstation, control and site-data selection.
+    std::optional<DeviceSelection> selectDevice(const LCC& configuration,
+                                                const DeviceSetup& setup) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->selectDevice(configuration, setup);
+        return m_form.m_guiDialogs->selectDevice(configuration, setup);
+    }
+    std::optional<std::uint8_t> selectOutstation(const OutstationFill& fill) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->selectOutstation(fill);
+        return m_form.m_guiDialogs->selectOutstation(fill);
+    }
+    std::optional<OutstationControlSelection> selectOutstationControl() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->selectOutstationControl();
+        return m_form.m_guiDialogs->selectOutstationControl();
+    }
+    std::optional<SiteDataSelection> selectSiteData(const SiteDataFill& fill) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->selectSiteData(fill);
+        return m_form.m_guiDialogs->selectSiteData(fill);
     }
 
     std::optional<std::int32_t> selectProtocol(OperatingMode mode) override

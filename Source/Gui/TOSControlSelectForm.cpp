@@ -1,0 +1,141 @@
+#include "Gui/TOSControlSelectForm.h"
+
+#include <string>
+#include <vector>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "Gui/CheckList.h"
+
+namespace {
+
+// Each site's items, with "#" for the site number.
+constexpr const char* kSiteItems[] = {
+    "Site # Incident (HIOCC1) Algorithm", "Site # Flow Threshold Algorithm",
+    "Site # Traffic Data Generation",     "Site # Speed Threshold Algorithm",
+    "Site # Vehicle Presence Algorithm",  "Site # Reset Faulty Detectors",
+    "Site # Incident (HIOCC2) Algorithm",
+};
+
+std::vector<std::string> itemTexts()
+{
+    std::vector<std::string> texts;
+    for (int site = 1; site <= 4; ++site) {
+        for (const char* pattern : kSiteItems) {
+            std::string text = pattern;
+            text.replace(text.find('#'), 1, std::to_string(site));
+            texts.push_back(text);
+        }
+    }
+    // The form has always shown this one with two blanks.
+    texts[7] = "Site 2 Incident (HIOCC1)  Algorithm";
+    return texts;
+}
+
+}  // namespace
+
+TOSControlSelectForm::TOSControlSelectForm(QWidget* owner) : VeskDialog(owner)
+{
+    setObjectName("TOSControlSelectForm");
+    setWindowTitle(QStringLiteral("VESK - Outstation Control Selection"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* group = new QGroupBox(QStringLiteral(" Outstation Control Parameters "), this);
+    group->setObjectName("GroupBoxOutstationControl");
+    m_pCheckListBoxTprOSCtrl = new CheckList(group);
+    m_pCheckListBoxTprOSCtrl->setObjectName("m_pCheckListBoxTprOSCtrl");
+    m_pCheckListBoxTprOSCtrl->setToolTip(QStringLiteral("Outstation Control Parameters"));
+    m_pCheckListBoxTprOSCtrl->setEnabled(false);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(m_pCheckListBoxTprOSCtrl);
+
+    // The box's hint is never shown, so it gets no tool tip.
+    m_pCheckBoxDefault = new QCheckBox(QStringLiteral("Default O&utstation Control"), this);
+    m_pCheckBoxDefault->setObjectName("m_pCheckBoxDefault");
+    m_pCheckBoxDefault->setChecked(true);
+    connect(m_pCheckBoxDefault, &QCheckBox::toggled, this, [this] { m_pCheckBoxDefaultClick(); });
+
+    m_pOKButton = new QPushButton(QStringLiteral("OK"), this);
+    m_pOKButton->setObjectName("m_pOKButton");
+    m_pOKButton->setDefault(true);
+    m_pCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_pCancelButton->setObjectName("m_pCancelButton");
+    connect(m_pOKButton, &QPushButton::clicked, this, [this] { m_pOKButtonClick(); });
+    connect(m_pCancelButton, &QPushButton::clicked, this, [this] { m_pCancelButtonClick(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_pCheckBoxDefault);
+    buttons->addStretch();
+    buttons->addWidget(m_pOKButton);
+    buttons->addWidget(m_pCancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+
+    m_pCheckListBoxTprOSCtrl->setItems(itemTexts());
+    FormCreate();
+}
+
+TOSControlSelectForm::~TOSControlSelectForm() = default;
+
+void TOSControlSelectForm::FormCreate()
+{
+    m_pCheckListBoxTprOSCtrl->setAllChecked(true);
+    m_pCheckListBoxTprOSCtrl->setEnabled(false);
+    m_pCheckBoxDefault->setChecked(true);
+}
+
+bool TOSControlSelectForm::isDefaultChecked() const
+{
+    return m_pCheckBoxDefault->isChecked();
+}
+
+std::array<bool, TOSControlSelectForm::kItems> TOSControlSelectForm::ticks() const
+{
+    std::array<bool, kItems> result{};
+    for (int i = 0; i < kItems; ++i)
+        result[static_cast<std::size_t>(i)] = m_pCheckListBoxTprOSCtrl->isChecked(i);
+    return result;
+}
+
+void TOSControlSelectForm::m_pCheckBoxDefaultClick()
+{
+    m_pCheckListBoxTprOSCtrl->setEnabled(!m_pCheckBoxDefault->isChecked());
+}
+
+void TOSControlSelectForm::m_pOKButtonClick()
+{
+    done(kResultOk);
+}
+
+void TOSControlSelectForm::m_pCancelButtonClick()
+{
+    done(kResultCancel);
+}
+
+void TOSControlSelectForm::FormClose()
+{
+    // The next showing starts on OK, whichever control had the focus.
+    m_pOKButton->setFocus();
+    m_startOnOk = true;
+}
+
+void TOSControlSelectForm::done(int result)
+{
+    // Before the form hides, as a closing form does.
+    FormClose();
+    VeskDialog::done(result);
+}
+
+void TOSControlSelectForm::showEvent(QShowEvent* event)
+{
+    VeskDialog::showEvent(event);
+    // Hiding a window may pass its focus on; the focus FormClose gave is restored here.
+    if (m_startOnOk)
+        m_pOKButton->setFocus();
+}
