@@ -271,38 +271,15 @@ public:
     {
         if (m_testDialogs != nullptr)
             return m_testDialogs->selectTransponderAndLink(configuration, mode, addressList);
-        // The device-selection form comes with its own issue; until then the link is asked
-        // first, then the transponder where the link needs one.
-        QStringList links;
-        bool firstLinkNeedsAddress = true;
-        switch (mode) {
-        case OperatingMode::OutstationSimulationIp:
-            links << "Outstation-Transponder Link (HDLC)" << "Outstation-Instation Link (TCP/IP)";
-            break;
-        case OperatingMode::IpMonitor:
-            links << "TCP/IP" << "HDLC";
-            break;
-        default:
-            links << "LCC-Transponder Link" << "Transponder-Outstation Link";
-            firstLinkNeedsAddress = false;
-            break;
-        }
-        bool ok = false;
-        const QString link = QInputDialog::getItem(&m_form, "VESK - DRASK Device Selection",
-                                                   "Link:", links, 0, false, &ok);
-        if (!ok)
+        // The device-selection form offers the mode's two links and the transponder list.
+        const std::optional<DeviceSelection> chosen = m_form.m_guiDialogs->selectDevice(
+            configuration, DeviceSetup::forMode(static_cast<std::int32_t>(mode), addressList));
+        if (!chosen)
             return std::nullopt;
-        const bool first = link == links.front();
-        DeviceAndLink choice{0, first};
-        const bool needsAddress =
-            mode == OperatingMode::IpMonitor ? first : (!first || firstLinkNeedsAddress);
-        if (addressList && needsAddress) {
-            const std::optional<std::uint8_t> address = selectTransponder(configuration, mode);
-            if (!address)
-                return std::nullopt;
-            choice.address = *address;
-        }
-        return choice;
+        // Only the monitor's LCC-Transponder link needs no transponder.
+        const bool evenForFirstChoice = mode != OperatingMode::HdlcMonitor;
+        return DeviceAndLink{addressList ? chosen->address(evenForFirstChoice) : std::uint8_t{0},
+                             chosen->firstChoice};
     }
 
     LoadingProgress* showLoadingProgress() override
