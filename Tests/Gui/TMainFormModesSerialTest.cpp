@@ -53,6 +53,7 @@ protected:
     {
         MainWindowCore::Options o;
         o.testMode = true;
+        o.extendedInstation = true;  // LCC Simulation is offered only with switch "E"
         o.programFolder = folder.path();
         o.executablePath = folder.path() / "Vesk";
         o.simulationScript = (dataFolder() / "VESK.SIM").string();
@@ -79,7 +80,7 @@ TEST_F(TMainFormModesSerialTest, SimulationAndMonitorActionsToggleTheirModes)
         ASSERT_NE(form.action(name), nullptr) << name;
         EXPECT_FALSE(form.action(name)->isEnabled()) << name;  // no trace loaded
     }
-    form.action("m_pActionOpenTransponder")->trigger();
+    form.action("m_pActionOpenConfiguration")->trigger();
     ASSERT_TRUE(form.core().isConfigurationLoaded());
 
     struct Case {
@@ -101,8 +102,9 @@ TEST_F(TMainFormModesSerialTest, SimulationAndMonitorActionsToggleTheirModes)
         action->trigger();
         EXPECT_EQ(form.core().getMode(), c.mode) << c.action;
         EXPECT_TRUE(action->isChecked()) << c.action;
-        if (c.page != nullptr)
+        if (c.page != nullptr) {
             EXPECT_EQ(tabs->currentWidget()->objectName().toStdString(), c.page) << c.action;
+        }
         action->trigger();
         EXPECT_EQ(form.core().getMode(), OperatingMode::Off) << c.action;
         EXPECT_TRUE(form.action("m_pActionModeOff")->isChecked()) << c.action;
