@@ -156,6 +156,4 @@ private:
     void updateDeviceFaultReport(const Device& device, InfoNode container);
     template <typename Device>
     void updateDeviceStationStatus(const Device& device, InfoNode container);
-    void refreshTransponderTitle(const Transponder& transponder);
-    void refreshLccTitle(const LCC& lcc);
 };
