@@ -11,6 +11,7 @@
 #include "App/InfoTreeStore.h"
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/LCC.h"
+#include "Configuration/StaticOutstation.h"
 #include "Configuration/SimulatedDeviceTestSupport.h"
 #include "Configuration/Transponder.h"
 #include "Protocol/Lcc/SimLccSiteData.h"
