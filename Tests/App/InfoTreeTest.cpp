@@ -601,3 +601,30 @@ TEST_F(InfoTreeTest, SimulatedOutstationBranchLayout)
               line([&](std::string& s) { return o->getHiocc2Text(2, s); }));
     EXPECT_EQ(text({0, 1, 1, 2, 0}), line([&](std::string& s) { return o->getTimestampText(s); }));
 }
+
+// ---- The in-memory store and the walk
+
+TEST(MemoryInfoTreeTest, WalkGivesDisplayOrderWithDepthsAndDeleteTakesTheBranch)
+{
+    MemoryInfoTree store;
+    InfoNode root = store.addChild(nullptr, "root", 16);
+    InfoNode a = store.addChild(root, "a", 8);
+    store.addChild(a, "a1", 9);
+    store.addChild(root, "b", 10);
+    std::vector<std::string> lines;
+    auto walk = [&] {
+        lines.clear();
+        walkInfoTree(store, [&](int depth, const std::string& text, int image) {
+            lines.push_back(std::to_string(depth) + " " + text + " " + std::to_string(image));
+        });
+        return lines;
+    };
+    EXPECT_EQ(walk(), (std::vector<std::string>{"0 root 16", "1 a 8", "2 a1 9", "1 b 10"}));
+    EXPECT_EQ(store.child(root, 2), nullptr);
+    EXPECT_EQ(store.child(root, -1), nullptr);
+    store.deleteNode(a);
+    EXPECT_EQ(walk(), (std::vector<std::string>{"0 root 16", "1 b 10"}));
+    EXPECT_EQ(store.size(), 2u);
+    store.clear();
+    EXPECT_TRUE(walk().empty());
+}
