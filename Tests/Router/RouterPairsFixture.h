@@ -173,6 +173,17 @@ protected:
         });
     }
 
+    // Each side logs what it sends once it has queued it, and may do so after the other side
+    // has already answered: log counts are awaited too.
+    bool logsExactly(Program& program, const std::string& summary, std::size_t count)
+    {
+        return waitUntil([&] { return program.logged(summary) == count; });
+    }
+    bool logsSome(Program& program, const std::string& summary)
+    {
+        return waitUntil([&] { return program.logged(summary) >= 1; });
+    }
+
     Program master{"vesk-pairs-master"};
     Program sim{"vesk-pairs-sim"};
 };

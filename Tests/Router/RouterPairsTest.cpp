@@ -13,8 +13,8 @@
 #include "Comms/IpStationTestSupport.h"
 #include "Comms/LAPB/CommsDriverLAPB.h"
 #include "Comms/Polled/CommsDriver.h"
-#include "Comms/Polled/SimCommsDriver.h"
 #include "Comms/Polled/SecondaryStation.h"
+#include "Comms/Polled/SimCommsDriver.h"
 #include "Comms/Polled/SimPollDriver.h"
 #include "Comms/Polled/SimSecondaryStation.h"
 #include "Configuration/LccLevelMessageBuilder.h"
@@ -93,27 +93,29 @@ TEST_F(PolledPairTest, OutstationLinkMasterAgainstSimulatedOutstations)
     EXPECT_TRUE(waitUntil([&] {
         return !master.osTimerRunning(routertest::TestRouter::kDeviceModificationRow, kOutstation);
     }));
-    EXPECT_GE(master.logged("DEVICE MODIFICATION REQUEST"), 1u);
-    EXPECT_GE(master.logged("DEVICE MODIFICATION REPLY"), 1u);
-    EXPECT_GE(sim.logged("DEVICE MODIFICATION REQUEST"), 1u);
-    EXPECT_GE(sim.logged("DEVICE MODIFICATION REPLY"), 1u);
+    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REQUEST"));
+    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REPLY"));
+    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REQUEST"));
+    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REPLY"));
 
     // An alert of the simulated outstation: logged and stored by the master, acknowledged, and
     // the simulated outstation's acknowledgement timer stopped.
     Timestamp time;
     std::int32_t sequenceNumber = 0;
-    ASSERT_TRUE(sim.outstation().raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time,
-                                            sequenceNumber));
+    ASSERT_TRUE(
+        sim.outstation().raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time, sequenceNumber));
     ASSERT_NE(sim.router.sendSimDraskAlert(kOutstation, sequenceNumber, 0,
                                            MessageRouter::kSerialEndpoint),
               0);
-    ASSERT_TRUE(waitUntil([&] { return sim.logged("ALERT ACKNOWLEDGE") == 1; }));
-    EXPECT_EQ(sim.outstation().getAckTimerCount(), 0);
-    EXPECT_EQ(master.logged("DRASK ALERT"), 1u);
+    // The handler logs the acknowledgement before it stops the timer.
+    ASSERT_TRUE(waitUntil([&] {
+        return sim.logged("ALERT ACKNOWLEDGE") == 1 && sim.outstation().getAckTimerCount() == 0;
+    }));
+    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
     EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_EQ(master.logged("ALERT ACKNOWLEDGE"), 1u);
-    EXPECT_EQ(sim.logged("ALERT ACKNOWLEDGE"), 1u);
-    EXPECT_EQ(sim.logged("DRASK ALERT"), 1u);
+    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
+    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
+    EXPECT_TRUE(logsExactly(sim, "DRASK ALERT", 1));
     EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
 }
@@ -127,8 +129,8 @@ TEST_F(PolledPairTest, TransponderLinkMasterAgainstSimulatedTransponders)
     sim.router.setTransponderSimulationMode(false);
     sim.simSlaves.loadFromLcc(sim.lcc);
     // A simulated outstation behind the simulated transponder, as SITE DATA would make it.
-    auto device = std::make_shared<DynamicOutstation>(&sim.transponder(), kOutstation, nullptr,
-                                                      60, 10, 30, 30, &sim.lcc);
+    auto device = std::make_shared<DynamicOutstation>(&sim.transponder(), kOutstation, nullptr, 60,
+                                                      10, 30, 30, &sim.lcc);
     sim.transponder().addSimOutstation(device);
     ASSERT_TRUE(start());
     ASSERT_TRUE(waitUntil([&] { return master.slaves.isLinkUp(kTransponder); }));
@@ -137,10 +139,10 @@ TEST_F(PolledPairTest, TransponderLinkMasterAgainstSimulatedTransponders)
     ASSERT_NE(master.router.sendTprStationStatusRequest(kTransponder, false), 0);
     ASSERT_TRUE(waitUntil([&] { return master.transponder().isStationStatusReceived(); }));
     EXPECT_TRUE(waitUntil([&] { return !master.tprTimerRunning(2, kTransponder); }));
-    EXPECT_GE(master.logged("STATION STATUS REQUEST"), 1u);
-    EXPECT_GE(master.logged("STATION STATUS DATA"), 1u);
-    EXPECT_GE(sim.logged("STATION STATUS REQUEST"), 1u);
-    EXPECT_GE(sim.logged("STATION STATUS DATA"), 1u);
+    EXPECT_TRUE(logsSome(master, "STATION STATUS REQUEST"));
+    EXPECT_TRUE(logsSome(master, "STATION STATUS DATA"));
+    EXPECT_TRUE(logsSome(sim, "STATION STATUS REQUEST"));
+    EXPECT_TRUE(logsSome(sim, "STATION STATUS DATA"));
     bool connected = false;
     bool responding = false;
     master.transponder().getConnectionState(connected, responding);
@@ -149,15 +151,15 @@ TEST_F(PolledPairTest, TransponderLinkMasterAgainstSimulatedTransponders)
     // An alert of the simulated outstation, sent by its transponder and acknowledged.
     Timestamp time;
     std::int32_t sequenceNumber = 0;
-    ASSERT_TRUE(device->raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time,
-                                   sequenceNumber));
+    ASSERT_TRUE(device->raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time, sequenceNumber));
     ASSERT_NE(sim.router.sendSimTprDraskAlert(kTransponder, kOutstation, sequenceNumber), 0);
-    ASSERT_TRUE(waitUntil([&] { return sim.logged("ALERT ACKNOWLEDGE") == 1; }));
-    EXPECT_EQ(device->getAckTimerCount(), 0);
-    EXPECT_EQ(master.logged("DRASK ALERT"), 1u);
+    // The handler logs the acknowledgement before it stops the timer.
+    ASSERT_TRUE(waitUntil(
+        [&] { return sim.logged("ALERT ACKNOWLEDGE") == 1 && device->getAckTimerCount() == 0; }));
+    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
     EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_EQ(master.logged("ALERT ACKNOWLEDGE"), 1u);
-    EXPECT_EQ(sim.logged("ALERT ACKNOWLEDGE"), 1u);
+    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
+    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
     EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
 }
@@ -173,8 +175,7 @@ TEST_F(PolledPairTest, ScriptedOutstationsReplyOffAndOverride)
     sim.simSlaves.loadFromTransponder(sim.transponder());
     sim.router.setSimAutoReply(kOutstation, toInt(AutoReplyKind::DevMod), 0);
     const ByteSequence overrideBytes{0x21, 0x22, 0x01, 0, 0, 0, 0, 0, 0, 0, 0};
-    sim.router.storeScriptedReply(kOutstation, toInt(ScriptedReplyKind::ExtStatus),
-                                  overrideBytes);
+    sim.router.storeScriptedReply(kOutstation, toInt(ScriptedReplyKind::ExtStatus), overrideBytes);
     ASSERT_TRUE(start());
     ASSERT_TRUE(waitUntil([&] { return master.slaves.isLinkUp(kOutstation); }));
 
@@ -186,12 +187,11 @@ TEST_F(PolledPairTest, ScriptedOutstationsReplyOffAndOverride)
     EXPECT_TRUE(waitUntil([&] {
         return !master.osTimerRunning(routertest::TestRouter::kExtendedStatusRow, kOutstation);
     }));
-    EXPECT_EQ(sim.logged("DEVICE MODIFICATION REQUEST"), 1u);
-    EXPECT_EQ(sim.logged("EXTENDED STATUS REQUEST"), 1u);
+    EXPECT_TRUE(logsExactly(sim, "DEVICE MODIFICATION REQUEST", 1));
+    EXPECT_TRUE(logsExactly(sim, "EXTENDED STATUS REQUEST", 1));
     EXPECT_EQ(master.logged("DEVICE MODIFICATION REPLY"), 0u);
     EXPECT_FALSE(master.outstation().isDeviceModificationKnown());
-    EXPECT_TRUE(
-        master.osTimerRunning(routertest::TestRouter::kDeviceModificationRow, kOutstation));
+    EXPECT_TRUE(master.osTimerRunning(routertest::TestRouter::kDeviceModificationRow, kOutstation));
     EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
 }
@@ -217,7 +217,8 @@ TEST_F(PolledPairTest, ScriptedTranspondersReplyOffAndOverride)
     ASSERT_NE(master.router.sendTprRequestFaultReport(kTransponder, false), 0);
     ASSERT_NE(master.router.sendTprStationStatusRequest(kTransponder, false), 0);
     ASSERT_TRUE(waitUntil([&] {
-        return master.transponder().isStationStatusReceived() && !master.tprTimerRunning(2, kTransponder);
+        return master.transponder().isStationStatusReceived() &&
+               !master.tprTimerRunning(2, kTransponder);
     }));
     StationStatus received;
     master.transponder().getStationStatus(received);
@@ -227,8 +228,8 @@ TEST_F(PolledPairTest, ScriptedTranspondersReplyOffAndOverride)
     received.getStatusByte2(byte2);
     EXPECT_EQ(byte1, 0x11);
     EXPECT_EQ(byte2, 0x05);
-    EXPECT_EQ(sim.logged("REQUEST FAULT REPORT"), 1u);
-    EXPECT_EQ(sim.logged("STATION STATUS REQUEST"), 1u);
+    EXPECT_TRUE(logsExactly(sim, "REQUEST FAULT REPORT", 1));
+    EXPECT_TRUE(logsExactly(sim, "STATION STATUS REQUEST", 1));
     EXPECT_TRUE(master.tprTimerRunning(1, kTransponder)) << "REPLY OFF: no fault report";
     EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
@@ -291,8 +292,8 @@ TEST_F(LapbPairTest, LccLinkInstationAgainstSimulatedLcc)
     ASSERT_TRUE(sim.lcc.addSimTransponder(kTransponder));
     const auto simulated = sim.lcc.getSimTransponder(kTransponder);
     ASSERT_TRUE(simulated);
-    auto device = std::make_shared<DynamicOutstation>(simulated.get(), kOutstation, nullptr, 60,
-                                                      10, 30, 30, &sim.lcc);
+    auto device = std::make_shared<DynamicOutstation>(simulated.get(), kOutstation, nullptr, 60, 10,
+                                                      30, 30, &sim.lcc);
     simulated->addSimOutstation(device);
 
     ASSERT_TRUE(masterDriver.start());
@@ -310,23 +311,23 @@ TEST_F(LapbPairTest, LccLinkInstationAgainstSimulatedLcc)
               0);
     ASSERT_TRUE(waitUntil([&] { return master.lcc.isStationStatusReceived(); }));
     EXPECT_TRUE(waitUntil([&] { return !master.tprTimerRunning(2, lccAddress); }));
-    EXPECT_GE(master.logged("STATION STATUS REQUEST"), 1u);
-    EXPECT_GE(master.logged("STATION STATUS DATA"), 1u);
-    EXPECT_GE(sim.logged("STATION STATUS REQUEST"), 1u);
-    EXPECT_GE(sim.logged("STATION STATUS DATA"), 1u);
+    EXPECT_TRUE(logsSome(master, "STATION STATUS REQUEST"));
+    EXPECT_TRUE(logsSome(master, "STATION STATUS DATA"));
+    EXPECT_TRUE(logsSome(sim, "STATION STATUS REQUEST"));
+    EXPECT_TRUE(logsSome(sim, "STATION STATUS DATA"));
 
     // An alert of the outstation behind the simulated transponder, acknowledged.
     Timestamp time;
     std::int32_t sequenceNumber = 0;
-    ASSERT_TRUE(device->raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time,
-                                   sequenceNumber));
+    ASSERT_TRUE(device->raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time, sequenceNumber));
     ASSERT_NE(sim.router.sendSimLccDraskAlert(kTransponder, kOutstation, sequenceNumber), 0);
-    ASSERT_TRUE(waitUntil([&] { return sim.logged("ALERT ACKNOWLEDGE") == 1; }));
-    EXPECT_EQ(device->getAckTimerCount(), 0);
-    EXPECT_EQ(master.logged("DRASK ALERT"), 1u);
+    // The handler logs the acknowledgement before it stops the timer.
+    ASSERT_TRUE(waitUntil(
+        [&] { return sim.logged("ALERT ACKNOWLEDGE") == 1 && device->getAckTimerCount() == 0; }));
+    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
     EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_EQ(master.logged("ALERT ACKNOWLEDGE"), 1u);
-    EXPECT_EQ(sim.logged("ALERT ACKNOWLEDGE"), 1u);
+    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
+    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
     EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
 }
@@ -384,22 +385,24 @@ TEST_F(IpOutstationPairTest, IpOutstationMasterAgainstSimulatedIpOutstation)
     EXPECT_TRUE(waitUntil([&] {
         return !master.osTimerRunning(routertest::TestRouter::kDeviceModificationRow, kOutstation);
     }));
-    EXPECT_GE(master.logged("DEVICE MODIFICATION REQUEST"), 1u);
-    EXPECT_GE(master.logged("DEVICE MODIFICATION REPLY"), 1u);
-    EXPECT_GE(sim.logged("DEVICE MODIFICATION REQUEST"), 1u);
-    EXPECT_GE(sim.logged("DEVICE MODIFICATION REPLY"), 1u);
+    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REQUEST"));
+    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REPLY"));
+    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REQUEST"));
+    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REPLY"));
 
     Timestamp time;
     std::int32_t sequenceNumber = 0;
-    ASSERT_TRUE(sim.outstation().raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time,
-                                            sequenceNumber));
+    ASSERT_TRUE(
+        sim.outstation().raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time, sequenceNumber));
     ASSERT_NE(sim.router.sendSimDraskAlert(kOutstation, sequenceNumber, 0, endpoint), 0);
-    ASSERT_TRUE(waitUntil([&] { return sim.logged("ALERT ACKNOWLEDGE") == 1; }));
-    EXPECT_EQ(sim.outstation().getAckTimerCount(), 0);
-    EXPECT_EQ(master.logged("DRASK ALERT"), 1u);
+    // The handler logs the acknowledgement before it stops the timer.
+    ASSERT_TRUE(waitUntil([&] {
+        return sim.logged("ALERT ACKNOWLEDGE") == 1 && sim.outstation().getAckTimerCount() == 0;
+    }));
+    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
     EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_EQ(master.logged("ALERT ACKNOWLEDGE"), 1u);
-    EXPECT_EQ(sim.logged("ALERT ACKNOWLEDGE"), 1u);
+    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
+    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
     EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(master.logged("MESSAGE NOT SENT"), 0u);
@@ -501,8 +504,8 @@ TEST_F(IpLccPairTest, IpLccMasterAgainstAFramingPeer)
 
     ASSERT_TRUE(waitUntil([&] { return master.lcc.isStationStatusReceived(); }));
     EXPECT_TRUE(waitUntil([&] { return !master.tprTimerRunning(2, lccAddress); }));
-    EXPECT_EQ(master.logged("STATION STATUS REQUEST"), 1u);
-    EXPECT_EQ(master.logged("STATION STATUS DATA"), 1u);
+    EXPECT_TRUE(logsExactly(master, "STATION STATUS REQUEST", 1));
+    EXPECT_TRUE(logsExactly(master, "STATION STATUS DATA", 1));
 
     // An alert of an outstation behind transponder 005: logged, stored and acknowledged.
     const std::unique_ptr<DraskMessage> alert = LccLevelMessageBuilder::get().makeAlert(
@@ -514,9 +517,9 @@ TEST_F(IpLccPairTest, IpLccMasterAgainstAFramingPeer)
     ASSERT_TRUE(awaitMessage(0xBA, destination, number, acknowledge));
     EXPECT_EQ(destination, kTransponder);
     EXPECT_EQ(acknowledge, (ByteSequence{0xBA, kOutstation, 7}));
-    EXPECT_EQ(master.logged("DRASK ALERT"), 1u);
+    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
     EXPECT_TRUE(master.holdsAlert(7));
-    EXPECT_EQ(master.logged("ALERT ACKNOWLEDGE"), 1u);
+    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
     EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
 }
 
