@@ -3,16 +3,21 @@
 // station model, over the Data/ sample site.
 //
 // receiveAlert: a DRASK ALERT of a configured outstation (the model stores it and answers with
-// an acknowledgement; no station is there to queue it). receiveBadMessage: bytes that do not
-// decode, reported to the event log and the alert list.
+// an acknowledgement; no station is there to queue it), with the event log's file suspended and
+// with it written (to a temporary folder), as on a live link. receiveBadMessage: bytes that do
+// not decode, reported to the event log and the alert list.
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "Comms/OwnedServices.h"
 #include "Configuration/LCC.h"
+#include "Logger/Logger.h"
 #include "Platform/Clock.h"
 #include "Protocol/Simulation/SimDraskAlert.h"
 #include "Router/MessageRouter.h"
@@ -34,10 +39,32 @@ OwnedServices::Options servicesOptions()
     return options;
 }
 
-struct Receiver {
-    Receiver()
+// A folder of this run's own, removed at the end.
+struct LogFolder {
+    LogFolder()
+        : path(std::filesystem::temp_directory_path() /
+               ("BenchRouterReceive_" + std::to_string(::getpid())))
     {
-        services.eventLog().setFileLoggingSuspended(true);
+        std::filesystem::create_directories(path);
+    }
+    ~LogFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+struct Receiver {
+    // With a folder the event log writes its file there; without one the file is suspended.
+    explicit Receiver(const LogFolder* logFolder = nullptr)
+    {
+        if (logFolder != nullptr) {
+            services.eventLog().setFileName((logFolder->path / "bench.LOG").string());
+            services.eventLog().setFileLoggingSuspended(false);
+        } else {
+            services.eventLog().setFileLoggingSuspended(true);
+        }
         services.alerts().enable();
         FileTokenizer tokenizer((dataFolder() / "site.mot").string(), ',', '!');
         std::string error;
@@ -53,9 +80,8 @@ struct Receiver {
     bool ok = false;
 };
 
-void receiveAlert(benchmark::State& state)
+void runAlerts(benchmark::State& state, Receiver& receiver)
 {
-    Receiver receiver;
     if (!receiver.ok) {
         state.SkipWithError("the sample site did not load");
         return;
@@ -65,7 +91,23 @@ void receiveAlert(benchmark::State& state)
         receiver.router.receive(1, alert, PacketHeader{}, false);
     state.SetItemsProcessed(state.iterations());
 }
+
+void receiveAlert(benchmark::State& state)
+{
+    Receiver receiver;
+    runAlerts(state, receiver);
+}
 BENCHMARK(receiveAlert);
+
+void receiveAlertLoggedToFile(benchmark::State& state)
+{
+    const LogFolder folder;
+    {
+        Receiver receiver(&folder);
+        runAlerts(state, receiver);
+    }
+}
+BENCHMARK(receiveAlertLoggedToFile);
 
 void receiveBadMessage(benchmark::State& state)
 {

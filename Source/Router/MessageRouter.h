@@ -609,6 +609,7 @@ private:
     // ---- Script-defined messages: private ----
 private:
     // The SYSTEM record of a send that left nothing on the station; target names the device.
+    // Every sender that writes "MESSAGE NOT SENT" uses it, so the texts stay one.
     void logMessageNotSent(const DraskMessage& message, const std::string& target);
     // ---- Receive dispatch and master-side handlers: private ----
 private:

@@ -367,8 +367,7 @@ MessageTag MessageRouter::deliverOutstationRequest(const OutstationRoute& route,
     bool queued = false;
     const MessageTag tag = dispatch(getMode(), address, message, endpoint, false, queued);
     if (!queued)
-        m_logger.logSystem("MESSAGE NOT SENT",
-                           "Unable to send " + message.getName() + " to OS " + endpoint);
+        logMessageNotSent(message, "OS " + endpoint);
     return tag;
 }
 

@@ -105,8 +105,7 @@ MessageTag MessageRouter::sendFromIpSimOutstation(std::uint8_t address, const Dr
     trackSentMessage(address, message, 0);
     if (!queued) {
         // No client is connected: the station dropped it, which the log must say.
-        m_logger.logSystem("MESSAGE NOT SENT",
-                           "Unable to send " + message.getName() + " to OS " + endpoint);
+        logMessageNotSent(message, "OS " + endpoint);
         return tag;
     }
     m_statistics.countTransmitted(address);

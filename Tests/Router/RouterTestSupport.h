@@ -65,6 +65,8 @@ public:
     void setResetDeviceData(bool on) { m_resetDeviceData.store(on ? 1 : 0); }
     void storeTimeoutsEnabled(bool on) { m_timeoutsEnabled.store(on); }
     std::recursive_mutex& tableLock() { return m_tableLock; }
+    // Only before any thread uses the router (a driver made after the router).
+    void setLapbDriver(LapbMessageQueue* driver) { m_lapbDriver = driver; }
 
     static constexpr int kDeviceModificationRow = kOsDeviceModification;
     static constexpr int kExtendedStatusRow = kOsExtendedStatus;

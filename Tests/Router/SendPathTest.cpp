@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -950,6 +951,14 @@ TEST_F(LccSendTest, IpLccRequestIsLoggedWithTheIpFlagOnlyForTheLcc)
 TEST_F(LccSendTest, SendersOnThreeThreadsTakeUniqueTagsAndAnUnbrokenNumberRun)
 {
     constexpr int kPerThread = 80;  // 240 requests: the numbers stay below the wrap
+    // The timer checks run meanwhile, as the LAPB driver's cycle runs them; with the mode's
+    // timeout and time standing still nothing expires, so every queued request is a sender's.
+    router.setMessageTimeout(30000);
+    std::atomic<bool> sending{true};
+    std::thread checker([&] {
+        while (sending.load())
+            router.checkLccTimeouts();
+    });
     auto sender = [&](int which) {
         for (int i = 0; i < kPerThread; ++i) {
             if (which == 0)
@@ -965,6 +974,8 @@ TEST_F(LccSendTest, SendersOnThreeThreadsTakeUniqueTagsAndAnUnbrokenNumberRun)
         threads.emplace_back(sender, which);
     for (auto& thread : threads)
         thread.join();
+    sending.store(false);
+    checker.join();
 
     const auto queued = lapb.queued();
     ASSERT_EQ(queued.size(), 3u * kPerThread);
