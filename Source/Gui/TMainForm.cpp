@@ -1,5 +1,7 @@
 #include "Gui/TMainForm.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -56,6 +58,7 @@ QString boxText(const std::string& text)
 constexpr const char* kLedOff = "background-color: black; border-radius: 6px;";
 constexpr const char* kLedArmed = "background-color: #004000; border-radius: 6px;";
 constexpr const char* kLedLit = "background-color: #00ff00; border-radius: 6px;";
+constexpr const char* kLedRed = "background-color: #ff0000; border-radius: 6px;";
 
 }  // namespace
 
@@ -166,6 +169,57 @@ public:
         return name.toStdString();
     }
 
+    // ---- IP instation modes, IP OAL, IP Monitor and the window-message map ----
+    // Until the selection form lands: the two links, then the transponder where the list is on.
+    std::optional<DeviceChoice> selectDeviceLink(const LCC& configuration,
+                                                 const DeviceDialogRequest& request) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->selectDeviceLink(configuration, request);
+        QStringList links;
+        if (request.instation) {
+            static const char* const variants[3][2] = {
+                {"Instation-LCC Link", "Instation-Outstation Link (TCP/IP)"},
+                {"Instation-LCC Link (LAPB)", "Instation-Outstation Link (TCP/IP)"},
+                {"Instation-LCC Link (LAPB)", "Instation-LCC Link (TCP/IP)"}};
+            const int v = std::clamp(request.setup, 0, 2);
+            links << variants[v][0] << variants[v][1];
+        } else if (request.setup == static_cast<int>(OperatingMode::IpOal)) {
+            links << "OAL Link (HDLC)" << "OAL Link (TCP/IP)";
+        } else {
+            links << "Instation-LCC Link (LAPB)" << "Instation-Outstation Link (TCP/IP)";
+        }
+        if (request.firstLinkOff)
+            links.removeFirst();
+        bool ok = false;
+        const QString link = QInputDialog::getItem(&m_form, "VESK - Select Link", "Link:", links,
+                                                   0, false, &ok);
+        if (!ok)
+            return std::nullopt;
+        DeviceChoice choice;
+        choice.firstLink = !request.firstLinkOff && links.indexOf(link) == 0;
+        if (request.listEnabled && !choice.firstLink) {
+            const std::optional<std::uint8_t> transponder =
+                selectTransponder(configuration, OperatingMode::InstationOutstation);
+            if (!transponder)
+                return std::nullopt;
+            choice.transponder = *transponder;
+        } else {
+            const std::vector<std::uint8_t> addresses = configuration.getTransponderAddresses();
+            choice.transponder = addresses.empty() ? 0 : addresses.front();
+        }
+        return choice;
+    }
+
+    bool askYesNo(const std::string& text, const std::string& caption) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->askYesNo(text, caption);
+        return QMessageBox::warning(&m_form, q(caption), boxText(text),
+                                    QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::Yes) == QMessageBox::Yes;
+    }
+
     // The information window arrives with its own form; until then the window's title names the
     // mode.
     void setOperatingMode(OperatingMode) override {}
@@ -235,6 +289,12 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
             },
             Qt::QueuedConnection);
     });
+    // The indicators' and the statistics timer's events run on the window's tick.
+    auto* serviceTimer = new QTimer(this);
+    serviceTimer->setObjectName("m_pTimerService");
+    serviceTimer->setInterval(10);
+    connect(serviceTimer, &QTimer::timeout, this, [this] { flashLeds(); });
+    serviceTimer->start();
     m_core->setInterfaceObserver([this] { mirrorState(); });
     m_core->setRestoreHandler([this] {
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -325,7 +385,7 @@ void TMainForm::buildMenus()
         {"m_pActionModeLccSim", "L&cc-Instation", nullptr},
         {"m_pActionModeMonitor", "&Monitor Mode", nullptr},
         {"m_pActionModeOal", "O&AL", &MainWindowCore::actionModeOal},
-        {"m_pActionModeIns", "&Instation-Outstation", nullptr},
+        {"m_pActionModeIns", "&Instation-Outstation", &MainWindowCore::actionModeIns},
     };
     for (const ModeAction& m : modes) {
         QAction* action = makeAction(m.name, m.caption, mode);
@@ -451,6 +511,20 @@ void TMainForm::mirrorState()
         action(name)->setChecked(mode == m);
     for (const char* name : {"m_pActionModeTpr", "m_pActionModeLcc", "m_pActionModeOal"})
         action(name)->setEnabled(loaded);
+    // ---- IP instation modes, IP OAL and IP Monitor ----
+    action("m_pActionModeIns")
+        ->setChecked(mode == OperatingMode::InstationOutstation ||
+                     mode == OperatingMode::InstationLcc ||
+                     mode == OperatingMode::InstationLccIp);
+    if (mode == OperatingMode::IpOal)
+        action("m_pActionModeOal")->setChecked(true);
+    if (mode == OperatingMode::IpMonitor)
+        action("m_pActionModeMonitor")->setChecked(true);
+    if (mode == OperatingMode::InstationOutstation || mode == OperatingMode::IpOal ||
+        mode == OperatingMode::IpMonitor)
+        m_tabs->setCurrentIndex(3);  // m_pTabSheetInstOs
+    else if (mode == OperatingMode::InstationLccIp)
+        m_tabs->setCurrentIndex(2);  // m_pTabSheetIns
     action("m_pActionCloseTransponder")->setEnabled(loaded);
     const int rate = m_core->getLinkRate();
     action("m_pActionLink2400Baud")->setChecked(rate == 2400);
@@ -476,10 +550,18 @@ void TMainForm::mirrorState()
 
 void TMainForm::flashLeds()
 {
+    m_core->serviceTimers();
+    m_core->takeRxFlashes();
+    m_core->takeTxFlashes();
     const bool armed = m_core->areActivityLedsArmed();
     const char* idle = armed ? kLedArmed : kLedOff;
-    m_rxLed->setStyleSheet(m_core->takeRxFlashes() > 0 ? kLedLit : idle);
-    m_txLed->setStyleSheet(m_core->takeTxFlashes() > 0 ? kLedLit : idle);
+    const auto paint = [idle](QLabel* led, const MainWindowCore::Led& state) {
+        const char* style = !state.on ? idle : state.red ? kLedRed : kLedLit;
+        if (led->styleSheet() != style)
+            led->setStyleSheet(style);
+    };
+    paint(m_rxLed, m_core->rxLed());
+    paint(m_txLed, m_core->txLed());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
