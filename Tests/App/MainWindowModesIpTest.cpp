@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "App/MainWindowIpFakes.h"
 #include "Platform/IpHelper.h"
@@ -434,6 +436,31 @@ TEST_F(MainWindowModesIpTest, LinkRateChangeInAnIpModeOnlySetsTheRate)
     core->changeLinkRate(2400);
     EXPECT_EQ(core->getMode(), OperatingMode::IpMonitor);
     EXPECT_FALSE(has(tools.calls, "stopMonitor"));
+}
+
+// A station whose gateway the adapter refuses is reported and the mode runs on (the sample
+// site's LCC address left out, so that the gateway step itself adds nothing).
+TEST_F(GatewayEmulationTest, StationThatCannotBeSetUpIsRecordedAndTheEntryGoesOn)
+{
+    std::ifstream in(site("site.mcf"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("127.0.0.2\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, "0.0.0.0");
+    const std::string noLccAddress = folder.write("nolcc.mcf", text);
+    dialogs.yesNoAnswer = false;
+    helper.fake.forceAddResult(platform::AddAddressResult::NotPermitted);
+    auto core = start(noLccAddress);
+    dialogs.links.push_back(second(5));
+    core->actionModeIns();
+    ASSERT_EQ(core->getMode(), OperatingMode::InstationOutstation);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    std::vector<std::string> problems;
+    for (const auto& [summary, detail] : records(*core))
+        if (summary == "IP STATION NOT CREATED")
+            problems.push_back(detail);
+    EXPECT_EQ(problems.size(), 2u);  // one per outstation
+    EXPECT_EQ(core->comboEndpoints().size(), 2u);
 }
 
 }  // namespace
