@@ -220,6 +220,31 @@ public:
                                     QMessageBox::Yes) == QMessageBox::Yes;
     }
 
+    std::optional<std::array<int, 5>> editStlBaudRates(const std::array<int, 5>& rates) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->editStlBaudRates(rates);
+        GuiDialogs::BaudRates reported{};
+        for (std::size_t i = 0; i < rates.size(); ++i)
+            reported[i] = static_cast<std::uint16_t>(rates[i]);
+        const std::optional<GuiDialogs::BaudRates> chosen =
+            m_form.m_guiDialogs->chooseStlBaudRates(reported);
+        if (!chosen)
+            return std::nullopt;
+        std::array<int, 5> result{};
+        for (std::size_t i = 0; i < result.size(); ++i)
+            result[i] = (*chosen)[i];
+        return result;
+    }
+
+    void showNewestAlert() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->showNewestAlert();
+        if (m_form.m_guiDialogs)
+            m_form.m_guiDialogs->showNewest();
+    }
+
     // The information window arrives with its own form; until then the window's title names the
     // mode.
     void setOperatingMode(OperatingMode) override {}

@@ -28,8 +28,9 @@ protected:
         o.terminal = &terminal;
         auto core = std::make_unique<MainWindowCore>(o, dialogs, info, splash);
         EXPECT_TRUE(core->startUp());
-        if (!configuration.empty())
+        if (!configuration.empty()) {
             EXPECT_TRUE(core->loadConfiguration(configuration));
+        }
         info.calls.clear();
         return core;
     }

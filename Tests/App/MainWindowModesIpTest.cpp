@@ -17,8 +17,9 @@ protected:
     {
         auto core = std::make_unique<MainWindowCore>(options(extended), dialogs, info, splash);
         EXPECT_TRUE(core->startUp());
-        if (!configuration.empty())
+        if (!configuration.empty()) {
             EXPECT_TRUE(core->loadConfiguration(configuration));
+        }
         dialogs.boxes.clear();
         info.calls.clear();
         return core;
