@@ -34,7 +34,10 @@ struct CountingInfo : InfoView {
     void showTransponderTree(const Transponder*, bool) override {}
     void showLccTree(const LCC&, bool, bool) override {}
     void updateLinkStatistics() override {}
-    void updateTrafficData(const DynamicOutstation& o, bool) override { refreshes += o.getAddress(); }
+    void updateTrafficData(const DynamicOutstation& o, bool) override
+    {
+        refreshes += o.getAddress();
+    }
     void updateIncidentData(const DynamicOutstation& o, bool, bool) override
     {
         refreshes += o.getAddress();

@@ -245,10 +245,10 @@ void MainWindowCore::internalOffMode()
 // The address of the entry selected in a simulated-device list, none when nothing valid is.
 std::optional<std::uint8_t> MainWindowCore::selectedSimAddress(OperatingMode effective)
 {
-    const char* list = effective == OperatingMode::TransponderSimulation ? "m_pComboBoxTprSimAddress"
-                       : effective == OperatingMode::OutstationSimulationIp
-                           ? "m_pComboBoxIPOsSimAddress"
-                           : "m_pComboBoxOsSimAddress";
+    const char* list =
+        effective == OperatingMode::TransponderSimulation    ? "m_pComboBoxTprSimAddress"
+        : effective == OperatingMode::OutstationSimulationIp ? "m_pComboBoxIPOsSimAddress"
+                                                             : "m_pComboBoxOsSimAddress";
     const int index = m_windowState.get(list).selectedIndex;
     if (index < 0 || static_cast<std::size_t>(index) >= m_comboAddresses.size())
         return std::nullopt;
@@ -373,8 +373,8 @@ void MainWindowCore::onModelNotification(const platform::UiMessage& message)
         if (!serialOrIpSim && effective != OperatingMode::LccSimulation)
             return;
         const std::optional<std::uint8_t> selected = selectedSimAddress(effective);
-        const TransponderRef transponder = serialOrIpSim ? configuredTransponder(m_lcc, l)
-                                                         : simulatedTransponder(m_lcc, l);
+        const TransponderRef transponder =
+            serialOrIpSim ? configuredTransponder(m_lcc, l) : simulatedTransponder(m_lcc, l);
         if (!transponder)
             return;
         const OutstationRef outstation = outstationOf(*transponder.device, w, simulated);
@@ -434,8 +434,8 @@ void MainWindowCore::onModelNotification(const platform::UiMessage& message)
         const TransponderRef transponder = configuredTransponder(m_lcc, l);
         if (!transponder)
             return;
-        const OutstationRef outstation = outstationOf(
-            *transponder.device, w, effective == OperatingMode::TransponderSimulation);
+        const OutstationRef outstation =
+            outstationOf(*transponder.device, w, effective == OperatingMode::TransponderSimulation);
         if (outstation)
             m_info.updateVehicleData(*outstation.device, false);
         return;
@@ -452,8 +452,8 @@ void MainWindowCore::onEtHostStatus()
     const HostStatusSnapshot status = terminal().hostStatus();
     const bool outstation = status.deviceType != 0;
     m_windowState.setText("m_pEditHostType", !status.typeReceived ? "Unknown"
-                                             : outstation        ? "Outstation"
-                                                                 : "Transponder");
+                                             : outstation         ? "Outstation"
+                                                                  : "Transponder");
     char octal[8];
     std::snprintf(octal, sizeof octal, "%03o", static_cast<unsigned>(status.address));
     m_windowState.setText("m_pEditHostAddress", status.addressReceived ? octal : "Unknown");
@@ -462,10 +462,9 @@ void MainWindowCore::onEtHostStatus()
     static const char* const transponderTexts[] = {"Disabled", "Link 0", "Link 1",
                                                    "Link 0 & Link 1"};
     const unsigned bits = status.loggingBits & 3u;
-    m_windowState.setText("m_pEditHostLoggingControl",
-                          !status.loggingReceived ? "Unknown"
-                          : outstation            ? outstationTexts[bits]
-                                                  : transponderTexts[bits]);
+    m_windowState.setText("m_pEditHostLoggingControl", !status.loggingReceived ? "Unknown"
+                                                       : outstation ? outstationTexts[bits]
+                                                                    : transponderTexts[bits]);
 }
 
 void MainWindowCore::onEtBaudRates(std::uintptr_t wParam)

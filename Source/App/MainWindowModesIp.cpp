@@ -328,9 +328,8 @@ void MainWindowCore::enterInstationLccIpMode()
     writeModeRecord();
     fillLccIpCombo();
     makeLogFileName(modeRecord(m_mode).logPrefix, m_lcc.getGeographicAddress());
-    logIpStationProblems(m_ipSlaveLookup.createFromLcc(m_lcc, &m_router, m_gatewayEmulation,
-                                                       m_lcc.getInstationIpAddress(),
-                                                       m_adapterIndex));
+    logIpStationProblems(m_ipSlaveLookup.createFromLcc(
+        m_lcc, &m_router, m_gatewayEmulation, m_lcc.getInstationIpAddress(), m_adapterIndex));
     m_router.setMessageTimeout(kIpLccTimeoutMs);
     m_messageTimeoutShown = kIpLccTimeoutMs / 1000;
     m_windowState.setValue("m_pUpDownLccMessageTimeout", kIpLccTimeoutMs / 1000);
@@ -382,7 +381,8 @@ void MainWindowCore::enterIpOalMode(bool)
     m_selectedTransponder = choice->transponder;
     m_lcc.resetDynamicData();
     for (int a = 1; a <= 254; ++a) {
-        StaticOutstation* outstation = transponder->getStaticOutstation(static_cast<std::uint8_t>(a));
+        StaticOutstation* outstation =
+            transponder->getStaticOutstation(static_cast<std::uint8_t>(a));
         if (outstation == nullptr)
             continue;
         // The outstation stays known under its configured address too; only an OAL address of

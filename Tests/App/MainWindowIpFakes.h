@@ -121,8 +121,7 @@ struct RecordingInfo : InfoView {
     }
     void showIpOutstationTree(const Transponder* t, bool ip, const std::string& peer) override
     {
-        add("showIpOutstationTree " + (t ? a(*t) : std::string("none")) + " " + f(ip) + " " +
-            peer);
+        add("showIpOutstationTree " + (t ? a(*t) : std::string("none")) + " " + f(ip) + " " + peer);
     }
     void updateIncidentData(const DynamicOutstation& o, bool ol, bool oal) override
     {
@@ -194,8 +193,8 @@ struct RecordingInfo : InfoView {
         add("updateLinkStatistics " + std::to_string(rx) + " " + std::to_string(tx) + " " +
             std::to_string(noReply));
     }
-    void updateDeviceStatistics(std::uint8_t address, std::uint64_t, std::uint64_t,
-                                std::uint64_t, bool showAll) override
+    void updateDeviceStatistics(std::uint8_t address, std::uint64_t, std::uint64_t, std::uint64_t,
+                                bool showAll) override
     {
         add("updateDeviceStatistics " + std::to_string(address) + " " + f(showAll));
     }

@@ -98,8 +98,7 @@ TEST_F(MainWindowMessagesTest, ModelNotificationsRefreshTheTreeByTheEffectiveMod
     EXPECT_EQ(callsOf(*core, WM_VESK_TRAFFIC_DATA_CHANGED, 1, 5), Calls{});
     // ... unless a script runs a mode: its mode is the effective one.
     core->setScriptRun(true, OperatingMode::OutstationSimulation);
-    EXPECT_EQ(callsOf(*core, WM_VESK_TRAFFIC_DATA_CHANGED, 1, 5),
-              Calls{"updateTrafficData 1 0"});
+    EXPECT_EQ(callsOf(*core, WM_VESK_TRAFFIC_DATA_CHANGED, 1, 5), Calls{"updateTrafficData 1 0"});
     EXPECT_EQ(callsOf(*core, WM_VESK_OUTSTATION_TIME_CHANGED, 1, 5),
               Calls{"updateOutstationTime 1 0"});
     EXPECT_EQ(callsOf(*core, WM_VESK_DEVICE_TREE_RESET, 0, 5), Calls{"rebuildTransponder 5 0"});
@@ -118,8 +117,7 @@ TEST_F(MainWindowMessagesTest, OalModesShowVehicleDataAndIpModesTheOutstationLin
     core->actionModeOal();
     ASSERT_EQ(core->getMode(), OperatingMode::Oal);
     EXPECT_EQ(callsOf(*core, WM_VESK_VEHICLE_DATA_CHANGED, 1, 5), Calls{"updateVehicleData 1 0"});
-    EXPECT_EQ(callsOf(*core, WM_VESK_ALERT_DATA_CHANGED, 1, 5),
-              Calls{"updateIncidentData 1 0 1"});
+    EXPECT_EQ(callsOf(*core, WM_VESK_ALERT_DATA_CHANGED, 1, 5), Calls{"updateIncidentData 1 0 1"});
     core->actionModeOff();
 
     auto ip = start(site("site.ip"));
@@ -127,8 +125,7 @@ TEST_F(MainWindowMessagesTest, OalModesShowVehicleDataAndIpModesTheOutstationLin
     ip->actionModeIns();
     ASSERT_EQ(ip->getMode(), OperatingMode::InstationOutstation);
     EXPECT_EQ(callsOf(*ip, WM_VESK_TRAFFIC_DATA_CHANGED, 1, 5), Calls{"updateTrafficData 1 1"});
-    EXPECT_EQ(callsOf(*ip, WM_VESK_COMMS_STATUS_CHANGED, 1, 5),
-              Calls{"updateOutstationTitle 1 1"});
+    EXPECT_EQ(callsOf(*ip, WM_VESK_COMMS_STATUS_CHANGED, 1, 5), Calls{"updateOutstationTitle 1 1"});
 }
 
 // With switch "S" the tree is not touched, except for vehicle data (and the LCC's mode).
@@ -358,8 +355,7 @@ TEST_F(MainWindowMessagesTest, ProgressScansAndIpSimulationReports)
     core->handleWindowMessage({WM_VESK_IP_SIM_CONNECTING, 3, 0});
     EXPECT_TRUE(core->windowState().isEnabled("m_pButtonIPOsSimConnection"));
     EXPECT_EQ(core->windowState().get("m_pButtonIPOsSimConnection").caption, "&Disconnect");
-    EXPECT_EQ(core->windowState().get("m_pButtonIPOsSimConnection").hint,
-              "Disconnect Outstation");
+    EXPECT_EQ(core->windowState().get("m_pButtonIPOsSimConnection").hint, "Disconnect Outstation");
     core->handleWindowMessage({WM_VESK_IP_SIM_CONNECTED, 3, 0});  // no such station: button only
     EXPECT_EQ(core->windowState().get("m_pButtonIPOsSimConnection").tag, 1);
 }

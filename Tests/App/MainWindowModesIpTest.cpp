@@ -66,18 +66,39 @@ TEST_F(MainWindowModesIpTest, InstationActionOffersTheLinksTheConfigurationAllow
     };
     const Case cases[] = {
         {"serial, no E", "site.mot", false, {}, {}, OperatingMode::Off},
-        {"IP, no E", "site.ip", false, {second(5)}, {{6, false}}, OperatingMode::InstationOutstation},
+        {"IP, no E",
+         "site.ip",
+         false,
+         {second(5)},
+         {{6, false}},
+         OperatingMode::InstationOutstation},
         {"IP, no E, Cancel", "site.ip", false, {std::nullopt}, {{6, false}}, OperatingMode::Off},
         // The serial Instation-LCC entry is the serial modes': nothing runs here.
         {"serial, E", "site.mot", true, {}, {}, OperatingMode::Off},
-        {"IP, E, outstations", "site.ip", true, {second(6)}, {{1, true}},
+        {"IP, E, outstations",
+         "site.ip",
+         true,
+         {second(6)},
+         {{1, true}},
          OperatingMode::InstationOutstation},
         {"IP, E, LAPB", "site.ip", true, {first()}, {{1, true}}, OperatingMode::Off},
-        {"IP LCC, E, TCP/IP", "site.mcf", true, {first(), second(0)}, {{0, true}, {2, true}},
+        {"IP LCC, E, TCP/IP",
+         "site.mcf",
+         true,
+         {first(), second(0)},
+         {{0, true}, {2, true}},
          OperatingMode::InstationLccIp},
-        {"IP LCC, E, Cancel second", "site.mcf", true, {first(), std::nullopt},
-         {{0, true}, {2, true}}, OperatingMode::Off},
-        {"IP LCC, no E", "site.mcf", false, {second(5)}, {{6, false}},
+        {"IP LCC, E, Cancel second",
+         "site.mcf",
+         true,
+         {first(), std::nullopt},
+         {{0, true}, {2, true}},
+         OperatingMode::Off},
+        {"IP LCC, no E",
+         "site.mcf",
+         false,
+         {second(5)},
+         {{6, false}},
          OperatingMode::InstationOutstation},
     };
     platform::ScopedFakeIpHelper helper;
@@ -126,8 +147,8 @@ TEST_F(MainWindowModesIpTest, InstationOutstationEntryRunsItsStepsAndLeavesClean
     EXPECT_EQ(core->getSelectedTransponder(), 5);
     EXPECT_FALSE(core->isGatewayEmulation());  // an ".ip" configuration emulates no gateway
     EXPECT_TRUE(tools.calls.empty());
-    EXPECT_EQ(info.calls, (std::vector<std::string>{"setOperatingMode 6",
-                                                    "showIpInstationTree 5 1"}));
+    EXPECT_EQ(info.calls,
+              (std::vector<std::string>{"setOperatingMode 6", "showIpInstationTree 5 1"}));
     EXPECT_EQ(core->comboAddresses(), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(core->comboEndpoints(),
               (std::vector<std::string>{"127.0.0.11:4001", "127.0.0.12:4002"}));
@@ -158,8 +179,7 @@ TEST_F(MainWindowModesIpTest, InstationOutstationEntryRunsItsStepsAndLeavesClean
 TEST_F(MainWindowModesIpTest, ApplicationTimeoutsFollowTheOutstationCount)
 {
     const std::string lone = folder.write(
-        "lone.ip",
-        "Issue 3\n001/2/000/000, M25/1234A\n1\n001/2/007/000, M25/1260A, 0\n");
+        "lone.ip", "Issue 3\n001/2/000/000, M25/1234A\n1\n001/2/007/000, M25/1260A, 0\n");
     struct Case {
         std::string file;
         std::uint8_t transponder;
