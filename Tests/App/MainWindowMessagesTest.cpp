@@ -110,6 +110,67 @@ TEST_F(MainWindowMessagesTest, ModelNotificationsRefreshTheTreeByTheEffectiveMod
               Calls{"updateTransponderStationStatus 5 0"});
 }
 
+// The LCC links: the LCC's own branches where no transponder of the address exists (in LCC
+// Simulation only simulated transponders count).
+TEST_F(MainWindowMessagesTest, LccLinkModesRefreshTheLccBranches)
+{
+    auto core = start(site("site.mot"));
+    const std::intptr_t lcc = core->configuration().getAddress();
+    ASSERT_NE(lcc, 5);
+    struct Case {
+        OperatingMode mode;
+        std::uint32_t id;
+        std::uintptr_t w;
+        std::intptr_t l;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {OperatingMode::InstationLccIp,
+         WM_VESK_COMMS_STATUS_CHANGED,
+         5,
+         0,
+         {"updateLccTitle", "updateTransponderTitle 5 0"}},
+        {OperatingMode::InstationLccIp, WM_VESK_COMMS_STATUS_CHANGED, 0, 1, {"updateLccTitle"}},
+        {OperatingMode::InstationLccIp,
+         WM_VESK_COMMS_STATUS_CHANGED,
+         2,
+         5,
+         {"updateOutstationTitle 2 0"}},
+        {OperatingMode::InstationLcc,
+         WM_VESK_STATION_STATUS_CHANGED,
+         0,
+         5,
+         {"updateTransponderStationStatus 5 0"}},
+        {OperatingMode::InstationLcc,
+         WM_VESK_STATION_STATUS_CHANGED,
+         0,
+         1,
+         {"updateLccStationStatus"}},
+        {OperatingMode::InstationLcc, WM_VESK_STATION_STATUS_CHANGED, 0, 0, {}},
+        {OperatingMode::InstationLcc, WM_VESK_FAULT_REPORT_CHANGED, 0, 1, {"updateLccFaultReport"}},
+        {OperatingMode::LccSimulation, WM_VESK_DEVICE_TREE_RESET, 0, lcc, {"rebuildLcc"}},
+        {OperatingMode::LccSimulation, WM_VESK_DEVICE_TIME_CHANGED, 0, lcc, {"updateLccTime"}},
+        {OperatingMode::LccSimulation, WM_VESK_DEVICE_TIME_CHANGED, 0, 77, {}},
+        {OperatingMode::LccSimulation, WM_VESK_DEVICE_TREE_RESET, 0, 5, {}},  // not simulated
+        {OperatingMode::LccSimulation,
+         WM_VESK_STATION_STATUS_CHANGED,
+         0,
+         5,
+         {"updateLccStationStatus"}},
+        {OperatingMode::HdlcMonitor,
+         WM_VESK_STATION_STATUS_CHANGED,
+         0,
+         5,
+         {"updateTransponderStationStatus 5 0"}},
+        {OperatingMode::InstationOutstation, WM_VESK_STATION_STATUS_CHANGED, 0, 5, {}},
+    };
+    for (const Case& c : cases) {
+        core->setScriptRun(true, c.mode);
+        EXPECT_EQ(callsOf(*core, c.id, c.w, c.l), c.calls)
+            << static_cast<int>(c.mode) << " " << std::hex << c.id;
+    }
+}
+
 TEST_F(MainWindowMessagesTest, OalModesShowVehicleDataAndIpModesTheOutstationLink)
 {
     auto core = start(site("site.mot"));
