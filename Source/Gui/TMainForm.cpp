@@ -34,6 +34,7 @@
 #include "Gui/TFormStatistics.h"
 #include "Gui/TFormStlBaudRateSet.h"
 #include "Gui/TFormTestStats.h"
+#include "Gui/TImportForm.h"
 #include "Gui/TOptionsForm.h"
 #include "Gui/TProtocolOptionForm.h"
 #include "Gui/TSplashDialog.h"
@@ -237,6 +238,21 @@ public:
         return result;
     }
 
+    // The progress dialog of a trace import or an auto scan, made on first use.
+    void showProgress(ProgressKind kind, int position) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->showProgress(kind, position);
+        if (!m_import)
+            m_import = new TImportForm(&m_form, &m_form.m_queue);
+        if (!m_import->isVisible())
+            m_import->show();
+        if (kind == ProgressKind::AutoScan)
+            m_import->showAutoScan(0, position);
+        else
+            m_import->showImportingTrace(0, position);
+    }
+
     void showNewestAlert() override
     {
         if (m_testDialogs != nullptr)
@@ -272,6 +288,7 @@ public:
 private:
     TMainForm& m_form;
     Dialogs* m_testDialogs;
+    QPointer<TImportForm> m_import;  // a child of the window
 };
 
 TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& queue,

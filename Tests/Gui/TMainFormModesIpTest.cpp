@@ -8,7 +8,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTabWidget>
+
+#include "Gui/TImportForm.h"
 
 #include "Gui/TestApplication.h"
 #include "Platform/UiEventQueue.h"
@@ -102,6 +105,22 @@ TEST_F(TMainFormModesIpTest, FlashLightsTheIndicatorThroughTheQueue)
     queue.drain();
     EXPECT_TRUE(form.core().rxLed().on);
     EXPECT_TRUE(form.core().rxLed().red);
+}
+
+TEST_F(TMainFormModesIpTest, ScanProgressShowsTheProgressDialog)
+{
+    TMainForm form(options(), queue);  // the real dialogs
+    ASSERT_TRUE(form.startUp());
+    queue.post(WM_VESK_SCAN_PROGRESS, 0, 40);
+    queue.drain();
+    auto* progress = form.findChild<TImportForm*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(progress->isScanUse());
+    auto* gauge = progress->findChild<QProgressBar*>();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->value(), 40);
+    progress->hide();
 }
 
 }  // namespace
