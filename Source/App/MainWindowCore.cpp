@@ -261,35 +261,6 @@ std::string MainWindowCore::settingsFileName() const
 
 // ---- Window messages ----
 
-std::intptr_t MainWindowCore::handleWindowMessage(const platform::UiMessage& message)
-{
-    switch (message.id) {
-    case WM_VESK_LOG_DISPLAY:
-        m_services.eventLog().applyDisplayUpdates();
-        return 0;
-    case WM_VESK_RX_FLASH:
-        ++m_rxFlashes;
-        return 0;
-    case WM_VESK_TX_FLASH:
-        ++m_txFlashes;
-        return 0;
-    case WM_VESK_RESTORE:
-        if (m_restoreHandler)
-            m_restoreHandler();
-        return 0;
-    case WM_VESK_LOAD_CONFIGURATION:
-        if (m_options.atoms != nullptr) {
-            // The atom goes in every case.
-            if (std::optional<std::string> name =
-                    m_options.atoms->take(static_cast<std::uint16_t>(message.lParam)))
-                onLoadConfiguration(*name);
-        }
-        return 0;
-    default:
-        return 0;
-    }
-}
-
 void MainWindowCore::onLoadConfiguration(const std::string& fileName)
 {
     if (!m_dialogs.confirm("Load New Configuration Data?"))
@@ -397,9 +368,12 @@ void MainWindowCore::actionModeOal()
     }
     if (m_mode != OperatingMode::Off)
         leaveMode(true);
-    // IP OAL comes with the IP instation modes; a serial configuration enters serial OAL.
-    if (m_lcc.isLoaded() && !m_ipConfiguration)
-        enterOalMode(true);
+    if (m_lcc.isLoaded()) {
+        if (m_ipConfiguration)
+            enterIpOalMode(true);
+        else
+            enterOalMode(true);
+    }
     updateInterface();
 }
 
@@ -429,6 +403,12 @@ bool MainWindowCore::checkAdapter(std::int32_t linkMode, std::int32_t reopenProf
 void MainWindowCore::actionZeroStats()
 {
     m_services.statistics().reset();
+    // The statistics timer is stopped and started again: its period starts anew.
+    m_statTimerOn = false;
+    if (m_info.isVisible())
+        m_info.updateLinkStatistics(0, 0, 0);
+    m_statTimerOn = true;
+    m_statTimerTracked = false;
 }
 
 void MainWindowCore::fillOutstationCombo(const Transponder& transponder)
@@ -633,6 +613,7 @@ void MainWindowCore::leaveMode(bool fullLeave)
     m_commsDriver.stop();
     m_snoopDriver.stop();
     m_simPollDriver.stop();
+    networkTools().stopMonitor();
     armActivityLeds(false);
     m_simCommsDriver.stopAllStations();
     m_simCommsDriver.stop();
@@ -648,6 +629,7 @@ void MainWindowCore::leaveMode(bool fullLeave)
     m_simOverIp = false;
     m_router.setSimLinkSelection(0);
     m_oalActive = false;
+    releaseGatewayEmulation();
     if (!fullLeave)
         return;
 
@@ -682,12 +664,18 @@ void MainWindowCore::changeLinkRate(int rate)
         return;
     if (rate == m_linkRate)
         return;
-    if (!m_dialogs.confirm("Are you sure you want to change the baud rate to " +
+    if (!m_skipRateQuestion &&
+        !m_dialogs.confirm("Are you sure you want to change the baud rate to " +
                            std::to_string(rate) + "?"))
         return;
     const OperatingMode mode = m_mode;
     m_linkRate = rate;
-    if (mode != OperatingMode::Off && mode != OperatingMode::HdlcReplay)
+    // The IP modes cannot be resumed: suspending one would leave it dead, so only the rate is set.
+    const bool ipMode = mode == OperatingMode::InstationOutstation ||
+                        mode == OperatingMode::InstationLccIp ||
+                        mode == OperatingMode::OutstationSimulationIp ||
+                        mode == OperatingMode::IpOal || mode == OperatingMode::IpMonitor;
+    if (mode != OperatingMode::Off && mode != OperatingMode::HdlcReplay && !ipMode)
         leaveMode(false);
     if (mode == OperatingMode::LccSimulation || mode == OperatingMode::InstationLcc) {
         if (m_serialDevice)

@@ -71,6 +71,11 @@ public:
         const platform::PlatformInfo* platformInfo = nullptr;
         platform::ProcessPriority* priority = nullptr;
         platform::RegistryStore* registry = nullptr;
+        // ---- IP instation modes, IP OAL, IP Monitor and the window-message map ----
+        // Not owned; null for the stand-ins (network dialogs answer Cancel, no terminal link).
+        NetworkTools* networkTools = nullptr;
+        EngineersTerminalLink* terminal = nullptr;
+        CommandPanels* panels = nullptr;
     };
 
     MainWindowCore(const Options& options, Dialogs& dialogs, InfoView& info, Splash& splash);
@@ -213,6 +218,83 @@ public:
     static constexpr const char* kBuilderProgram = "TalvenB.exe";
     static constexpr const char* kBuilderArgument = "/VESK";
     // ---- end of the files block
+    // ---- IP instation modes, IP OAL, IP Monitor and the window-message map ----
+    // The Instation action: leaves the mode, then offers the instation links as the switch "E"
+    // and the configuration allow.
+    void actionModeIns();
+    // Mode 6 for the chosen transponder, mode 8 for the LCC (the gateway step first).
+    void enterInstationOutstationMode(std::uint8_t transponder);
+    void enterInstationLccIpMode();
+    // The OAL action with an IP configuration (the flag has no effect: never resumed).
+    void enterIpOalMode(bool fullEntry);
+    // The TCP/IP road of the Monitor action, with the transponder chosen in its dialog; false when
+    // the interface dialog was not closed with OK.
+    bool enterIpMonitorMode(std::uint8_t chosenTransponder);
+    // The MCF version index: non-zero turns the gateway emulation on.
+    std::int32_t isGatewayConfiguration() const;
+
+    bool isIpLink() const { return m_ipLink; }
+    bool isOalActive() const { return m_oalActive; }
+    bool isNtpStarted() const { return m_ntpStarted; }
+
+    // A script run as the window sees it: its mode is the effective mode of the handlers.
+    void setScriptRun(bool running, OperatingMode scriptMode);
+    OperatingMode effectiveMode() const;
+    void internalOffMode();
+
+    // The timers of the reporting path, on the injectable tick source: the window calls
+    // serviceTimers often (a few ms); it runs each timer event that is due.
+    void serviceTimers();
+    void statTimerTimer();
+    void bufferTimerTimer();
+    struct Led {
+        bool on = false;
+        bool red = false;  // the lit colour: red after a failure, else green
+        bool timerRunning = false;
+        std::uint32_t startedMs = 0;
+    };
+    const Led& rxLed() const { return m_rxLed; }
+    const Led& txLed() const { return m_txLed; }
+    // The script's link-rate request: the rate change without the question.
+    void onScriptSetLinkRate(int rate);
+
+private:
+    // Mode 6 or 8: the gateway step; false when the entry must end (the mode left where needed).
+    bool gatewayEmulationStep(bool lccLink);
+    void enterSerialInstationLcc();
+    void releaseGatewayEmulation();
+    void enterIpInstationCommon(OperatingMode mode);
+    void logIpStationProblems(const std::vector<std::string>& problems);
+    void fillIpOutstationAddresses(const Transponder& transponder);
+    void showIpSimConnectionState(bool enabled, bool disconnected);
+    NetworkTools& networkTools();
+    EngineersTerminalLink& terminal();
+    void flash(Led& led, bool bad);
+    void writeStatistics(bool withIpMonitor);
+    std::optional<std::uint8_t> selectedSimAddress(OperatingMode effective);
+    void onModelNotification(const platform::UiMessage& message);
+    void onEtHostStatus();
+    void onEtBaudRates(std::uintptr_t wParam);
+    void onScriptEnded(std::uintptr_t wParam);
+    void onScriptHdlcRecord(bool on);
+    void onScanAbort();
+    void onSnoopStopped();
+    void onIpSimConnected(std::uint8_t address);
+
+    bool m_ntpStarted = false;
+    std::int32_t m_adapterIndex = 0;
+    OperatingMode m_scriptMode = OperatingMode::Off;
+    bool m_tcpScanAborted = false;
+    bool m_ipSimTreeShown = false;
+    bool m_skipRateQuestion = false;
+    bool m_statTimerTracked = false;
+    std::uint32_t m_statTimerStartedMs = 0;
+    std::uint32_t m_bufferTimerStartedMs = 0;
+    Led m_rxLed;
+    Led m_txLed;
+    StandInNetworkTools m_standInNetworkTools;
+    StandInEngineersTerminalLink m_standInTerminal;
+    CommandPanels m_noPanels;
 
 private:
     std::unique_ptr<SccDevice> createSerialDevice();
@@ -375,7 +457,6 @@ private:
     void setSimPollTimeout(std::int32_t ms);
     void startSimulationThreads(bool stationsFirst);
     bool enterReplayMode(bool writeRecord);
-    bool enterIpMonitorMode();
     void enterOutstationSimulationIpMode();
     void setConnected(ButtonState& button, const char* hint);
     // What a full leave puts back of these modes' controls.

@@ -471,13 +471,6 @@ void MainWindowCore::enterLccSimulationMode(bool fullEntry)
 
 // ---- Monitor ----
 
-bool MainWindowCore::enterIpMonitorMode()
-{
-    // The IP monitor comes with the network tools; until then its interface-selection dialog
-    // answers Cancel and nothing is entered.
-    return false;
-}
-
 void MainWindowCore::enterMonitorMode(bool fullEntry)
 {
     if (fullEntry) {
@@ -489,7 +482,7 @@ void MainWindowCore::enterMonitorMode(bool fullEntry)
             if (!choice)
                 return;
             if (choice->firstLink) {
-                if (!enterIpMonitorMode())
+                if (!enterIpMonitorMode(choice->address))
                     return;
             } else {
                 if (!checkAdapter(-1, kProfileResting, "HDLC monitor"))

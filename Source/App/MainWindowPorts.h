@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Protocol/Transponder/StationStatus.h"
 
 class AlgorithmParameters;
+class DynamicOutstation;
 class LCC;
 class LoopConfiguration;
 class SiteControlData;
@@ -18,6 +20,23 @@ class SiteParameters;
 class Timestamp;
 class LoadingProgress;
 class Transponder;
+
+// ---- IP instation modes, IP OAL, IP Monitor and the window-message map ----
+// How the device-selection dialog (TTransponderForm) is set up: for a mode, or for the Instation
+// choice (variants 0-2); with firstLinkOff the first link is disabled and the second checked.
+struct DeviceDialogRequest {
+    bool instation = false;
+    int setup = 0;  // the dialog mode, or the instation variant
+    bool listEnabled = true;
+    bool firstLinkOff = false;
+};
+// What the device-selection dialog gave on OK: which of its two links, and the transponder.
+struct DeviceChoice {
+    bool firstLink = true;
+    std::uint8_t transponder = 0;
+};
+// Where the progress dialog (TImportForm) reports.
+enum class ProgressKind { ImportingTrace, AutoScan };
 
 // What the main window's logic asks of the screen. The Qt window implements these; headless tests
 // give scripted answers. Every call is made on the GUI thread, and every modal dialog is one call
@@ -144,6 +163,23 @@ public:
     {
         return std::nullopt;
     }
+    // ---- IP instation modes, IP OAL, IP Monitor and the window-message map ----
+    // The device-selection dialog with its two links: the choice, or nothing on Cancel.
+    virtual std::optional<DeviceChoice> selectDeviceLink(const LCC&, const DeviceDialogRequest&)
+    {
+        return std::nullopt;
+    }
+    // A Yes/No box with its own caption and the exclamation icon, Yes the default.
+    virtual bool askYesNo(const std::string&, const std::string&) { return false; }
+    // The Engineers Terminal's baud-rate dialog preset with the five rates: the rates on OK.
+    virtual std::optional<std::array<int, 5>> editStlBaudRates(const std::array<int, 5>&)
+    {
+        return std::nullopt;
+    }
+    // The progress dialog, shown when hidden, at a gauge position.
+    virtual void showProgress(ProgressKind, int) {}
+    // The alert window, when it exists, shows the newest alert.
+    virtual void showNewestAlert() {}
 };
 
 // The information window (TInfoForm).
@@ -169,6 +205,35 @@ public:
     virtual void setImportForm(LoadingProgress* /*progress*/) {}
     // The window is hidden while a large simulation runs without the tree.
     virtual void hideWindow() {}
+    // ---- IP instation modes, IP OAL, IP Monitor and the window-message map ----
+    // Each refreshes one part of the tree and does nothing when its node or device is missing.
+    virtual bool isVisible() const { return false; }
+    virtual void showIpInstationTree(const Transponder*, bool) {}
+    virtual void updateIncidentData(const DynamicOutstation&, bool, bool) {}
+    virtual void updateTrafficData(const DynamicOutstation&, bool) {}
+    virtual void updateExtendedStatus(const DynamicOutstation&, bool) {}
+    virtual void updateDeviceModification(const DynamicOutstation&, bool) {}
+    virtual void updateDeviceData(const DynamicOutstation&, bool) {}
+    virtual void updateOutstationControl(const DynamicOutstation&, bool) {}
+    virtual void updateOutstationTime(const DynamicOutstation&, bool) {}
+    virtual void updateVehicleData(const DynamicOutstation&, bool) {}
+    virtual void updateOutstationTitle(const DynamicOutstation&, bool) {}
+    virtual void updateOutstationTitleIfAny(const DynamicOutstation&, bool) {}
+    virtual void updateTransponderTitle(const Transponder&, bool) {}
+    virtual void updateTransponderFaultReport(const Transponder&, bool) {}
+    virtual void updateTransponderStationStatus(const Transponder&, bool) {}
+    virtual void updateTransponderTime(const Transponder&) {}
+    virtual void rebuildTransponder(const Transponder&, bool) {}
+    virtual void updateLccTitle(const LCC&) {}
+    virtual void updateLccFaultReport(const LCC&) {}
+    virtual void updateLccStationStatus(const LCC&) {}
+    virtual void updateLccTime(const LCC&) {}
+    virtual void rebuildLcc(const LCC&) {}
+    virtual void updateLinkStatistics(std::uint32_t, std::uint32_t, std::uint64_t) {}
+    virtual void updateDeviceStatistics(std::uint8_t, std::uint64_t, std::uint64_t, std::uint64_t,
+                                        bool)
+    {
+    }
 };
 
 // The splash dialog shown while the program starts.
@@ -179,4 +244,85 @@ public:
     // Shows the text, then raises the meter one percent a step up to the target.
     virtual void advance(const std::string& text, int targetPercent, int msPerStep) = 0;
     virtual void close() = 0;
+};
+
+// ---- IP instation modes, IP OAL, IP Monitor and the window-message map ----
+// The network tools: the interface and port dialogs, the time service as NTP server and the IP
+// monitor. Until they are built the stand-in below answers Cancel.
+class NetworkTools {
+public:
+    virtual ~NetworkTools() = default;
+    // The interface-selection dialog (TFormInterfaceSelection) with its group caption, listing the
+    // local network adapters or the capture interfaces: the index chosen on OK.
+    virtual std::optional<std::int32_t> selectInterface(const std::string& groupCaption,
+                                                        bool listAdapters,
+                                                        bool showNetworkSettings) = 0;
+    // The port dialog of IP OAL (TPortSelectionForm), reset to 10011: the port text on OK.
+    virtual std::optional<std::string> selectOalPort() = 0;
+    // The time service as NTP server, waiting at most ms for each state change; false when the
+    // service could not be stopped or started.
+    virtual bool configureNtpServer(int ms) = 0;
+    virtual bool restoreNtpSettings(int ms) = 0;
+    // The IP monitor's capture filter (from the transponder's outstations, or without them), its
+    // thread.
+    virtual void setMonitorFilter(const Transponder* transponder, bool fromConfiguration) = 0;
+    virtual void startMonitor() = 0;
+    virtual void stopMonitor() = 0;
+    // The TCP/IP address scanner's thread.
+    virtual void stopAddressScan() = 0;
+};
+
+class StandInNetworkTools final : public NetworkTools {
+public:
+    std::optional<std::int32_t> selectInterface(const std::string&, bool, bool) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> selectOalPort() override { return std::nullopt; }
+    bool configureNtpServer(int) override { return false; }
+    bool restoreNtpSettings(int) override { return true; }
+    void setMonitorFilter(const Transponder*, bool) override {}
+    void startMonitor() override {}
+    void stopMonitor() override {}
+    void stopAddressScan() override {}
+};
+
+// The Engineers Terminal link as the window reads it: the last host status and the link rates of
+// the baud-rate set message. The stand-in has received nothing.
+struct HostStatusSnapshot {
+    bool typeReceived = false;
+    int deviceType = 0;  // non-zero: outstation
+    bool addressReceived = false;
+    std::uint8_t address = 0;
+    bool loggingReceived = false;
+    std::uint8_t loggingBits = 0;  // 1 the first bit, 2 the second
+};
+
+class EngineersTerminalLink {
+public:
+    virtual ~EngineersTerminalLink() = default;
+    virtual HostStatusSnapshot hostStatus() const = 0;
+    // ETR, upstream, downstream 1, downstream 2, OAL.
+    virtual std::array<int, 5> baudRates() const = 0;
+    virtual void setBaudRates(const std::array<int, 5>& rates) = 0;
+    virtual void requestBaudRateSet() = 0;
+};
+
+class StandInEngineersTerminalLink final : public EngineersTerminalLink {
+public:
+    HostStatusSnapshot hostStatus() const override { return {}; }
+    std::array<int, 5> baudRates() const override { return m_rates; }
+    void setBaudRates(const std::array<int, 5>& rates) override { m_rates = rates; }
+    void requestBaudRateSet() override {}
+
+private:
+    std::array<int, 5> m_rates{};
+};
+
+// What the command panels show for the window-message map.
+class CommandPanels {
+public:
+    virtual ~CommandPanels() = default;
+    // The continuous-alert controls from the outstation (the IP panel's or the serial one's).
+    virtual void showContinuousAlerts(const DynamicOutstation&, bool) {}
 };

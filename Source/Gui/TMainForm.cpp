@@ -1,6 +1,8 @@
 #include "Gui/TMainForm.h"
 
 #include <QAbstractButton>
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -66,6 +68,7 @@ QString boxText(const std::string& text)
 constexpr const char* kLedOff = "background-color: black; border-radius: 6px;";
 constexpr const char* kLedArmed = "background-color: #004000; border-radius: 6px;";
 constexpr const char* kLedLit = "background-color: #00ff00; border-radius: 6px;";
+constexpr const char* kLedRed = "background-color: #ff0000; border-radius: 6px;";
 
 }  // namespace
 
@@ -297,6 +300,79 @@ public:
         if (m_testDialogs != nullptr)
             return m_testDialogs->hideLoadingProgress();
         m_progress.reset();
+    // ---- IP instation modes, IP OAL, IP Monitor and the window-message map ----
+    // The device-selection form with the request's two links.
+    std::optional<DeviceChoice> selectDeviceLink(const LCC& configuration,
+                                                 const DeviceDialogRequest& request) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->selectDeviceLink(configuration, request);
+        DeviceSetup setup = request.instation
+                                ? DeviceSetup::forInstation(request.setup)
+                                : DeviceSetup::forMode(request.setup, request.listEnabled);
+        setup.secondChoiceOnly = request.firstLinkOff;
+        const std::optional<DeviceSelection> chosen =
+            m_form.m_guiDialogs->selectDevice(configuration, setup);
+        if (!chosen)
+            return std::nullopt;
+        DeviceChoice choice;
+        choice.firstLink = !request.firstLinkOff && chosen->firstChoice;
+        if (request.listEnabled && !choice.firstLink && chosen->listAddress != 0) {
+            choice.transponder = chosen->listAddress;
+        } else {
+            const std::vector<std::uint8_t> addresses = configuration.getTransponderAddresses();
+            choice.transponder = addresses.empty() ? 0 : addresses.front();
+        }
+        return choice;
+    }
+
+    bool askYesNo(const std::string& text, const std::string& caption) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->askYesNo(text, caption);
+        return QMessageBox::warning(&m_form, q(caption), boxText(text),
+                                    QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::Yes) == QMessageBox::Yes;
+    }
+
+    std::optional<std::array<int, 5>> editStlBaudRates(const std::array<int, 5>& rates) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->editStlBaudRates(rates);
+        GuiDialogs::BaudRates reported{};
+        for (std::size_t i = 0; i < rates.size(); ++i)
+            reported[i] = static_cast<std::uint16_t>(rates[i]);
+        const std::optional<GuiDialogs::BaudRates> chosen =
+            m_form.m_guiDialogs->chooseStlBaudRates(reported);
+        if (!chosen)
+            return std::nullopt;
+        std::array<int, 5> result{};
+        for (std::size_t i = 0; i < result.size(); ++i)
+            result[i] = (*chosen)[i];
+        return result;
+    }
+
+    // The progress dialog of a trace import or an auto scan, made on first use.
+    void showProgress(ProgressKind kind, int position) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->showProgress(kind, position);
+        if (!m_import)
+            m_import = new TImportForm(&m_form, &m_form.m_queue);
+        if (!m_import->isVisible())
+            m_import->show();
+        if (kind == ProgressKind::AutoScan)
+            m_import->showAutoScan(0, position);
+        else
+            m_import->showImportingTrace(0, position);
+    }
+
+    void showNewestAlert() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->showNewestAlert();
+        if (m_form.m_guiDialogs)
+            m_form.m_guiDialogs->showNewest();
     }
 
     // The information window arrives with its own form; until then the window's title names the
@@ -353,6 +429,7 @@ private:
     TMainForm& m_form;
     Dialogs* m_testDialogs;
     std::unique_ptr<TImportForm> m_progress;  // while a simulation's outstations are made
+    QPointer<TImportForm> m_import;  // a child of the window
 };
 
 TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& queue,
@@ -409,6 +486,12 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
             },
             Qt::QueuedConnection);
     });
+    // The indicators' and the statistics timer's events run on the window's tick.
+    auto* serviceTimer = new QTimer(this);
+    serviceTimer->setObjectName("m_pTimerService");
+    serviceTimer->setInterval(10);
+    connect(serviceTimer, &QTimer::timeout, this, [this] { flashLeds(); });
+    serviceTimer->start();
     m_core->setInterfaceObserver([this] { mirrorState(); });
     m_core->setRestoreHandler([this] {
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -534,7 +617,7 @@ void TMainForm::buildMenus()
         {"m_pActionModeLccSim", "L&cc-Instation", &MainWindowCore::actionModeLccSim},
         {"m_pActionModeMonitor", "&Monitor Mode", &MainWindowCore::actionModeMonitor},
         {"m_pActionModeOal", "O&AL", &MainWindowCore::actionModeOal},
-        {"m_pActionModeIns", "&Instation-Outstation", nullptr},
+        {"m_pActionModeIns", "&Instation-Outstation", &MainWindowCore::actionModeIns},
     };
     for (const ModeAction& m : modes) {
         QAction* action = makeAction(m.name, m.caption, mode);
@@ -701,6 +784,11 @@ void TMainForm::mirrorState()
 {
     // The interface rules set the actions' enabling and checks through the window state.
     const OperatingMode mode = m_core->getMode();
+    if (mode == OperatingMode::InstationOutstation || mode == OperatingMode::IpOal ||
+        mode == OperatingMode::IpMonitor)
+        m_tabs->setCurrentIndex(3);  // m_pTabSheetInstOs
+    else if (mode == OperatingMode::InstationLccIp)
+        m_tabs->setCurrentIndex(2);  // m_pTabSheetIns
     const int rate = m_core->getLinkRate();
     action("m_pActionLink2400Baud")->setChecked(rate == 2400);
     action("m_pActionLink4800Baud")->setChecked(rate == 4800);
@@ -851,10 +939,18 @@ void TMainForm::watchUserChanges(QObject* control)
 
 void TMainForm::flashLeds()
 {
+    m_core->serviceTimers();
+    m_core->takeRxFlashes();
+    m_core->takeTxFlashes();
     const bool armed = m_core->areActivityLedsArmed();
     const char* idle = armed ? kLedArmed : kLedOff;
-    m_rxLed->setStyleSheet(m_core->takeRxFlashes() > 0 ? kLedLit : idle);
-    m_txLed->setStyleSheet(m_core->takeTxFlashes() > 0 ? kLedLit : idle);
+    const auto paint = [idle](QLabel* led, const MainWindowCore::Led& state) {
+        const char* style = !state.on ? idle : state.red ? kLedRed : kLedLit;
+        if (led->styleSheet() != style)
+            led->setStyleSheet(style);
+    };
+    paint(m_rxLed, m_core->rxLed());
+    paint(m_txLed, m_core->txLed());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

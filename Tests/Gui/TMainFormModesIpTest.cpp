@@ -1,0 +1,126 @@
+#include "Gui/TMainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+
+#include "Gui/TImportForm.h"
+
+#include "Gui/TestApplication.h"
+#include "Platform/UiEventQueue.h"
+#include "Platform/WindowMessages.h"
+#include "Support/TemporaryFolder.h"
+
+namespace {
+
+std::filesystem::path dataFolder()
+{
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+}
+
+struct LinkDialogs : Dialogs {
+    std::deque<DeviceChoice> links;
+    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::int32_t> selectProtocol(OperatingMode) override { return 11; }
+    void messageBox(const std::string&, const std::string&, MessageIcon) override {}
+    void warningDialog(const std::string&, const std::string&) override {}
+    bool confirm(const std::string&) override { return true; }
+    std::optional<std::string> openFile(FileDialogKind, const std::string&) override
+    {
+        return (dataFolder() / "site.ip").string();
+    }
+    std::optional<DeviceChoice> selectDeviceLink(const LCC&, const DeviceDialogRequest&) override
+    {
+        if (links.empty())
+            return std::nullopt;
+        DeviceChoice answer = links.front();
+        links.pop_front();
+        return answer;
+    }
+};
+
+class TMainFormModesIpTest : public ::testing::Test {
+protected:
+    void SetUp() override { testApplication(); }
+    void TearDown() override
+    {
+        queue.close();
+        QCoreApplication::processEvents();
+    }
+
+    MainWindowCore::Options options()
+    {
+        MainWindowCore::Options o;
+        o.testMode = true;
+        o.programFolder = folder.path();
+        o.executablePath = folder.path() / "Vesk";
+        o.simulationScript = (dataFolder() / "VESK.SIM").string();
+        o.probeFramingLibrary = false;
+        o.readyPauseMs = 0;
+        o.leavePauseMs = 0;
+        return o;
+    }
+
+    testsupport::TemporaryFolder folder;
+    platform::UiEventQueue queue;
+    LinkDialogs dialogs;
+};
+
+TEST_F(TMainFormModesIpTest, InstationActionEntersAndLeavesInstationOutstation)
+{
+    TMainForm form(options(), queue, &dialogs);
+    ASSERT_TRUE(form.startUp());
+    form.action("m_pActionOpenTransponder")->trigger();
+    ASSERT_TRUE(form.core().isIpConfiguration());
+
+    dialogs.links.push_back(DeviceChoice{false, 5});
+    form.action("m_pActionModeIns")->trigger();
+    EXPECT_EQ(form.core().getMode(), OperatingMode::InstationOutstation);
+    EXPECT_TRUE(form.action("m_pActionModeIns")->isChecked());
+    EXPECT_EQ(form.statusPanel(0)->text(), "VESK in Instation-Outstation Mode");
+    auto* tabs = form.findChild<QTabWidget*>("m_pPageControl");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentWidget()->objectName(), "m_pTabSheetInstOs");
+
+    form.action("m_pActionModeIns")->trigger();
+    EXPECT_EQ(form.core().getMode(), OperatingMode::Off);
+    EXPECT_TRUE(form.action("m_pActionModeOff")->isChecked());
+}
+
+TEST_F(TMainFormModesIpTest, FlashLightsTheIndicatorThroughTheQueue)
+{
+    TMainForm form(options(), queue, &dialogs);
+    ASSERT_TRUE(form.startUp());
+    queue.post(WM_VESK_RX_FLASH, 1, 0);
+    queue.drain();
+    EXPECT_TRUE(form.core().rxLed().on);
+    EXPECT_TRUE(form.core().rxLed().red);
+}
+
+TEST_F(TMainFormModesIpTest, ScanProgressShowsTheProgressDialog)
+{
+    TMainForm form(options(), queue);  // the real dialogs
+    ASSERT_TRUE(form.startUp());
+    queue.post(WM_VESK_SCAN_PROGRESS, 0, 40);
+    queue.drain();
+    auto* progress = form.findChild<TImportForm*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(progress->isScanUse());
+    auto* gauge = progress->findChild<QProgressBar*>();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->value(), 40);
+    progress->hide();
+}
+
+}  // namespace
