@@ -1,8 +1,8 @@
 #include "Gui/TMainForm.h"
 
-#include <QAbstractButton>
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -300,6 +300,8 @@ public:
         if (m_testDialogs != nullptr)
             return m_testDialogs->hideLoadingProgress();
         m_progress.reset();
+    }
+
     // ---- IP instation modes, IP OAL, IP Monitor and the window-message map ----
     // The device-selection form with the request's two links.
     std::optional<DeviceChoice> selectDeviceLink(const LCC& configuration,

@@ -73,15 +73,15 @@ TEST_F(MainWindowModesIpTest, InstationActionOffersTheLinksTheConfigurationAllow
          {{6, false}},
          OperatingMode::InstationOutstation},
         {"IP, no E, Cancel", "site.ip", false, {std::nullopt}, {{6, false}}, OperatingMode::Off},
-        // The serial Instation-LCC entry is the serial modes': nothing runs here.
-        {"serial, E", "site.mot", true, {}, {}, OperatingMode::Off},
+        // The serial Instation-LCC entry runs over the test adapter.
+        {"serial, E", "site.mot", true, {}, {}, OperatingMode::InstationLcc},
         {"IP, E, outstations",
          "site.ip",
          true,
          {second(6)},
          {{1, true}},
          OperatingMode::InstationOutstation},
-        {"IP, E, LAPB", "site.ip", true, {first()}, {{1, true}}, OperatingMode::Off},
+        {"IP, E, LAPB", "site.ip", true, {first()}, {{1, true}}, OperatingMode::InstationLcc},
         {"IP LCC, E, TCP/IP",
          "site.mcf",
          true,

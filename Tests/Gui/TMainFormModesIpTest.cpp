@@ -80,7 +80,7 @@ TEST_F(TMainFormModesIpTest, InstationActionEntersAndLeavesInstationOutstation)
 {
     TMainForm form(options(), queue, &dialogs);
     ASSERT_TRUE(form.startUp());
-    form.action("m_pActionOpenTransponder")->trigger();
+    form.action("m_pActionOpenConfiguration")->trigger();
     ASSERT_TRUE(form.core().isIpConfiguration());
 
     dialogs.links.push_back(DeviceChoice{false, 5});
