@@ -29,7 +29,8 @@ std::int32_t CheckRecvStatement::execute(ProcessorInterface& processor)
 {
     std::int32_t address = -1;
     if (m_address)
-        address = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_address->evaluate(processor)) & 0xFFu);
+        address = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(m_address->evaluate(processor)) & 0xFFu);
     CheckSequence sequence;
     // The first byte of a frame is its address.
     if (m_checkKind == 1 && address != -1)

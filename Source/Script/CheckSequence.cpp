@@ -65,7 +65,8 @@ bool CheckSequence::compare(const ByteSequence& received, std::string& report) c
     for (std::size_t i = 0; i < common; ++i) {
         const CheckUnit& unit = m_units[i];
         const std::uint8_t byte = received[i];
-        if ((static_cast<std::uint32_t>(byte) & unit.mask) != static_cast<std::uint32_t>(unit.value)) {
+        if ((static_cast<std::uint32_t>(byte) & unit.mask) !=
+            static_cast<std::uint32_t>(unit.value)) {
             passed = false;
             differences += "\r\nPosition: " + std::to_string(i + 1) +
                            " Received: " + inRadixOf(byte, unit.text) + " Expected: " + unit.text;

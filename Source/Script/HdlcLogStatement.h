@@ -9,10 +9,7 @@
 // HDLCLOG: frame trace recording on (1) or off (0).
 class HdlcLogStatement : public MStatement {
 public:
-    explicit HdlcLogStatement(std::uint8_t onFlag)
-        : m_onFlag(onFlag)
-    {
-    }
+    explicit HdlcLogStatement(std::uint8_t onFlag) : m_onFlag(onFlag) {}
     ~HdlcLogStatement() override;
     std::int32_t execute(ProcessorInterface& processor) override;
     std::uint8_t getOnFlag() const { return m_onFlag; }

@@ -22,8 +22,7 @@ std::unique_ptr<IgnoreStatement> IgnoreStatement::createSnrm(ExpressionPtr addre
         new IgnoreStatement(0, std::move(address), std::move(count), nullptr, 0));
 }
 
-std::unique_ptr<IgnoreStatement> IgnoreStatement::createRr(ExpressionPtr address,
-                                                           std::uint8_t flag)
+std::unique_ptr<IgnoreStatement> IgnoreStatement::createRr(ExpressionPtr address, std::uint8_t flag)
 {
     return std::unique_ptr<IgnoreStatement>(
         new IgnoreStatement(1, std::move(address), nullptr, nullptr, flag));

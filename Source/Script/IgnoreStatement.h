@@ -13,9 +13,8 @@ public:
     // count null: ALL.
     static std::unique_ptr<IgnoreStatement> createSnrm(ExpressionPtr address, ExpressionPtr count);
     static std::unique_ptr<IgnoreStatement> createRr(ExpressionPtr address, std::uint8_t flag);
-    static std::unique_ptr<IgnoreStatement> createAcceptIgnore(ExpressionPtr address,
-                                                               ExpressionPtr accept,
-                                                               ExpressionPtr ignore);
+    static std::unique_ptr<IgnoreStatement>
+    createAcceptIgnore(ExpressionPtr address, ExpressionPtr accept, ExpressionPtr ignore);
     static std::unique_ptr<IgnoreStatement> createRatio(ExpressionPtr address, ExpressionPtr ratio);
     ~IgnoreStatement() override;
     std::int32_t execute(ProcessorInterface& processor) override;

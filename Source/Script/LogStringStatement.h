@@ -9,10 +9,7 @@
 // LOGSTRING: a text with variable escapes into the event log.
 class LogStringStatement : public MStatement {
 public:
-    explicit LogStringStatement(std::string text)
-        : m_text(std::move(text))
-    {
-    }
+    explicit LogStringStatement(std::string text) : m_text(std::move(text)) {}
     ~LogStringStatement() override;
     std::int32_t execute(ProcessorInterface& processor) override;
     const std::string& getText() const { return m_text; }

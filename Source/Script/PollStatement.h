@@ -9,10 +9,7 @@
 // POLL RESUME (1) and POLL SUSPEND (0).
 class PollStatement : public MStatement {
 public:
-    explicit PollStatement(std::uint8_t onFlag)
-        : m_onFlag(onFlag)
-    {
-    }
+    explicit PollStatement(std::uint8_t onFlag) : m_onFlag(onFlag) {}
     ~PollStatement() override;
     std::int32_t execute(ProcessorInterface& processor) override;
     std::uint8_t getOnFlag() const { return m_onFlag; }

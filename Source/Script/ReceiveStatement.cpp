@@ -20,15 +20,9 @@ struct ModeCodes {
 };
 
 const ModeCodes kModeCodes[] = {
-    {1, 0x13, 0x4A, kNone, kNone},
-    {2, 0x20, 0x25, 0x25, 0x20},
-    {3, 0x10, 0x23, kNone, kNone},
-    {4, 0x21, 0xB2, 0xB2, 0x21},
-    {5, 0x11, 0xB0, kNone, kNone},
-    {10, 0x30, 0xB8, 0x30, 0x30},
-    {11, 0x34, 0xBA, 0x34, kNone},
-    {12, 0x12, 0xB4, kNone, kNone},
-    {19, 0x31, 0xB6, kNone, kNone},
+    {1, 0x13, 0x4A, kNone, kNone},  {2, 0x20, 0x25, 0x25, 0x20},    {3, 0x10, 0x23, kNone, kNone},
+    {4, 0x21, 0xB2, 0xB2, 0x21},    {5, 0x11, 0xB0, kNone, kNone},  {10, 0x30, 0xB8, 0x30, 0x30},
+    {11, 0x34, 0xBA, 0x34, kNone},  {12, 0x12, 0xB4, kNone, kNone}, {19, 0x31, 0xB6, kNone, kNone},
     {21, 0x01, 0x10, kNone, kNone},
 };
 
@@ -95,7 +89,8 @@ std::int32_t ReceiveStatement::execute(ProcessorInterface& processor)
 {
     std::int32_t address = kAnyDevice;
     if (m_address) {
-        address = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_address->evaluate(processor)) & 0xFFu);
+        address = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(m_address->evaluate(processor)) & 0xFFu);
         if (address != 0xFF)
             requireDevice(processor, address);
     }

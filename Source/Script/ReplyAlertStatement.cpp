@@ -1,8 +1,8 @@
 #include "Script/ReplyAlertStatement.h"
 
 #include "Script/ProcessorInterface.h"
-#include "Script/ScriptException.h"
 #include "Script/ReplyAddress.h"
+#include "Script/ScriptException.h"
 
 ReplyAlertStatement::~ReplyAlertStatement() = default;
 

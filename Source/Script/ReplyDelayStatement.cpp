@@ -1,8 +1,8 @@
 #include "Script/ReplyDelayStatement.h"
 
+#include "Script/DeviceCheck.h"
 #include "Script/ProcessorInterface.h"
 #include "Script/ScriptException.h"
-#include "Script/DeviceCheck.h"
 
 ReplyDelayStatement::~ReplyDelayStatement() = default;
 

@@ -1,8 +1,8 @@
 #include "Script/ReplyStatement.h"
 
 #include "Script/ProcessorInterface.h"
-#include "Script/ScriptException.h"
 #include "Script/ReplyAddress.h"
+#include "Script/ScriptException.h"
 
 ReplyStatement::~ReplyStatement() = default;
 

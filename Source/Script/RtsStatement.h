@@ -9,10 +9,7 @@
 // RTS of the Engineer's Terminal port: 0 ON, 1 OFF, 2 AUTO.
 class RtsStatement : public MStatement {
 public:
-    explicit RtsStatement(std::int32_t rtsMode)
-        : m_rtsMode(rtsMode)
-    {
-    }
+    explicit RtsStatement(std::int32_t rtsMode) : m_rtsMode(rtsMode) {}
     ~RtsStatement() override;
     std::int32_t execute(ProcessorInterface& processor) override;
     std::int32_t getRtsMode() const { return m_rtsMode; }

@@ -26,16 +26,11 @@ struct RequestKind {
 };
 
 const RequestKind kRequestKinds[] = {
-    {KwDEVDATA, 0, {1, 2, 6, 8, -1}},
-    {KwDEVMOD, 1, {1, 2, 6, 8, 12}},
-    {KwEXTSTATUS, 2, {1, 2, 6, 8, 12}},
-    {KwFAULTREPORT, 3, {2, 8, 12, -1, -1}},
-    {KwOSCONTROL, 4, {1, 2, 6, 8, -1}},
-    {KwRESET, 5, {1, 2, 6, 8, -1}},
-    {KwLOGCONTROL, 6, {12, -1, -1, -1, -1}},
-    {KwSITEDATA, 7, {2, 8, 12, -1, -1}},
-    {KwSTATIONSTATUS, 8, {2, 8, 12, -1, -1}},
-    {KwLCCPOLL, 9, {8, -1, -1, -1, -1}},
+    {KwDEVDATA, 0, {1, 2, 6, 8, -1}},         {KwDEVMOD, 1, {1, 2, 6, 8, 12}},
+    {KwEXTSTATUS, 2, {1, 2, 6, 8, 12}},       {KwFAULTREPORT, 3, {2, 8, 12, -1, -1}},
+    {KwOSCONTROL, 4, {1, 2, 6, 8, -1}},       {KwRESET, 5, {1, 2, 6, 8, -1}},
+    {KwLOGCONTROL, 6, {12, -1, -1, -1, -1}},  {KwSITEDATA, 7, {2, 8, 12, -1, -1}},
+    {KwSTATIONSTATUS, 8, {2, 8, 12, -1, -1}}, {KwLCCPOLL, 9, {8, -1, -1, -1, -1}},
     {KwDEVPOLL, 10, {8, -1, -1, -1, -1}},
 };
 

@@ -338,8 +338,7 @@ std::unique_ptr<MStatement> ScriptParser::parseInfoResponse(ScriptLexer& lexer)
     else if (lexer.peekKind() != KwINFO)
         throw SyntaxException("Expected one of 'INFO' or 'FRAME'");
     lexer.advance();
-    auto statement =
-        std::make_unique<InfoResponseStatement>(parseExpression(lexer), responseKind);
+    auto statement = std::make_unique<InfoResponseStatement>(parseExpression(lexer), responseKind);
     lexer.expect(TokenColon);
     statement->addExpression(parseExpression(lexer));
     while (lexer.peekKind() == TokenComma) {

@@ -10,7 +10,8 @@ std::int32_t SendStatement::execute(ProcessorInterface& processor)
 {
     std::uint8_t address = 0;
     if (m_address) {
-        address = static_cast<std::uint8_t>(static_cast<std::uint32_t>(m_address->evaluate(processor)));
+        address =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(m_address->evaluate(processor)));
         requireDevice(processor, address);
     }
     switch (m_requestKind) {

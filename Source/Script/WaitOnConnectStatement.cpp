@@ -1,8 +1,8 @@
 #include "Script/WaitOnConnectStatement.h"
 
+#include "Script/DeviceCheck.h"
 #include "Script/ProcessorInterface.h"
 #include "Script/ScriptException.h"
-#include "Script/DeviceCheck.h"
 
 WaitOnConnectStatement::~WaitOnConnectStatement() = default;
 
