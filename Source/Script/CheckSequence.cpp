@@ -68,12 +68,13 @@ bool CheckSequence::compare(const ByteSequence& received, std::string& report) c
         if ((static_cast<std::uint32_t>(byte) & unit.mask) !=
             static_cast<std::uint32_t>(unit.value)) {
             passed = false;
-            differences += "\r\nPosition: " + std::to_string(i + 1) +
-                           " Received: " + inRadixOf(byte, unit.text) + " Expected: " + unit.text;
+            differences.append("\r\nPosition: ").append(std::to_string(i + 1));
+            differences.append(" Received: ").append(inRadixOf(byte, unit.text));
+            differences.append(" Expected: ").append(unit.text);
         }
     }
     if (!passed)
-        head += "\r\n\r\nDifference Listing:" + differences;
+        head.append("\r\n\r\nDifference Listing:").append(differences);
     report = std::move(head);
     return passed;
 }
