@@ -74,6 +74,11 @@ TEST(SimulationStatementTest, EachLineParsesThenCallsTheProcessor)
         {0, "REPLY ALERT 2 ON ALL", "replyAlert(-1,2,1)"},
         {12, "REPLY ALERT 2 OFF 7", "replyAlert(7,2,0)"},
         {0, "REPLY ALERT 2 ON 256", "error: Address 256 out-of-range"},
+        {0, "REPLY ALERT 1 ON 255", "replyAlert(255,1,1)"},
+        {3, "REPLY DEVMOD ON -1", "error: Address -1 out-of-range"},
+        // REPLYDELAY checks the device, not the range.
+        {9, "REPLYDELAY 255, 1", "deviceExists(255) setReplyDelay(255,1)"},
+        {9, "REPLYDELAY 256, 1", "deviceExists(256) setReplyDelay(256,1)"},
         {8, "REPLYDELAY ALL, 500", "setReplyDelay(-1,500)"},
         {9, "REPLYDELAY 5, 500", "deviceExists(5) setReplyDelay(5,500)"},
         {3, "OVERRIDE DEVMOD 5", "overrideReply(5,2,[])"},
