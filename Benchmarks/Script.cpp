@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include "Logger/Logger.h"
+#include "Script/CheckSequence.h"
 #include "Script/FakeProcessor.h"
 #include "Script/Program.h"
 #include "Script/ScriptPainter.h"
 #include "Utility/FileTokenizer.h"
+#include "Utility/TextHelpers.h"
 
 namespace {
 
@@ -87,6 +89,32 @@ void BM_LoadScript(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadScript)->Unit(benchmark::kMillisecond);
+
+// One CHECKRECV comparison with its report, as the runtime makes it for every candidate reply:
+// range(0) units against as many octets, all matching (range(1) 0) or all differing (1), so
+// the difference listing is empty or as long as it gets.
+void BM_CheckSequenceCompare(benchmark::State& state)
+{
+    const auto units = static_cast<std::size_t>(state.range(0));
+    const bool differing = state.range(1) != 0;
+    CheckSequence sequence;
+    ByteSequence received;
+    for (std::size_t i = 0; i < units; ++i) {
+        const auto value = static_cast<std::uint8_t>(i);
+        sequence.addUnit(value, 0xFF, byteToHex(value) + "h");
+        received.append(differing ? static_cast<std::uint8_t>(~value) : value);
+    }
+    std::string report;
+    bool passed = false;
+    for (auto _ : state) {
+        passed = sequence.compare(received, report);
+        benchmark::DoNotOptimize(passed);
+        benchmark::DoNotOptimize(report.data());
+    }
+    state.counters["passed"] = passed ? 1 : 0;
+    state.counters["reportBytes"] = static_cast<double>(report.size());
+}
+BENCHMARK(BM_CheckSequenceCompare)->ArgsProduct({{1, 64, 1024}, {0, 1}});
 
 }  // namespace
 

@@ -334,16 +334,62 @@ std::unique_ptr<MStatement> ScriptParser::dispatchStatement(ScriptLexer& lexer)
     switch (lexer.peekKind()) {
     case TokenVariable:
         return parseAssignment(lexer);
+    case KwBAUD:
+        return parseBaud(lexer);
+    case KwBROADCAST:
+        return parseBroadcast(lexer);
+    case KwCHECKRECV:
+        return parseCheckRecv(lexer);
+    case KwCLEARBUFFER:
+        return parseClearBuffer(lexer);
+    case KwCONNECT:
+        return parseConnect(lexer);
+    case KwDISCONNECT:
+        return parseDisconnect(lexer);
     case KwDISPLAY:
         return parseDisplay(lexer);
+    case KwHDLCLOG:
+        return parseHdlcLog(lexer);
     case KwIF:
         return parseIf(lexer);
+    case KwIGNORE:
+        return parseIgnore(lexer);
+    case KwINFORESPONSE:
+        return parseInfoResponse(lexer);
     case KwJUMP:
         return parseJump(lexer);
+    case KwLOG:
+        return parseLog(lexer);
+    case KwLOGFILE:
+        return parseLogFile(lexer);
+    case KwLOGSTATS:
+        return parseLogStats(lexer);
+    case KwLOGSTRING:
+        return parseLogString(lexer);
+    case KwOVERRIDE:
+        return parseOverride(lexer);
+    case KwPOLL:
+        return parsePoll(lexer);
     case KwPROMPT:
         return parsePrompt(lexer);
+    case KwRECEIVE:
+        return parseReceive(lexer);
+    case KwREPLY:
+        return parseReply(lexer);
+    case KwREPLYDELAY:
+        return parseReplyDelay(lexer);
+    case KwRETRY:
+        return parseRetry(lexer);
+    case KwRTS:
+        return parseRts(lexer);
     case KwRUNSCRIPT:
         return parseRunScript(lexer);
+    case KwSEND:
+        return parseSend(lexer);
+    case KwSETTPR:
+        return parseSetTransponder(lexer);
+    case KwSETOS:
+        return parseSetOutstation(lexer);
     case KwTIMEOUT:
         return parseTimeout(lexer);
     case KwWAITMILLI:
@@ -352,6 +398,10 @@ std::unique_ptr<MStatement> ScriptParser::dispatchStatement(ScriptLexer& lexer)
         return parseWait(lexer, 1000);
     case KwWAITMIN:
         return parseWait(lexer, 60000);
+    case KwWAITONCONNECT:
+        return parseWaitOnConnect(lexer, true);
+    case KwWAITONDISCONNECT:
+        return parseWaitOnConnect(lexer, false);
     case KwWAITUSER:
         return parseWaitUser(lexer);
     default:

@@ -8,6 +8,7 @@
 
 #include "Script/Expression.h"
 #include "Script/MStatement.h"
+#include "Script/NumberMask.h"
 #include "Script/ScriptCommand.h"
 #include "Script/ScriptException.h"
 
@@ -88,6 +89,48 @@ private:
     std::unique_ptr<MStatement> parseWaitUser(ScriptLexer& lexer);
     std::unique_ptr<MStatement> parseDisplay(ScriptLexer& lexer);
     std::unique_ptr<MStatement> parseRunScript(ScriptLexer& lexer);
+
+    // Messaging statements.
+    std::unique_ptr<MStatement> parseSend(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseSendRequest(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseSendBytes(ScriptLexer& lexer, std::int32_t sendKind,
+                                               bool reply);
+    std::unique_ptr<MStatement> parseBroadcast(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseReceive(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseCheckRecv(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseCheckRecvFrame(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseCheckRecvMessage(ScriptLexer& lexer);
+    // A Number Mask token or an expression.
+    NumberMaskPtr parseCheckElement(ScriptLexer& lexer);
+    [[noreturn]] void raiseSendError() const;
+    [[noreturn]] void raiseBroadcastModeError() const;
+
+    // Link and logging statements.
+    std::unique_ptr<MStatement> parseBaud(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseRts(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseConnect(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseDisconnect(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseWaitOnConnect(ScriptLexer& lexer, bool connect);
+    std::unique_ptr<MStatement> parseClearBuffer(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseHdlcLog(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseLog(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseLogFile(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseLogString(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseLogStats(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseSetTransponder(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseSetOutstation(ScriptLexer& lexer);
+
+    // Simulation control statements.
+    std::unique_ptr<MStatement> parsePoll(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parsePollAdd(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseIgnore(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseRetry(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseReply(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseReplyAlert(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseReplyKind(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseReplyDelay(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseOverride(ScriptLexer& lexer);
+    std::unique_ptr<MStatement> parseInfoResponse(ScriptLexer& lexer);
 
     std::map<std::string, std::int32_t> m_labels;
     std::unique_ptr<MStatement> m_pendingStatement;

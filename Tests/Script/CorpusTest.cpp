@@ -56,6 +56,22 @@ TEST_F(CorpusTest, EveryScriptGivesItsExpectedRecords)
     }
 }
 
+// The sample scripts copied beside the program, one per MODE, load cleanly.
+TEST_F(CorpusTest, EverySampleScriptLoadsWithoutErrors)
+{
+    const auto samples = scriptsIn(kTests.parent_path() / "Data" / "Scripts");
+    std::vector<std::string> names;
+    for (const auto& script : samples) {
+        SCOPED_TRACE(script.filename().string());
+        names.push_back(script.filename().string());
+        EXPECT_EQ(loadFile(script), 0);
+        EXPECT_EQ(records(), std::vector<std::string>());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"engterm.scr", "instation.scr", "ipinstlcc.scr",
+                                               "lcctpr.scr", "off.scr", "ostpr.scr",
+                                               "outstation.scr", "tprlcc.scr", "tpros.scr"}));
+}
+
 // Any script dropped into the fuzz corpus loads without a crash, one record per error.
 TEST_F(CorpusTest, DroppedInScriptsLoadAndCountTheirRecords)
 {

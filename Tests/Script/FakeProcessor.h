@@ -179,7 +179,11 @@ public:
     {
         record("waitOnDisconnect", a, all);
     }
-    std::int32_t getMode() override { return program != nullptr ? program->getMode() : 0; }
+    // Without a program the mode is an answer like any other.
+    std::int32_t getMode() override
+    {
+        return program != nullptr ? program->getMode() : answer("getMode", 0);
+    }
     bool labelExists(const std::string& l) override
     {
         return program != nullptr && program->labelExists(l);

@@ -181,7 +181,7 @@ TEST(ScriptParserTest, StatementErrorsInAnyMode)
         {"@C := INPUT \"n\" 0", "Expected ',' - found 'Number'"},
         {"@A := GETIP(5 1)", "Expected ',' - found 'Number'"},
         {"@A := ISCONNECTED 5", "Expected ' (' - found 'Number'"},
-        {"LOGSTRING \"abc", "Unexpected Keyword LOGSTRING"},
+        {"LOGSTRING \"abc", "Expected 'String' - found 'Error'"},
         {"DISPLAY \"x", "Expected 'End of Line' - found 'Error'"},
     };
     for (const std::string& mode : {std::string("MODE TPROS 5"), std::string("MODE OFF")}) {
@@ -193,15 +193,17 @@ TEST(ScriptParserTest, StatementErrorsInAnyMode)
     }
 }
 
-TEST(ScriptParserTest, FirstWordsOfOtherStatementsAreUnexpectedForNow)
+TEST(ScriptParserTest, FirstWordsOfTheOtherStatementsReachTheirParsers)
 {
-    for (const char* word : {"BAUD 9600", "SEND DEVMOD 5", "RECEIVE ALERT 5", "HDLCLOG ON",
-                             "POLL SUSPEND", "LOG text", "CONNECT 5", "REPLY ALERT 1 ON ALL"}) {
+    for (const char* line : {"BAUD 9600", "SEND DEVMOD 5", "RECEIVE ALERT 5", "HDLCLOG ON",
+                             "POLL SUSPEND", "LOG text", "REPLY ALERT 1 ON ALL"}) {
         LineCompiler compiler("MODE TPROS 5");
-        compiler.compile(word);
-        const std::string keyword(word, std::string(word).find(' '));
-        EXPECT_EQ(compiler.error, "Unexpected Keyword " + keyword);
+        EXPECT_NE(compiler.compile(line), nullptr) << line;
+        EXPECT_EQ(compiler.error, "") << line;
     }
+    LineCompiler compiler("MODE TPROS 5");
+    compiler.compile("CONNECT 5");
+    EXPECT_EQ(compiler.error, "Bad Command for Selected Mode");
 }
 
 TEST(ScriptParserTest, FlowStatementsBuildTheirObjects)
