@@ -356,8 +356,7 @@ void IpMonitorDriver::decodePacket(const std::uint8_t* data, const CaptureHeader
             acknowledges && (packet.payloadLength() > 0 || (flags & CapturedPacket::Psh) != 0);
         if (acknowledges && packet.payloadLength() > 0) {
             // Every acknowledged payload belongs to the stream, whether pushed or not.
-            Stream& target = stream(direction, address);
-            target.intake->append(packet.payload(), packet.payloadLength());
+            appendToStream(direction, address, packet.payload(), packet.payloadLength());
             extractFrames(direction, address, place);
         }
         // A closing segment closes the connection even when it carries the last data.
@@ -385,6 +384,12 @@ void IpMonitorDriver::deliver(StreamDirection direction, std::uint8_t address,
         m_router.receiveIpMonitorMessage(address, place, message);
     else
         m_router.receiveIpMonitorOutstationMessage(address, place, message);
+}
+
+void IpMonitorDriver::appendToStream(StreamDirection direction, std::uint8_t address,
+                                     const std::uint8_t* bytes, std::size_t count)
+{
+    stream(direction, address).intake->append(bytes, count);
 }
 
 void IpMonitorDriver::extractFrames(StreamDirection direction, std::uint8_t address,

@@ -99,6 +99,9 @@ public:
     // One cycle: the idle streams, then at most one packet. Does nothing without an open capture.
     bool pollOnce();
     void decodePacket(const std::uint8_t* data, const CaptureHeader& header);
+    // Adds bytes to the stream of (direction, address); extractFrames then cuts them.
+    void appendToStream(StreamDirection direction, std::uint8_t address, const std::uint8_t* bytes,
+                        std::size_t count);
     void extractFrames(StreamDirection direction, std::uint8_t address, const std::string& place);
     void checkStreamTimeouts();
 
