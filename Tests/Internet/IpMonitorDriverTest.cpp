@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,24 @@ class IpMonitorDriverTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        const char* zone = std::getenv("TZ");
+        savedZone() = zone ? std::optional<std::string>(zone) : std::nullopt;
         setenv("TZ", "XST-2", 1);
         tzset();
+    }
+    // The rest of the program's suites see the zone they started with.
+    static void TearDownTestSuite()
+    {
+        if (savedZone())
+            setenv("TZ", savedZone()->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    static std::optional<std::string>& savedZone()
+    {
+        static std::optional<std::string> zone;
+        return zone;
     }
 
     IpMonitorDriverTest()
@@ -166,6 +183,7 @@ std::string hexOf(const Bytes& bytes)
 TEST_F(IpMonitorDriverTest, DetailHoldsEveryByteTheLocalTimeAndTheEndpoints)
 {
     configure();
+    services.statistics().setPaused(false);
     const Bytes packet = tcp(Os1, 10001, Instation, 50000, ACK, {0xAB});
     decode(packet);
     ASSERT_EQ(records().size(), 1u);
@@ -176,12 +194,16 @@ TEST_F(IpMonitorDriverTest, DetailHoldsEveryByteTheLocalTimeAndTheEndpoints)
                   "Dest IP: 192.168.0.1; Dest Port: 50000");
     EXPECT_EQ(record.getPlaceName(), "192.168.0.10:10001");
     EXPECT_EQ(record.getAddress(), 3);
-    EXPECT_EQ(services.statistics().getCount(3, StatPacketsRxOk), 0u);  // paused statistics
 
     // The other way the place is the destination, the outstation.
     decode(tcp(Instation, 50000, Os2, 10001, ACK));
     EXPECT_EQ(records().back()->getPlaceName(), "192.168.0.11:10001");
     EXPECT_EQ(records().back()->getAddress(), 4);
+    // Each packet of a configured outstation is counted for it, every packet in the total.
+    EXPECT_EQ(services.statistics().getArrayCount(CommsStatistics::Received, 3), 1u);
+    EXPECT_EQ(services.statistics().getArrayCount(CommsStatistics::Received, 4), 1u);
+    decode(tcp(ip(10, 0, 0, 1), 50000, ip(10, 0, 0, 2), 10001, ACK));
+    EXPECT_EQ(services.statistics().getRxCount(), 3u);
 }
 
 TEST_F(IpMonitorDriverTest, LargePacketsKeepTheirWholeHexText)
@@ -428,7 +450,6 @@ TEST_F(IpMonitorDriverTest, AnIdleStreamIsHandedOverRawAfterItsTimeout)
     ticks.fake.advance(10000);
     idle.checkStreamTimeouts();
     EXPECT_EQ(router.calls(), expected);
-    header.capturedLength = static_cast<std::uint32_t>(first.size());
     const Bytes whole = tcp(Os1, 10001, Instation, 50000, PSH | ACK, frame);
     header.capturedLength = static_cast<std::uint32_t>(whole.size());
     idle.decodePacket(whole.data(), header);
