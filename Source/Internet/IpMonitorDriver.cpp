@@ -295,14 +295,18 @@ void IpMonitorDriver::decodePacket(const std::uint8_t* data, const CaptureHeader
     const std::size_t length = data != nullptr ? header.capturedLength : 0;
     const CapturedPacket packet(data, length);
 
+    // Three characters per captured byte, written in place: the text of a full segment is the
+    // bulk of the work per packet.
     static const char digits[] = "0123456789abcdef";
+    static const char prefix[] = "Hex: ";
     std::string detail;
-    detail.reserve(length * 3 + 128);
-    detail += "Hex: ";
-    for (std::size_t i = 0; i < length; ++i) {
-        detail += digits[data[i] >> 4];
-        detail += digits[data[i] & 0x0F];
-        detail += ' ';
+    detail.reserve(sizeof prefix + length * 3 + 160);
+    detail = prefix;
+    detail.resize(sizeof prefix - 1 + length * 3, ' ');
+    char* out = detail.data() + sizeof prefix - 1;
+    for (std::size_t i = 0; i < length; ++i, out += 3) {
+        out[0] = digits[data[i] >> 4];
+        out[1] = digits[data[i] & 0x0F];
     }
     const std::string sourceIp = packet.sourceIpText();
     const std::string destinationIp = packet.destinationIpText();
