@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Comms/CommsStatistics.h"
@@ -14,7 +15,9 @@
 #include "IpMonitorTestSupport.h"
 #include "Logger/LogEntry.h"
 #include "Platform/Clock.h"
+#include "Router/MessageRouter.h"
 #include "Support/WaitFor.h"
+#include "Utility/TextHelpers.h"
 
 using namespace monitortest;
 
@@ -544,6 +547,42 @@ TEST_F(IpMonitorDriverTest, TheThreadReadsUntilStoppedThenClosesTheCapture)
     EXPECT_EQ(monitor->getDeviceCount(), 0);
     EXPECT_EQ(records().size(), 2u);
     EXPECT_EQ(router.callsOf("from")[0].bytes, (ByteSequence{0x21, 7}));
+}
+
+}  // namespace
+
+namespace {
+
+// The message router is the monitor's router: a bad frame becomes its bad-message record, and a
+// message of an outstation it cannot place its invalid-message record.
+TEST(IpMonitorWithTheRouterTest, StreamsReachTheRoutersRecords)
+{
+    static_assert(std::is_base_of_v<IpMonitorRouterLink, MessageRouter>);
+    OwnedServices services;
+    MessageRouter router(services.services(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr);
+    router.setIpLink(true);
+    IpMonitorDriver monitor(router, services.services(), std::make_unique<FakeCaptureBackend>());
+    FakeOutstations outstations;
+    outstations.add(3, "192.168.0.10:10001");
+    monitor.setFilter(&outstations, true);
+
+    Bytes md5 = frameOf({0x21});
+    md5[10] = 0x01;
+    const Bytes packet = tcp(Os1, 10001, Instation, 50000, PSH | ACK, concat(md5, frameOf({0x21})));
+    CaptureHeader header;
+    header.capturedLength = static_cast<std::uint32_t>(packet.size());
+    monitor.decodePacket(packet.data(), header);
+
+    std::vector<std::string> details;
+    for (const auto& entry : services.eventLog().cachedEntries())
+        if (entry->getType() == LogType::BadMessage)
+            details.push_back(entry->getDetail());
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[0],
+              "Invalid MD5;\r\nOS: 192.168.0.10:10001\r\nPACKET = " + bytesToHex(sequence(md5)));
+    EXPECT_EQ(details[1], "Invalid message received from device;\r\nOS: 192.168.0.10:10001\r\n"
+                          "PACKET = 21");
 }
 
 }  // namespace
