@@ -234,7 +234,6 @@ void IpMonitorDriver::setFilter(const ConfiguredOutstations* transponder, bool c
         m_filterText = "port " + std::to_string(OutstationPort);
     }
     applyFilter();
-    m_transponder = transponder;
     m_configured = configured;
 }
 

@@ -86,7 +86,8 @@ public:
     static std::string statusText(CaptureStatus status, const std::string& error);
 
     // Builds the filter from the transponder's configured outstations (configured true) or for
-    // the outstation port alone, and applies it to the open capture.
+    // the outstation port alone, and applies it to the open capture. The outstations' endpoints
+    // and addresses are kept from here on: the transponder is not read again.
     void setFilter(const ConfiguredOutstations* transponder, bool configured);
     const std::string& getFilterText() const { return m_filterText; }
     bool isConfigured() const { return m_configured; }
@@ -143,7 +144,6 @@ private:
     std::string m_lastError;
 
     std::string m_filterText;
-    const ConfiguredOutstations* m_transponder = nullptr;
     bool m_configured = false;
     // The configured outstations by the endpoint their configuration names.
     std::map<Endpoint, std::uint8_t> m_outstations;
