@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "Comms/IpMonitorRouterLink.h"
 #include "Comms/IpRouterLink.h"
 #include "Comms/LAPB/LapbRouterLink.h"
 #include "Comms/SerialRouterLink.h"
@@ -39,7 +40,10 @@ struct Services;
 //
 // The class is written in several files, one per area (see the section comments); each area's
 // members are declared in its own section below.
-class MessageRouter : public SerialRouterLink, public LapbRouterLink, public IpRouterLink {
+class MessageRouter : public SerialRouterLink,
+                      public LapbRouterLink,
+                      public IpRouterLink,
+                      public IpMonitorRouterLink {
 public:
     // Collaborators in the order the program builds them; any may be null in a test that does
     // not use that link. The event log, alert list and statistics come from the services.
@@ -363,9 +367,9 @@ public:
 
     // ---- IP monitor decoding (MessageRouterIpMonitor.cpp) ----
     void receiveIpMonitorMessage(std::uint8_t address, const std::string& endpoint,
-                                 const ByteSequence& bytes);
+                                 const ByteSequence& bytes) override;
     void receiveIpMonitorOutstationMessage(std::uint8_t address, const std::string& endpoint,
-                                           const ByteSequence& bytes);
+                                           const ByteSequence& bytes) override;
     void reportBadIpPacket(const std::string& endpoint, const ByteSequence& bytes,
                            std::int32_t reason, bool truncated) override;
 
