@@ -62,9 +62,10 @@ TFormInterfaceSelection::TFormInterfaceSelection(QWidget* owner) : VeskDialog(ow
                                             "Server IP Address And Port:");
     LabelSubnetMask = makeLabel(m_pGroupNetworkSettings, "LabelSubnetMask", "Subnet Mask:");
     m_pTextBoxIpAddress = makeEdit(m_pGroupNetworkSettings, "m_pTextBoxIpAddress", "192.168.0.1");
-    m_pTextBoxServerIpAddressAndPort = makeEdit(
-        m_pGroupNetworkSettings, "m_pTextBoxServerIpAddressAndPort", "192.168.0.2:30000");
-    m_pTextBoxSubnetMask = makeEdit(m_pGroupNetworkSettings, "m_pTextBoxSubnetMask", "255.255.255.0");
+    m_pTextBoxServerIpAddressAndPort =
+        makeEdit(m_pGroupNetworkSettings, "m_pTextBoxServerIpAddressAndPort", "192.168.0.2:30000");
+    m_pTextBoxSubnetMask =
+        makeEdit(m_pGroupNetworkSettings, "m_pTextBoxSubnetMask", "255.255.255.0");
     auto* grid = new QGridLayout(m_pGroupNetworkSettings);
     grid->addWidget(LabelIpAddress, 0, 0);
     grid->addWidget(m_pTextBoxIpAddress, 0, 1);

@@ -154,8 +154,8 @@ void TFormScanner::ButtonScanClick()
         done(kResultOk);
         return;
     }
-    const std::string error = scanFieldError(rangeAddressStart(), rangeAddressEnd(),
-                                             rangePortStart(), rangePortEnd());
+    const std::string error =
+        scanFieldError(rangeAddressStart(), rangeAddressEnd(), rangePortStart(), rangePortEnd());
     if (!error.empty()) {
         showError(error);
         return;

@@ -24,7 +24,9 @@ ServiceException::~ServiceException() = default;
 NTPServiceManager::NTPServiceManager(platform::ServiceControl& control,
                                      platform::RegistryStore& registry,
                                      std::uint32_t pollIntervalMs)
-    : m_manager(&control), m_registry(registry), m_pollIntervalMs(pollIntervalMs)
+    : m_manager(&control),
+      m_registry(registry),
+      m_pollIntervalMs(pollIntervalMs)
 {
     m_service = m_manager->openService(platform::kTimeServiceName);
 }

@@ -42,8 +42,7 @@ std::uint64_t ntpTimeNow()
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::uint64_t seconds = static_cast<std::uint64_t>(now.tv_sec) + kUnixToNtpSeconds;
-    const std::uint64_t fraction =
-        (static_cast<std::uint64_t>(now.tv_nsec) << 32) / 1000000000ULL;
+    const std::uint64_t fraction = (static_cast<std::uint64_t>(now.tv_nsec) << 32) / 1000000000ULL;
     return (seconds << 32) | (fraction & 0xFFFFFFFFULL);
 }
 
@@ -57,15 +56,15 @@ std::vector<std::uint8_t> sntpReply(const std::uint8_t* request, std::size_t siz
     std::vector<std::uint8_t> reply(kPacketSize, 0);
     reply[0] = static_cast<std::uint8_t>((version << 3) | 4);  // no leap warning, server
     reply[1] = stratum;
-    reply[2] = request[2];                              // poll
-    reply[3] = static_cast<std::uint8_t>(-20);          // precision about a microsecond
-    putWord(reply, 8, 0x00000010);                      // root dispersion: 1/4096 s
-    reply[12] = 'L';                                    // reference: the local clock
+    reply[2] = request[2];                      // poll
+    reply[3] = static_cast<std::uint8_t>(-20);  // precision about a microsecond
+    putWord(reply, 8, 0x00000010);              // root dispersion: 1/4096 s
+    reply[12] = 'L';                            // reference: the local clock
     reply[13] = 'O';
     reply[14] = 'C';
     reply[15] = 'L';
-    putStamp(reply, 16, receiveTime);                   // reference time
-    for (std::size_t i = 0; i < 8; ++i)                 // originate = the client's transmit
+    putStamp(reply, 16, receiveTime);    // reference time
+    for (std::size_t i = 0; i < 8; ++i)  // originate = the client's transmit
         reply[24 + i] = request[40 + i];
     putStamp(reply, 32, receiveTime);
     putStamp(reply, 40, transmitTime);
@@ -74,7 +73,9 @@ std::vector<std::uint8_t> sntpReply(const std::uint8_t* request, std::size_t siz
 
 LocalTimeService::LocalTimeService(RegistryStore& registry, std::uint32_t address,
                                    std::uint16_t port)
-    : m_registry(registry), m_address(address), m_port(port)
+    : m_registry(registry),
+      m_address(address),
+      m_port(port)
 {
     for (const char* key : {kTimeParametersKey, kTimeConfigKey})
         if (!m_registry.keyExists(RegistryRoot::LocalMachine, key))
@@ -122,8 +123,8 @@ bool LocalTimeService::requestStart()
     ::getsockname(handle, reinterpret_cast<sockaddr*>(&local), &size);
     m_boundPort = ntohs(local.sin_port);
 
-    const auto flags = m_registry.readDword(RegistryRoot::LocalMachine, kTimeConfigKey,
-                                            "AnnounceFlags");
+    const auto flags =
+        m_registry.readDword(RegistryRoot::LocalMachine, kTimeConfigKey, "AnnounceFlags");
     const std::uint8_t stratum = flags && (*flags & kReliableFlag) ? 1 : 2;
     m_handle = handle;
     m_stop = false;

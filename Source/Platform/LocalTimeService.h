@@ -16,7 +16,8 @@ namespace platform {
 inline constexpr const char* kTimeServiceName = "W32Time";
 inline constexpr const char* kTimeParametersKey =
     "SYSTEM\\CurrentControlSet\\Services\\W32Time\\Parameters";
-inline constexpr const char* kTimeConfigKey = "SYSTEM\\CurrentControlSet\\Services\\W32Time\\Config";
+inline constexpr const char* kTimeConfigKey =
+    "SYSTEM\\CurrentControlSet\\Services\\W32Time\\Config";
 
 // An NTP time stamp: seconds since 1900 in the high 32 bits, the fraction in the low 32.
 std::uint64_t ntpTimeNow();

@@ -42,8 +42,7 @@ public:
     virtual bool writeBinary(RegistryRoot root, const std::string& keyPath, const std::string& name,
                              const std::vector<std::uint8_t>& value) = 0;
     // Removes one value of an existing key; true when it is gone afterwards.
-    virtual bool deleteValue(RegistryRoot root, const std::string& keyPath,
-                             const std::string& name)
+    virtual bool deleteValue(RegistryRoot root, const std::string& keyPath, const std::string& name)
     {
         return false;
     }

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QComboBox>
 #include <QToolButton>
 
 #include "Comms/IpMonitorRouterLink.h"
@@ -40,9 +40,9 @@ TEST_F(NetworkDialogsTest, ScannerStartsOnHdlcWithTheAddressOptionsDisabled)
     EXPECT_TRUE(named<QRadioButton>(form, "radioHDLC")->isChecked());
     EXPECT_FALSE(named<QRadioButton>(form, "radioTCPIP")->isChecked());
     EXPECT_EQ(named<QGroupBox>(form, "ScanModeBox")->title(), QStringLiteral("Scan Mode"));
-    const char* options[] = {"OptionIPBox", "IPRangeStart", "IPRangeEnd", "PortRangeStart",
-                             "PortRangeEnd", "RangeAddressStart", "RangeAddressEnd",
-                             "RangePortStart", "RangePortEnd"};
+    const char* options[] = {"OptionIPBox",     "IPRangeStart",   "IPRangeEnd",
+                             "PortRangeStart",  "PortRangeEnd",   "RangeAddressStart",
+                             "RangeAddressEnd", "RangePortStart", "RangePortEnd"};
     for (const char* name : options)
         EXPECT_FALSE(named<QWidget>(form, name)->isEnabled()) << name;
     // Qt reports the masks without their blank when it is the default space.
@@ -181,7 +181,8 @@ protected:
         auto backend = std::make_unique<FakeCaptureBackend>();
         capture = backend.get();
         capture->devices = {{"eth0", "First card", 0xFFFF0000u}, {"lo", "", std::nullopt}};
-        monitor = std::make_unique<IpMonitorDriver>(router, services.services(), std::move(backend));
+        monitor =
+            std::make_unique<IpMonitorDriver>(router, services.services(), std::move(backend));
     }
 
     OwnedServices services;
@@ -213,7 +214,8 @@ TEST_F(InterfaceSelectionTest, StartsWithTheFormsControls)
 TEST_F(InterfaceSelectionTest, AdaptersAreListedInTheirOrderAndTheChosenPositionIsKept)
 {
     platform::ScopedFakeIpHelper helper;
-    helper.fake.setAdapters({adapter("eth0", "eth0"), adapter("wlan0", "wlan0"), adapter("lo", "lo")});
+    helper.fake.setAdapters(
+        {adapter("eth0", "eth0"), adapter("wlan0", "wlan0"), adapter("lo", "lo")});
     form.initialise(nullptr, true, true);
     auto* list = named<QComboBox>(form, "m_pComboBoxDeviceList");
     EXPECT_EQ(itemsOf(list), (QStringList{"eth0", "wlan0", "lo"}));

@@ -261,7 +261,8 @@ TEST_F(NTPServiceManagerTest, RegistryValuesRoundTripAsTextAndNumber)
     size = sizeof buffer;
     EXPECT_TRUE(manager.readRegistryValue(kMachine, kConfig, "Number", buffer, size));
     EXPECT_EQ(size, 4u);
-    EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 4), std::vector<std::uint8_t>(number, number + 4));
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 4),
+              std::vector<std::uint8_t>(number, number + 4));
     size = sizeof buffer;
     EXPECT_FALSE(manager.readRegistryValue(kMachine, kParameters, "Long", buffer, size));
     EXPECT_EQ(size, 301u) << "the size it needs";

@@ -21,10 +21,10 @@ namespace {
 
 // How a listening peer treats the scanner.
 enum class Peer {
-    AnswersProbe,     // an extended status reply to the probe
-    GreetsUnasked,    // an extended status reply at once, before any probe
-    AnswersOtherCode, // a valid frame whose message is not an extended status reply
-    AnswersNoise,     // bytes that make no frame
+    AnswersProbe,      // an extended status reply to the probe
+    GreetsUnasked,     // an extended status reply at once, before any probe
+    AnswersOtherCode,  // a valid frame whose message is not an extended status reply
+    AnswersNoise,      // bytes that make no frame
     Silent,
 };
 
@@ -190,8 +190,8 @@ TEST_F(TCPAddressScannerTest, EachKindOfPeerGivesItsLine)
         scan("127.0.0.11", "127.0.0.16", port(), port(), ScanTimings{2000, 150, 300});
 
     EXPECT_EQ(results, line("127.0.0.11", true) + "\r\n" + line("127.0.0.12", true) + "\r\n" +
-                           line("127.0.0.13", false) + "\r\n" + line("127.0.0.14", false) +
-                           "\r\n" + line("127.0.0.15", false));
+                           line("127.0.0.13", false) + "\r\n" + line("127.0.0.14", false) + "\r\n" +
+                           line("127.0.0.15", false));
     EXPECT_EQ(answering->probesSeen(), 1);
     EXPECT_EQ(greeting->probesSeen(), 0);  // answered before it was asked
     EXPECT_EQ(silent->probesSeen(), 1);
@@ -327,7 +327,8 @@ TEST(ScanFieldCheck, GivesTheTextOfTheFirstFailingCheck)
         {"192.168.0.", "192.168.0.255", "10001", "10001", "One or both address are invalid. "},
         {"192.168.0.0", "255.255.255.255", "10001", "10001", "One or both address are invalid. "},
         {"192.168.008.001", "192.168.0.255", "1", "1", "One or both address are invalid. "},
-        {"192.168.1.0", "192.168.0.255", "99999", "1", "IP Range Start is larger than IP Range End. "},
+        {"192.168.1.0", "192.168.0.255", "99999", "1",
+         "IP Range Start is larger than IP Range End. "},
         {"192.168.0.0", "192.168.0.255", "65536", "1", "One or both ports are larger than 65535. "},
         {"192.168.0.0", "192.168.0.255", "1", "99999", "One or both ports are larger than 65535. "},
         {"192.168.0.0", "192.168.0.255", "10002", "10001",

@@ -34,8 +34,8 @@ std::vector<std::uint8_t> askTime(std::uint16_t port, const std::vector<std::uin
     server.sin_family = AF_INET;
     server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     server.sin_port = htons(port);
-    ::sendto(handle, request.data(), request.size(), 0,
-             reinterpret_cast<const sockaddr*>(&server), sizeof server);
+    ::sendto(handle, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&server),
+             sizeof server);
     std::vector<std::uint8_t> reply(512);
     pollfd p{handle, POLLIN, 0};
     ssize_t count = 0;
