@@ -180,22 +180,30 @@ protected:
 TEST_F(TCPAddressScannerTest, EachKindOfPeerGivesItsLine)
 {
     const auto answering = listen(0, 0, 11, Peer::AnswersProbe);
-    const auto greeting = listen(0, 0, 12, Peer::GreetsUnasked);
-    const auto otherCode = listen(0, 0, 13, Peer::AnswersOtherCode);
-    const auto noise = listen(0, 0, 14, Peer::AnswersNoise);
-    const auto silent = listen(0, 0, 15, Peer::Silent);
-    // 127.0.0.16 refuses: it gives no line.
+    const auto otherCode = listen(0, 0, 12, Peer::AnswersOtherCode);
+    const auto noise = listen(0, 0, 13, Peer::AnswersNoise);
+    const auto silent = listen(0, 0, 14, Peer::Silent);
+    // 127.0.0.15 refuses: it gives no line.
 
+    // The peers that answer do so at once; only the silent one lets the reply wait run out.
     const std::string results =
-        scan("127.0.0.11", "127.0.0.16", port(), port(), ScanTimings{2000, 150, 300});
+        scan("127.0.0.11", "127.0.0.15", port(), port(), ScanTimings{2000, 100, 1000});
 
-    EXPECT_EQ(results, line("127.0.0.11", true) + "\r\n" + line("127.0.0.12", true) + "\r\n" +
-                           line("127.0.0.13", false) + "\r\n" + line("127.0.0.14", false) + "\r\n" +
-                           line("127.0.0.15", false));
+    EXPECT_EQ(results, line("127.0.0.11", true) + "\r\n" + line("127.0.0.12", false) + "\r\n" +
+                           line("127.0.0.13", false) + "\r\n" + line("127.0.0.14", false));
     EXPECT_EQ(answering->probesSeen(), 1);
-    EXPECT_EQ(greeting->probesSeen(), 0);  // answered before it was asked
     EXPECT_EQ(silent->probesSeen(), 1);
-    EXPECT_EQ(m_progress, (std::vector<int>{16, 33, 50, 66, 83, 100}));
+    EXPECT_EQ(m_progress, (std::vector<int>{20, 40, 60, 80, 100}));
+}
+
+TEST_F(TCPAddressScannerTest, AGreetingReplyNeedsNoProbe)
+{
+    const auto greeting = listen(0, 0, 16, Peer::GreetsUnasked);
+    const std::string results =
+        scan("127.0.0.16", "127.0.0.16", port(), port(), ScanTimings{2000, 5000, 1000});
+    EXPECT_EQ(results, line("127.0.0.16", true));
+    EXPECT_EQ(greeting->connections(), 1);
+    EXPECT_EQ(greeting->probesSeen(), 0);
 }
 
 TEST_F(TCPAddressScannerTest, TwoPortsOnOneAddressLowerFirst)
@@ -203,12 +211,12 @@ TEST_F(TCPAddressScannerTest, TwoPortsOnOneAddressLowerFirst)
     TestPeer second(loopback(0, 0, 21), 0, Peer::AnswersProbe);
     ASSERT_TRUE(second.bound());
     const std::uint16_t high = second.port();
-    const auto low = listen(0, 0, 21, Peer::Silent, static_cast<std::uint16_t>(high - 1));
+    const auto low = listen(0, 0, 21, Peer::AnswersOtherCode, static_cast<std::uint16_t>(high - 1));
     if (!low->bound())
         GTEST_SKIP() << "port " << high - 1 << " is taken";
 
     const std::string results = scan("127.0.0.21", "127.0.0.21", std::to_string(high - 1),
-                                     std::to_string(high), ScanTimings{2000, 100, 100});
+                                     std::to_string(high), ScanTimings{2000, 100, 2000});
 
     EXPECT_EQ(results, "Outstation 127.0.0.21:" + std::to_string(high - 1) +
                            " Connected, Not Responding\r\nOutstation 127.0.0.21:" +
