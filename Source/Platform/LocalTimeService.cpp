@@ -173,4 +173,13 @@ void LocalTimeService::serve(int handle, std::uint8_t stratum)
     }
 }
 
+std::unique_ptr<LocalServiceControl> makeLocalServiceControl(RegistryStore& registry,
+                                                             std::uint16_t ntpPort)
+{
+    auto control = std::make_unique<LocalServiceControl>();
+    control->install(kTimeServiceName, std::make_shared<LocalTimeService>(
+                                           registry, LocalTimeService::kAnyAddress, ntpPort));
+    return control;
+}
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -66,5 +67,10 @@ private:
     int m_handle = -1;
     std::thread m_thread;
 };
+
+// The program's service control: the time service installed under its name, on the given port
+// (the setting; 123 by default) of every local address.
+std::unique_ptr<LocalServiceControl> makeLocalServiceControl(RegistryStore& registry,
+                                                             std::uint16_t ntpPort);
 
 }  // namespace platform

@@ -123,6 +123,18 @@ TEST_F(LocalTimeServiceTest, APortItCannotBindNeverRuns)
     ::close(holder);
 }
 
+TEST_F(LocalTimeServiceTest, TheProgramsControlKnowsTheTimeServiceOnly)
+{
+    const auto control = platform::makeLocalServiceControl(m_registry, 123);
+    const auto service = control->openService("W32Time");
+    ASSERT_NE(service, nullptr);
+    std::int32_t state = 0;
+    EXPECT_TRUE(service->queryState(state));
+    EXPECT_EQ(state, platform::ServiceStopped);
+    EXPECT_EQ(control->openService("w32time"), nullptr);
+    EXPECT_EQ(control->openService("Spooler"), nullptr);
+}
+
 TEST(SntpReply, IgnoresWhatIsNoClientRequest)
 {
     std::vector<std::uint8_t> request = clientRequest(1);
