@@ -262,6 +262,22 @@ bool IniRegistryStore::writeValue(RegistryRoot root, const std::string& keyPath,
     return save();
 }
 
+bool IniRegistryStore::deleteValue(RegistryRoot root, const std::string& keyPath,
+                                   const std::string& name)
+{
+    const auto key = normaliseRegistryKey(root, keyPath);
+    const auto valueName = valueKey(name);
+    if (!key || !valueName)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_ini.sectionExists(*key))
+        return false;
+    if (!m_ini.valueExists(*key, *valueName))
+        return true;
+    m_ini.deleteKey(*key, *valueName);
+    return save();
+}
+
 bool IniRegistryStore::writeString(RegistryRoot root, const std::string& keyPath,
                                    const std::string& name, const std::string& value)
 {

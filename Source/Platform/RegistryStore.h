@@ -41,6 +41,11 @@ public:
                             std::uint32_t value) = 0;
     virtual bool writeBinary(RegistryRoot root, const std::string& keyPath, const std::string& name,
                              const std::vector<std::uint8_t>& value) = 0;
+    // Removes one value of an existing key; true when it is gone afterwards.
+    virtual bool deleteValue(RegistryRoot root, const std::string& keyPath, const std::string& name)
+    {
+        return false;
+    }
 
     // A string or expandable string value; nothing when missing or of another type.
     virtual std::optional<std::string> readString(RegistryRoot root, const std::string& keyPath,
@@ -83,6 +88,8 @@ public:
                     std::uint32_t value) override;
     bool writeBinary(RegistryRoot root, const std::string& keyPath, const std::string& name,
                      const std::vector<std::uint8_t>& value) override;
+    bool deleteValue(RegistryRoot root, const std::string& keyPath,
+                     const std::string& name) override;
     std::optional<std::string> readString(RegistryRoot root, const std::string& keyPath,
                                           const std::string& name) const override;
     std::optional<std::uint32_t> readDword(RegistryRoot root, const std::string& keyPath,

@@ -134,3 +134,20 @@ TEST(RegistryStoreFileTest, DefaultFileIsInTheUsersConfigFolder)
 }
 
 }  // namespace
+
+TEST_F(RegistryStoreTest, DeletingAValueKeepsTheOthersAndTheKey)
+{
+    {
+        IniRegistryStore store(m_file);
+        ASSERT_TRUE(store.createKey(kMachine, "SYSTEM\\Time"));
+        EXPECT_TRUE(store.writeString(kMachine, "SYSTEM\\Time", "NtpServer", "127.0.0.1"));
+        EXPECT_TRUE(store.writeDword(kMachine, "SYSTEM\\Time", "AnnounceFlags", 5));
+        EXPECT_TRUE(store.deleteValue(kMachine, "SYSTEM\\Time", "NtpServer"));
+        EXPECT_TRUE(store.deleteValue(kMachine, "SYSTEM\\Time", "NtpServer"));  // already gone
+        EXPECT_FALSE(store.deleteValue(kMachine, "SYSTEM\\Other", "NtpServer"));
+    }
+    IniRegistryStore store(m_file);
+    EXPECT_TRUE(store.keyExists(kMachine, "SYSTEM\\Time"));
+    EXPECT_FALSE(store.readString(kMachine, "SYSTEM\\Time", "NtpServer"));
+    EXPECT_EQ(store.readDword(kMachine, "SYSTEM\\Time", "AnnounceFlags"), 5u);
+}
