@@ -6,13 +6,13 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Gui/CheckList.h"
 #include "Gui/IntegerOutput.h"
 #include "Gui/ReplyEditorControls.h"
@@ -95,18 +95,14 @@ TFormExtStatus::TFormExtStatus(QWidget* owner) : VeskDialog(owner)
     numbersGrid->setRowStretch(2, 1);
     m_pPageControlExtStatus->addTab(numbersPage, QStringLiteral("Exception && CRC"));
 
-    m_pButtonOK = button("m_pButtonOK", "&OK", this);
-    m_pButtonOK->setDefault(true);
-    m_pButtonCancel = button("m_pButtonCancel", "&Cancel", this);
-    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { m_pButtonOKClick(); });
-    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pButtonOK);
-    buttons->addWidget(m_pButtonCancel);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { m_pButtonOKClick(); }},
+                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    m_pButtonOK = buttons.ok;
+    m_pButtonCancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPageControlExtStatus);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormExtStatus::~TFormExtStatus() = default;

@@ -12,6 +12,7 @@
 #include "Configuration/LCC.h"
 #include "Configuration/StaticOutstation.h"
 #include "Configuration/Transponder.h"
+#include "Gui/ButtonRow.h"
 #include "Gui/RadioPair.h"
 
 TOSSelectForm::TOSSelectForm(QWidget* owner) : VeskDialog(owner)
@@ -45,21 +46,15 @@ TOSSelectForm::TOSSelectForm(QWidget* owner) : VeskDialog(owner)
     auto* listLayout = new QVBoxLayout(outstation);
     listLayout->addWidget(m_pComboBoxOSAddress);
 
-    m_pOKButton = new QPushButton(QStringLiteral("OK"), this);
-    m_pOKButton->setObjectName("m_pOKButton");
-    m_pOKButton->setDefault(true);
-    m_pCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    m_pCancelButton->setObjectName("m_pCancelButton");
-    connect(m_pOKButton, &QPushButton::clicked, this, [this] { m_pOKButtonClick(); });
-    connect(m_pCancelButton, &QPushButton::clicked, this, [this] { m_pCancelButtonClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pOKButton);
-    buttons->addWidget(m_pCancelButton);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pOKButton", "OK", [this] { m_pOKButtonClick(); }},
+                    {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }});
+    m_pOKButton = buttons.ok;
+    m_pCancelButton = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(selection);
     layout->addWidget(outstation);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TOSSelectForm::~TOSSelectForm() = default;

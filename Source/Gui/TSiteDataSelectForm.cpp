@@ -4,11 +4,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Gui/CheckList.h"
 #include "Utility/ByteSequence.h"
 #include "Utility/TextHelpers.h"
@@ -34,21 +34,14 @@ TSiteDataSelectForm::TSiteDataSelectForm(QWidget* owner) : VeskDialog(owner)
     m_pCheckBoxDefault->setChecked(true);
     connect(m_pCheckBoxDefault, &QCheckBox::toggled, this, [this] { m_pCheckBoxDefaultClick(); });
 
-    m_pOKButton = new QPushButton(QStringLiteral("OK"), this);
-    m_pOKButton->setObjectName("m_pOKButton");
-    m_pOKButton->setDefault(true);
-    m_pCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    m_pCancelButton->setObjectName("m_pCancelButton");
-    connect(m_pOKButton, &QPushButton::clicked, this, [this] { m_pOKButtonClick(); });
-    connect(m_pCancelButton, &QPushButton::clicked, this, [this] { m_pCancelButtonClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_pCheckBoxDefault);
-    buttons->addStretch();
-    buttons->addWidget(m_pOKButton);
-    buttons->addWidget(m_pCancelButton);
+    const OkCancelRow buttons = okCancelRow(
+        this, {"m_pOKButton", "OK", [this] { m_pOKButtonClick(); }},
+        {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }}, m_pCheckBoxDefault);
+    m_pOKButton = buttons.ok;
+    m_pCancelButton = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     FormCreate();
 }

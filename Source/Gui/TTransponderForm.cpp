@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -10,6 +9,7 @@
 
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
+#include "Gui/ButtonRow.h"
 #include "Gui/RadioPair.h"
 
 TTransponderForm::TTransponderForm(QWidget* owner) : VeskDialog(owner)
@@ -43,21 +43,15 @@ TTransponderForm::TTransponderForm(QWidget* owner) : VeskDialog(owner)
     auto* listLayout = new QVBoxLayout(groupBox2);
     listLayout->addWidget(m_pComboBoxTprAddress);
 
-    m_pOKButton = new QPushButton(QStringLiteral("OK"), this);
-    m_pOKButton->setObjectName("m_pOKButton");
-    m_pOKButton->setDefault(true);
-    m_pCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    m_pCancelButton->setObjectName("m_pCancelButton");
-    connect(m_pOKButton, &QPushButton::clicked, this, [this] { m_pOKButtonClick(); });
-    connect(m_pCancelButton, &QPushButton::clicked, this, [this] { m_pCancelButtonClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pOKButton);
-    buttons->addWidget(m_pCancelButton);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pOKButton", "OK", [this] { m_pOKButtonClick(); }},
+                    {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }});
+    m_pOKButton = buttons.ok;
+    m_pCancelButton = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_groupBox1);
     layout->addWidget(groupBox2);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TTransponderForm::~TTransponderForm() = default;
