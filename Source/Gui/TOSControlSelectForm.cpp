@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Gui/ButtonRow.h"
@@ -39,7 +38,7 @@ std::vector<std::string> itemTexts()
 
 }  // namespace
 
-TOSControlSelectForm::TOSControlSelectForm(QWidget* owner) : VeskDialog(owner)
+TOSControlSelectForm::TOSControlSelectForm(QWidget* owner) : SelectionDialog(owner)
 {
     setObjectName("TOSControlSelectForm");
     setWindowTitle(QStringLiteral("VESK - Outstation Control Selection"));
@@ -66,6 +65,7 @@ TOSControlSelectForm::TOSControlSelectForm(QWidget* owner) : VeskDialog(owner)
         {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }}, m_pCheckBoxDefault);
     m_pOKButton = buttons.ok;
     m_pCancelButton = buttons.cancel;
+    setOkButton(m_pOKButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons.row);
@@ -109,26 +109,4 @@ void TOSControlSelectForm::m_pOKButtonClick()
 void TOSControlSelectForm::m_pCancelButtonClick()
 {
     done(kResultCancel);
-}
-
-void TOSControlSelectForm::FormClose()
-{
-    // The next showing starts on OK, whichever control had the focus.
-    m_pOKButton->setFocus();
-    m_startOnOk = true;
-}
-
-void TOSControlSelectForm::done(int result)
-{
-    // Before the form hides, as a closing form does.
-    FormClose();
-    VeskDialog::done(result);
-}
-
-void TOSControlSelectForm::showEvent(QShowEvent* event)
-{
-    VeskDialog::showEvent(event);
-    // Hiding a window may pass its focus on; the focus FormClose gave is restored here.
-    if (m_startOnOk)
-        m_pOKButton->setFocus();
 }

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Configuration/DynamicOutstation.h"
@@ -15,7 +14,7 @@
 #include "Gui/ButtonRow.h"
 #include "Gui/RadioPair.h"
 
-TOSSelectForm::TOSSelectForm(QWidget* owner) : VeskDialog(owner)
+TOSSelectForm::TOSSelectForm(QWidget* owner) : SelectionDialog(owner)
 {
     setObjectName("TOSSelectForm");
     setWindowTitle(QStringLiteral("VESK - Outstation Selection"));
@@ -51,6 +50,7 @@ TOSSelectForm::TOSSelectForm(QWidget* owner) : VeskDialog(owner)
                     {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }});
     m_pOKButton = buttons.ok;
     m_pCancelButton = buttons.cancel;
+    setOkButton(m_pOKButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(selection);
     layout->addWidget(outstation);
@@ -139,26 +139,4 @@ void TOSSelectForm::m_pOKButtonClick()
 void TOSSelectForm::m_pCancelButtonClick()
 {
     done(kResultCancel);
-}
-
-void TOSSelectForm::FormClose()
-{
-    // The next showing starts on OK, whichever control had the focus.
-    m_pOKButton->setFocus();
-    m_startOnOk = true;
-}
-
-void TOSSelectForm::done(int result)
-{
-    // Before the form hides, as a closing form does.
-    FormClose();
-    VeskDialog::done(result);
-}
-
-void TOSSelectForm::showEvent(QShowEvent* event)
-{
-    VeskDialog::showEvent(event);
-    // Hiding a window may pass its focus on; the focus FormClose gave is restored here.
-    if (m_startOnOk)
-        m_pOKButton->setFocus();
 }

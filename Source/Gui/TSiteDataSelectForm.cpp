@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Gui/ButtonRow.h"
@@ -13,7 +12,7 @@
 #include "Utility/ByteSequence.h"
 #include "Utility/TextHelpers.h"
 
-TSiteDataSelectForm::TSiteDataSelectForm(QWidget* owner) : VeskDialog(owner)
+TSiteDataSelectForm::TSiteDataSelectForm(QWidget* owner) : SelectionDialog(owner)
 {
     setObjectName("TSiteDataSelectForm");
     setWindowTitle(QStringLiteral("VESK - Site Data Selection"));
@@ -39,6 +38,7 @@ TSiteDataSelectForm::TSiteDataSelectForm(QWidget* owner) : VeskDialog(owner)
         {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }}, m_pCheckBoxDefault);
     m_pOKButton = buttons.ok;
     m_pCancelButton = buttons.cancel;
+    setOkButton(m_pOKButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons.row);
@@ -111,26 +111,4 @@ void TSiteDataSelectForm::m_pOKButtonClick()
 void TSiteDataSelectForm::m_pCancelButtonClick()
 {
     done(kResultCancel);
-}
-
-void TSiteDataSelectForm::FormClose()
-{
-    // The next showing starts on OK, whichever control had the focus.
-    m_pOKButton->setFocus();
-    m_startOnOk = true;
-}
-
-void TSiteDataSelectForm::done(int result)
-{
-    // Before the form hides, as a closing form does.
-    FormClose();
-    VeskDialog::done(result);
-}
-
-void TSiteDataSelectForm::showEvent(QShowEvent* event)
-{
-    VeskDialog::showEvent(event);
-    // Hiding a window may pass its focus on; the focus FormClose gave is restored here.
-    if (m_startOnOk)
-        m_pOKButton->setFocus();
 }

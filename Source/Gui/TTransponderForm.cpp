@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Configuration/LCC.h"
@@ -12,7 +11,7 @@
 #include "Gui/ButtonRow.h"
 #include "Gui/RadioPair.h"
 
-TTransponderForm::TTransponderForm(QWidget* owner) : VeskDialog(owner)
+TTransponderForm::TTransponderForm(QWidget* owner) : SelectionDialog(owner)
 {
     setObjectName("TTransponderForm");
     setWindowTitle(QStringLiteral("VESK - DRASK Device Selection"));
@@ -48,6 +47,7 @@ TTransponderForm::TTransponderForm(QWidget* owner) : VeskDialog(owner)
                     {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }});
     m_pOKButton = buttons.ok;
     m_pCancelButton = buttons.cancel;
+    setOkButton(m_pOKButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_groupBox1);
     layout->addWidget(groupBox2);
@@ -213,13 +213,6 @@ void TTransponderForm::m_pCancelButtonClick()
     done(kResultCancel);
 }
 
-void TTransponderForm::FormClose()
-{
-    // The next showing starts on OK, whichever control had the focus.
-    m_pOKButton->setFocus();
-    m_startOnOk = true;
-}
-
 void TTransponderForm::m_pLccTprRadioButtonClick()
 {
     if (m_mode == 9 || m_mode == 11)
@@ -238,19 +231,4 @@ void TTransponderForm::m_pTprOsRadioButtonClick()
         m_pComboBoxTprAddress->setEnabled(m_listEnabled);
     else
         m_pComboBoxTprAddress->setEnabled(true);
-}
-
-void TTransponderForm::done(int result)
-{
-    // Before the form hides, as a closing form does.
-    FormClose();
-    VeskDialog::done(result);
-}
-
-void TTransponderForm::showEvent(QShowEvent* event)
-{
-    VeskDialog::showEvent(event);
-    // Hiding a window may pass its focus on; the focus FormClose gave is restored here.
-    if (m_startOnOk)
-        m_pOKButton->setFocus();
 }
