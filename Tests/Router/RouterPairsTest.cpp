@@ -84,19 +84,7 @@ TEST_F(PolledPairTest, OutstationLinkMasterAgainstSimulatedOutstations)
 
     // A request, answered by the simulated outstation's model.
     ASSERT_NE(master.router.sendDeviceModificationRequest(kOutstation, false), 0);
-    ASSERT_TRUE(waitUntil([&] { return master.outstation().isDeviceModificationKnown(); }));
-    std::uint8_t modification = 0;
-    std::uint8_t storesType = 0;
-    master.outstation().getDeviceModification(modification, storesType);
-    EXPECT_EQ(modification, 0x07);
-    EXPECT_EQ(storesType, 0x33);
-    EXPECT_TRUE(waitUntil([&] {
-        return !master.osTimerRunning(routertest::TestRouter::kDeviceModificationRow, kOutstation);
-    }));
-    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REQUEST"));
-    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REPLY"));
-    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REQUEST"));
-    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REPLY"));
+    ASSERT_NO_FATAL_FAILURE(expectDeviceModificationAnswered(0x07, 0x33));
 
     // An alert of the simulated outstation: logged and stored by the master, acknowledged, and
     // the simulated outstation's acknowledgement timer stopped.
@@ -107,14 +95,7 @@ TEST_F(PolledPairTest, OutstationLinkMasterAgainstSimulatedOutstations)
     ASSERT_NE(sim.router.sendSimDraskAlert(kOutstation, sequenceNumber, 0,
                                            MessageRouter::kSerialEndpoint),
               0);
-    // The handler logs the acknowledgement before it stops the timer.
-    ASSERT_TRUE(waitUntil([&] {
-        return sim.logged("ALERT ACKNOWLEDGE") == 1 && sim.outstation().getAckTimerCount() == 0;
-    }));
-    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
-    EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
-    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
+    ASSERT_NO_FATAL_FAILURE(expectAlertAcknowledged(sim.outstation(), sequenceNumber));
     EXPECT_TRUE(logsExactly(sim, "DRASK ALERT", 1));
     EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
@@ -139,10 +120,7 @@ TEST_F(PolledPairTest, TransponderLinkMasterAgainstSimulatedTransponders)
     ASSERT_NE(master.router.sendTprStationStatusRequest(kTransponder, false), 0);
     ASSERT_TRUE(waitUntil([&] { return master.transponder().isStationStatusReceived(); }));
     EXPECT_TRUE(waitUntil([&] { return !master.tprTimerRunning(2, kTransponder); }));
-    EXPECT_TRUE(logsSome(master, "STATION STATUS REQUEST"));
-    EXPECT_TRUE(logsSome(master, "STATION STATUS DATA"));
-    EXPECT_TRUE(logsSome(sim, "STATION STATUS REQUEST"));
-    EXPECT_TRUE(logsSome(sim, "STATION STATUS DATA"));
+    expectExchangeLogged("STATION STATUS REQUEST", "STATION STATUS DATA");
     bool connected = false;
     bool responding = false;
     master.transponder().getConnectionState(connected, responding);
@@ -153,13 +131,7 @@ TEST_F(PolledPairTest, TransponderLinkMasterAgainstSimulatedTransponders)
     std::int32_t sequenceNumber = 0;
     ASSERT_TRUE(device->raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time, sequenceNumber));
     ASSERT_NE(sim.router.sendSimTprDraskAlert(kTransponder, kOutstation, sequenceNumber), 0);
-    // The handler logs the acknowledgement before it stops the timer.
-    ASSERT_TRUE(waitUntil(
-        [&] { return sim.logged("ALERT ACKNOWLEDGE") == 1 && device->getAckTimerCount() == 0; }));
-    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
-    EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
-    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
+    ASSERT_NO_FATAL_FAILURE(expectAlertAcknowledged(*device, sequenceNumber));
     EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
 }
@@ -311,23 +283,14 @@ TEST_F(LapbPairTest, LccLinkInstationAgainstSimulatedLcc)
               0);
     ASSERT_TRUE(waitUntil([&] { return master.lcc.isStationStatusReceived(); }));
     EXPECT_TRUE(waitUntil([&] { return !master.tprTimerRunning(2, lccAddress); }));
-    EXPECT_TRUE(logsSome(master, "STATION STATUS REQUEST"));
-    EXPECT_TRUE(logsSome(master, "STATION STATUS DATA"));
-    EXPECT_TRUE(logsSome(sim, "STATION STATUS REQUEST"));
-    EXPECT_TRUE(logsSome(sim, "STATION STATUS DATA"));
+    expectExchangeLogged("STATION STATUS REQUEST", "STATION STATUS DATA");
 
     // An alert of the outstation behind the simulated transponder, acknowledged.
     Timestamp time;
     std::int32_t sequenceNumber = 0;
     ASSERT_TRUE(device->raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time, sequenceNumber));
     ASSERT_NE(sim.router.sendSimLccDraskAlert(kTransponder, kOutstation, sequenceNumber), 0);
-    // The handler logs the acknowledgement before it stops the timer.
-    ASSERT_TRUE(waitUntil(
-        [&] { return sim.logged("ALERT ACKNOWLEDGE") == 1 && device->getAckTimerCount() == 0; }));
-    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
-    EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
-    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
+    ASSERT_NO_FATAL_FAILURE(expectAlertAcknowledged(*device, sequenceNumber));
     EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
 }
@@ -376,33 +339,14 @@ TEST_F(IpOutstationPairTest, IpOutstationMasterAgainstSimulatedIpOutstation)
     }));
 
     ASSERT_NE(master.router.sendIpDeviceModificationRequest(kOutstation, endpoint, false), 0);
-    ASSERT_TRUE(waitUntil([&] { return master.outstation().isDeviceModificationKnown(); }));
-    std::uint8_t modification = 0;
-    std::uint8_t storesType = 0;
-    master.outstation().getDeviceModification(modification, storesType);
-    EXPECT_EQ(modification, 0x07);
-    EXPECT_EQ(storesType, 0x33);
-    EXPECT_TRUE(waitUntil([&] {
-        return !master.osTimerRunning(routertest::TestRouter::kDeviceModificationRow, kOutstation);
-    }));
-    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REQUEST"));
-    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REPLY"));
-    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REQUEST"));
-    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REPLY"));
+    ASSERT_NO_FATAL_FAILURE(expectDeviceModificationAnswered(0x07, 0x33));
 
     Timestamp time;
     std::int32_t sequenceNumber = 0;
     ASSERT_TRUE(
         sim.outstation().raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time, sequenceNumber));
     ASSERT_NE(sim.router.sendSimDraskAlert(kOutstation, sequenceNumber, 0, endpoint), 0);
-    // The handler logs the acknowledgement before it stops the timer.
-    ASSERT_TRUE(waitUntil([&] {
-        return sim.logged("ALERT ACKNOWLEDGE") == 1 && sim.outstation().getAckTimerCount() == 0;
-    }));
-    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
-    EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
-    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
+    ASSERT_NO_FATAL_FAILURE(expectAlertAcknowledged(sim.outstation(), sequenceNumber));
     EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
     EXPECT_EQ(master.logged("MESSAGE NOT SENT"), 0u);
