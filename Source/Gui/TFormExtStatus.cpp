@@ -159,17 +159,15 @@ void TFormExtStatus::m_pButtonOKClick()
     if (m_pComboBoxTprLink->currentIndex() == 1)
         mode |= 0x80;
 
-    std::uint8_t flags = 0;
-    const std::pair<QComboBox*, std::uint8_t> flagCombos[] = {
-        {m_pComboBoxException, 0x01},        {m_pComboBoxConfigCRC, 0x02},
-        {m_pComboBoxReinitialisation, 0x04}, {m_pComboBoxMains, 0x08},
-        {m_pComboBoxBattery, 0x10},          {m_pComboBoxAlgorithms, 0x20},
+    const std::uint8_t flags = editorcontrols::secondItemBits({
+        {m_pComboBoxException, 0x01},
+        {m_pComboBoxConfigCRC, 0x02},
+        {m_pComboBoxReinitialisation, 0x04},
+        {m_pComboBoxMains, 0x08},
+        {m_pComboBoxBattery, 0x10},
+        {m_pComboBoxAlgorithms, 0x20},
         {m_pComboBoxBatteryCharger, 0x40},
-    };
-    for (const auto& [combo, bit] : flagCombos) {
-        if (combo->currentIndex() == 1)
-            flags |= bit;
-    }
+    });
     m_status.setStatusBytes(flags, mode);
 
     std::uint32_t loopStatus = 0;

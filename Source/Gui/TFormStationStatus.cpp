@@ -158,16 +158,13 @@ void TFormStationStatus::m_pButtonOKClick()
     m_status.setStatusByte1(byte1);
 
     std::uint8_t byte2 = kByte2Fixed;
-    if (m_pComboBoxMode->currentIndex() == 1)
-        byte2 |= kNormalMode;
-    if (m_pComboBoxSlaveComms->currentIndex() == 1)
-        byte2 |= kSlaveCommsKnown;
-    if (m_pComboBoxInitFollowing->currentIndex() == 1)
-        byte2 |= kNotWatchdogReset;
-    if (m_pComboBoxFaults->currentIndex() == 1)
-        byte2 |= kFaults;
-    if (m_pComboBoxMasterLink->currentIndex() == 1)
-        byte2 |= kMasterLinkOk;
+    byte2 |= editorcontrols::secondItemBits({
+        {m_pComboBoxMode, kNormalMode},
+        {m_pComboBoxSlaveComms, kSlaveCommsKnown},
+        {m_pComboBoxInitFollowing, kNotWatchdogReset},
+        {m_pComboBoxFaults, kFaults},
+        {m_pComboBoxMasterLink, kMasterLinkOk},
+    });
     m_status.setStatusByte2(byte2);
 
     for (int link = 0; link < StationStatus::kLinks; ++link) {
