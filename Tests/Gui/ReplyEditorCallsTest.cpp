@@ -38,8 +38,9 @@
 #include "Utility/Signaller.h"
 #include "Utility/Timestamp.h"
 
-using dialogtest::answerModal;
+using dialogtest::clickLater;
 using dialogtest::named;
+using dialogtest::onModal;
 
 namespace {
 
@@ -54,20 +55,6 @@ protected:
         transponder = lcc.getTransponder(5);
         ASSERT_NE(transponder, nullptr);
         editortest::addSimOutstation(lcc, *transponder, 1);
-    }
-
-    // Runs the action on whichever dialog is modal once its loop runs.
-    static void onModal(std::function<void(QWidget&)> action)
-    {
-        answerModal([action] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            action(*modal);
-        });
-    }
-    static void clickLater(const char* button)
-    {
-        onModal([button](QWidget& modal) { named<QAbstractButton>(modal, button)->click(); });
     }
 
     IniParser settings;

@@ -49,6 +49,7 @@
 #include "Utility/Signaller.h"
 
 using dialogtest::answerModal;
+using dialogtest::clickLater;
 using dialogtest::named;
 
 namespace {
@@ -609,20 +610,10 @@ TEST_F(SelectionFormsTest, SiteDataDefaultBoxAndSelection)
 
 class SelectionCallsTest : public SelectionFormsTest {
 protected:
-    static void clickLater(const char* button)
-    {
-        answerModal([button] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            named<QAbstractButton>(*modal, button)->click();
-        });
-    }
     static void tickLater(const char* listName, int index, bool on)
     {
-        answerModal([listName, index, on] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            named<QListWidget>(*modal, listName)
+        dialogtest::onModal([listName, index, on](QWidget& modal) {
+            named<QListWidget>(modal, listName)
                 ->item(index)
                 ->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         });
