@@ -12,6 +12,7 @@
 #include "Configuration/Transponder.h"
 #include "Gui/DialogTestHelpers.h"
 #include "Gui/GuiDialogs.h"
+#include "Gui/GuiDialogsHarness.h"
 #include "Gui/IntegerOutput.h"
 #include "Gui/ReplyEditorFixtures.h"
 #include "Gui/TAboutForm.h"
@@ -45,7 +46,7 @@ using dialogtest::onModal;
 namespace {
 
 // Each call of the reply editors through its real form, answered as a user would.
-class ReplyEditorCallsTest : public ::testing::Test {
+class ReplyEditorCallsTest : public ::testing::Test, protected dialogtest::GuiDialogsHarness {
 protected:
     QApplication& m_app = testApplication();
 
@@ -57,13 +58,6 @@ protected:
         editortest::addSimOutstation(lcc, *transponder, 1);
     }
 
-    IniParser settings;
-    AlertLogger alerts{nullptr};
-    Signaller signaller{nullptr};
-    CommsStatistics statistics{signaller};
-    QWidget mainWindow;
-    GuiDialogs dialogs{&mainWindow, settings, alerts, statistics,
-                       platform::executablePath().string()};
     LCC lcc{nullptr};
     Transponder* transponder = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "Configuration/Transponder.h"
 #include "Gui/DialogTestHelpers.h"
 #include "Gui/GuiDialogs.h"
+#include "Gui/GuiDialogsHarness.h"
 // GuiDialogs hands out its older forms by reference, so their classes must be complete here.
 #include "Gui/TAboutForm.h"
 #include "Gui/TAlertForm.h"
@@ -608,7 +609,7 @@ TEST_F(SelectionFormsTest, SiteDataDefaultBoxAndSelection)
 
 // ---- The calls of the main window's logic, through the real forms.
 
-class SelectionCallsTest : public SelectionFormsTest {
+class SelectionCallsTest : public SelectionFormsTest, protected dialogtest::GuiDialogsHarness {
 protected:
     static void tickLater(const char* listName, int index, bool on)
     {
@@ -618,14 +619,6 @@ protected:
                 ->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         });
     }
-
-    IniParser settings;
-    AlertLogger alerts{nullptr};
-    Signaller signaller{nullptr};
-    CommsStatistics statistics{signaller};
-    QWidget mainWindow;
-    GuiDialogs dialogs{&mainWindow, settings, alerts, statistics,
-                       platform::executablePath().string()};
 };
 
 TEST_F(SelectionCallsTest, SelectDevice)
