@@ -184,6 +184,20 @@ protected:
         return waitUntil([&] { return program.logged(summary) >= 1; });
     }
 
+    // The sample site on both sides, neither simulating anything yet.
+    void loadSampleSite()
+    {
+        const std::string site = (routertest::dataFolder() / "site.mot").string();
+        master.load(site, false);
+        sim.load(site, false);
+    }
+
+    void expectNoBadMessages()
+    {
+        EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
+        EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
+    }
+
     // A request and its answer, each logged by both sides.
     void expectExchangeLogged(const std::string& request, const std::string& answer)
     {
