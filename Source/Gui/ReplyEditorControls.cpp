@@ -39,6 +39,16 @@ QPushButton* button(const char* name, const char* caption, QWidget* parent)
     return push;
 }
 
+std::uint8_t secondItemBits(std::initializer_list<std::pair<const QComboBox*, std::uint8_t>> flags)
+{
+    std::uint8_t bits = 0;
+    for (const auto& [combo, bit] : flags) {
+        if (combo->currentIndex() == 1)
+            bits |= bit;
+    }
+    return bits;
+}
+
 void addRow(QGridLayout* grid, int row, const char* label, QWidget* control)
 {
     auto* text = new QLabel(QString::fromLatin1(label));

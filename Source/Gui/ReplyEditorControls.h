@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CheckList;
@@ -22,6 +23,8 @@ IntegerOutput* display(const char* name, int minimum, int maximum, int base, int
 QComboBox* dropDown(const char* name, std::initializer_list<const char*> items,
                     QWidget* parent = nullptr);
 QPushButton* button(const char* name, const char* caption, QWidget* parent = nullptr);
+// Two-item lists that stand for one flag each: the bits of those showing their second item.
+std::uint8_t secondItemBits(std::initializer_list<std::pair<const QComboBox*, std::uint8_t>> flags);
 // The label in column 0 and the control in column 1 of the row.
 void addRow(QGridLayout* grid, int row, const char* label, QWidget* control);
 

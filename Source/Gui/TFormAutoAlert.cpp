@@ -1,10 +1,10 @@
 #include "Gui/TFormAutoAlert.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Gui/CheckList.h"
 #include "Gui/ReplyEditorControls.h"
 
@@ -24,18 +24,14 @@ TFormAutoAlert::TFormAutoAlert(QWidget* owner) : VeskDialog(owner)
     auto* groupLayout = new QVBoxLayout(m_pGroupBoxAlert);
     groupLayout->addWidget(m_pCheckListBoxAlertData);
 
-    m_pOKButton = editorcontrols::button("m_pOKButton", "OK", this);
-    m_pOKButton->setDefault(true);
-    m_pCancelButton = editorcontrols::button("m_pCancelButton", "Cancel", this);
-    connect(m_pOKButton, &QPushButton::clicked, this, [this] { m_pOKButtonClick(); });
-    connect(m_pCancelButton, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pOKButton);
-    buttons->addWidget(m_pCancelButton);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pOKButton", "OK", [this] { m_pOKButtonClick(); }},
+                    {"m_pCancelButton", "Cancel", [this] { done(kResultCancel); }});
+    m_pOKButton = buttons.ok;
+    m_pCancelButton = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pGroupBoxAlert);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormAutoAlert::~TFormAutoAlert() = default;

@@ -3,13 +3,13 @@
 #include <string>
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
+#include "Gui/ButtonRow.h"
 #include "Gui/ReplyEditorControls.h"
 #include "Protocol/Transponder/FaultReport.h"
 #include "Utility/TextHelpers.h"
@@ -29,18 +29,14 @@ TFormClearFault::TFormClearFault(QWidget* owner) : VeskDialog(owner)
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->addWidget(m_pListBoxFaultReports);
 
-    m_pButtonOK = editorcontrols::button("m_pButtonOK", "&OK", this);
-    m_pButtonOK->setDefault(true);
-    m_pButtonCancel = editorcontrols::button("m_pButtonCancel", "&Cancel", this);
-    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { done(kResultOk); });
-    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pButtonOK);
-    buttons->addWidget(m_pButtonCancel);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { done(kResultOk); }},
+                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    m_pButtonOK = buttons.ok;
+    m_pButtonCancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormClearFault::~TFormClearFault() = default;

@@ -2,11 +2,11 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Gui/IntegerOutput.h"
 #include "Gui/ReplyEditorControls.h"
 
@@ -27,18 +27,14 @@ TFormDevMod::TFormDevMod(QWidget* owner) : VeskDialog(owner)
     editorcontrols::addRow(grid, 0, "Software Modification:", m_pIIntegerOutputSoftwareMod);
     editorcontrols::addRow(grid, 1, "Stores Type Number:", m_pIIntegerOutputStoresTypeNum);
 
-    m_pButtonOK = editorcontrols::button("m_pButtonOK", "&OK", this);
-    m_pButtonOK->setDefault(true);
-    m_pButtonCancel = editorcontrols::button("m_pButtonCancel", "&Cancel", this);
-    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { done(kResultOk); });
-    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pButtonOK);
-    buttons->addWidget(m_pButtonCancel);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { done(kResultOk); }},
+                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    m_pButtonOK = buttons.ok;
+    m_pButtonCancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormDevMod::~TFormDevMod() = default;

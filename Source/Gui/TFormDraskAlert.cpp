@@ -5,13 +5,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Gui/CheckList.h"
 #include "Gui/ReplyEditorControls.h"
 #include "Protocol/Records/SiteParameters.h"
@@ -82,23 +82,19 @@ TFormDraskAlert::TFormDraskAlert(QWidget* owner) : VeskDialog(owner)
     m_pCheckListBoxAlertData->setOnClickCheck(
         [this](int row) { m_pCheckListBoxAlertDataClickCheck(row); });
 
-    m_pButtonOK = button("m_pButtonOK", "&OK", this);
-    m_pButtonOK->setDefault(true);
-    m_pButtonCancel = button("m_pButtonCancel", "&Cancel", this);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { m_pButtonOKClick(); }},
+                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    m_pButtonOK = buttons.ok;
+    m_pButtonCancel = buttons.cancel;
     m_pButtonClose = button("m_pButtonClose", "&Close", this);
     m_pButtonClose->hide();
-    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { m_pButtonOKClick(); });
-    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
     connect(m_pButtonClose, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pButtonOK);
     // Close stands where Cancel stands; only one of them is shown.
-    buttons->addWidget(m_pButtonCancel);
-    buttons->addWidget(m_pButtonClose);
+    buttons.row->addWidget(m_pButtonClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPageControlTrafficData);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormDraskAlert::~TFormDraskAlert() = default;

@@ -6,13 +6,13 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Gui/CheckList.h"
 #include "Gui/IntegerOutput.h"
 #include "Gui/ReplyEditorControls.h"
@@ -95,18 +95,14 @@ TFormExtStatus::TFormExtStatus(QWidget* owner) : VeskDialog(owner)
     numbersGrid->setRowStretch(2, 1);
     m_pPageControlExtStatus->addTab(numbersPage, QStringLiteral("Exception && CRC"));
 
-    m_pButtonOK = button("m_pButtonOK", "&OK", this);
-    m_pButtonOK->setDefault(true);
-    m_pButtonCancel = button("m_pButtonCancel", "&Cancel", this);
-    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { m_pButtonOKClick(); });
-    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pButtonOK);
-    buttons->addWidget(m_pButtonCancel);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { m_pButtonOKClick(); }},
+                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    m_pButtonOK = buttons.ok;
+    m_pButtonCancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPageControlExtStatus);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormExtStatus::~TFormExtStatus() = default;
@@ -163,17 +159,15 @@ void TFormExtStatus::m_pButtonOKClick()
     if (m_pComboBoxTprLink->currentIndex() == 1)
         mode |= 0x80;
 
-    std::uint8_t flags = 0;
-    const std::pair<QComboBox*, std::uint8_t> flagCombos[] = {
-        {m_pComboBoxException, 0x01},        {m_pComboBoxConfigCRC, 0x02},
-        {m_pComboBoxReinitialisation, 0x04}, {m_pComboBoxMains, 0x08},
-        {m_pComboBoxBattery, 0x10},          {m_pComboBoxAlgorithms, 0x20},
+    const std::uint8_t flags = editorcontrols::secondItemBits({
+        {m_pComboBoxException, 0x01},
+        {m_pComboBoxConfigCRC, 0x02},
+        {m_pComboBoxReinitialisation, 0x04},
+        {m_pComboBoxMains, 0x08},
+        {m_pComboBoxBattery, 0x10},
+        {m_pComboBoxAlgorithms, 0x20},
         {m_pComboBoxBatteryCharger, 0x40},
-    };
-    for (const auto& [combo, bit] : flagCombos) {
-        if (combo->currentIndex() == 1)
-            flags |= bit;
-    }
+    });
     m_status.setStatusBytes(flags, mode);
 
     std::uint32_t loopStatus = 0;

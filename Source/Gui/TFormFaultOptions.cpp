@@ -1,12 +1,12 @@
 #include "Gui/TFormFaultOptions.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Gui/ReplyEditorControls.h"
 
 TFormFaultOptions::TFormFaultOptions(QWidget* owner) : VeskDialog(owner)
@@ -27,18 +27,14 @@ TFormFaultOptions::TFormFaultOptions(QWidget* owner) : VeskDialog(owner)
     groupLayout->addWidget(m_pCreateFaultRadioButton);
     groupLayout->addWidget(m_pClearFaultRadioButton);
 
-    m_pOKButton = editorcontrols::button("m_pOKButton", "OK", this);
-    m_pOKButton->setDefault(true);
-    m_pCancelButton = editorcontrols::button("m_pCancelButton", "Cancel", this);
-    connect(m_pOKButton, &QPushButton::clicked, this, [this] { done(kResultOk); });
-    connect(m_pCancelButton, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pOKButton);
-    buttons->addWidget(m_pCancelButton);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pOKButton", "OK", [this] { done(kResultOk); }},
+                    {"m_pCancelButton", "Cancel", [this] { done(kResultCancel); }});
+    m_pOKButton = buttons.ok;
+    m_pCancelButton = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormFaultOptions::~TFormFaultOptions() = default;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Configuration/LCC.h"
+#include "Gui/ButtonRow.h"
 #include "Protocol/Transponder/StationStatus.h"
 
 TFormLccMode::TFormLccMode(QWidget* owner) : VeskDialog(owner)
@@ -28,20 +29,14 @@ TFormLccMode::TFormLccMode(QWidget* owner) : VeskDialog(owner)
     groupLayout->addWidget(label);
     groupLayout->addWidget(m_pComboBoxModeType, 1);
 
-    m_pButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    m_pButtonOK->setObjectName("m_pButtonOK");
-    m_pButtonOK->setDefault(true);
-    m_pButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_pButtonCancel->setObjectName("m_pButtonCancel");
-    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { done(kResultOk); });
-    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pButtonOK);
-    buttons->addWidget(m_pButtonCancel);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { done(kResultOk); }},
+                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    m_pButtonOK = buttons.ok;
+    m_pButtonCancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormLccMode::~TFormLccMode() = default;

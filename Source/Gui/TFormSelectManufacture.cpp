@@ -1,10 +1,11 @@
 #include "Gui/TFormSelectManufacture.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "Gui/ButtonRow.h"
 
 TFormSelectManufacture::TFormSelectManufacture(QWidget* owner) : VeskDialog(owner)
 {
@@ -32,20 +33,14 @@ TFormSelectManufacture::TFormSelectManufacture(QWidget* owner) : VeskDialog(owne
     connect(m_pTolvarCostainRadioButton, &QRadioButton::clicked, this,
             [this] { m_pTolvarCostainRadioButtonClick(); });
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName("okButton");
-    okButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName("cancelButton");
-    connect(okButton, &QPushButton::clicked, this, [this] { okButtonClick(); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { cancelButtonClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"okButton", "OK", [this] { okButtonClick(); }},
+                    {"cancelButton", "Cancel", [this] { cancelButtonClick(); }});
+    okButton = buttons.ok;
+    cancelButton = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormSelectManufacture::~TFormSelectManufacture() = default;

@@ -5,12 +5,12 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Gui/IntegerOutput.h"
 #include "Gui/ReplyEditorControls.h"
 
@@ -102,18 +102,14 @@ TFormStationStatus::TFormStationStatus(QWidget* owner) : VeskDialog(owner)
     gridSoftware->setRowStretch(3, 1);
     m_pPageControlStationStatus->addTab(software, QStringLiteral("Software Mod && CRC"));
 
-    m_pButtonOK = button("m_pButtonOK", "&OK", this);
-    m_pButtonOK->setDefault(true);
-    m_pButtonCancel = button("m_pButtonCancel", "&Cancel", this);
-    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { m_pButtonOKClick(); });
-    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pButtonOK);
-    buttons->addWidget(m_pButtonCancel);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { m_pButtonOKClick(); }},
+                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    m_pButtonOK = buttons.ok;
+    m_pButtonCancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPageControlStationStatus);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormStationStatus::~TFormStationStatus() = default;
@@ -162,16 +158,13 @@ void TFormStationStatus::m_pButtonOKClick()
     m_status.setStatusByte1(byte1);
 
     std::uint8_t byte2 = kByte2Fixed;
-    if (m_pComboBoxMode->currentIndex() == 1)
-        byte2 |= kNormalMode;
-    if (m_pComboBoxSlaveComms->currentIndex() == 1)
-        byte2 |= kSlaveCommsKnown;
-    if (m_pComboBoxInitFollowing->currentIndex() == 1)
-        byte2 |= kNotWatchdogReset;
-    if (m_pComboBoxFaults->currentIndex() == 1)
-        byte2 |= kFaults;
-    if (m_pComboBoxMasterLink->currentIndex() == 1)
-        byte2 |= kMasterLinkOk;
+    byte2 |= editorcontrols::secondItemBits({
+        {m_pComboBoxMode, kNormalMode},
+        {m_pComboBoxSlaveComms, kSlaveCommsKnown},
+        {m_pComboBoxInitFollowing, kNotWatchdogReset},
+        {m_pComboBoxFaults, kFaults},
+        {m_pComboBoxMasterLink, kMasterLinkOk},
+    });
     m_status.setStatusByte2(byte2);
 
     for (int link = 0; link < StationStatus::kLinks; ++link) {

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Gui/CheckList.h"
 #include "Gui/IntegerOutput.h"
 #include "Gui/ReplyEditorControls.h"
@@ -109,25 +110,21 @@ TFormTrafficData::TFormTrafficData(QWidget* owner) : VeskDialog(owner)
     connect(m_pComboBoxLocation, &QComboBox::activated, this,
             [this] { m_pComboBoxLocationChange(); });
 
-    m_pButtonOK = button("m_pButtonOK", "&OK", this);
-    m_pButtonOK->setDefault(true);
-    m_pButtonCancel = button("m_pButtonCancel", "&Cancel", this);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { m_pButtonOKClick(); }},
+                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    m_pButtonOK = buttons.ok;
+    m_pButtonCancel = buttons.cancel;
     m_pButtonApply = button("m_pButtonApply", "Apply", this);
     m_pButtonClose = button("m_pButtonClose", "&Close", this);
     m_pButtonClose->hide();
-    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { m_pButtonOKClick(); });
-    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
     connect(m_pButtonApply, &QPushButton::clicked, this, [this] { m_pButtonApplyClick(); });
     connect(m_pButtonClose, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pButtonOK);
-    buttons->addWidget(m_pButtonCancel);
-    buttons->addWidget(m_pButtonClose);
-    buttons->addWidget(m_pButtonApply);
+    buttons.row->addWidget(m_pButtonClose);
+    buttons.row->addWidget(m_pButtonApply);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPageControlTrafficData);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormTrafficData::~TFormTrafficData() = default;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Gui/VeskDialog.h"
+#include "Gui/SelectionDialog.h"
 
 class CheckList;
 class QCheckBox;
@@ -11,7 +11,7 @@ class QPushButton;
 // "VESK - Outstation Control Selection": the seven outstation functions of each of four sites, or
 // the configuration's default. Never refilled: the ticks and the default box carry over from one
 // request to the next.
-class TOSControlSelectForm : public VeskDialog {
+class TOSControlSelectForm : public SelectionDialog {
     Q_OBJECT
 public:
     static constexpr int kItems = 28;
@@ -27,17 +27,10 @@ public:
     void m_pCheckBoxDefaultClick();
     void m_pOKButtonClick();
     void m_pCancelButtonClick();
-    void FormClose();
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     CheckList* m_pCheckListBoxTprOSCtrl = nullptr;
     QCheckBox* m_pCheckBoxDefault = nullptr;
     QPushButton* m_pOKButton = nullptr;
     QPushButton* m_pCancelButton = nullptr;
-    bool m_startOnOk = false;
 };

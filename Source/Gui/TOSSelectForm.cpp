@@ -5,16 +5,16 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/LCC.h"
 #include "Configuration/StaticOutstation.h"
 #include "Configuration/Transponder.h"
+#include "Gui/ButtonRow.h"
 #include "Gui/RadioPair.h"
 
-TOSSelectForm::TOSSelectForm(QWidget* owner) : VeskDialog(owner)
+TOSSelectForm::TOSSelectForm(QWidget* owner) : SelectionDialog(owner)
 {
     setObjectName("TOSSelectForm");
     setWindowTitle(QStringLiteral("VESK - Outstation Selection"));
@@ -45,21 +45,16 @@ TOSSelectForm::TOSSelectForm(QWidget* owner) : VeskDialog(owner)
     auto* listLayout = new QVBoxLayout(outstation);
     listLayout->addWidget(m_pComboBoxOSAddress);
 
-    m_pOKButton = new QPushButton(QStringLiteral("OK"), this);
-    m_pOKButton->setObjectName("m_pOKButton");
-    m_pOKButton->setDefault(true);
-    m_pCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    m_pCancelButton->setObjectName("m_pCancelButton");
-    connect(m_pOKButton, &QPushButton::clicked, this, [this] { m_pOKButtonClick(); });
-    connect(m_pCancelButton, &QPushButton::clicked, this, [this] { m_pCancelButtonClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pOKButton);
-    buttons->addWidget(m_pCancelButton);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pOKButton", "OK", [this] { m_pOKButtonClick(); }},
+                    {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }});
+    m_pOKButton = buttons.ok;
+    m_pCancelButton = buttons.cancel;
+    setOkButton(m_pOKButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(selection);
     layout->addWidget(outstation);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TOSSelectForm::~TOSSelectForm() = default;
@@ -144,26 +139,4 @@ void TOSSelectForm::m_pOKButtonClick()
 void TOSSelectForm::m_pCancelButtonClick()
 {
     done(kResultCancel);
-}
-
-void TOSSelectForm::FormClose()
-{
-    // The next showing starts on OK, whichever control had the focus.
-    m_pOKButton->setFocus();
-    m_startOnOk = true;
-}
-
-void TOSSelectForm::done(int result)
-{
-    // Before the form hides, as a closing form does.
-    FormClose();
-    VeskDialog::done(result);
-}
-
-void TOSSelectForm::showEvent(QShowEvent* event)
-{
-    VeskDialog::showEvent(event);
-    // Hiding a window may pass its focus on; the focus FormClose gave is restored here.
-    if (m_startOnOk)
-        m_pOKButton->setFocus();
 }

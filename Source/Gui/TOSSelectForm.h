@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Gui/VeskDialog.h"
+#include "Gui/SelectionDialog.h"
 
 class LCC;
 class QComboBox;
@@ -14,7 +14,7 @@ class RadioPair;
 class Transponder;
 
 // "VESK - Outstation Selection": one outstation of a transponder, or all of them (255).
-class TOSSelectForm : public VeskDialog {
+class TOSSelectForm : public SelectionDialog {
     Q_OBJECT
 public:
     static constexpr std::uint8_t kAllOutstations = 255;
@@ -37,12 +37,6 @@ public:
     void m_pSelectAllRadioButtonClick();
     void m_pOKButtonClick();
     void m_pCancelButtonClick();
-    void FormClose();
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void startFill(bool allowAll);
@@ -53,7 +47,6 @@ private:
     QComboBox* m_pComboBoxOSAddress = nullptr;
     QPushButton* m_pOKButton = nullptr;
     QPushButton* m_pCancelButton = nullptr;
-    bool m_startOnOk = false;
     std::unique_ptr<RadioPair> m_choices;
     std::vector<std::uint8_t> m_addresses;
 };

@@ -4,16 +4,15 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Gui/CheckList.h"
 #include "Utility/ByteSequence.h"
 #include "Utility/TextHelpers.h"
 
-TSiteDataSelectForm::TSiteDataSelectForm(QWidget* owner) : VeskDialog(owner)
+TSiteDataSelectForm::TSiteDataSelectForm(QWidget* owner) : SelectionDialog(owner)
 {
     setObjectName("TSiteDataSelectForm");
     setWindowTitle(QStringLiteral("VESK - Site Data Selection"));
@@ -34,21 +33,15 @@ TSiteDataSelectForm::TSiteDataSelectForm(QWidget* owner) : VeskDialog(owner)
     m_pCheckBoxDefault->setChecked(true);
     connect(m_pCheckBoxDefault, &QCheckBox::toggled, this, [this] { m_pCheckBoxDefaultClick(); });
 
-    m_pOKButton = new QPushButton(QStringLiteral("OK"), this);
-    m_pOKButton->setObjectName("m_pOKButton");
-    m_pOKButton->setDefault(true);
-    m_pCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    m_pCancelButton->setObjectName("m_pCancelButton");
-    connect(m_pOKButton, &QPushButton::clicked, this, [this] { m_pOKButtonClick(); });
-    connect(m_pCancelButton, &QPushButton::clicked, this, [this] { m_pCancelButtonClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_pCheckBoxDefault);
-    buttons->addStretch();
-    buttons->addWidget(m_pOKButton);
-    buttons->addWidget(m_pCancelButton);
+    const OkCancelRow buttons = okCancelRow(
+        this, {"m_pOKButton", "OK", [this] { m_pOKButtonClick(); }},
+        {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }}, m_pCheckBoxDefault);
+    m_pOKButton = buttons.ok;
+    m_pCancelButton = buttons.cancel;
+    setOkButton(m_pOKButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     FormCreate();
 }
@@ -118,26 +111,4 @@ void TSiteDataSelectForm::m_pOKButtonClick()
 void TSiteDataSelectForm::m_pCancelButtonClick()
 {
     done(kResultCancel);
-}
-
-void TSiteDataSelectForm::FormClose()
-{
-    // The next showing starts on OK, whichever control had the focus.
-    m_pOKButton->setFocus();
-    m_startOnOk = true;
-}
-
-void TSiteDataSelectForm::done(int result)
-{
-    // Before the form hides, as a closing form does.
-    FormClose();
-    VeskDialog::done(result);
-}
-
-void TSiteDataSelectForm::showEvent(QShowEvent* event)
-{
-    VeskDialog::showEvent(event);
-    // Hiding a window may pass its focus on; the focus FormClose gave is restored here.
-    if (m_startOnOk)
-        m_pOKButton->setFocus();
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Gui/VeskDialog.h"
+#include "Gui/SelectionDialog.h"
 
 class ByteSequence;
 class CheckList;
@@ -14,7 +14,7 @@ class Transponder;
 
 // "VESK - Site Data Selection": the outstations (or transponders) whose site data a request
 // carries, or the configuration's default.
-class TSiteDataSelectForm : public VeskDialog {
+class TSiteDataSelectForm : public SelectionDialog {
     Q_OBJECT
 public:
     explicit TSiteDataSelectForm(QWidget* owner = nullptr);
@@ -34,12 +34,6 @@ public:
     void m_pCheckBoxDefaultClick();
     void m_pOKButtonClick();
     void m_pCancelButtonClick();
-    void FormClose();
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void fillList(const char* prefix);
@@ -48,6 +42,5 @@ private:
     QCheckBox* m_pCheckBoxDefault = nullptr;
     QPushButton* m_pOKButton = nullptr;
     QPushButton* m_pCancelButton = nullptr;
-    bool m_startOnOk = false;
     std::vector<std::uint8_t> m_addresses;
 };

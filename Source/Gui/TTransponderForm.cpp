@@ -2,17 +2,16 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
+#include "Gui/ButtonRow.h"
 #include "Gui/RadioPair.h"
 
-TTransponderForm::TTransponderForm(QWidget* owner) : VeskDialog(owner)
+TTransponderForm::TTransponderForm(QWidget* owner) : SelectionDialog(owner)
 {
     setObjectName("TTransponderForm");
     setWindowTitle(QStringLiteral("VESK - DRASK Device Selection"));
@@ -43,21 +42,16 @@ TTransponderForm::TTransponderForm(QWidget* owner) : VeskDialog(owner)
     auto* listLayout = new QVBoxLayout(groupBox2);
     listLayout->addWidget(m_pComboBoxTprAddress);
 
-    m_pOKButton = new QPushButton(QStringLiteral("OK"), this);
-    m_pOKButton->setObjectName("m_pOKButton");
-    m_pOKButton->setDefault(true);
-    m_pCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    m_pCancelButton->setObjectName("m_pCancelButton");
-    connect(m_pOKButton, &QPushButton::clicked, this, [this] { m_pOKButtonClick(); });
-    connect(m_pCancelButton, &QPushButton::clicked, this, [this] { m_pCancelButtonClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pOKButton);
-    buttons->addWidget(m_pCancelButton);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pOKButton", "OK", [this] { m_pOKButtonClick(); }},
+                    {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }});
+    m_pOKButton = buttons.ok;
+    m_pCancelButton = buttons.cancel;
+    setOkButton(m_pOKButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_groupBox1);
     layout->addWidget(groupBox2);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TTransponderForm::~TTransponderForm() = default;
@@ -219,13 +213,6 @@ void TTransponderForm::m_pCancelButtonClick()
     done(kResultCancel);
 }
 
-void TTransponderForm::FormClose()
-{
-    // The next showing starts on OK, whichever control had the focus.
-    m_pOKButton->setFocus();
-    m_startOnOk = true;
-}
-
 void TTransponderForm::m_pLccTprRadioButtonClick()
 {
     if (m_mode == 9 || m_mode == 11)
@@ -244,19 +231,4 @@ void TTransponderForm::m_pTprOsRadioButtonClick()
         m_pComboBoxTprAddress->setEnabled(m_listEnabled);
     else
         m_pComboBoxTprAddress->setEnabled(true);
-}
-
-void TTransponderForm::done(int result)
-{
-    // Before the form hides, as a closing form does.
-    FormClose();
-    VeskDialog::done(result);
-}
-
-void TTransponderForm::showEvent(QShowEvent* event)
-{
-    VeskDialog::showEvent(event);
-    // Hiding a window may pass its focus on; the focus FormClose gave is restored here.
-    if (m_startOnOk)
-        m_pOKButton->setFocus();
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Gui/VeskDialog.h"
+#include "Gui/SelectionDialog.h"
 
 class LCC;
 class QComboBox;
@@ -15,7 +15,7 @@ class RadioPair;
 
 // "VESK - DRASK Device Selection": which of two links to work and which transponder to work it
 // with. The main window prepares it for a mode, shows it and reads the choice after OK.
-class TTransponderForm : public VeskDialog {
+class TTransponderForm : public SelectionDialog {
     Q_OBJECT
 public:
     explicit TTransponderForm(QWidget* owner = nullptr);
@@ -40,14 +40,8 @@ public:
 
     void m_pOKButtonClick();
     void m_pCancelButtonClick();
-    void FormClose();
     void m_pLccTprRadioButtonClick();
     void m_pTprOsRadioButtonClick();
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Enabled and checked state of each choice, then the captions, in that order.
@@ -60,7 +54,6 @@ private:
     QComboBox* m_pComboBoxTprAddress = nullptr;
     QPushButton* m_pOKButton = nullptr;
     QPushButton* m_pCancelButton = nullptr;
-    bool m_startOnOk = false;
     std::unique_ptr<RadioPair> m_choices;
     std::vector<std::uint8_t> m_addresses;
     int m_mode = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QComboBox>
@@ -47,6 +48,18 @@ protected:
         ASSERT_NE(transponder, nullptr);
         editortest::addSimOutstation(lcc, *transponder, 1);
         editortest::addSimOutstation(lcc, *transponder, 2);
+    }
+
+    // Status bytes 1 and 2 of what the station status form gives back.
+    static std::pair<std::uint8_t, std::uint8_t> statusBytes(const TFormStationStatus& form)
+    {
+        StationStatus edited;
+        form.getValues(edited);
+        std::uint8_t byte1 = 0;
+        std::uint8_t byte2 = 0;
+        edited.getStatusByte1(byte1);
+        edited.getStatusByte2(byte2);
+        return {byte1, byte2};
     }
 
     // The simulated LCC's transponders 9 (outstations 3 and 4) and 12 (none).
@@ -114,12 +127,7 @@ TEST_F(FaultDialogsTest, StationStatusCombosCarryTheirBitsBothWays)
         EXPECT_EQ(crcCheck->currentText(), QStringLiteral("PASSED"));
         form.m_pButtonOKClick();
         EXPECT_EQ(form.result(), TFormStationStatus::kResultOk);
-        StationStatus edited;
-        form.getValues(edited);
-        std::uint8_t byte1 = 0;
-        std::uint8_t byte2 = 0;
-        edited.getStatusByte1(byte1);
-        edited.getStatusByte2(byte2);
+        const auto [byte1, byte2] = statusBytes(form);
         EXPECT_EQ(byte1, 0x0F | (row.statusByte == 1 ? row.bit : 0));
         EXPECT_EQ(byte2, 0x04 | (row.statusByte == 2 ? row.bit : 0));
     }
@@ -138,12 +146,7 @@ TEST_F(FaultDialogsTest, StationStatusZeroBytesComeBackWithTheFixedBits)
         EXPECT_EQ(named<QComboBox>(form, "m_pComboBoxTprCRCCheck")->currentText(),
                   QStringLiteral("FAILED/UNAVAILABLE"));
         form.m_pButtonOKClick();
-        StationStatus edited;
-        form.getValues(edited);
-        std::uint8_t byte1 = 0;
-        std::uint8_t byte2 = 0;
-        edited.getStatusByte1(byte1);
-        edited.getStatusByte2(byte2);
+        const auto [byte1, byte2] = statusBytes(form);
         EXPECT_EQ(byte1, 0x07);
         EXPECT_EQ(byte2, 0x04);
     }

@@ -12,6 +12,7 @@
 #include "Configuration/Transponder.h"
 #include "Gui/DialogTestHelpers.h"
 #include "Gui/GuiDialogs.h"
+#include "Gui/GuiDialogsHarness.h"
 #include "Gui/IntegerOutput.h"
 #include "Gui/ReplyEditorFixtures.h"
 #include "Gui/TAboutForm.h"
@@ -38,13 +39,14 @@
 #include "Utility/Signaller.h"
 #include "Utility/Timestamp.h"
 
-using dialogtest::answerModal;
+using dialogtest::clickLater;
 using dialogtest::named;
+using dialogtest::onModal;
 
 namespace {
 
 // Each call of the reply editors through its real form, answered as a user would.
-class ReplyEditorCallsTest : public ::testing::Test {
+class ReplyEditorCallsTest : public ::testing::Test, protected dialogtest::GuiDialogsHarness {
 protected:
     QApplication& m_app = testApplication();
 
@@ -56,27 +58,6 @@ protected:
         editortest::addSimOutstation(lcc, *transponder, 1);
     }
 
-    // Runs the action on whichever dialog is modal once its loop runs.
-    static void onModal(std::function<void(QWidget&)> action)
-    {
-        answerModal([action] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            action(*modal);
-        });
-    }
-    static void clickLater(const char* button)
-    {
-        onModal([button](QWidget& modal) { named<QAbstractButton>(modal, button)->click(); });
-    }
-
-    IniParser settings;
-    AlertLogger alerts{nullptr};
-    Signaller signaller{nullptr};
-    CommsStatistics statistics{signaller};
-    QWidget mainWindow;
-    GuiDialogs dialogs{&mainWindow, settings, alerts, statistics,
-                       platform::executablePath().string()};
     LCC lcc{nullptr};
     Transponder* transponder = nullptr;
 };

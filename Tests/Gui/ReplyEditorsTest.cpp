@@ -434,6 +434,22 @@ protected:
         return result;
     }
 
+    struct Header {
+        std::uint8_t group = 0;
+        std::uint8_t selection = 0;
+        std::uint16_t crc = 0;
+        std::int32_t count = 0;
+        bool isDefault = false;
+    };
+
+    // What getValues writes over start; a field it leaves alone keeps start's value.
+    Header header(Header start) const
+    {
+        form.getValues(start.group, start.selection, start.crc, start.count, start.isDefault);
+        return start;
+    }
+    Header header() const { return header(Header{}); }
+
     void enterValues(int first)
     {
         for (int i = 0; i < 7; ++i)
@@ -468,17 +484,12 @@ TEST_F(TrafficDataTest, HeaderShowsTimeCheckValueAndSelection)
     named<QCheckBox>(form, "m_pCheckBoxDefault")->setChecked(true);
     named<IntegerOutput>(form, "m_piIntegerOutputConfCRC")->stepBy(1);
     form.m_pButtonOKClick();
-    std::uint8_t group = 0;
-    std::uint8_t selection = 0;
-    std::uint16_t crc = 0;
-    std::int32_t count = 0;
-    bool isDefault = false;
-    form.getValues(group, selection, crc, count, isDefault);
-    EXPECT_EQ(group, 3);
-    EXPECT_EQ(selection, 0x05);
-    EXPECT_EQ(crc, 0xBEF0);
-    EXPECT_EQ(count, 1);
-    EXPECT_TRUE(isDefault);
+    const Header values = header();
+    EXPECT_EQ(values.group, 3);
+    EXPECT_EQ(values.selection, 0x05);
+    EXPECT_EQ(values.crc, 0xBEF0);
+    EXPECT_EQ(values.count, 1);
+    EXPECT_TRUE(values.isDefault);
 }
 
 TEST_F(TrafficDataTest, LocationsByAlgorithmParameters)
@@ -522,16 +533,11 @@ TEST_F(TrafficDataTest, LocationsByAlgorithmParameters)
         EXPECT_FALSE(named<QPushButton>(form, "m_pButtonApply")->isHidden());
         EXPECT_TRUE(named<QPushButton>(form, "m_pButtonClose")->isHidden());
         form.m_pButtonOKClick();
-        std::uint8_t group = 0xEE;
-        std::uint8_t selection = 0xEE;
-        std::uint16_t crc = 0;
-        std::int32_t count = 0;
-        bool isDefault = true;
-        form.getValues(group, selection, crc, count, isDefault);
-        EXPECT_EQ(group, row.group);
-        EXPECT_EQ(selection, row.selection);
-        EXPECT_EQ(count, static_cast<std::int32_t>(row.siteLanes.size()));
-        EXPECT_FALSE(isDefault);
+        const Header values = header({0xEE, 0xEE, 0, 0, true});
+        EXPECT_EQ(values.group, row.group);
+        EXPECT_EQ(values.selection, row.selection);
+        EXPECT_EQ(values.count, static_cast<std::int32_t>(row.siteLanes.size()));
+        EXPECT_FALSE(values.isDefault);
         for (std::size_t i = 0; i < row.siteLanes.size(); ++i) {
             const Location entry = location(static_cast<int>(i));
             EXPECT_EQ(entry.site, row.siteLanes[i].first) << i;
@@ -629,13 +635,7 @@ TEST_F(TrafficDataTest, LocationsStopAtSixteenAndValuesAt255)
     choose(locations, 15);
     enterValues(200);
     form.m_pButtonOKClick();
-    std::uint8_t group = 0;
-    std::uint8_t selection = 0;
-    std::uint16_t crc = 0;
-    std::int32_t count = 0;
-    bool isDefault = false;
-    form.getValues(group, selection, crc, count, isDefault);
-    EXPECT_EQ(count, 16);
+    EXPECT_EQ(header().count, 16);
     EXPECT_EQ(location(15).values, std::vector<int>({200, 201, 202, 203, 204, 205, 206}));
     EXPECT_TRUE(location(16).values.empty());
     EXPECT_EQ(location(16).site, -1) << "nothing written for a location that is not listed";

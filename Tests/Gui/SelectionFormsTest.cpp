@@ -22,6 +22,7 @@
 #include "Configuration/Transponder.h"
 #include "Gui/DialogTestHelpers.h"
 #include "Gui/GuiDialogs.h"
+#include "Gui/GuiDialogsHarness.h"
 // GuiDialogs hands out its older forms by reference, so their classes must be complete here.
 #include "Gui/TAboutForm.h"
 #include "Gui/TAlertForm.h"
@@ -49,6 +50,7 @@
 #include "Utility/Signaller.h"
 
 using dialogtest::answerModal;
+using dialogtest::clickLater;
 using dialogtest::named;
 
 namespace {
@@ -607,34 +609,16 @@ TEST_F(SelectionFormsTest, SiteDataDefaultBoxAndSelection)
 
 // ---- The calls of the main window's logic, through the real forms.
 
-class SelectionCallsTest : public SelectionFormsTest {
+class SelectionCallsTest : public SelectionFormsTest, protected dialogtest::GuiDialogsHarness {
 protected:
-    static void clickLater(const char* button)
-    {
-        answerModal([button] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            named<QAbstractButton>(*modal, button)->click();
-        });
-    }
     static void tickLater(const char* listName, int index, bool on)
     {
-        answerModal([listName, index, on] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            named<QListWidget>(*modal, listName)
+        dialogtest::onModal([listName, index, on](QWidget& modal) {
+            named<QListWidget>(modal, listName)
                 ->item(index)
                 ->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         });
     }
-
-    IniParser settings;
-    AlertLogger alerts{nullptr};
-    Signaller signaller{nullptr};
-    CommsStatistics statistics{signaller};
-    QWidget mainWindow;
-    GuiDialogs dialogs{&mainWindow, settings, alerts, statistics,
-                       platform::executablePath().string()};
 };
 
 TEST_F(SelectionCallsTest, SelectDevice)

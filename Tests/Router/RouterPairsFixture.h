@@ -184,6 +184,60 @@ protected:
         return waitUntil([&] { return program.logged(summary) >= 1; });
     }
 
+    // The sample site on both sides, neither simulating anything yet.
+    void loadSampleSite()
+    {
+        const std::string site = (routertest::dataFolder() / "site.mot").string();
+        master.load(site, false);
+        sim.load(site, false);
+    }
+
+    void expectNoBadMessages()
+    {
+        EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
+        EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
+    }
+
+    // A request and its answer, each logged by both sides.
+    void expectExchangeLogged(const std::string& request, const std::string& answer)
+    {
+        EXPECT_TRUE(logsSome(master, request));
+        EXPECT_TRUE(logsSome(master, answer));
+        EXPECT_TRUE(logsSome(sim, request));
+        EXPECT_TRUE(logsSome(sim, answer));
+    }
+
+    // After the master's device modification request to the outstation: the model's answer
+    // stored, the request timer stopped, both messages logged on both sides.
+    void expectDeviceModificationAnswered(std::uint8_t modification, std::uint8_t storesType)
+    {
+        ASSERT_TRUE(waitUntil([&] { return master.outstation().isDeviceModificationKnown(); }));
+        std::uint8_t storedModification = 0;
+        std::uint8_t storedStoresType = 0;
+        master.outstation().getDeviceModification(storedModification, storedStoresType);
+        EXPECT_EQ(storedModification, modification);
+        EXPECT_EQ(storedStoresType, storesType);
+        EXPECT_TRUE(waitUntil([&] {
+            return !master.osTimerRunning(routertest::TestRouter::kDeviceModificationRow,
+                                          kOutstation);
+        }));
+        expectExchangeLogged("DEVICE MODIFICATION REQUEST", "DEVICE MODIFICATION REPLY");
+    }
+
+    // After the simulated device sent its alert: the master logged, stored and acknowledged it
+    // once, and the device's acknowledgement timer stopped.
+    void expectAlertAcknowledged(const DynamicOutstation& device, std::int32_t sequenceNumber)
+    {
+        // The handler logs the acknowledgement before it stops the timer.
+        ASSERT_TRUE(waitUntil([&] {
+            return sim.logged("ALERT ACKNOWLEDGE") == 1 && device.getAckTimerCount() == 0;
+        }));
+        EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
+        EXPECT_TRUE(master.holdsAlert(sequenceNumber));
+        EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
+        EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
+    }
+
     Program master{"vesk-pairs-master"};
     Program sim{"vesk-pairs-sim"};
 };

@@ -41,9 +41,7 @@ protected:
           simDriver(&line.second(), sim.simSlaves, sim.router),
           simPoll(sim.router)
     {
-        const std::string site = (routertest::dataFolder() / "site.mot").string();
-        master.load(site, false);
-        sim.load(site, false);
+        loadSampleSite();
         master.slaves.setSccDevice(&line.first());
         sim.simSlaves.setSccDevice(&line.second());
         simDriver.setPollTimeout(60000);
@@ -57,6 +55,29 @@ protected:
         simDriver.stop();
         master.slaves.setSccDevice(nullptr);
         sim.simSlaves.setSccDevice(nullptr);
+    }
+
+    // The master polls transponder 005's outstations; the other side simulates them, from a
+    // script when scripted.
+    void pollOutstations(bool scripted)
+    {
+        master.router.setTransponderOutstationMode(kTransponder);
+        master.router.setMessageTimeout(60000);
+        master.slaves.loadFromTransponder(master.transponder());
+        sim.router.setOutstationSimulationMode(kTransponder, scripted);
+        sim.simSlaves.loadFromTransponder(sim.transponder());
+    }
+
+    // The master polls the LCC's transponders; the other side simulates them, from a script
+    // when scripted.
+    void pollTransponders(bool scripted)
+    {
+        master.router.setLccTransponderMode();
+        master.router.setMessageTimeout(60000);
+        master.slaves.loadFromLcc(master.lcc);
+        sim.lcc.prepareSimulation();
+        sim.router.setTransponderSimulationMode(scripted);
+        sim.simSlaves.loadFromLcc(sim.lcc);
     }
 
     bool start()
@@ -73,30 +94,14 @@ protected:
 
 TEST_F(PolledPairTest, OutstationLinkMasterAgainstSimulatedOutstations)
 {
-    master.router.setTransponderOutstationMode(kTransponder);
-    master.router.setMessageTimeout(60000);
-    master.slaves.loadFromTransponder(master.transponder());
-    sim.router.setOutstationSimulationMode(kTransponder, false);
-    sim.simSlaves.loadFromTransponder(sim.transponder());
+    pollOutstations(false);
     sim.outstation().setDeviceModification(0x07, 0x33);
     ASSERT_TRUE(start());
     ASSERT_TRUE(waitUntil([&] { return master.slaves.isLinkUp(kOutstation); }));
 
     // A request, answered by the simulated outstation's model.
     ASSERT_NE(master.router.sendDeviceModificationRequest(kOutstation, false), 0);
-    ASSERT_TRUE(waitUntil([&] { return master.outstation().isDeviceModificationKnown(); }));
-    std::uint8_t modification = 0;
-    std::uint8_t storesType = 0;
-    master.outstation().getDeviceModification(modification, storesType);
-    EXPECT_EQ(modification, 0x07);
-    EXPECT_EQ(storesType, 0x33);
-    EXPECT_TRUE(waitUntil([&] {
-        return !master.osTimerRunning(routertest::TestRouter::kDeviceModificationRow, kOutstation);
-    }));
-    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REQUEST"));
-    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REPLY"));
-    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REQUEST"));
-    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REPLY"));
+    ASSERT_NO_FATAL_FAILURE(expectDeviceModificationAnswered(0x07, 0x33));
 
     // An alert of the simulated outstation: logged and stored by the master, acknowledged, and
     // the simulated outstation's acknowledgement timer stopped.
@@ -107,27 +112,14 @@ TEST_F(PolledPairTest, OutstationLinkMasterAgainstSimulatedOutstations)
     ASSERT_NE(sim.router.sendSimDraskAlert(kOutstation, sequenceNumber, 0,
                                            MessageRouter::kSerialEndpoint),
               0);
-    // The handler logs the acknowledgement before it stops the timer.
-    ASSERT_TRUE(waitUntil([&] {
-        return sim.logged("ALERT ACKNOWLEDGE") == 1 && sim.outstation().getAckTimerCount() == 0;
-    }));
-    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
-    EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
-    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
+    ASSERT_NO_FATAL_FAILURE(expectAlertAcknowledged(sim.outstation(), sequenceNumber));
     EXPECT_TRUE(logsExactly(sim, "DRASK ALERT", 1));
-    EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
-    EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
+    expectNoBadMessages();
 }
 
 TEST_F(PolledPairTest, TransponderLinkMasterAgainstSimulatedTransponders)
 {
-    master.router.setLccTransponderMode();
-    master.router.setMessageTimeout(60000);
-    master.slaves.loadFromLcc(master.lcc);
-    sim.lcc.prepareSimulation();
-    sim.router.setTransponderSimulationMode(false);
-    sim.simSlaves.loadFromLcc(sim.lcc);
+    pollTransponders(false);
     // A simulated outstation behind the simulated transponder, as SITE DATA would make it.
     auto device = std::make_shared<DynamicOutstation>(&sim.transponder(), kOutstation, nullptr, 60,
                                                       10, 30, 30, &sim.lcc);
@@ -139,10 +131,7 @@ TEST_F(PolledPairTest, TransponderLinkMasterAgainstSimulatedTransponders)
     ASSERT_NE(master.router.sendTprStationStatusRequest(kTransponder, false), 0);
     ASSERT_TRUE(waitUntil([&] { return master.transponder().isStationStatusReceived(); }));
     EXPECT_TRUE(waitUntil([&] { return !master.tprTimerRunning(2, kTransponder); }));
-    EXPECT_TRUE(logsSome(master, "STATION STATUS REQUEST"));
-    EXPECT_TRUE(logsSome(master, "STATION STATUS DATA"));
-    EXPECT_TRUE(logsSome(sim, "STATION STATUS REQUEST"));
-    EXPECT_TRUE(logsSome(sim, "STATION STATUS DATA"));
+    expectExchangeLogged("STATION STATUS REQUEST", "STATION STATUS DATA");
     bool connected = false;
     bool responding = false;
     master.transponder().getConnectionState(connected, responding);
@@ -153,26 +142,15 @@ TEST_F(PolledPairTest, TransponderLinkMasterAgainstSimulatedTransponders)
     std::int32_t sequenceNumber = 0;
     ASSERT_TRUE(device->raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time, sequenceNumber));
     ASSERT_NE(sim.router.sendSimTprDraskAlert(kTransponder, kOutstation, sequenceNumber), 0);
-    // The handler logs the acknowledgement before it stops the timer.
-    ASSERT_TRUE(waitUntil(
-        [&] { return sim.logged("ALERT ACKNOWLEDGE") == 1 && device->getAckTimerCount() == 0; }));
-    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
-    EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
-    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
-    EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
-    EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
+    ASSERT_NO_FATAL_FAILURE(expectAlertAcknowledged(*device, sequenceNumber));
+    expectNoBadMessages();
 }
 
 // A scripted simulated outstation (mode 3 scripted): REPLY OFF keeps the model's answer back,
 // OVERRIDE answers with the script's bytes instead of the model's.
 TEST_F(PolledPairTest, ScriptedOutstationsReplyOffAndOverride)
 {
-    master.router.setTransponderOutstationMode(kTransponder);
-    master.router.setMessageTimeout(60000);
-    master.slaves.loadFromTransponder(master.transponder());
-    sim.router.setOutstationSimulationMode(kTransponder, true);
-    sim.simSlaves.loadFromTransponder(sim.transponder());
+    pollOutstations(true);
     sim.router.setSimAutoReply(kOutstation, toInt(AutoReplyKind::DevMod), 0);
     const ByteSequence overrideBytes{0x21, 0x22, 0x01, 0, 0, 0, 0, 0, 0, 0, 0};
     sim.router.storeScriptedReply(kOutstation, toInt(ScriptedReplyKind::ExtStatus), overrideBytes);
@@ -192,19 +170,13 @@ TEST_F(PolledPairTest, ScriptedOutstationsReplyOffAndOverride)
     EXPECT_EQ(master.logged("DEVICE MODIFICATION REPLY"), 0u);
     EXPECT_FALSE(master.outstation().isDeviceModificationKnown());
     EXPECT_TRUE(master.osTimerRunning(routertest::TestRouter::kDeviceModificationRow, kOutstation));
-    EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
-    EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
+    expectNoBadMessages();
 }
 
 // A scripted simulated transponder (mode 4 scripted), the same two ways.
 TEST_F(PolledPairTest, ScriptedTranspondersReplyOffAndOverride)
 {
-    master.router.setLccTransponderMode();
-    master.router.setMessageTimeout(60000);
-    master.slaves.loadFromLcc(master.lcc);
-    sim.lcc.prepareSimulation();
-    sim.router.setTransponderSimulationMode(true);
-    sim.simSlaves.loadFromLcc(sim.lcc);
+    pollTransponders(true);
     sim.router.setSimAutoReply(kTransponder, toInt(AutoReplyKind::FaultReport), 0);
     StationStatus status;
     status.setStatusByte1(0x11);
@@ -231,8 +203,7 @@ TEST_F(PolledPairTest, ScriptedTranspondersReplyOffAndOverride)
     EXPECT_TRUE(logsExactly(sim, "REQUEST FAULT REPORT", 1));
     EXPECT_TRUE(logsExactly(sim, "STATION STATUS REQUEST", 1));
     EXPECT_TRUE(master.tprTimerRunning(1, kTransponder)) << "REPLY OFF: no fault report";
-    EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
-    EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
+    expectNoBadMessages();
 }
 
 // The LCC link: two LAPB drivers on the loopback adapter pair, each on its own thread, the
@@ -245,9 +216,7 @@ protected:
           masterDriver(&line.first(), 1, master.services, &master.router),
           simDriver(&line.second(), 0, sim.services, &sim.router)
     {
-        const std::string site = (routertest::dataFolder() / "site.mot").string();
-        master.load(site, false);
-        sim.load(site, false);
+        loadSampleSite();
         master.router.setLapbDriver(&masterDriver);
         sim.router.setLapbDriver(&simDriver);
         lccAddress = master.lcc.getAddress();
@@ -311,25 +280,15 @@ TEST_F(LapbPairTest, LccLinkInstationAgainstSimulatedLcc)
               0);
     ASSERT_TRUE(waitUntil([&] { return master.lcc.isStationStatusReceived(); }));
     EXPECT_TRUE(waitUntil([&] { return !master.tprTimerRunning(2, lccAddress); }));
-    EXPECT_TRUE(logsSome(master, "STATION STATUS REQUEST"));
-    EXPECT_TRUE(logsSome(master, "STATION STATUS DATA"));
-    EXPECT_TRUE(logsSome(sim, "STATION STATUS REQUEST"));
-    EXPECT_TRUE(logsSome(sim, "STATION STATUS DATA"));
+    expectExchangeLogged("STATION STATUS REQUEST", "STATION STATUS DATA");
 
     // An alert of the outstation behind the simulated transponder, acknowledged.
     Timestamp time;
     std::int32_t sequenceNumber = 0;
     ASSERT_TRUE(device->raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time, sequenceNumber));
     ASSERT_NE(sim.router.sendSimLccDraskAlert(kTransponder, kOutstation, sequenceNumber), 0);
-    // The handler logs the acknowledgement before it stops the timer.
-    ASSERT_TRUE(waitUntil(
-        [&] { return sim.logged("ALERT ACKNOWLEDGE") == 1 && device->getAckTimerCount() == 0; }));
-    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
-    EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
-    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
-    EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
-    EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
+    ASSERT_NO_FATAL_FAILURE(expectAlertAcknowledged(*device, sequenceNumber));
+    expectNoBadMessages();
 }
 
 // The outstation link over IP: the master's client stations (mode 6) against simulated IP
@@ -376,35 +335,15 @@ TEST_F(IpOutstationPairTest, IpOutstationMasterAgainstSimulatedIpOutstation)
     }));
 
     ASSERT_NE(master.router.sendIpDeviceModificationRequest(kOutstation, endpoint, false), 0);
-    ASSERT_TRUE(waitUntil([&] { return master.outstation().isDeviceModificationKnown(); }));
-    std::uint8_t modification = 0;
-    std::uint8_t storesType = 0;
-    master.outstation().getDeviceModification(modification, storesType);
-    EXPECT_EQ(modification, 0x07);
-    EXPECT_EQ(storesType, 0x33);
-    EXPECT_TRUE(waitUntil([&] {
-        return !master.osTimerRunning(routertest::TestRouter::kDeviceModificationRow, kOutstation);
-    }));
-    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REQUEST"));
-    EXPECT_TRUE(logsSome(master, "DEVICE MODIFICATION REPLY"));
-    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REQUEST"));
-    EXPECT_TRUE(logsSome(sim, "DEVICE MODIFICATION REPLY"));
+    ASSERT_NO_FATAL_FAILURE(expectDeviceModificationAnswered(0x07, 0x33));
 
     Timestamp time;
     std::int32_t sequenceNumber = 0;
     ASSERT_TRUE(
         sim.outstation().raiseAlert(DynamicOutstation::kAlertHiocc1, 0, 1, time, sequenceNumber));
     ASSERT_NE(sim.router.sendSimDraskAlert(kOutstation, sequenceNumber, 0, endpoint), 0);
-    // The handler logs the acknowledgement before it stops the timer.
-    ASSERT_TRUE(waitUntil([&] {
-        return sim.logged("ALERT ACKNOWLEDGE") == 1 && sim.outstation().getAckTimerCount() == 0;
-    }));
-    EXPECT_TRUE(logsExactly(master, "DRASK ALERT", 1));
-    EXPECT_TRUE(master.holdsAlert(sequenceNumber));
-    EXPECT_TRUE(logsExactly(master, "ALERT ACKNOWLEDGE", 1));
-    EXPECT_TRUE(logsExactly(sim, "ALERT ACKNOWLEDGE", 1));
-    EXPECT_EQ(master.logged("BAD MESSAGE RECEIVED"), 0u);
-    EXPECT_EQ(sim.logged("BAD MESSAGE RECEIVED"), 0u);
+    ASSERT_NO_FATAL_FAILURE(expectAlertAcknowledged(sim.outstation(), sequenceNumber));
+    expectNoBadMessages();
     EXPECT_EQ(master.logged("MESSAGE NOT SENT"), 0u);
 }
 
@@ -415,9 +354,7 @@ class IpLccPairTest : public RouterPairsFixture {
 protected:
     IpLccPairTest() : endpoint(iptest::freeEndpoint(2))
     {
-        const std::string site = (routertest::dataFolder() / "site.mot").string();
-        master.load(site, false);
-        sim.load(site, false);
+        loadSampleSite();
         lccAddress = master.lcc.getAddress();
     }
     ~IpLccPairTest() override { closeWindows(); }

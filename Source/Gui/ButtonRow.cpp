@@ -1,0 +1,34 @@
+#include "Gui/ButtonRow.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace {
+
+QPushButton* makeButton(QWidget* form, const RowButton& spec)
+{
+    auto* push = new QPushButton(QString::fromLatin1(spec.caption), form);
+    push->setObjectName(spec.name);
+    return push;
+}
+
+}  // namespace
+
+OkCancelRow okCancelRow(QWidget* form, const RowButton& ok, const RowButton& cancel,
+                        QWidget* leading)
+{
+    // Made in this order, so that Tab goes from OK to Cancel.
+    OkCancelRow result;
+    result.ok = makeButton(form, ok);
+    result.ok->setDefault(true);
+    result.cancel = makeButton(form, cancel);
+    QObject::connect(result.ok, &QPushButton::clicked, form, ok.onClick);
+    QObject::connect(result.cancel, &QPushButton::clicked, form, cancel.onClick);
+    result.row = new QHBoxLayout;
+    if (leading != nullptr)
+        result.row->addWidget(leading);
+    result.row->addStretch();
+    result.row->addWidget(result.ok);
+    result.row->addWidget(result.cancel);
+    return result;
+}
