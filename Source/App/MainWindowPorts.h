@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "App/InfoTreeStore.h"
 #include "Protocol/OperatingMode.h"
 
 class LCC;
@@ -47,6 +48,12 @@ public:
     virtual void showTransponderTree(const Transponder* transponder, bool ipFlag) = 0;
     virtual void showLccTree(const LCC& configuration, bool ipFlag, bool simulation) = 0;
     virtual void updateLinkStatistics() = 0;
+    // The window itself; fakes that do not show one keep these defaults.
+    virtual void showWindow() {}
+    virtual void hideWindow() {}
+    virtual bool isWindowShown() const { return false; }
+    // Every line of the tree in display order (depth, text, image).
+    virtual void walk(const InfoTreeVisitor&) const {}
 };
 
 // The splash dialog shown while the program starts.
