@@ -331,8 +331,9 @@ void InfoTree::updateExtendedStatus(const DynamicOutstation* outstation, bool ip
     for (int i = 0; i < 12; ++i) {
         // The lists of good loops and loop pairs are good news even when the getter flags them.
         const bool okList = i == 8 || i == 10;
+        const Getter getter = kGetters[i];
         writeLine(*this, childAt(m_store, group, i), rule, [&](std::string& text) {
-            const InfoLineState state = (outstation->*kGetters[i])(text);
+            const InfoLineState state = (outstation->*getter)(text);
             return okList && state == InfoLineState::Attention ? InfoLineState::Normal : state;
         });
     }
