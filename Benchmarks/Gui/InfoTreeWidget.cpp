@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <QApplication>
@@ -22,6 +24,12 @@ constexpr int kTransponders = 50;
 constexpr int kOutstations = 64;
 constexpr std::uint8_t kFirstTransponder = 5;
 
+// Outstation addresses whose low six bits are valid (1 to 62): 1-62, then 65 and 66.
+std::uint8_t outstationAddress(int index)
+{
+    return static_cast<std::uint8_t>(index <= 62 ? index : index + 2);
+}
+
 const std::string& largeSite()
 {
     static const testsupport::TemporaryFolder folder("vesk-bench-info-widget");
@@ -33,7 +41,7 @@ const std::string& largeSite()
                 byteToOctal(static_cast<std::uint8_t>(kFirstTransponder + t));
             out << "001/2/" << transponder << "/000, M25/1240B, " << kOutstations << "\n";
             for (int o = 1; o <= kOutstations; ++o) {
-                out << "001/2/" << transponder << "/" << byteToOctal(static_cast<std::uint8_t>(o))
+                out << "001/2/" << transponder << "/" << byteToOctal(outstationAddress(o))
                     << ", M25/1241A, 2\n"
                     << "12, 20, 7, 60, 60, YES, 4, 4\nLoops, 147, 19, 163, 35";
                 for (int loop = 4; loop < 32; ++loop)
@@ -58,21 +66,33 @@ struct Fixture {
         if (!lcc.readConfiguration(tokenizer, error, false))
             throw std::runtime_error("the generated site does not load: " + error);
         form.setOperatingMode(OperatingMode::LccTransponder);
+        form.showWindow();
+        form.showLccTree(lcc, false, false);
+        QCoreApplication::processEvents();
     }
 };
+
+// One window with the whole tree for every benchmark: a build of the large site takes long in
+// the sanitizer builds. It goes before the application object does.
+std::unique_ptr<Fixture> g_fixture;
+
+Fixture& shared()
+{
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
+}
 
 // The whole tree of the LCC-Transponder mode built again, with the window shown and drawn once.
 void rebuildLccTreeOnWidget(benchmark::State& state)
 {
-    Fixture fixture;
-    fixture.form.showWindow();
-    std::size_t nodes = 0;
+    Fixture& fixture = shared();
     for (auto _ : state) {
         fixture.form.showLccTree(fixture.lcc, false, false);
         QCoreApplication::processEvents();
-        nodes = 0;
-        fixture.form.walk([&nodes](int, const std::string&, int) { ++nodes; });
     }
+    std::size_t nodes = 0;
+    fixture.form.walk([&nodes](int, const std::string&, int) { ++nodes; });
     state.counters["nodes"] = static_cast<double>(nodes);
 }
 BENCHMARK(rebuildLccTreeOnWidget)->Unit(benchmark::kMillisecond);
@@ -80,9 +100,7 @@ BENCHMARK(rebuildLccTreeOnWidget)->Unit(benchmark::kMillisecond);
 // One outstation's notification on the full tree.
 void extendedStatusOnWidget(benchmark::State& state)
 {
-    Fixture fixture;
-    fixture.form.showWindow();
-    fixture.form.showLccTree(fixture.lcc, false, false);
+    Fixture& fixture = shared();
     const DynamicOutstation* outstation =
         fixture.lcc.getTransponder(kFirstTransponder + kTransponders / 2)->getOutstation(32);
     for (auto _ : state) {
@@ -95,9 +113,7 @@ BENCHMARK(extendedStatusOnWidget)->Unit(benchmark::kMicrosecond);
 // One round of the 3000 ms statistics timer on a serial link: the link and 254 devices.
 void statisticsRoundOnWidget(benchmark::State& state)
 {
-    Fixture fixture;
-    fixture.form.showWindow();
-    fixture.form.showLccTree(fixture.lcc, false, false);
+    Fixture& fixture = shared();
     std::uint32_t count = 0;
     for (auto _ : state) {
         ++count;
@@ -121,6 +137,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    g_fixture.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -163,6 +163,42 @@ TEST_F(TInfoFormTest, DrawingStopsWhileATreeIsBuilt)
     EXPECT_EQ(view().topLevelItemCount(), 1);
 }
 
+TEST_F(TInfoFormTest, NodesOfABuildJoinTheViewAtItsEnd)
+{
+    InfoTreeStore& store = form.tree().store();
+    store.addChild(nullptr, "Old", 0);
+    store.clear();
+    store.beginBuild();
+    InfoNode root = store.addChild(nullptr, "Root", InfoImage::LetterL);
+    InfoNode dropped = store.addChild(nullptr, "Dropped", 0);
+    store.addChild(root, "Child", InfoImage::LetterS);
+    store.expand(root);
+    // The tree's logic sees every node at once; the view gets them at the end.
+    EXPECT_EQ(store.childCount(nullptr), 2);
+    EXPECT_EQ(store.child(nullptr, 0), root);
+    EXPECT_EQ(store.child(nullptr, 1), dropped);
+    EXPECT_EQ(store.child(nullptr, 2), nullptr);
+    EXPECT_EQ(view().topLevelItemCount(), 0);
+    store.deleteNode(dropped);
+    EXPECT_EQ(store.childCount(nullptr), 1);
+    store.endBuild();
+
+    ASSERT_EQ(view().topLevelItemCount(), 1);
+    QTreeWidgetItem* top = view().topLevelItem(0);
+    EXPECT_EQ(QtInfoTreeStore::node(top), root);
+    EXPECT_TRUE(top->isExpanded());
+    EXPECT_EQ(top->child(0)->text(0), "Child");
+    EXPECT_EQ(store.childCount(nullptr), 1);
+
+    // Cleared in the middle of a build: nothing joins.
+    store.beginBuild();
+    store.addChild(nullptr, "Gone", 0);
+    store.clear();
+    store.endBuild();
+    EXPECT_EQ(view().topLevelItemCount(), 0);
+    EXPECT_EQ(store.childCount(nullptr), 0);
+}
+
 TEST_F(TInfoFormTest, EscapeAndTheFrameRunTheCloseCallback)
 {
     int closes = 0;
