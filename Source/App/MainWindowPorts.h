@@ -8,6 +8,7 @@
 #include "Protocol/OperatingMode.h"
 
 class LCC;
+class LoadingProgress;
 class Transponder;
 
 // What the main window's logic asks of the screen. The Qt window implements these; headless tests
@@ -48,6 +49,10 @@ public:
     virtual void showTransponderTree(const Transponder* transponder, bool ipFlag) = 0;
     virtual void showLccTree(const LCC& configuration, bool ipFlag, bool simulation) = 0;
     virtual void updateLinkStatistics() = 0;
+    // Switch "S": the transponder simulation tree advances the loading gauge of the form given
+    // (null: none) and leaves outstation nodes alone on resets.
+    virtual void setReportImportProgress(bool) {}
+    virtual void setImportForm(LoadingProgress*) {}
     // The window itself; fakes that do not show one keep these defaults.
     virtual void showWindow() {}
     virtual void hideWindow() {}

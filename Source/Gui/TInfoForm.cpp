@@ -68,22 +68,28 @@ TInfoForm::~TInfoForm()
     m_tree.reset();
 }
 
-void TInfoForm::setImportForm(InfoTree::ImportProgress progress)
+void TInfoForm::setImportProgress(InfoTree::ImportProgress progress)
 {
     m_tree->setImportForm(std::move(progress));
 }
 
-void TInfoForm::setImportForm(LoadingProgress* form, QWidget* window)
+void TInfoForm::setImportForm(LoadingProgress* form)
 {
     if (form == nullptr) {
         m_tree->setImportForm({});
         return;
     }
+    QWidget* window = dynamic_cast<QWidget*>(form);
     m_tree->setImportForm([form, window](std::int32_t position) {
         form->showLoadingConfiguration(position);
         if (window != nullptr)
             window->repaint();
     });
+}
+
+void TInfoForm::setReportImportProgress(bool on)
+{
+    m_tree->setReportImportProgress(on);
 }
 
 std::string TInfoForm::treeText() const

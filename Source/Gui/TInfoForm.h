@@ -41,11 +41,8 @@ public:
     void setCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
     // Where updateLinkStatistics() reads the link's counters; without it the lines show 0.
     void setLinkCounters(std::function<LinkCounters()> source) { m_linkCounters = std::move(source); }
-    void setReportImportProgress(bool on) { m_tree->setReportImportProgress(on); }
-    // The gauge that the transponder simulation tree advances; null names none.
-    void setImportForm(InfoTree::ImportProgress progress);
-    // The form's own loading texts and gauge, repainted at each step.
-    void setImportForm(LoadingProgress* form, QWidget* window);
+    // The gauge that the transponder simulation tree advances; empty names none.
+    void setImportProgress(InfoTree::ImportProgress progress);
 
     // The tree as the information file holds it: one line per node in display order, indented
     // by one tab per level, each ending in CR LF.
@@ -60,6 +57,9 @@ public:
     void showTransponderTree(const Transponder* transponder, bool ipFlag) override;
     void showLccTree(const LCC& configuration, bool ipFlag, bool singleCounter) override;
     void updateLinkStatistics() override;
+    void setReportImportProgress(bool on) override;
+    // The form's loading texts and gauge, repainted at each step when it is a window.
+    void setImportForm(LoadingProgress* form) override;
     void showWindow() override;
     void hideWindow() override;
     bool isWindowShown() const override;

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -18,6 +19,7 @@
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
 #include "Gui/QtInfoTreeStore.h"
+#include "Gui/TImportForm.h"
 #include "Gui/TMainForm.h"
 #include "Gui/TestApplication.h"
 #include "Platform/UiEventQueue.h"
@@ -154,13 +156,35 @@ TEST_F(TInfoFormTest, DrawingStopsWhileATreeIsBuilt)
     loadSite();
     std::vector<bool> drawing;
     form.setReportImportProgress(true);
-    form.setImportForm([&](std::int32_t) { drawing.push_back(view().updatesEnabled()); });
+    form.setImportProgress([&](std::int32_t) { drawing.push_back(view().updatesEnabled()); });
     form.setOperatingMode(OperatingMode::TransponderSimulation);
     form.tree().showLccStatusTree(&site);
     ASSERT_EQ(drawing.size(), 254u);
     EXPECT_EQ(std::set<bool>(drawing.begin(), drawing.end()), std::set<bool>{false});
     EXPECT_TRUE(view().updatesEnabled());
     EXPECT_EQ(view().topLevelItemCount(), 1);
+}
+
+TEST_F(TInfoFormTest, SwitchSAdvancesTheLoadingGaugeOfTheImportForm)
+{
+    loadSite();
+    TImportForm importForm(nullptr, nullptr);
+    InfoView& port = form;
+    port.setReportImportProgress(true);
+    port.setImportForm(&importForm);
+    form.setOperatingMode(OperatingMode::TransponderSimulation);
+    form.tree().showLccStatusTree(&site);
+    EXPECT_EQ(importForm.windowTitle(), "Loading VESK transponder configuration");
+    EXPECT_EQ(importForm.findChild<QProgressBar*>("m_pGauge")->value(), 100);
+
+    // Without the switch, or without a form, the gauge stays.
+    importForm.findChild<QProgressBar*>("m_pGauge")->setValue(0);
+    port.setImportForm(nullptr);
+    form.tree().showLccStatusTree(&site);
+    port.setImportForm(&importForm);
+    port.setReportImportProgress(false);
+    form.tree().showLccStatusTree(&site);
+    EXPECT_EQ(importForm.findChild<QProgressBar*>("m_pGauge")->value(), 0);
 }
 
 TEST_F(TInfoFormTest, NodesOfABuildJoinTheViewAtItsEnd)
