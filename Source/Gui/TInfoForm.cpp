@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QFont>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -161,6 +163,20 @@ void TInfoForm::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
+}
+
+void TInfoForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && m_onVisibility)
+        m_onVisibility(true);
+}
+
+void TInfoForm::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && m_onVisibility)
+        m_onVisibility(false);
 }
 
 void TInfoForm::keyPressEvent(QKeyEvent* event)

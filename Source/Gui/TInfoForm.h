@@ -39,6 +39,12 @@ public:
     // What closing the window does to the main window (its view button and the print and save
     // actions).
     void setCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
+    // Told true or false whenever the program shows or hides the window (not when the desktop
+    // hides it with its owner), so that the view button follows.
+    void setVisibilityHandler(std::function<void(bool)> handler)
+    {
+        m_onVisibility = std::move(handler);
+    }
     // Where updateLinkStatistics() reads the link's counters; without it the lines show 0.
     void setLinkCounters(std::function<LinkCounters()> source) { m_linkCounters = std::move(source); }
     // The gauge that the transponder simulation tree advances; empty names none.
@@ -67,6 +73,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -76,5 +84,6 @@ private:
     std::unique_ptr<QtInfoTreeStore> m_store;
     std::unique_ptr<InfoTree> m_tree;
     std::function<void()> m_onClose;
+    std::function<void(bool)> m_onVisibility;
     std::function<LinkCounters()> m_linkCounters;
 };

@@ -539,6 +539,10 @@ void TMainForm::bindInfoForm()
         followButton();
     });
     connect(viewData, &QAction::toggled, this, followButton);
+    // The program hides the window too (a configuration closed): the button goes up with it.
+    m_infoForm->setVisibilityHandler([this](bool shown) {
+        action("m_pActionViewData")->setChecked(shown);
+    });
     m_infoForm->setLinkCounters([this] {
         const CommsStatistics& statistics = m_core->services().statistics;
         TInfoForm::LinkCounters counters;

@@ -408,6 +408,13 @@ TEST_F(TInfoFormBindingTest, ViewInformationShowsTheModeTreeAndEscapeReleasesThe
     EXPECT_FALSE(info.isWindowShown());
     EXPECT_FALSE(button->isChecked());
 
+    // Hidden by the program's own logic: the button and the actions follow.
+    viewData->trigger();
+    ASSERT_TRUE(button->isChecked());
+    static_cast<InfoView&>(info).hideWindow();
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_FALSE(print->isEnabled());
+
     main.action("m_pActionModeTpr")->trigger();
     EXPECT_EQ(main.core().getMode(), OperatingMode::Off);
     main.close();
