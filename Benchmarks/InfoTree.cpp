@@ -18,12 +18,14 @@ constexpr int kTransponders = 50;
 constexpr int kOutstationsPerTransponder = 64;
 
 // Outstation addresses whose low six bits are valid (1 to 62): 1-62, then 65 and 66.
-std::uint8_t outstationAddress(int index) {
+std::uint8_t outstationAddress(int index)
+{
     return static_cast<std::uint8_t>(index <= 62 ? index : index + 2);
 }
 
 // A site of 50 transponders with 64 outstations of two sites each, written once.
-const std::string& largeSite() {
+const std::string& largeSite()
+{
     static const testsupport::TemporaryFolder folder("vesk-bench-infotree");
     static const std::string path = [] {
         std::ostringstream out;
@@ -49,7 +51,8 @@ const std::string& largeSite() {
 }
 
 // The large site, loaded once.
-LCC& largeLcc() {
+LCC& largeLcc()
+{
     static LCC lcc(nullptr);
     static const bool loaded = [] {
         FileTokenizer tokenizer(largeSite(), ',', '!');
@@ -63,7 +66,8 @@ LCC& largeLcc() {
 }
 
 // The whole LCC tree of the LCC-transponder mode rebuilt.
-void showLccTree(benchmark::State& state) {
+void showLccTree(benchmark::State& state)
+{
     LCC& lcc = largeLcc();
     MemoryInfoTree store;
     InfoTree tree(store);
@@ -77,7 +81,8 @@ void showLccTree(benchmark::State& state) {
 BENCHMARK(showLccTree)->Unit(benchmark::kMillisecond);
 
 // One outstation notification on the full tree.
-void updateExtendedStatus(benchmark::State& state) {
+void updateExtendedStatus(benchmark::State& state)
+{
     LCC& lcc = largeLcc();
     MemoryInfoTree store;
     InfoTree tree(store);
@@ -92,7 +97,8 @@ void updateExtendedStatus(benchmark::State& state) {
 BENCHMARK(updateExtendedStatus)->Unit(benchmark::kMicrosecond);
 
 // One round of the statistics timer on a serial link: the link and every address.
-void statisticsRound(benchmark::State& state) {
+void statisticsRound(benchmark::State& state)
+{
     LCC& lcc = largeLcc();
     MemoryInfoTree store;
     InfoTree tree(store);

@@ -24,7 +24,8 @@ private:
     InfoTreeStore& m_store;
 };
 
-std::string localHostText() {
+std::string localHostText()
+{
     std::string address;
     if (!getLocalHostAddress(address) || address.empty()) {
         return "localhost";
@@ -32,7 +33,8 @@ std::string localHostText() {
     return address;
 }
 
-std::string linkStatisticsText(const char* kind) {
+std::string linkStatisticsText(const char* kind)
+{
     return std::string("Communication Statistics - ") + kind;
 }
 
@@ -40,28 +42,40 @@ std::string linkStatisticsText(const char* kind) {
 
 InfoTree::InfoTree(InfoTreeStore& store) : m_store(store) {}
 
-InfoTree::~InfoTree() {
+InfoTree::~InfoTree()
+{
     m_lccNodes.clear();
     m_transponderNodes.clear();
     m_outstationNodes.clear();
 }
 
-void InfoTree::setOperatingMode(OperatingMode mode) { m_operatingMode = mode; }
+void InfoTree::setOperatingMode(OperatingMode mode)
+{
+    m_operatingMode = mode;
+}
 
-void InfoTree::setReportImportProgress(bool on) { m_reportImportProgress = on; }
+void InfoTree::setReportImportProgress(bool on)
+{
+    m_reportImportProgress = on;
+}
 
-void InfoTree::setImportForm(ImportProgress progress) { m_pImportForm = std::move(progress); }
+void InfoTree::setImportForm(ImportProgress progress)
+{
+    m_pImportForm = std::move(progress);
+}
 
 // ---- Node helpers
 
-void InfoTree::setImageKeepSelected(InfoNode node, int image) {
+void InfoTree::setImageKeepSelected(InfoNode node, int image)
+{
     if (m_store.image(node) != image) {
         m_store.setImage(node, image);
         m_store.repaint();
     }
 }
 
-void InfoTree::setChildText(InfoNode node, const std::string& text, std::int32_t state) {
+void InfoTree::setChildText(InfoNode node, const std::string& text, std::int32_t state)
+{
     if (!node) {
         return;
     }
@@ -71,7 +85,8 @@ void InfoTree::setChildText(InfoNode node, const std::string& text, std::int32_t
     }
 }
 
-void InfoTree::updateGroupImage(InfoNode node) {
+void InfoTree::updateGroupImage(InfoNode node)
+{
     if (!node) {
         return;
     }
@@ -90,30 +105,36 @@ void InfoTree::updateGroupImage(InfoNode node) {
     setImageKeepSelected(node, stateImage(state));
 }
 
-InfoNode InfoTree::lccNode(std::uint8_t address) const {
+InfoNode InfoTree::lccNode(std::uint8_t address) const
+{
     const auto it = m_lccNodes.find(address);
     return it == m_lccNodes.end() ? nullptr : it->second;
 }
 
-InfoNode InfoTree::transponderNode(std::uint8_t address) const {
+InfoNode InfoTree::transponderNode(std::uint8_t address) const
+{
     const auto it = m_transponderNodes.find(address);
     return it == m_transponderNodes.end() ? nullptr : it->second;
 }
 
-InfoNode InfoTree::outstationNode(OutstationKey key) const {
+InfoNode InfoTree::outstationNode(OutstationKey key) const
+{
     const auto it = m_outstationNodes.find(key);
     return it == m_outstationNodes.end() ? nullptr : it->second;
 }
 
-InfoNode InfoTree::findTransponder(const Transponder* transponder) const {
+InfoNode InfoTree::findTransponder(const Transponder* transponder) const
+{
     return transponder ? transponderNode(transponder->getAddress()) : nullptr;
 }
 
-InfoNode InfoTree::findLcc(const LCC* lcc) const {
+InfoNode InfoTree::findLcc(const LCC* lcc) const
+{
     return lcc ? lccNode(lcc->getAddress()) : nullptr;
 }
 
-InfoNode InfoTree::findOutstation(const DynamicOutstation* outstation) const {
+InfoNode InfoTree::findOutstation(const DynamicOutstation* outstation) const
+{
     if (!outstation) {
         return nullptr;
     }
@@ -122,7 +143,8 @@ InfoNode InfoTree::findOutstation(const DynamicOutstation* outstation) const {
 
 // ---- Groups that several builders add alike
 
-bool InfoTree::startBuild(bool loaded) {
+bool InfoTree::startBuild(bool loaded)
+{
     m_store.clear();
     m_pRootNode = nullptr;
     m_pLinkStatisticsNode = nullptr;
@@ -132,29 +154,33 @@ bool InfoTree::startBuild(bool loaded) {
     return loaded;
 }
 
-InfoNode InfoTree::addRoot(const std::string& text) {
+InfoNode InfoTree::addRoot(const std::string& text)
+{
     m_pRootNode = m_store.addChild(nullptr, text, InfoImage::NotConnected);
     return m_pRootNode;
 }
 
-void InfoTree::addLinkStatisticsGroup(const std::string& kind) {
-    m_pLinkStatisticsNode = m_store.addChild(m_pRootNode, linkStatisticsText(kind.c_str()),
-                                             InfoImage::LetterS);
+void InfoTree::addLinkStatisticsGroup(const std::string& kind)
+{
+    m_pLinkStatisticsNode =
+        m_store.addChild(m_pRootNode, linkStatisticsText(kind.c_str()), InfoImage::LetterS);
     m_store.addChild(m_pLinkStatisticsNode, kTransmittedLabel, InfoImage::LetterS);
     m_store.addChild(m_pLinkStatisticsNode, kLinkReceivedLabel, InfoImage::LetterS);
     m_store.addChild(m_pLinkStatisticsNode, kLinkNoRepliesLabel, InfoImage::LetterS);
     updateLinkStatistics(0, 0, 0);
 }
 
-void InfoTree::finishBuild(int rootImage) {
+void InfoTree::finishBuild(int rootImage)
+{
     m_store.expand(m_pRootNode);
     setImageKeepSelected(m_pRootNode, rootImage);
     m_store.repaint();
 }
 
-void InfoTree::addDeviceStatisticsGroup(InfoNode node, bool ipLink, bool allCounters) {
-    InfoNode group = m_store.addChild(
-        node, linkStatisticsText(ipLink ? kIpPackets : kHdlcFrames), InfoImage::LetterS);
+void InfoTree::addDeviceStatisticsGroup(InfoNode node, bool ipLink, bool allCounters)
+{
+    InfoNode group = m_store.addChild(node, linkStatisticsText(ipLink ? kIpPackets : kHdlcFrames),
+                                      InfoImage::LetterS);
     if (allCounters) {
         m_store.addChild(group, kTransmittedLabel, InfoImage::LetterS);
         m_store.addChild(group, kDeviceReceivedLabel, InfoImage::LetterS);
@@ -162,20 +188,23 @@ void InfoTree::addDeviceStatisticsGroup(InfoNode node, bool ipLink, bool allCoun
     m_store.addChild(group, kDeviceNoRepliesLabel, InfoImage::LetterS);
 }
 
-void InfoTree::addLccStatisticsGroup(InfoNode node, bool ipLink) {
-    InfoNode group = m_store.addChild(
-        node, linkStatisticsText(ipLink ? kIpPackets : kLapbFrames), InfoImage::LetterS);
+void InfoTree::addLccStatisticsGroup(InfoNode node, bool ipLink)
+{
+    InfoNode group = m_store.addChild(node, linkStatisticsText(ipLink ? kIpPackets : kLapbFrames),
+                                      InfoImage::LetterS);
     m_store.addChild(group, std::string(kLinkNoRepliesLabel) + "0", InfoImage::LetterS);
 }
 
-void InfoTree::addFaultReportGroup(InfoNode parent) {
+void InfoTree::addFaultReportGroup(InfoNode parent)
+{
     InfoNode group = m_store.addChild(parent, "Fault Report", kDefaultImage);
     for (const char* text : kFaultReportLines) {
         m_store.addChild(group, text, kDefaultImage);
     }
 }
 
-void InfoTree::addStationStatusGroup(InfoNode parent) {
+void InfoTree::addStationStatusGroup(InfoNode parent)
+{
     InfoNode group = m_store.addChild(parent, "Station Status", kDefaultImage);
     for (const char* text : kStationStatusHead) {
         m_store.addChild(group, text, kDefaultImage);
@@ -187,21 +216,26 @@ void InfoTree::addStationStatusGroup(InfoNode parent) {
     }
     InfoNode counters = m_store.addChild(group, "Transmission counters", kDefaultImage);
     for (int link = 0; link < 4; ++link) {
-        m_store.addChild(counters, "Poll TX link " + std::to_string(link) + ": Unknown", kDefaultImage);
-        m_store.addChild(counters, "Retries link " + std::to_string(link) + ": Unknown", kDefaultImage);
+        m_store.addChild(counters, "Poll TX link " + std::to_string(link) + ": Unknown",
+                         kDefaultImage);
+        m_store.addChild(counters, "Retries link " + std::to_string(link) + ": Unknown",
+                         kDefaultImage);
     }
     m_store.addChild(group, "Software modification: Unknown", kDefaultImage);
     m_store.addChild(group, "Stores type number: Unknown", kDefaultImage);
 }
 
-void InfoTree::addUpdateTimeGroup(InfoNode parent) {
+void InfoTree::addUpdateTimeGroup(InfoNode parent)
+{
     InfoNode group = m_store.addChild(parent, "Update Time", kDefaultImage);
     m_store.addChild(group, "X", kDefaultImage);
 }
 
-void InfoTree::addDynamicSiteGroups(InfoNode parent, bool vehicleData) {
+void InfoTree::addDynamicSiteGroups(InfoNode parent, bool vehicleData)
+{
     for (int site = 1; site <= 4; ++site) {
-        InfoNode siteNode = m_store.addChild(parent, "Site " + intToString(site), InfoImage::NoData);
+        InfoNode siteNode =
+            m_store.addChild(parent, "Site " + intToString(site), InfoImage::NoData);
         for (const SiteGroupLayout& layout : kSiteGroups) {
             InfoNode group = m_store.addChild(siteNode, layout.title, InfoImage::NoData);
             for (const char* line : layout.lines) {
@@ -226,7 +260,8 @@ void InfoTree::addDynamicSiteGroups(InfoNode parent, bool vehicleData) {
 
 // ---- Tree builders
 
-void InfoTree::showLccTree(const LCC* lcc, bool ipLink, bool singleCounter) {
+void InfoTree::showLccTree(const LCC* lcc, bool ipLink, bool singleCounter)
+{
     BuildScope scope(m_store);
     if (!startBuild(lcc && lcc->isLoaded())) {
         return;
@@ -256,7 +291,8 @@ void InfoTree::showLccTree(const LCC* lcc, bool ipLink, bool singleCounter) {
     finishBuild(InfoImage::LetterL);
 }
 
-void InfoTree::showTransponderTree(const Transponder* transponder, bool ipLink) {
+void InfoTree::showTransponderTree(const Transponder* transponder, bool ipLink)
+{
     BuildScope scope(m_store);
     if (!startBuild(transponder && transponder->isLoaded())) {
         return;
@@ -268,7 +304,8 @@ void InfoTree::showTransponderTree(const Transponder* transponder, bool ipLink) 
     finishBuild(InfoImage::LetterT);
 }
 
-void InfoTree::showIpInstationTree(const Transponder* transponder, bool ipLink) {
+void InfoTree::showIpInstationTree(const Transponder* transponder, bool ipLink)
+{
     BuildScope scope(m_store);
     if (!startBuild(transponder && transponder->isLoaded())) {
         return;
@@ -283,7 +320,8 @@ void InfoTree::showIpInstationTree(const Transponder* transponder, bool ipLink) 
 }
 
 void InfoTree::showIpOutstationTree(const Transponder* transponder, bool ipLink,
-                                    std::string peerAddress) {
+                                    std::string peerAddress)
+{
     BuildScope scope(m_store);
     if (!startBuild(transponder && transponder->isLoaded())) {
         return;
@@ -299,7 +337,8 @@ void InfoTree::showIpOutstationTree(const Transponder* transponder, bool ipLink,
     finishBuild(ipLink ? InfoImage::LetterI : InfoImage::LetterT);
 }
 
-void InfoTree::showLccStatusTree(const LCC* lcc) {
+void InfoTree::showLccStatusTree(const LCC* lcc)
+{
     BuildScope scope(m_store);
     if (!startBuild(lcc && lcc->isLoaded())) {
         return;
@@ -332,7 +371,8 @@ void InfoTree::showLccStatusTree(const LCC* lcc) {
     finishBuild(InfoImage::LetterL);
 }
 
-void InfoTree::showInstationLccTree(const LCC* lcc) {
+void InfoTree::showInstationLccTree(const LCC* lcc)
+{
     BuildScope scope(m_store);
     if (!startBuild(lcc && lcc->isLoaded())) {
         return;
@@ -358,7 +398,8 @@ void InfoTree::showInstationLccTree(const LCC* lcc) {
     finishBuild(InfoImage::LetterI);
 }
 
-void InfoTree::showIpInstationLccTree(const LCC* lcc, bool ipLink) {
+void InfoTree::showIpInstationLccTree(const LCC* lcc, bool ipLink)
+{
     BuildScope scope(m_store);
     if (!startBuild(lcc && lcc->isLoaded())) {
         return;
@@ -401,7 +442,8 @@ void InfoTree::showIpInstationLccTree(const LCC* lcc, bool ipLink) {
 // ---- Statistics
 
 void InfoTree::updateLinkStatistics(std::uint32_t received, std::uint32_t transmitted,
-                                    std::uint32_t noReplies) {
+                                    std::uint32_t noReplies)
+{
     if (!m_pLinkStatisticsNode) {
         return;
     }
@@ -427,7 +469,8 @@ void InfoTree::updateLinkStatistics(std::uint32_t received, std::uint32_t transm
 
 void InfoTree::updateDeviceStatistics(std::uint8_t address, std::uint32_t noReplies,
                                       std::uint32_t transmitted, std::uint32_t received,
-                                      bool allCounters) {
+                                      bool allCounters)
+{
     if (isLccMode(m_operatingMode)) {
         return;
     }
@@ -460,14 +503,18 @@ void InfoTree::updateDeviceStatistics(std::uint8_t address, std::uint32_t noRepl
 namespace {
 
 // "Default Site Control: " and the functions the configured site control enables.
-std::string defaultSiteControlText(const SiteControlData& control, int site) {
+std::string defaultSiteControlText(const SiteControlData& control, int site)
+{
     bool flags[7] = {};
     control.getSiteFlags(site, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5],
                          flags[6]);
-    static constexpr const char* kNames[7] = {
-        "Incident Detection (HIOCC1)", "Flow Threshold",  "Traffic Data",
-        "Speed Threshold",             "Vehicle Presence", "Reset Faulty Detectors",
-        "Incident Detection (HIOCC2)"};
+    static constexpr const char* kNames[7] = {"Incident Detection (HIOCC1)",
+                                              "Flow Threshold",
+                                              "Traffic Data",
+                                              "Speed Threshold",
+                                              "Vehicle Presence",
+                                              "Reset Faulty Detectors",
+                                              "Incident Detection (HIOCC2)"};
     std::string list;
     for (int i = 0; i < 7; ++i) {
         if (flags[i]) {
@@ -477,7 +524,8 @@ std::string defaultSiteControlText(const SiteControlData& control, int site) {
     return "Default Site Control: " + (list.empty() ? std::string("None") : list);
 }
 
-void addPlaceholders(InfoTreeStore& store, InfoNode parent, int count) {
+void addPlaceholders(InfoTreeStore& store, InfoNode parent, int count)
+{
     for (int i = 0; i < count; ++i) {
         store.addChild(parent, "X", kDefaultImage);
     }
@@ -485,7 +533,8 @@ void addPlaceholders(InfoTreeStore& store, InfoNode parent, int count) {
 
 }  // namespace
 
-void InfoTree::addOutstationBranch(InfoNode parent, const Transponder* transponder, bool ipLink) {
+void InfoTree::addOutstationBranch(InfoNode parent, const Transponder* transponder, bool ipLink)
+{
     if (!parent || !transponder) {
         return;
     }
@@ -546,8 +595,8 @@ void InfoTree::addOutstationBranch(InfoNode parent, const Transponder* transpond
             m_store.addChild(siteNode, defaultSiteControlText(control, site), InfoImage::LetterC);
         }
 
-        addPlaceholders(m_store, m_store.addChild(dynamicData, "Device Modification", kDefaultImage),
-                        2);
+        addPlaceholders(m_store,
+                        m_store.addChild(dynamicData, "Device Modification", kDefaultImage), 2);
         updateDeviceModification(outstation, ipLink);
         addPlaceholders(m_store, m_store.addChild(dynamicData, "Extended Status", kDefaultImage),
                         12);
@@ -563,7 +612,8 @@ void InfoTree::addOutstationBranch(InfoNode parent, const Transponder* transpond
 }
 
 void InfoTree::addSimulatedOutstationBranch(InfoNode parent, const Transponder* transponder,
-                                            bool ipLink) {
+                                            bool ipLink)
+{
     if (!parent || !transponder) {
         return;
     }
@@ -601,8 +651,8 @@ void InfoTree::addSimulatedOutstationBranch(InfoNode parent, const Transponder* 
         InfoNode statusData = m_store.addChild(node, kStatusData, InfoImage::NoData);
 
         InfoNode deviceData = m_store.addChild(dynamicData, "Device Data", kDefaultImage);
-        addPlaceholders(m_store, m_store.addChild(deviceData, "Algorithm Parameters", kDefaultImage),
-                        8);
+        addPlaceholders(m_store,
+                        m_store.addChild(deviceData, "Algorithm Parameters", kDefaultImage), 8);
         addPlaceholders(m_store, m_store.addChild(deviceData, "Common", kDefaultImage), 7);
         addPlaceholders(m_store, m_store.addChild(deviceData, "Loop configuration", kDefaultImage),
                         20);
@@ -634,7 +684,8 @@ void InfoTree::addSimulatedOutstationBranch(InfoNode parent, const Transponder* 
     }
 }
 
-void InfoTree::addSimulatedTransponderBranches(InfoNode parent, const LCC* lcc) {
+void InfoTree::addSimulatedTransponderBranches(InfoNode parent, const LCC* lcc)
+{
     if (!parent || !lcc) {
         return;
     }

@@ -46,7 +46,8 @@ public:
     // Writes a node's text and the image of the state (0, 1, 2: images 8, 9, 10; any other
     // state leaves the image).
     void setChildText(InfoNode node, const std::string& text, std::int32_t state);
-    void setChildText(InfoNode node, const std::string& text, InfoLineState state) {
+    void setChildText(InfoNode node, const std::string& text, InfoLineState state)
+    {
         setChildText(node, text, static_cast<std::int32_t>(state));
     }
     // Gives a node the worst state of its children's images (no children: good).
@@ -63,8 +64,7 @@ public:
 
     // ---- Branch builders
     void addOutstationBranch(InfoNode parent, const Transponder* transponder, bool ipLink);
-    void addSimulatedOutstationBranch(InfoNode parent, const Transponder* transponder,
-                                      bool ipLink);
+    void addSimulatedOutstationBranch(InfoNode parent, const Transponder* transponder, bool ipLink);
     void addSimulatedTransponderBranches(InfoNode parent, const LCC* lcc);
 
     // ---- Transponder and LCC nodes

@@ -16,7 +16,10 @@ namespace infotree {
 constexpr std::int32_t kNoData = 0;
 constexpr std::int32_t kGood = 1;
 constexpr std::int32_t kFault = 2;
-constexpr int stateImage(std::int32_t state) { return InfoImage::NoData + state; }
+constexpr int stateImage(std::int32_t state)
+{
+    return InfoImage::NoData + state;
+}
 
 // A node added without an image of its own shows the view's first image.
 constexpr int kDefaultImage = 0;
@@ -56,8 +59,7 @@ struct SiteGroupLayout {
 constexpr std::array<SiteGroupLayout, 6> kSiteGroups = {{
     {"Latest Incident (HIOCC1)",
      {"Timestamp: Unknown", "Sequence number: Unknown", "Alerts: Unknown"}},
-    {"Latest Flow Band",
-     {"Timestamp: Unknown", "Sequence number: Unknown", "Flow Band: Unknown"}},
+    {"Latest Flow Band", {"Timestamp: Unknown", "Sequence number: Unknown", "Flow Band: Unknown"}},
     {"Latest Speed Band",
      {"Timestamp: Unknown", "Sequence number: Unknown", "Speed Band: Unknown"}},
     {"Latest Traffic Data",
@@ -77,7 +79,8 @@ constexpr const char* kVehicleDataTitle = "Latest Vehicle Data";
 constexpr int kTrafficGroup = 3;
 constexpr int kVehicleGroup = 6;
 
-inline std::string laneLabel(int lane) {
+inline std::string laneLabel(int lane)
+{
     std::string text = "Lane: " + std::to_string(lane);
     if (lane == 0) {
         text += " (Hardshoulder)";
@@ -87,27 +90,32 @@ inline std::string laneLabel(int lane) {
 
 // The child at a position of a node; null when either is missing (a null node never stands for
 // the top of the tree here).
-inline InfoNode childAt(const InfoTreeStore& store, InfoNode node, int position) {
+inline InfoNode childAt(const InfoTreeStore& store, InfoNode node, int position)
+{
     return node ? store.child(node, position) : nullptr;
 }
 
 // The last child, or the one before it (back 1); null when missing.
-inline InfoNode childFromEnd(const InfoTreeStore& store, InfoNode node, int back) {
+inline InfoNode childFromEnd(const InfoTreeStore& store, InfoNode node, int back)
+{
     return node ? store.child(node, store.childCount(node) - 1 - back) : nullptr;
 }
 
 // The trees of an LCC the program simulates or talks to as an instation.
-constexpr bool isLccMode(OperatingMode mode) {
+constexpr bool isLccMode(OperatingMode mode)
+{
     return mode == OperatingMode::LccSimulation || mode == OperatingMode::InstationLcc ||
            mode == OperatingMode::InstationLccIp;
 }
 
 // The modes whose outstations are the transponder's simulated ones.
-constexpr bool isSimulatedOutstationMode(OperatingMode mode) {
+constexpr bool isSimulatedOutstationMode(OperatingMode mode)
+{
     return mode == OperatingMode::TransponderSimulation || mode == OperatingMode::LccSimulation;
 }
 
-constexpr bool isOalMode(OperatingMode mode) {
+constexpr bool isOalMode(OperatingMode mode)
+{
     return mode == OperatingMode::Oal || mode == OperatingMode::IpOal;
 }
 
@@ -120,7 +128,8 @@ constexpr int kTitleImages[2][2][3] = {
       InfoImage::MonitorAlertNotConnected}},
 };
 
-constexpr int titleImage(bool monitor, bool fault, bool connected, bool responding) {
+constexpr int titleImage(bool monitor, bool fault, bool connected, bool responding)
+{
     const int column = !connected ? 2 : (responding ? 0 : 1);
     return kTitleImages[monitor ? 1 : 0][fault ? 1 : 0][column];
 }

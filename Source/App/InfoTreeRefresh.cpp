@@ -18,7 +18,8 @@ namespace {
 // makes good (so does nothing written), anything else is still waiting for data.
 class GroupRule {
 public:
-    void add(std::int32_t state) {
+    void add(std::int32_t state)
+    {
         m_fault = m_fault || state == kFault;
         m_allGood = m_allGood && state == kGood;
     }
@@ -30,7 +31,8 @@ private:
 };
 
 template <typename Getter>
-void writeLine(InfoTree& tree, InfoNode node, GroupRule& rule, Getter getter) {
+void writeLine(InfoTree& tree, InfoNode node, GroupRule& rule, Getter getter)
+{
     if (!node) {
         return;
     }
@@ -44,7 +46,8 @@ void writeLine(InfoTree& tree, InfoNode node, GroupRule& rule, Getter getter) {
 
 // ---- Transponder and LCC nodes
 
-InfoNode InfoTree::transponderStatusContainer(InfoNode node) const {
+InfoNode InfoTree::transponderStatusContainer(InfoNode node) const
+{
     int position = 1;
     if (m_operatingMode == OperatingMode::TransponderSimulation) {
         position = 2;
@@ -55,30 +58,37 @@ InfoNode InfoTree::transponderStatusContainer(InfoNode node) const {
     return childAt(m_store, node, position);
 }
 
-InfoNode InfoTree::transponderTimeContainer(InfoNode node) const {
+InfoNode InfoTree::transponderTimeContainer(InfoNode node) const
+{
     return childAt(m_store, node, m_operatingMode == OperatingMode::LccSimulation ? 0 : 1);
 }
 
-InfoNode InfoTree::lccStatusContainer(InfoNode node) const {
+InfoNode InfoTree::lccStatusContainer(InfoNode node) const
+{
     return childAt(m_store, node, m_operatingMode == OperatingMode::LccSimulation ? 2 : 1);
 }
 
-InfoNode InfoTree::lccTimeContainer(InfoNode node) const { return childAt(m_store, node, 1); }
+InfoNode InfoTree::lccTimeContainer(InfoNode node) const
+{
+    return childAt(m_store, node, 1);
+}
 
 template <typename Device>
 void InfoTree::updateDeviceTitle(const Device& device, InfoNode node, int faultChildren,
-                                 InfoNode statusContainer) {
+                                 InfoNode statusContainer)
+{
     const bool faultShown = m_store.childCount(node) >= faultChildren && statusContainer &&
                             m_store.image(statusContainer) == InfoImage::Fault;
     m_store.setText(node, device.getConnectionText(m_operatingMode));
     bool connected = false;
     bool responding = false;
     device.getConnectionState(connected, responding);
-    setImageKeepSelected(node, titleImage(m_operatingMode == OperatingMode::HdlcMonitor,
-                                          faultShown, connected, responding));
+    setImageKeepSelected(node, titleImage(m_operatingMode == OperatingMode::HdlcMonitor, faultShown,
+                                          connected, responding));
 }
 
-void InfoTree::updateTransponderTitle(const Transponder* transponder, bool /*ipLink*/) {
+void InfoTree::updateTransponderTitle(const Transponder* transponder, bool /*ipLink*/)
+{
     // A single-transponder tree has no transponder node.
     if (!transponder || m_singleTransponderAddress != 0) {
         return;
@@ -88,7 +98,8 @@ void InfoTree::updateTransponderTitle(const Transponder* transponder, bool /*ipL
     }
 }
 
-void InfoTree::updateLccTitle(const LCC* lcc) {
+void InfoTree::updateLccTitle(const LCC* lcc)
+{
     if (!lcc || m_lccAddress == 0) {
         return;
     }
@@ -98,7 +109,8 @@ void InfoTree::updateLccTitle(const LCC* lcc) {
 }
 
 template <typename Device>
-void InfoTree::updateDeviceTime(const Device& device, InfoNode container) {
+void InfoTree::updateDeviceTime(const Device& device, InfoNode container)
+{
     if (InfoNode group = childAt(m_store, container, 0)) {
         std::int32_t groupState = kGood;
         if (InfoNode line = childAt(m_store, group, 0)) {
@@ -112,7 +124,8 @@ void InfoTree::updateDeviceTime(const Device& device, InfoNode container) {
     updateGroupImage(container);
 }
 
-void InfoTree::updateTransponderTime(const Transponder* transponder) {
+void InfoTree::updateTransponderTime(const Transponder* transponder)
+{
     InfoNode container = transponderTimeContainer(findTransponder(transponder));
     if (!container) {
         return;
@@ -121,7 +134,8 @@ void InfoTree::updateTransponderTime(const Transponder* transponder) {
     updateTransponderTitle(transponder, false);
 }
 
-void InfoTree::updateLccTime(const LCC* lcc) {
+void InfoTree::updateLccTime(const LCC* lcc)
+{
     InfoNode container = lccTimeContainer(findLcc(lcc));
     if (!container) {
         return;
@@ -131,7 +145,8 @@ void InfoTree::updateLccTime(const LCC* lcc) {
 }
 
 template <typename Device>
-void InfoTree::updateDeviceFaultReport(const Device& device, InfoNode container) {
+void InfoTree::updateDeviceFaultReport(const Device& device, InfoNode container)
+{
     InfoNode group = childAt(m_store, container, 0);
     if (!group) {
         return;
@@ -149,7 +164,8 @@ void InfoTree::updateDeviceFaultReport(const Device& device, InfoNode container)
     updateGroupImage(container);
 }
 
-void InfoTree::updateTransponderFaultReport(const Transponder* transponder, bool ipLink) {
+void InfoTree::updateTransponderFaultReport(const Transponder* transponder, bool ipLink)
+{
     InfoNode container = transponderStatusContainer(findTransponder(transponder));
     if (!childAt(m_store, container, 0)) {
         return;
@@ -158,7 +174,8 @@ void InfoTree::updateTransponderFaultReport(const Transponder* transponder, bool
     updateTransponderTitle(transponder, ipLink);
 }
 
-void InfoTree::updateLccFaultReport(const LCC* lcc) {
+void InfoTree::updateLccFaultReport(const LCC* lcc)
+{
     InfoNode container = lccStatusContainer(findLcc(lcc));
     if (!childAt(m_store, container, 0)) {
         return;
@@ -168,7 +185,8 @@ void InfoTree::updateLccFaultReport(const LCC* lcc) {
 }
 
 template <typename Device>
-void InfoTree::updateDeviceStationStatus(const Device& device, InfoNode container) {
+void InfoTree::updateDeviceStationStatus(const Device& device, InfoNode container)
+{
     InfoNode group = childAt(m_store, container, 1);
     if (!group) {
         return;
@@ -209,7 +227,8 @@ void InfoTree::updateDeviceStationStatus(const Device& device, InfoNode containe
     updateGroupImage(container);
 }
 
-void InfoTree::updateTransponderStationStatus(const Transponder* transponder, bool ipLink) {
+void InfoTree::updateTransponderStationStatus(const Transponder* transponder, bool ipLink)
+{
     InfoNode container = transponderStatusContainer(findTransponder(transponder));
     if (!childAt(m_store, container, 1)) {
         return;
@@ -218,7 +237,8 @@ void InfoTree::updateTransponderStationStatus(const Transponder* transponder, bo
     updateTransponderTitle(transponder, ipLink);
 }
 
-void InfoTree::updateLccStationStatus(const LCC* lcc) {
+void InfoTree::updateLccStationStatus(const LCC* lcc)
+{
     InfoNode container = lccStatusContainer(findLcc(lcc));
     if (!childAt(m_store, container, 1)) {
         return;
@@ -227,7 +247,8 @@ void InfoTree::updateLccStationStatus(const LCC* lcc) {
     updateLccTitle(lcc);
 }
 
-void InfoTree::rebuildTransponder(const Transponder* transponder, bool ipLink) {
+void InfoTree::rebuildTransponder(const Transponder* transponder, bool ipLink)
+{
     if (!transponder) {
         return;
     }
@@ -249,7 +270,8 @@ void InfoTree::rebuildTransponder(const Transponder* transponder, bool ipLink) {
     updateTransponderTitle(transponder, ipLink);
 }
 
-void InfoTree::rebuildLcc(const LCC* lcc) {
+void InfoTree::rebuildLcc(const LCC* lcc)
+{
     if (!lcc) {
         return;
     }
@@ -266,7 +288,8 @@ void InfoTree::rebuildLcc(const LCC* lcc) {
 
 // ---- Outstation nodes
 
-void InfoTree::updateOutstationTitle(const DynamicOutstation* outstation, bool /*ipLink*/) {
+void InfoTree::updateOutstationTitle(const DynamicOutstation* outstation, bool /*ipLink*/)
+{
     // A notification may name an outstation that has just gone: nothing to show then.
     InfoNode node = findOutstation(outstation);
     if (!node) {
@@ -285,13 +308,15 @@ void InfoTree::updateOutstationTitle(const DynamicOutstation* outstation, bool /
     setImageKeepSelected(node, titleImage(monitor, alert, connected, responding));
 }
 
-void InfoTree::updateOutstationTitleIfAny(const DynamicOutstation* outstation, bool ipLink) {
+void InfoTree::updateOutstationTitleIfAny(const DynamicOutstation* outstation, bool ipLink)
+{
     if (outstation) {
         updateOutstationTitle(outstation, ipLink);
     }
 }
 
-void InfoTree::updateDeviceModification(const DynamicOutstation* outstation, bool ipLink) {
+void InfoTree::updateDeviceModification(const DynamicOutstation* outstation, bool ipLink)
+{
     InfoNode container = childFromEnd(m_store, findOutstation(outstation), 0);
     InfoNode group = childAt(m_store, container, 0);
     if (!group) {
@@ -313,7 +338,8 @@ void InfoTree::updateDeviceModification(const DynamicOutstation* outstation, boo
     updateOutstationTitle(outstation, ipLink);
 }
 
-void InfoTree::updateExtendedStatus(const DynamicOutstation* outstation, bool ipLink) {
+void InfoTree::updateExtendedStatus(const DynamicOutstation* outstation, bool ipLink)
+{
     InfoNode container = childFromEnd(m_store, findOutstation(outstation), 0);
     InfoNode group = childAt(m_store, container, 1);
     if (!group) {
@@ -321,12 +347,12 @@ void InfoTree::updateExtendedStatus(const DynamicOutstation* outstation, bool ip
     }
     using Getter = InfoLineState (DynamicOutstation::*)(std::string&) const;
     static constexpr Getter kGetters[12] = {
-        &DynamicOutstation::getModeText,           &DynamicOutstation::getTransponderLinkText,
-        &DynamicOutstation::getExceptionText,      &DynamicOutstation::getConfigurationCheckText,
-        &DynamicOutstation::getMainsText,          &DynamicOutstation::getBatteryText,
-        &DynamicOutstation::getAlgorithmsText,     &DynamicOutstation::getBatteryChargerText,
-        &DynamicOutstation::getOkLoopsText,        &DynamicOutstation::getFaultyLoopsText,
-        &DynamicOutstation::getOkLoopPairsText,    &DynamicOutstation::getFaultyLoopPairsText};
+        &DynamicOutstation::getModeText,        &DynamicOutstation::getTransponderLinkText,
+        &DynamicOutstation::getExceptionText,   &DynamicOutstation::getConfigurationCheckText,
+        &DynamicOutstation::getMainsText,       &DynamicOutstation::getBatteryText,
+        &DynamicOutstation::getAlgorithmsText,  &DynamicOutstation::getBatteryChargerText,
+        &DynamicOutstation::getOkLoopsText,     &DynamicOutstation::getFaultyLoopsText,
+        &DynamicOutstation::getOkLoopPairsText, &DynamicOutstation::getFaultyLoopPairsText};
     GroupRule rule;
     for (int i = 0; i < 12; ++i) {
         // The lists of good loops and loop pairs are good news even when the getter flags them.
@@ -342,7 +368,8 @@ void InfoTree::updateExtendedStatus(const DynamicOutstation* outstation, bool ip
     updateOutstationTitle(outstation, ipLink);
 }
 
-void InfoTree::updateDeviceData(const DynamicOutstation* outstation, bool ipLink) {
+void InfoTree::updateDeviceData(const DynamicOutstation* outstation, bool ipLink)
+{
     InfoNode container = childFromEnd(m_store, findOutstation(outstation), 1);
     if (!container) {
         return;
@@ -403,18 +430,21 @@ void InfoTree::updateDeviceData(const DynamicOutstation* outstation, bool ipLink
     updateOutstationTitle(outstation, ipLink);
 }
 
-void InfoTree::updateOutstationControl(const DynamicOutstation* outstation, bool ipLink) {
+void InfoTree::updateOutstationControl(const DynamicOutstation* outstation, bool ipLink)
+{
     InfoNode container = childFromEnd(m_store, findOutstation(outstation), 1);
     if (!container) {
         return;
     }
     if (InfoNode group = childAt(m_store, container, 1)) {
         using Getter = InfoLineState (DynamicOutstation::*)(std::int32_t, std::string&) const;
-        static constexpr Getter kGetters[7] = {
-            &DynamicOutstation::getHiocc1Text,           &DynamicOutstation::getFlowThresholdText,
-            &DynamicOutstation::getTrafficDataControlText, &DynamicOutstation::getSpeedThresholdText,
-            &DynamicOutstation::getVehiclePresenceText,
-            &DynamicOutstation::getResetFaultyDetectorsText, &DynamicOutstation::getHiocc2Text};
+        static constexpr Getter kGetters[7] = {&DynamicOutstation::getHiocc1Text,
+                                               &DynamicOutstation::getFlowThresholdText,
+                                               &DynamicOutstation::getTrafficDataControlText,
+                                               &DynamicOutstation::getSpeedThresholdText,
+                                               &DynamicOutstation::getVehiclePresenceText,
+                                               &DynamicOutstation::getResetFaultyDetectorsText,
+                                               &DynamicOutstation::getHiocc2Text};
         GroupRule rule;
         for (std::int32_t index = 0; index < 4; ++index) {
             InfoNode node = childAt(m_store, group, index);
@@ -436,7 +466,8 @@ void InfoTree::updateOutstationControl(const DynamicOutstation* outstation, bool
     updateOutstationTitle(outstation, ipLink);
 }
 
-void InfoTree::updateOutstationTime(const DynamicOutstation* outstation, bool ipLink) {
+void InfoTree::updateOutstationTime(const DynamicOutstation* outstation, bool ipLink)
+{
     InfoNode container = childFromEnd(m_store, findOutstation(outstation), 1);
     if (!container) {
         return;
@@ -454,13 +485,14 @@ void InfoTree::updateOutstationTime(const DynamicOutstation* outstation, bool ip
 // ---- Incident, traffic and vehicle data
 
 void InfoTree::updateIncidentData(const DynamicOutstation* outstation, bool ipLink,
-                                  bool /*vehicleDataShown*/) {
+                                  bool /*vehicleDataShown*/)
+{
     InfoNode container = childFromEnd(m_store, findOutstation(outstation), 0);
     if (!container) {
         return;
     }
-    using Getter = bool (DynamicOutstation::*)(std::int32_t, std::string&, std::string&,
-                                               std::string&) const;
+    using Getter =
+        bool (DynamicOutstation::*)(std::int32_t, std::string&, std::string&, std::string&) const;
     struct AlertGroup {
         int position;
         Getter getter;
@@ -471,8 +503,8 @@ void InfoTree::updateIncidentData(const DynamicOutstation* outstation, bool ipLi
         {0, &DynamicOutstation::getHiocc1AlertText, "Alerts: ", "Latest Incident (HIOCC1)"},
         {1, &DynamicOutstation::getFlowAlertText, "Flow band: ", "Latest Flow Band"},
         {2, &DynamicOutstation::getSpeedAlertText, "Speed band: ", "Latest Speed Band"},
-        {4, &DynamicOutstation::getVehiclePresenceAlertText, "Speed band: ",
-         "Latest Vehicle Presence"},
+        {4, &DynamicOutstation::getVehiclePresenceAlertText,
+         "Speed band: ", "Latest Vehicle Presence"},
         {5, &DynamicOutstation::getHiocc2AlertText, "Alerts: ", "Latest Incident (HIOCC2)"},
     };
     for (std::int32_t site = 1; site <= 4; ++site) {
@@ -505,15 +537,16 @@ void InfoTree::updateIncidentData(const DynamicOutstation* outstation, bool ipLi
     updateOutstationTitle(outstation, ipLink);
 }
 
-void InfoTree::updateTrafficData(const DynamicOutstation* outstation, bool ipLink) {
+void InfoTree::updateTrafficData(const DynamicOutstation* outstation, bool ipLink)
+{
     InfoNode container = childFromEnd(m_store, findOutstation(outstation), 0);
     if (!container) {
         return;
     }
     static constexpr const char* kLabels[9] = {
-        "Timestamp: ",         "Configuration data CRC: ", "Average speed: ",
-        "Flow category 1: ",   "Flow category 2: ",        "Flow category 3: ",
-        "Flow category 4: ",   "Average headway: ",        "Occupancy: "};
+        "Timestamp: ",       "Configuration data CRC: ", "Average speed: ",
+        "Flow category 1: ", "Flow category 2: ",        "Flow category 3: ",
+        "Flow category 4: ", "Average headway: ",        "Occupancy: "};
     for (std::int32_t site = 1; site <= 4; ++site) {
         InfoNode siteNode = childAt(m_store, container, site + 1);
         if (!siteNode) {
@@ -521,9 +554,9 @@ void InfoTree::updateTrafficData(const DynamicOutstation* outstation, bool ipLin
         }
         std::string values[9];
         InfoNode group = childAt(m_store, siteNode, kTrafficGroup);
-        if (group && outstation->getTrafficDataText(site, values[0], values[1], values[2],
-                                                    values[3], values[4], values[5], values[6],
-                                                    values[7], values[8])) {
+        if (group &&
+            outstation->getTrafficDataText(site, values[0], values[1], values[2], values[3],
+                                           values[4], values[5], values[6], values[7], values[8])) {
             for (int i = 0; i < 9; ++i) {
                 setChildText(childAt(m_store, group, i), kLabels[i] + values[i],
                              values[i] == "Unknown" ? kNoData : kGood);
@@ -536,7 +569,8 @@ void InfoTree::updateTrafficData(const DynamicOutstation* outstation, bool ipLin
     updateOutstationTitle(outstation, ipLink);
 }
 
-void InfoTree::updateVehicleData(const DynamicOutstation* outstation, bool ipLink) {
+void InfoTree::updateVehicleData(const DynamicOutstation* outstation, bool ipLink)
+{
     InfoNode container = childFromEnd(m_store, findOutstation(outstation), 0);
     if (!container) {
         return;
@@ -574,8 +608,7 @@ void InfoTree::updateVehicleData(const DynamicOutstation* outstation, bool ipLin
             } else {
                 std::string receivedTime;
                 for (std::int32_t lane = 0; lane < 8; ++lane) {
-                    if (outstation->getVehicleDataText(site, lane, time, speed, length,
-                                                       headway)) {
+                    if (outstation->getVehicleDataText(site, lane, time, speed, length, headway)) {
                         received = true;
                         receivedTime = time;
                         writeLane(lane, speed, length, headway);

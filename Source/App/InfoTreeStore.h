@@ -17,31 +17,31 @@ using InfoNode = InfoNodeTag*;
 
 // Indices into the window's 25 images, by role.
 namespace InfoImage {
-constexpr int NotConnected = 0;           // red lightning flash
-constexpr int ConnectedNoReply = 1;       // dotted ring
-constexpr int RingArrow = 2;              // dotted ring with blue arrow (unused by the tree)
-constexpr int Responding = 3;             // dotted rings with a blue and a green arrow
-constexpr int AlertNotConnected = 4;      // 0 with a red exclamation mark in front
-constexpr int AlertConnectedNoReply = 5;  // 1 with a red exclamation mark in front
-constexpr int AlertRingArrow = 6;         // 2 with a red exclamation mark (unused by the tree)
-constexpr int AlertResponding = 7;        // 3 with a red exclamation mark in front
-constexpr int NoData = 8;                 // blue question mark; also data group nodes
-constexpr int Good = 9;                   // green tick
-constexpr int Fault = 10;                 // red exclamation mark
-constexpr int LetterT = 11;               // root of a serial single-transponder tree
-constexpr int LetterA = 12;               // algorithm parameters
-constexpr int LetterC = 13;               // configuration data
-constexpr int LetterD = 14;               // unused by the tree
-constexpr int LetterS = 15;               // communication statistics
-constexpr int LetterL = 16;               // root of an LCC tree
-constexpr int MonitorAlertResponding = 17;     // magnifier, red exclamation mark, green arrow
-constexpr int MonitorAlertConnected = 18;      // magnifier, red exclamation mark
-constexpr int MonitorAlertNotConnected = 19;   // magnifier, red exclamation mark, lightning
-constexpr int MonitorResponding = 20;          // magnifier with green arrow
-constexpr int MonitorConnected = 21;           // plain magnifier
-constexpr int MonitorNotConnected = 22;        // magnifier with lightning
-constexpr int MonitorUnknown = 23;             // magnifier with question mark (unused by the tree)
-constexpr int LetterI = 24;               // root of an instation tree and IP single-transponder trees
+constexpr int NotConnected = 0;               // red lightning flash
+constexpr int ConnectedNoReply = 1;           // dotted ring
+constexpr int RingArrow = 2;                  // dotted ring with blue arrow (unused by the tree)
+constexpr int Responding = 3;                 // dotted rings with a blue and a green arrow
+constexpr int AlertNotConnected = 4;          // 0 with a red exclamation mark in front
+constexpr int AlertConnectedNoReply = 5;      // 1 with a red exclamation mark in front
+constexpr int AlertRingArrow = 6;             // 2 with a red exclamation mark (unused by the tree)
+constexpr int AlertResponding = 7;            // 3 with a red exclamation mark in front
+constexpr int NoData = 8;                     // blue question mark; also data group nodes
+constexpr int Good = 9;                       // green tick
+constexpr int Fault = 10;                     // red exclamation mark
+constexpr int LetterT = 11;                   // root of a serial single-transponder tree
+constexpr int LetterA = 12;                   // algorithm parameters
+constexpr int LetterC = 13;                   // configuration data
+constexpr int LetterD = 14;                   // unused by the tree
+constexpr int LetterS = 15;                   // communication statistics
+constexpr int LetterL = 16;                   // root of an LCC tree
+constexpr int MonitorAlertResponding = 17;    // magnifier, red exclamation mark, green arrow
+constexpr int MonitorAlertConnected = 18;     // magnifier, red exclamation mark
+constexpr int MonitorAlertNotConnected = 19;  // magnifier, red exclamation mark, lightning
+constexpr int MonitorResponding = 20;         // magnifier with green arrow
+constexpr int MonitorConnected = 21;          // plain magnifier
+constexpr int MonitorNotConnected = 22;       // magnifier with lightning
+constexpr int MonitorUnknown = 23;            // magnifier with question mark (unused by the tree)
+constexpr int LetterI = 24;  // root of an instation tree and IP single-transponder trees
 constexpr int Count = 25;
 }  // namespace InfoImage
 
@@ -77,11 +77,13 @@ public:
 // top-level node), text and image: what "Save Info Tree..." and "&Print Info window" write.
 using InfoTreeVisitor = std::function<void(int depth, const std::string& text, int image)>;
 
-inline void walkInfoTree(const InfoTreeStore& store, const InfoTreeVisitor& visit) {
+inline void walkInfoTree(const InfoTreeStore& store, const InfoTreeVisitor& visit)
+{
     struct Walker {
         const InfoTreeStore& store;
         const InfoTreeVisitor& visit;
-        void run(InfoNode node, int depth) const {
+        void run(InfoNode node, int depth) const
+        {
             const int count = store.childCount(node);
             for (int i = 0; i < count; ++i) {
                 InfoNode item = store.child(node, i);
@@ -107,7 +109,8 @@ public:
 
     void clear() override { m_top.children.clear(); }
 
-    InfoNode addChild(InfoNode parent, const std::string& text, int image) override {
+    InfoNode addChild(InfoNode parent, const std::string& text, int image) override
+    {
         Node& owner = parent ? *toNode(parent) : m_top;
         auto node = std::make_unique<Node>();
         node->text = text;
@@ -118,7 +121,8 @@ public:
         return toHandle(owner.children.back().get());
     }
 
-    void deleteNode(InfoNode node) override {
+    void deleteNode(InfoNode node) override
+    {
         if (!node) {
             return;
         }
@@ -131,11 +135,13 @@ public:
         }
     }
 
-    int childCount(InfoNode node) const override {
+    int childCount(InfoNode node) const override
+    {
         return static_cast<int>(nodeOrTop(node).children.size());
     }
 
-    InfoNode child(InfoNode node, int position) const override {
+    InfoNode child(InfoNode node, int position) const override
+    {
         const Node& owner = nodeOrTop(node);
         if (position < 0 || position >= static_cast<int>(owner.children.size())) {
             return nullptr;
@@ -146,13 +152,18 @@ public:
     std::string text(InfoNode node) const override { return toNode(node)->text; }
     void setText(InfoNode node, const std::string& text) override { toNode(node)->text = text; }
     int image(InfoNode node) const override { return toNode(node)->image; }
-    void setImage(InfoNode node, int image) override {
+    void setImage(InfoNode node, int image) override
+    {
         toNode(node)->image = image;
         toNode(node)->selectedImage = image;
     }
     void expand(InfoNode node) override { toNode(node)->expanded = true; }
     void repaint() override { ++m_repaints; }
-    void beginBuild() override { ++m_builds; ++m_buildDepth; }
+    void beginBuild() override
+    {
+        ++m_builds;
+        ++m_buildDepth;
+    }
     void endBuild() override { --m_buildDepth; }
 
     // For tests.
@@ -162,7 +173,8 @@ public:
     int builds() const { return m_builds; }
     int buildDepth() const { return m_buildDepth; }
     // The node reached from the top by child positions ({} is no node).
-    InfoNode at(std::initializer_list<int> path) const {
+    InfoNode at(std::initializer_list<int> path) const
+    {
         InfoNode node = nullptr;
         for (int position : path) {
             node = child(node, position);
@@ -179,7 +191,8 @@ private:
     static Node* toNode(InfoNode node) { return reinterpret_cast<Node*>(node); }
     static InfoNode toHandle(Node* node) { return reinterpret_cast<InfoNode>(node); }
     const Node& nodeOrTop(InfoNode node) const { return node ? *toNode(node) : m_top; }
-    static std::size_t countBelow(const Node& node) {
+    static std::size_t countBelow(const Node& node)
+    {
         std::size_t count = node.children.size();
         for (const auto& c : node.children) {
             count += countBelow(*c);

@@ -11,8 +11,8 @@
 #include "App/InfoTreeStore.h"
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/LCC.h"
-#include "Configuration/StaticOutstation.h"
 #include "Configuration/SimulatedDeviceTestSupport.h"
+#include "Configuration/StaticOutstation.h"
 #include "Configuration/Transponder.h"
 #include "Protocol/Lcc/SimLccSiteData.h"
 #include "Protocol/Simulation/SimSiteData.h"
@@ -53,14 +53,16 @@ Loops site 1, 147, 19, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 
 0, 0, 7, 0FH, 1, 10, 0, 0, 0, 1, 0, 0, 0, 0, 0
 )";
 
-inline std::string localHost() {
+inline std::string localHost()
+{
     std::string address;
     return getLocalHostAddress(address) && !address.empty() ? address : "localhost";
 }
 
 class InfoTreeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         const auto file = m_folder.path() / "tree.mot";
         std::ofstream(file) << kConfiguration;
         FileTokenizer tokenizer(file.string(), ',', '!');
@@ -72,12 +74,14 @@ protected:
 
     Transponder* t5() const { return m_lcc.getTransponder(5); }
     Transponder* t200() const { return m_lcc.getTransponder(200); }
-    DynamicOutstation* os(Transponder* transponder, std::uint8_t address) const {
+    DynamicOutstation* os(Transponder* transponder, std::uint8_t address) const
+    {
         return transponder->getOutstation(address);
     }
 
     // The mode's builder with the arguments the main window passes.
-    void enter(OperatingMode mode, bool ipLink = false, const std::string& peer = "") {
+    void enter(OperatingMode mode, bool ipLink = false, const std::string& peer = "")
+    {
         m_tree.setOperatingMode(mode);
         switch (mode) {
         case OperatingMode::LccTransponder:
@@ -116,22 +120,26 @@ protected:
     }
 
     InfoNode at(std::initializer_list<int> path) const { return m_store.at(path); }
-    std::string text(std::initializer_list<int> path) const {
+    std::string text(std::initializer_list<int> path) const
+    {
         InfoNode node = at(path);
         return node ? m_store.text(node) : "<none>";
     }
-    int image(std::initializer_list<int> path) const {
+    int image(std::initializer_list<int> path) const
+    {
         InfoNode node = at(path);
         return node ? m_store.image(node) : -1;
     }
-    std::vector<std::string> childTexts(InfoNode node) const {
+    std::vector<std::string> childTexts(InfoNode node) const
+    {
         std::vector<std::string> texts;
         for (int i = 0; i < m_store.childCount(node); ++i) {
             texts.push_back(m_store.text(m_store.child(node, i)));
         }
         return texts;
     }
-    std::vector<int> childImages(InfoNode node) const {
+    std::vector<int> childImages(InfoNode node) const
+    {
         std::vector<int> images;
         for (int i = 0; i < m_store.childCount(node); ++i) {
             images.push_back(m_store.image(m_store.child(node, i)));
@@ -139,7 +147,8 @@ protected:
         return images;
     }
     // The whole tree as lines of depth, text and image.
-    std::vector<std::string> dump() const {
+    std::vector<std::string> dump() const
+    {
         std::vector<std::string> lines;
         m_tree.walk([&](int depth, const std::string& line, int picture) {
             lines.push_back(std::string(static_cast<std::size_t>(depth), ' ') + line + " #" +
@@ -149,14 +158,16 @@ protected:
     }
 
     template <typename Getter>
-    static std::string line(Getter getter) {
+    static std::string line(Getter getter)
+    {
         std::string text;
         getter(text);
         return text;
     }
 
     // Transponder 5 reports its station status, as the router hands it over.
-    void receiveStationStatus(const StationStatus& status) {
+    void receiveStationStatus(const StationStatus& status)
+    {
         ByteSequence bytes(29, 0);
         bytes[0] = 0x21;
         t5()->receiveMessage(TransponderStationStatusData(bytes), PrecisionTimestamp(1, 2, 3, 0));
@@ -164,19 +175,20 @@ protected:
     }
 
     // Simulated transponders 5 and 200 on the simulated LCC.
-    void simulateTransponders() {
+    void simulateTransponders()
+    {
         m_lcc.refresh();
         m_lcc.setSimConnected(true);
-        m_lcc.processSimMessage(
-            m_lcc.getAddress(),
-            *configuration_test::received<SimLccSiteData>(configuration_test::siteDataBytes({200, 5}),
-                                                          std::uint8_t{1}),
-            9, 4, false);
+        m_lcc.processSimMessage(m_lcc.getAddress(),
+                                *configuration_test::received<SimLccSiteData>(
+                                    configuration_test::siteDataBytes({200, 5}), std::uint8_t{1}),
+                                9, 4, false);
         ASSERT_NE(m_lcc.getSimTransponder(5), nullptr);
     }
 
     // Simulated outstations 1 and 2 on the configured transponder 5.
-    void simulateOutstations() {
+    void simulateOutstations()
+    {
         t5()->refresh();
         t5()->setSimConnected(true);
         t5()->processSimMessage(

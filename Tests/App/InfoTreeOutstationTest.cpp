@@ -13,7 +13,8 @@ using Mode = OperatingMode;
 namespace {
 
 // The lines of one subtree of a dump: the line at the index and every deeper line after it.
-std::vector<std::string> subtree(const std::vector<std::string>& lines, std::size_t index) {
+std::vector<std::string> subtree(const std::vector<std::string>& lines, std::size_t index)
+{
     auto depth = [](const std::string& line) { return line.find_first_not_of(' '); };
     std::vector<std::string> part{lines.at(index)};
     for (std::size_t i = index + 1; i < lines.size() && depth(lines[i]) > depth(lines[index]);
@@ -27,16 +28,18 @@ std::vector<std::string> subtree(const std::vector<std::string>& lines, std::siz
 
 // ---- Master-side outstation branch
 
-TEST_F(InfoTreeTest, ConfigurationDataOfAnOutstation) {
+TEST_F(InfoTreeTest, ConfigurationDataOfAnOutstation)
+{
     enter(Mode::TransponderOutstation);
     // Outstation 1: two sites, loops 1 to 4 defined.
     EXPECT_EQ(text({0, 1, 1}), "Algorithm Parameters");
     EXPECT_EQ(childImages(at({0, 1, 1})), std::vector<int>(8, 12));
-    EXPECT_EQ(text({0, 1, 1, 2}), t5()->getStaticOutstation(1)->getAlgorithmParameters().getText(2));
+    EXPECT_EQ(text({0, 1, 1, 2}),
+              t5()->getStaticOutstation(1)->getAlgorithmParameters().getText(2));
     EXPECT_EQ(image({0, 1, 2}), 13);
-    EXPECT_EQ(childTexts(at({0, 1, 2})),
-              (std::vector<std::string>{"Common", "Loop configuration: Two sites", "Site 1",
-                                        "Site 2"}));
+    EXPECT_EQ(
+        childTexts(at({0, 1, 2})),
+        (std::vector<std::string>{"Common", "Loop configuration: Two sites", "Site 1", "Site 2"}));
     EXPECT_EQ(childImages(at({0, 1, 2, 0})), std::vector<int>(7, 13));
     EXPECT_EQ(m_store.childCount(at({0, 1, 2, 1})), 4);
     const StaticOutstation* configured = t5()->getStaticOutstation(1);
@@ -57,12 +60,14 @@ TEST_F(InfoTreeTest, ConfigurationDataOfAnOutstation) {
     // Outstation 2: only loops 26 and 31 are defined, beyond the twenty shown.
     EXPECT_EQ(text({0, 2, 2, 1}), "Loop configuration: Far loops");
     EXPECT_EQ(m_store.childCount(at({0, 2, 2, 1})), 0);
-    EXPECT_EQ(text({0, 2, 2, 2, 3}), "Default Site Control: Incident Detection (HIOCC1), "
-                                     "Flow Threshold, Traffic Data, Speed Threshold, Vehicle "
-                                     "Presence, Reset Faulty Detectors, Incident Detection (HIOCC2)");
+    EXPECT_EQ(text({0, 2, 2, 2, 3}),
+              "Default Site Control: Incident Detection (HIOCC1), "
+              "Flow Threshold, Traffic Data, Speed Threshold, Vehicle "
+              "Presence, Reset Faulty Detectors, Incident Detection (HIOCC2)");
 }
 
-TEST_F(InfoTreeTest, StatisticsNodeOfAnOutstationByLink) {
+TEST_F(InfoTreeTest, StatisticsNodeOfAnOutstationByLink)
+{
     enter(Mode::InstationOutstation, true);
     EXPECT_EQ(childTexts(at({0, 1, 0})),
               (std::vector<std::string>{"Transmitted: 0", "Received:    0", "No Replies:  0"}));
@@ -71,7 +76,8 @@ TEST_F(InfoTreeTest, StatisticsNodeOfAnOutstationByLink) {
     EXPECT_EQ(childImages(at({0, 1, 0})), (std::vector<int>{15}));
 }
 
-TEST_F(InfoTreeTest, VehicleDataGroupOnlyOnTheOalLinks) {
+TEST_F(InfoTreeTest, VehicleDataGroupOnlyOnTheOalLinks)
+{
     for (Mode mode : {Mode::Oal, Mode::IpOal}) {
         enter(mode, true);
         InfoNode group = at({0, 1, 3, 2, 6});
@@ -81,9 +87,9 @@ TEST_F(InfoTreeTest, VehicleDataGroupOnlyOnTheOalLinks) {
                   (std::vector<std::string>{"Timestamp: Unknown", "Lane: 0 (Hardshoulder)",
                                             "Lane: 1", "Lane: 2", "Lane: 3", "Lane: 4", "Lane: 5",
                                             "Lane: 6", "Lane: 7"}));
-        EXPECT_EQ(childTexts(at({0, 1, 3, 2, 6, 8})),
-                  (std::vector<std::string>{"Speed: Unknown", "Length: Unknown",
-                                            "Headway: Unknown"}));
+        EXPECT_EQ(
+            childTexts(at({0, 1, 3, 2, 6, 8})),
+            (std::vector<std::string>{"Speed: Unknown", "Length: Unknown", "Headway: Unknown"}));
         EXPECT_EQ(image({0, 1, 3, 2, 6}), 8);
     }
     enter(Mode::InstationOutstation, true);
@@ -92,7 +98,8 @@ TEST_F(InfoTreeTest, VehicleDataGroupOnlyOnTheOalLinks) {
 
 // ---- Outstation title and status
 
-TEST_F(InfoTreeTest, ExtendedStatusBeforeAndAfterAFaultyLoop) {
+TEST_F(InfoTreeTest, ExtendedStatusBeforeAndAfterAFaultyLoop)
+{
     enter(Mode::TransponderOutstation);
     DynamicOutstation* o = os(t5(), 1);
     InfoNode group = at({0, 1, 3, 1});
@@ -133,7 +140,8 @@ TEST_F(InfoTreeTest, ExtendedStatusBeforeAndAfterAFaultyLoop) {
     }
 }
 
-TEST_F(InfoTreeTest, MonitorModesUseTheMagnifierImages) {
+TEST_F(InfoTreeTest, MonitorModesUseTheMagnifierImages)
+{
     for (Mode mode : {Mode::HdlcMonitor, Mode::IpMonitor}) {
         enter(mode, true);
         // HDLC monitor: LCC tree, outstation under its transponder; IP monitor: under the root.
@@ -158,7 +166,8 @@ TEST_F(InfoTreeTest, MonitorModesUseTheMagnifierImages) {
     }
 }
 
-TEST_F(InfoTreeTest, SimulationLayoutGroupsAndWhatReachesTheTitle) {
+TEST_F(InfoTreeTest, SimulationLayoutGroupsAndWhatReachesTheTitle)
+{
     enter(Mode::OutstationSimulation);
     DynamicOutstation* o = os(t5(), 1);
     EXPECT_EQ(text({0, 1, 1, 2}), "Update Time");
@@ -189,7 +198,8 @@ TEST_F(InfoTreeTest, SimulationLayoutGroupsAndWhatReachesTheTitle) {
     EXPECT_EQ(image({0, 1, 1}), 8);
 }
 
-TEST_F(InfoTreeTest, AnOutstationOfAnotherTransponderChangesNothing) {
+TEST_F(InfoTreeTest, AnOutstationOfAnotherTransponderChangesNothing)
+{
     enter(Mode::TransponderOutstation);
     const auto before = dump();
     DynamicOutstation* other = os(t200(), 1);
@@ -205,7 +215,8 @@ TEST_F(InfoTreeTest, AnOutstationOfAnotherTransponderChangesNothing) {
     EXPECT_EQ(dump(), before);
 }
 
-TEST_F(InfoTreeTest, DeviceModificationOnceKnown) {
+TEST_F(InfoTreeTest, DeviceModificationOnceKnown)
+{
     enter(Mode::TransponderOutstation);
     DynamicOutstation* o = os(t5(), 2);
     EXPECT_EQ(image({0, 2, 3, 0}), 8);
@@ -220,7 +231,8 @@ TEST_F(InfoTreeTest, DeviceModificationOnceKnown) {
 
 // ---- Incident, traffic and vehicle data
 
-TEST_F(InfoTreeTest, RefreshedLabelsReplaceTheBuildersOnlyWhereData) {
+TEST_F(InfoTreeTest, RefreshedLabelsReplaceTheBuildersOnlyWhereData)
+{
     enter(Mode::TransponderOutstation);
     EXPECT_EQ(text({0, 1, 3, 2, 1, 2}), "Flow band: Unknown");
     EXPECT_EQ(text({0, 1, 3, 2, 2, 2}), "Speed band: Unknown");
@@ -229,15 +241,17 @@ TEST_F(InfoTreeTest, RefreshedLabelsReplaceTheBuildersOnlyWhereData) {
     EXPECT_EQ(image({0, 1, 3, 2, 1}), 8);
 }
 
-TEST_F(InfoTreeTest, AnAlertOfSiteThreeChangesOnlySiteThree) {
+TEST_F(InfoTreeTest, AnAlertOfSiteThreeChangesOnlySiteThree)
+{
     enter(Mode::TransponderOutstation);
     DynamicOutstation* o = os(t5(), 1);
     const auto before = dump();
-    ASSERT_TRUE(o->applyAlert(Timestamp(8, 5, 9), DynamicOutstation::kAlertFlowThreshold, 42, 3, 3));
+    ASSERT_TRUE(
+        o->applyAlert(Timestamp(8, 5, 9), DynamicOutstation::kAlertFlowThreshold, 42, 3, 3));
     m_tree.updateIncidentData(o, false, false);
-    EXPECT_EQ(childTexts(at({0, 1, 3, 4, 1})),
-              (std::vector<std::string>{"Timestamp: 08:05:09", "Sequence number: 42",
-                                        "Flow band: 3"}));
+    EXPECT_EQ(
+        childTexts(at({0, 1, 3, 4, 1})),
+        (std::vector<std::string>{"Timestamp: 08:05:09", "Sequence number: 42", "Flow band: 3"}));
     EXPECT_EQ(childImages(at({0, 1, 3, 4, 1})), (std::vector<int>{9, 9, 9}));
     EXPECT_EQ(image({0, 1, 3, 4, 1}), 9);
     EXPECT_EQ(text({0, 1, 3, 4, 1}), "Latest Flow Band");
@@ -265,7 +279,8 @@ TEST_F(InfoTreeTest, AnAlertOfSiteThreeChangesOnlySiteThree) {
     EXPECT_EQ(image({0, 1, 3, 4, 1}), 8);
 }
 
-TEST_F(InfoTreeTest, TrafficDataAndItsReturnToUnknown) {
+TEST_F(InfoTreeTest, TrafficDataAndItsReturnToUnknown)
+{
     enter(Mode::TransponderOutstation);
     DynamicOutstation* o = os(t5(), 1);
     o->setEntriesPerGroup(1);
@@ -297,7 +312,8 @@ TEST_F(InfoTreeTest, TrafficDataAndItsReturnToUnknown) {
     EXPECT_EQ(image({0, 1, 3, 2, 3}), 8);
 }
 
-TEST_F(InfoTreeTest, VehicleDataForAllLanesAndForSomeLanes) {
+TEST_F(InfoTreeTest, VehicleDataForAllLanesAndForSomeLanes)
+{
     enter(Mode::Oal);
     DynamicOutstation* o = os(t5(), 1);
     // Site 1, lane 15: one record for every lane.
@@ -322,7 +338,8 @@ TEST_F(InfoTreeTest, VehicleDataForAllLanesAndForSomeLanes) {
     EXPECT_EQ(text({0, 1, 3, 3, 6, 0}), "Timestamp: 14:15:16");
     for (int lane = 0; lane < 8; ++lane) {
         const bool reported = lane == 2 || lane == 5;
-        EXPECT_EQ(m_store.text(m_store.child(m_store.child(site2, lane + 1), 0)) == "Speed: Unknown",
+        EXPECT_EQ(m_store.text(m_store.child(m_store.child(site2, lane + 1), 0)) ==
+                      "Speed: Unknown",
                   !reported)
             << lane;
         EXPECT_EQ(m_store.image(m_store.child(site2, lane + 1)), reported ? 9 : 8) << lane;
@@ -330,7 +347,8 @@ TEST_F(InfoTreeTest, VehicleDataForAllLanesAndForSomeLanes) {
     EXPECT_EQ(image({0, 1, 3, 3, 6}), 9);
 }
 
-TEST_F(InfoTreeTest, VehicleDataOutsideTheOalLinksOnlyRefreshesImages) {
+TEST_F(InfoTreeTest, VehicleDataOutsideTheOalLinksOnlyRefreshesImages)
+{
     enter(Mode::TransponderOutstation);
     DynamicOutstation* o = os(t5(), 1);
     o->applyVehicleBytes(ByteSequence({0x33, 11, 12, 13, 0x1F, 80, 45, 23}));

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <tuple>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "InfoTreeFixture.h"
@@ -19,13 +19,14 @@ const std::string kHdlc = "Communication Statistics - HDLC Frames";
 const std::string kIp = "Communication Statistics - IP Packets";
 const std::string kLapb = "Communication Statistics - LAPB Frames";
 const std::vector<std::string> kZeroLinkLines = {"Transmitted: 0", "Received:    0",
-                                                  "No Replies:  0"};
+                                                 "No Replies:  0"};
 
 }  // namespace
 
 // ---- Builders: one row per mode of the main window's table.
 
-TEST_F(InfoTreeTest, EachModeBuildsItsRootAndLayout) {
+TEST_F(InfoTreeTest, EachModeBuildsItsRootAndLayout)
+{
     using Texts = std::vector<std::string>;
     auto tpr = [](Transponder* t, Mode m) { return t->getConnectionText(m); };
     auto out = [this](std::uint8_t a, Mode m) { return os(t5(), a)->getConnectionText(m); };
@@ -42,46 +43,99 @@ TEST_F(InfoTreeTest, EachModeBuildsItsRootAndLayout) {
     const std::string office = m_lcc.getControlOfficeName();
     const Texts outstationMaster = {"Algorithm Parameters", "Configuration Data", "Dynamic Data"};
     const std::vector<Row> rows = {
-        {Mode::LccTransponder, false, "LCC " + lccName, 16,
-         {kHdlc, tpr(t5(), Mode::LccTransponder), tpr(t200(), Mode::LccTransponder)}, {0, 1},
+        {Mode::LccTransponder,
+         false,
+         "LCC " + lccName,
+         16,
+         {kHdlc, tpr(t5(), Mode::LccTransponder), tpr(t200(), Mode::LccTransponder)},
+         {0, 1},
          {kHdlc, "Dynamic Data", out(1, Mode::LccTransponder), out(2, Mode::LccTransponder)}},
         {Mode::LccTransponder, false, "", 0, {}, {0, 1, 2}, outstationMaster},
-        {Mode::HdlcMonitor, false, "LCC " + lccName, 16,
-         {kHdlc, tpr(t5(), Mode::HdlcMonitor), tpr(t200(), Mode::HdlcMonitor)}, {0, 1, 2},
+        {Mode::HdlcMonitor,
+         false,
+         "LCC " + lccName,
+         16,
+         {kHdlc, tpr(t5(), Mode::HdlcMonitor), tpr(t200(), Mode::HdlcMonitor)},
+         {0, 1, 2},
          {kHdlc, "Algorithm Parameters", "Configuration Data", "Dynamic Data"}},
-        {Mode::TransponderOutstation, false, "Transponder: " + t5()->getName(), 11,
+        {Mode::TransponderOutstation,
+         false,
+         "Transponder: " + t5()->getName(),
+         11,
          {kHdlc, out(1, Mode::TransponderOutstation), out(2, Mode::TransponderOutstation)},
-         {0, 1}, {kHdlc, "Algorithm Parameters", "Configuration Data", "Dynamic Data"}},
-        {Mode::Oal, false, "Transponder: " + t5()->getName(), 11,
-         {kHdlc, out(1, Mode::Oal), out(2, Mode::Oal)}, {0, 1},
+         {0, 1},
          {kHdlc, "Algorithm Parameters", "Configuration Data", "Dynamic Data"}},
-        {Mode::OutstationSimulation, false, "Transponder: " + t5()->getName(), 11,
+        {Mode::Oal,
+         false,
+         "Transponder: " + t5()->getName(),
+         11,
+         {kHdlc, out(1, Mode::Oal), out(2, Mode::Oal)},
+         {0, 1},
+         {kHdlc, "Algorithm Parameters", "Configuration Data", "Dynamic Data"}},
+        {Mode::OutstationSimulation,
+         false,
+         "Transponder: " + t5()->getName(),
+         11,
          {kHdlc, out(1, Mode::OutstationSimulation), out(2, Mode::OutstationSimulation)},
-         {0, 1}, {kHdlc, "Dynamic Data", "Status Data"}},
-        {Mode::OutstationSimulationIp, true, "INSTATION: 1.2.3.4", 24,
+         {0, 1},
+         {kHdlc, "Dynamic Data", "Status Data"}},
+        {Mode::OutstationSimulationIp,
+         true,
+         "INSTATION: 1.2.3.4",
+         24,
          {kIp, out(1, Mode::OutstationSimulationIp), out(2, Mode::OutstationSimulationIp)},
-         {0, 1}, {kIp, "Dynamic Data", "Status Data"}},
-        {Mode::TransponderSimulation, false, "LCC " + lccName, 16,
+         {0, 1},
+         {kIp, "Dynamic Data", "Status Data"}},
+        {Mode::TransponderSimulation,
+         false,
+         "LCC " + lccName,
+         16,
          {kHdlc, tpr(t5(), Mode::TransponderSimulation), tpr(t200(), Mode::TransponderSimulation)},
-         {0, 1}, {kHdlc, "Dynamic Data", "Status Data"}},
-        {Mode::LccSimulation, false, "Instation " + office, 24,
-         {kLapb, m_lcc.getConnectionText(Mode::LccSimulation)}, {0, 1},
+         {0, 1},
+         {kHdlc, "Dynamic Data", "Status Data"}},
+        {Mode::LccSimulation,
+         false,
+         "Instation " + office,
+         24,
+         {kLapb, m_lcc.getConnectionText(Mode::LccSimulation)},
+         {0, 1},
          {kLapb, "Dynamic Data", "Status Data"}},
-        {Mode::InstationOutstation, true, "INSTATION: " + localHost(), 24,
-         {kIp, out(1, Mode::InstationOutstation), out(2, Mode::InstationOutstation)}, {0, 1},
+        {Mode::InstationOutstation,
+         true,
+         "INSTATION: " + localHost(),
+         24,
+         {kIp, out(1, Mode::InstationOutstation), out(2, Mode::InstationOutstation)},
+         {0, 1},
          {kIp, "Algorithm Parameters", "Configuration Data", "Dynamic Data"}},
         {Mode::InstationOutstation, false, "INSTATION: " + localHost(), 24, {kIp}, {}, {}},
-        {Mode::IpMonitor, true, "INSTATION: " + localHost(), 24,
-         {kIp, out(1, Mode::IpMonitor), out(2, Mode::IpMonitor)}, {0, 2},
+        {Mode::IpMonitor,
+         true,
+         "INSTATION: " + localHost(),
+         24,
+         {kIp, out(1, Mode::IpMonitor), out(2, Mode::IpMonitor)},
+         {0, 2},
          {kIp, "Algorithm Parameters", "Configuration Data", "Dynamic Data"}},
-        {Mode::InstationLcc, false, "Instation " + office, 24,
-         {kLapb, m_lcc.getConnectionText(Mode::InstationLcc)}, {0, 1},
+        {Mode::InstationLcc,
+         false,
+         "Instation " + office,
+         24,
+         {kLapb, m_lcc.getConnectionText(Mode::InstationLcc)},
+         {0, 1},
          {kLapb, "Dynamic Data", tpr(t5(), Mode::InstationLcc), tpr(t200(), Mode::InstationLcc)}},
-        {Mode::InstationLcc, false, "", 0, {}, {0, 1, 2},
+        {Mode::InstationLcc,
+         false,
+         "",
+         0,
+         {},
+         {0, 1, 2},
          {"Dynamic Data", out(1, Mode::InstationLcc), out(2, Mode::InstationLcc)}},
         {Mode::InstationLcc, false, "", 0, {}, {0, 1, 2, 1}, outstationMaster},
-        {Mode::InstationLccIp, true, "Instation " + localHost(), 24,
-         {kIp, m_lcc.getConnectionText(Mode::InstationLccIp)}, {0, 1},
+        {Mode::InstationLccIp,
+         true,
+         "Instation " + localHost(),
+         24,
+         {kIp, m_lcc.getConnectionText(Mode::InstationLccIp)},
+         {0, 1},
          {kIp, "Dynamic Data", tpr(t5(), Mode::InstationLccIp), tpr(t200(), Mode::InstationLccIp)}},
     };
     for (const Row& row : rows) {
@@ -116,7 +170,8 @@ TEST_F(InfoTreeTest, EachModeBuildsItsRootAndLayout) {
     }
 }
 
-TEST_F(InfoTreeTest, LccTreeGroupsAndStatisticsOfATransponder) {
+TEST_F(InfoTreeTest, LccTreeGroupsAndStatisticsOfATransponder)
+{
     enter(Mode::LccTransponder);
     EXPECT_EQ(m_tree.transponderNode(5), at({0, 1}));
     EXPECT_EQ(m_tree.transponderNode(200), at({0, 2}));
@@ -144,7 +199,8 @@ TEST_F(InfoTreeTest, LccTreeGroupsAndStatisticsOfATransponder) {
     EXPECT_EQ(childTexts(at({0, 1, 0})), (std::vector<std::string>{"No Replies:  0"}));
 }
 
-TEST_F(InfoTreeTest, PeerTextOfTheOutstationSimulationRoot) {
+TEST_F(InfoTreeTest, PeerTextOfTheOutstationSimulationRoot)
+{
     enter(Mode::OutstationSimulationIp, true, "1.2.3.4");
     EXPECT_EQ(text({0}), "INSTATION: 1.2.3.4");
     enter(Mode::OutstationSimulationIp, true, "1.2.3");
@@ -153,7 +209,8 @@ TEST_F(InfoTreeTest, PeerTextOfTheOutstationSimulationRoot) {
     EXPECT_EQ(text({0}), "INSTATION: peerhost");
 }
 
-TEST_F(InfoTreeTest, UnloadedConfigurationLeavesTheTreeEmptyAndUpdatesDoNothing) {
+TEST_F(InfoTreeTest, UnloadedConfigurationLeavesTheTreeEmptyAndUpdatesDoNothing)
+{
     enter(Mode::LccTransponder);
     ASSERT_GT(m_store.size(), 0u);
     LCC empty(&m_window.queue);
@@ -182,7 +239,8 @@ TEST_F(InfoTreeTest, UnloadedConfigurationLeavesTheTreeEmptyAndUpdatesDoNothing)
     EXPECT_EQ(m_store.size(), 0u);
 }
 
-TEST_F(InfoTreeTest, NullDevicesAreIgnored) {
+TEST_F(InfoTreeTest, NullDevicesAreIgnored)
+{
     enter(Mode::TransponderSimulation);
     const auto before = dump();
     m_tree.updateTransponderTitle(nullptr, false);
@@ -211,7 +269,8 @@ TEST_F(InfoTreeTest, NullDevicesAreIgnored) {
     EXPECT_EQ(dump(), before);
 }
 
-TEST_F(InfoTreeTest, ImportGaugeRunsFrom30To100) {
+TEST_F(InfoTreeTest, ImportGaugeRunsFrom30To100)
+{
     std::vector<std::int32_t> positions;
     m_tree.setImportForm([&](std::int32_t position) { positions.push_back(position); });
     m_tree.setOperatingMode(Mode::TransponderSimulation);
@@ -229,14 +288,15 @@ TEST_F(InfoTreeTest, ImportGaugeRunsFrom30To100) {
 
 // ---- Node operations
 
-TEST_F(InfoTreeTest, ChildTextSetsTheImageOfItsState) {
+TEST_F(InfoTreeTest, ChildTextSetsTheImageOfItsState)
+{
     InfoNode node = m_store.addChild(nullptr, "old", 15);
     struct Case {
         std::int32_t state;
         int image;
     };
-    for (const Case& c : {Case{0, 8}, Case{1, 9}, Case{2, 10}, Case{3, 10}, Case{-1, 10},
-                          Case{1, 9}, Case{7, 9}}) {
+    for (const Case& c :
+         {Case{0, 8}, Case{1, 9}, Case{2, 10}, Case{3, 10}, Case{-1, 10}, Case{1, 9}, Case{7, 9}}) {
         m_tree.setChildText(node, "line " + std::to_string(c.state), c.state);
         EXPECT_EQ(m_store.text(node), "line " + std::to_string(c.state));
         EXPECT_EQ(m_store.image(node), c.image) << c.state;
@@ -248,13 +308,14 @@ TEST_F(InfoTreeTest, ChildTextSetsTheImageOfItsState) {
     m_tree.setChildText(nullptr, "nothing", 1);
 }
 
-TEST_F(InfoTreeTest, GroupImageIsTheWorstOfItsChildren) {
+TEST_F(InfoTreeTest, GroupImageIsTheWorstOfItsChildren)
+{
     struct Case {
         std::vector<int> children;
         int group;
     };
-    const std::vector<Case> cases = {
-        {{9, 8, 10}, 10}, {{9, 8}, 8}, {{9, 15}, 9}, {{}, 9}, {{10, 8}, 10}, {{0, 3}, 9}};
+    const std::vector<Case> cases = {{{9, 8, 10}, 10}, {{9, 8}, 8},   {{9, 15}, 9},
+                                     {{}, 9},          {{10, 8}, 10}, {{0, 3}, 9}};
     for (const Case& c : cases) {
         InfoNode group = m_store.addChild(nullptr, "group", 3);
         for (int picture : c.children) {
@@ -269,7 +330,8 @@ TEST_F(InfoTreeTest, GroupImageIsTheWorstOfItsChildren) {
 
 // ---- Statistics
 
-TEST_F(InfoTreeTest, LinkStatisticsLines) {
+TEST_F(InfoTreeTest, LinkStatisticsLines)
+{
     enter(Mode::LccTransponder);
     m_tree.updateLinkStatistics(5, 7, 0);
     EXPECT_EQ(childTexts(at({0, 0})),
@@ -281,7 +343,8 @@ TEST_F(InfoTreeTest, LinkStatisticsLines) {
     EXPECT_EQ(childImages(at({0, 0})), (std::vector<int>{15, 15, 15}));
 }
 
-TEST_F(InfoTreeTest, InstationLccShowsTheNoReplyCountUnderTheLccToo) {
+TEST_F(InfoTreeTest, InstationLccShowsTheNoReplyCountUnderTheLccToo)
+{
     for (Mode mode : {Mode::InstationLcc, Mode::LccSimulation}) {
         enter(mode);
         EXPECT_EQ(m_tree.lccAddress(), m_lcc.getAddress());
@@ -297,7 +360,8 @@ TEST_F(InfoTreeTest, InstationLccShowsTheNoReplyCountUnderTheLccToo) {
     }
 }
 
-TEST_F(InfoTreeTest, DeviceStatisticsFindTheTransponderOrTheOutstation) {
+TEST_F(InfoTreeTest, DeviceStatisticsFindTheTransponderOrTheOutstation)
+{
     // Single-transponder tree: the address is an outstation of that transponder.
     enter(Mode::InstationOutstation, true);
     m_tree.updateDeviceStatistics(2, 3, 100, 99, true);
@@ -321,7 +385,8 @@ TEST_F(InfoTreeTest, DeviceStatisticsFindTheTransponderOrTheOutstation) {
 
 // ---- Transponder and LCC nodes
 
-TEST_F(InfoTreeTest, TransponderTitleImageFollowsConnectionFaultAndMonitor) {
+TEST_F(InfoTreeTest, TransponderTitleImageFollowsConnectionFaultAndMonitor)
+{
     struct Case {
         Mode mode;
         bool fault;
@@ -330,17 +395,23 @@ TEST_F(InfoTreeTest, TransponderTitleImageFollowsConnectionFaultAndMonitor) {
         int image;
     };
     const Case cases[] = {
-        {Mode::LccTransponder, false, true, true, 3},  {Mode::LccTransponder, false, true, false, 1},
-        {Mode::LccTransponder, false, false, false, 0}, {Mode::LccTransponder, true, true, true, 7},
-        {Mode::LccTransponder, true, true, false, 5},  {Mode::LccTransponder, true, false, false, 4},
-        {Mode::HdlcMonitor, false, true, true, 20},    {Mode::HdlcMonitor, false, true, false, 21},
-        {Mode::HdlcMonitor, false, false, false, 22},  {Mode::HdlcMonitor, true, true, true, 17},
-        {Mode::HdlcMonitor, true, true, false, 18},    {Mode::HdlcMonitor, true, false, false, 19},
+        {Mode::LccTransponder, false, true, true, 3},
+        {Mode::LccTransponder, false, true, false, 1},
+        {Mode::LccTransponder, false, false, false, 0},
+        {Mode::LccTransponder, true, true, true, 7},
+        {Mode::LccTransponder, true, true, false, 5},
+        {Mode::LccTransponder, true, false, false, 4},
+        {Mode::HdlcMonitor, false, true, true, 20},
+        {Mode::HdlcMonitor, false, true, false, 21},
+        {Mode::HdlcMonitor, false, false, false, 22},
+        {Mode::HdlcMonitor, true, true, true, 17},
+        {Mode::HdlcMonitor, true, true, false, 18},
+        {Mode::HdlcMonitor, true, false, false, 19},
         {Mode::LccTransponder, false, false, true, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << c.fault << c.connected
-                                        << c.responding);
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.mode) << c.fault << c.connected << c.responding);
         enter(c.mode);
         t5()->setConnected(c.connected);
         t5()->setResponding(c.responding);
@@ -354,7 +425,8 @@ TEST_F(InfoTreeTest, TransponderTitleImageFollowsConnectionFaultAndMonitor) {
     }
 }
 
-TEST_F(InfoTreeTest, StationStatusFaultShowsInTheTitleUntilItClears) {
+TEST_F(InfoTreeTest, StationStatusFaultShowsInTheTitleUntilItClears)
+{
     StationStatus faulty;
     faulty.setConfigurationCrc(0x12, 0x34);
     faulty.setStatusByte1(0x08 | 0x40);
@@ -385,7 +457,8 @@ TEST_F(InfoTreeTest, StationStatusFaultShowsInTheTitleUntilItClears) {
     }
 }
 
-TEST_F(InfoTreeTest, StatusContainerPositionDependsOnTheMode) {
+TEST_F(InfoTreeTest, StatusContainerPositionDependsOnTheMode)
+{
     StationStatus faulty;
     faulty.setStatusByte2(0x01 | 0x02 | 0x08 | 0x10 | 0x20);
     receiveStationStatus(faulty);
@@ -415,7 +488,8 @@ TEST_F(InfoTreeTest, StatusContainerPositionDependsOnTheMode) {
     }
 }
 
-TEST_F(InfoTreeTest, UpdateTimeWithAndWithoutItsLine) {
+TEST_F(InfoTreeTest, UpdateTimeWithAndWithoutItsLine)
+{
     enter(Mode::LccSimulation);
     const std::string stamp = line([&](std::string& s) { return m_lcc.getTimestampText(s); });
     std::string ignored;
@@ -433,7 +507,8 @@ TEST_F(InfoTreeTest, UpdateTimeWithAndWithoutItsLine) {
     EXPECT_EQ(image({0, 1, 1}), 9);
 }
 
-TEST_F(InfoTreeTest, RebuildLccKeepsItsOwnChildrenAndAddsSimulatedTranspondersInOrder) {
+TEST_F(InfoTreeTest, RebuildLccKeepsItsOwnChildrenAndAddsSimulatedTranspondersInOrder)
+{
     enter(Mode::LccSimulation);
     EXPECT_EQ(m_store.childCount(at({0, 1})), 3);
     simulateTransponders();
@@ -473,7 +548,8 @@ TEST_F(InfoTreeTest, RebuildLccKeepsItsOwnChildrenAndAddsSimulatedTranspondersIn
               (std::vector<std::string>{"Dynamic Data", "Status Data"}));
 }
 
-TEST_F(InfoTreeTest, RebuildTransponderReplacesItsOutstationsUnlessImporting) {
+TEST_F(InfoTreeTest, RebuildTransponderReplacesItsOutstationsUnlessImporting)
+{
     enter(Mode::TransponderSimulation);
     EXPECT_EQ(m_store.childCount(at({0, 1})), 3);
     simulateOutstations();
@@ -496,7 +572,8 @@ TEST_F(InfoTreeTest, RebuildTransponderReplacesItsOutstationsUnlessImporting) {
     EXPECT_EQ(m_tree.outstationNodeCount(), 2u);
 }
 
-TEST_F(InfoTreeTest, SimulatedOutstationBranchLayout) {
+TEST_F(InfoTreeTest, SimulatedOutstationBranchLayout)
+{
     enter(Mode::OutstationSimulation);
     EXPECT_EQ(childTexts(at({0, 1, 0})), (std::vector<std::string>{"No Replies:  0"}));
     EXPECT_EQ(childTexts(at({0, 1, 1})),
@@ -508,8 +585,8 @@ TEST_F(InfoTreeTest, SimulatedOutstationBranchLayout) {
     EXPECT_EQ(m_store.childCount(at({0, 1, 1, 0, 6})), 3);
     EXPECT_EQ(m_store.childCount(at({0, 1, 1, 1})), 4);
     EXPECT_EQ(m_store.childCount(at({0, 1, 1, 1, 3})), 7);
-    std::vector<std::string> status = {"Device Modification", "Extended Status", "Site 1",
-                                       "Site 2",              "Site 3",          "Site 4"};
+    std::vector<std::string> status = {
+        "Device Modification", "Extended Status", "Site 1", "Site 2", "Site 3", "Site 4"};
     EXPECT_EQ(childTexts(at({0, 1, 2})), status);
     EXPECT_EQ(m_store.childCount(at({0, 1, 2, 5})), 6);  // no vehicle data on this side
     EXPECT_EQ(m_store.childCount(at({0, 1, 2, 1})), 12);
@@ -520,6 +597,34 @@ TEST_F(InfoTreeTest, SimulatedOutstationBranchLayout) {
     const DynamicOutstation* o = os(t5(), 1);
     EXPECT_EQ(text({0, 1, 1, 0, 1}),
               line([&](std::string& s) { return o->getCommonConfigurationTitle(s); }));
-    EXPECT_EQ(text({0, 1, 1, 1, 2, 6}), line([&](std::string& s) { return o->getHiocc2Text(2, s); }));
+    EXPECT_EQ(text({0, 1, 1, 1, 2, 6}),
+              line([&](std::string& s) { return o->getHiocc2Text(2, s); }));
     EXPECT_EQ(text({0, 1, 1, 2, 0}), line([&](std::string& s) { return o->getTimestampText(s); }));
+}
+
+// ---- The in-memory store and the walk
+
+TEST(MemoryInfoTreeTest, WalkGivesDisplayOrderWithDepthsAndDeleteTakesTheBranch)
+{
+    MemoryInfoTree store;
+    InfoNode root = store.addChild(nullptr, "root", 16);
+    InfoNode a = store.addChild(root, "a", 8);
+    store.addChild(a, "a1", 9);
+    store.addChild(root, "b", 10);
+    std::vector<std::string> lines;
+    auto walk = [&] {
+        lines.clear();
+        walkInfoTree(store, [&](int depth, const std::string& text, int image) {
+            lines.push_back(std::to_string(depth) + " " + text + " " + std::to_string(image));
+        });
+        return lines;
+    };
+    EXPECT_EQ(walk(), (std::vector<std::string>{"0 root 16", "1 a 8", "2 a1 9", "1 b 10"}));
+    EXPECT_EQ(store.child(root, 2), nullptr);
+    EXPECT_EQ(store.child(root, -1), nullptr);
+    store.deleteNode(a);
+    EXPECT_EQ(walk(), (std::vector<std::string>{"0 root 16", "1 b 10"}));
+    EXPECT_EQ(store.size(), 2u);
+    store.clear();
+    EXPECT_TRUE(walk().empty());
 }
