@@ -119,8 +119,8 @@ void statisticsRoundOnWidget(benchmark::State& state)
         ++count;
         fixture.form.tree().updateLinkStatistics(count, count, count);
         for (int address = 1; address <= 254; ++address)
-            fixture.form.tree().updateDeviceStatistics(static_cast<std::uint8_t>(address), count,
-                                                       0, 0, false);
+            fixture.form.tree().updateDeviceStatistics(static_cast<std::uint8_t>(address), count, 0,
+                                                       0, false);
         QCoreApplication::processEvents();
     }
 }

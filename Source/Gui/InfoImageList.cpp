@@ -24,8 +24,8 @@ QPen strokePen(const QColor& colour, qreal width)
 // Every picture is drawn on a 16 x 16 canvas; helpers take the canvas painter.
 void lightning(QPainter& p)
 {
-    const QPolygonF bolt({{9.5, 0.5}, {3.0, 9.0}, {7.0, 9.0}, {5.0, 15.5}, {13.0, 6.0},
-                          {9.0, 6.0}, {11.5, 0.5}});
+    const QPolygonF bolt(
+        {{9.5, 0.5}, {3.0, 9.0}, {7.0, 9.0}, {5.0, 15.5}, {13.0, 6.0}, {9.0, 6.0}, {11.5, 0.5}});
     p.setPen(QPen(QColor(120, 0, 0), 0.8));
     p.setBrush(kRed);
     p.drawPolygon(bolt);
@@ -209,7 +209,9 @@ InfoImageList::InfoImageList()
     m_images[NoData] = draw([](QPainter& p) { question(p, kBlue); });
     m_images[Good] = draw(tick);
     m_images[Fault] = draw([](QPainter& p) { exclamation(p, false); });
-    m_images[LetterT] = draw([](QPainter& p) { letter(p, lines({{{3, 3}, {13, 3}}, {{8, 3}, {8, 13.5}}})); });
+    m_images[LetterT] = draw([](QPainter& p) {
+        letter(p, lines({{{3, 3}, {13, 3}}, {{8, 3}, {8, 13.5}}}));
+    });
     m_images[LetterA] = draw([](QPainter& p) {
         letter(p, lines({{{2.5, 13.5}, {8, 2.5}, {13.5, 13.5}}, {{5, 9.5}, {11, 9.5}}}));
     });
@@ -221,7 +223,9 @@ InfoImageList::InfoImageList()
         p.drawRect(QRectF(0.5, 0.5, 15, 15));
         letter(p, letterS());
     });
-    m_images[LetterL] = draw([](QPainter& p) { letter(p, lines({{{4.5, 2.5}, {4.5, 13}, {12.5, 13}}})); });
+    m_images[LetterL] = draw([](QPainter& p) {
+        letter(p, lines({{{4.5, 2.5}, {4.5, 13}, {12.5, 13}}}));
+    });
     m_images[MonitorAlertResponding] = draw([](QPainter& p) {
         magnifier(p, greenArrowSign);
         exclamation(p, true);

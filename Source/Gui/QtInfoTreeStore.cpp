@@ -32,7 +32,8 @@ void applyDeferredExpansions(QTreeWidgetItem* item, int& remaining)
 }  // namespace
 
 QtInfoTreeStore::QtInfoTreeStore(QTreeWidget& view, const InfoImageList& images)
-    : m_view(view), m_images(images)
+    : m_view(view),
+      m_images(images)
 {
 }
 

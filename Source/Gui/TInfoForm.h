@@ -46,7 +46,10 @@ public:
         m_onVisibility = std::move(handler);
     }
     // Where updateLinkStatistics() reads the link's counters; without it the lines show 0.
-    void setLinkCounters(std::function<LinkCounters()> source) { m_linkCounters = std::move(source); }
+    void setLinkCounters(std::function<LinkCounters()> source)
+    {
+        m_linkCounters = std::move(source);
+    }
     // The gauge that the transponder simulation tree advances; empty names none.
     void setImportProgress(InfoTree::ImportProgress progress);
 

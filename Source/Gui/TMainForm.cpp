@@ -540,9 +540,8 @@ void TMainForm::bindInfoForm()
     });
     connect(viewData, &QAction::toggled, this, followButton);
     // The program hides the window too (a configuration closed): the button goes up with it.
-    m_infoForm->setVisibilityHandler([this](bool shown) {
-        action("m_pActionViewData")->setChecked(shown);
-    });
+    m_infoForm->setVisibilityHandler(
+        [this](bool shown) { action("m_pActionViewData")->setChecked(shown); });
     m_infoForm->setLinkCounters([this] {
         const CommsStatistics& statistics = m_core->services().statistics;
         TInfoForm::LinkCounters counters;
@@ -583,15 +582,15 @@ void TMainForm::actionSaveInfoTree()
     const QString chosen = dialog.selectedFiles().first();
     QFile out(chosen);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QMessageBox::warning(this, "VESK", QString("Cannot create the file %1: %2")
-                                               .arg(chosen, out.errorString()));
+        QMessageBox::warning(
+            this, "VESK", QString("Cannot create the file %1: %2").arg(chosen, out.errorString()));
         return;
     }
     const std::string text = m_infoForm->treeText();
     if (out.write(text.data(), static_cast<qint64>(text.size())) !=
         static_cast<qint64>(text.size()))
-        QMessageBox::warning(this, "VESK", QString("Cannot write the file %1: %2")
-                                               .arg(chosen, out.errorString()));
+        QMessageBox::warning(
+            this, "VESK", QString("Cannot write the file %1: %2").arg(chosen, out.errorString()));
 }
 
 void TMainForm::actionPrintInfo()

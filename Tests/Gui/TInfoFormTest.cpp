@@ -118,8 +118,11 @@ TEST_F(TInfoFormTest, IconsFollowTheNodeImages)
     const struct {
         std::int32_t state;
         int image;
-    } states[] = {{1, InfoImage::Good}, {2, InfoImage::Fault}, {0, InfoImage::NoData},
-                  {3, InfoImage::NoData}, {-1, InfoImage::NoData}};
+    } states[] = {{1, InfoImage::Good},
+                  {2, InfoImage::Fault},
+                  {0, InfoImage::NoData},
+                  {3, InfoImage::NoData},
+                  {-1, InfoImage::NoData}};
     for (const auto& row : states) {
         tree.setChildText(line, "Mains: Off", row.state);
         EXPECT_EQ(lineItem->text(0), "Mains: Off");
@@ -260,8 +263,7 @@ TEST_F(TInfoFormTest, RightClickSelects)
     form.showWindow();
     QTreeWidget& tree = view();
     QTreeWidgetItem* second = tree.topLevelItem(0)->child(1);
-    QTest::mouseClick(tree.viewport(), Qt::RightButton, {},
-                      tree.visualItemRect(second).center());
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(second).center());
     EXPECT_EQ(tree.currentItem(), second);
     EXPECT_TRUE(second->isSelected());
 }
