@@ -154,6 +154,18 @@ function(vesk_benchmarks)
     add_dependencies(Bench${name} Ostrel)
     list(APPEND all Bench${name})
   endforeach()
+  # Benchmarks/Gui/<Name>.cpp measure the window layer (they run offscreen): Bench<Name> linked
+  # with the Qt layer, built only where the Qt layer is.
+  if(TARGET VeskGui)
+    file(GLOB gui_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Benchmarks/Gui/*.cpp)
+    foreach(source IN LISTS gui_sources)
+      get_filename_component(name ${source} NAME_WE)
+      add_executable(Bench${name} ${source})
+      target_link_libraries(Bench${name} PRIVATE VeskGui benchmark::benchmark)
+      target_include_directories(Bench${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
+      list(APPEND all Bench${name})
+    endforeach()
+  endif()
   set_property(GLOBAL PROPERTY VESK_BENCHMARKS ${all})
 endfunction()
 

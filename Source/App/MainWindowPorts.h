@@ -7,6 +7,7 @@
 
 #include "App/ReplyEditorResults.h"
 #include "App/SelectionResults.h"
+#include "App/InfoTreeStore.h"
 #include "Protocol/OperatingMode.h"
 #include "Protocol/Records/ExtendedStatus.h"
 #include "Protocol/Transponder/StationStatus.h"
@@ -234,6 +235,14 @@ public:
                                         bool)
     {
     }
+    // Switch "S": the transponder simulation tree advances the loading gauge of the form given
+    // (null: none) and leaves outstation nodes alone on resets.
+    virtual void setReportImportProgress(bool) {}
+    // The window itself; fakes that do not show one keep these defaults.
+    virtual void showWindow() {}
+    virtual bool isWindowShown() const { return false; }
+    // Every line of the tree in display order (depth, text, image).
+    virtual void walk(const InfoTreeVisitor&) const {}
 };
 
 // The splash dialog shown while the program starts.

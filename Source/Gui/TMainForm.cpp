@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,15 +22,19 @@
 #include <QProcess>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QPainter>
+#include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "App/ModeRecords.h"
+#include "Comms/CommsStatistics.h"
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
 #include "Gui/GuiDialogs.h"
@@ -44,10 +50,12 @@
 #include "Gui/TFormStlBaudRateSet.h"
 #include "Gui/TFormTestStats.h"
 #include "Gui/TImportForm.h"
+#include "Gui/TInfoForm.h"
 #include "Gui/TOptionsForm.h"
 #include "Gui/TProtocolOptionForm.h"
 #include "Gui/TSplashDialog.h"
 #include "Logger/LogDisplayer.h"
+#include "Platform/Clock.h"
 
 namespace {
 
@@ -73,7 +81,7 @@ constexpr const char* kLedRed = "background-color: #ff0000; border-radius: 6px;"
 }  // namespace
 
 // The screen side of the logic's ports, or the test's dialogs where a test gives them.
-class TMainForm::Ports final : public Dialogs, public InfoView, public Splash, public Desktop {
+class TMainForm::Ports final : public Dialogs, public Splash, public Desktop {
 public:
     Ports(TMainForm& form, Dialogs* testDialogs) : m_form(form), m_testDialogs(testDialogs) {}
 
@@ -377,13 +385,6 @@ public:
             m_form.m_guiDialogs->showNewest();
     }
 
-    // The information window arrives with its own form; until then the window's title names the
-    // mode.
-    void setOperatingMode(OperatingMode) override {}
-    void showTransponderTree(const Transponder*, bool) override {}
-    void showLccTree(const LCC&, bool, bool) override {}
-    void updateLinkStatistics() override {}
-
     void setVersionText(const std::string& text) override
     {
         if (m_testDialogs == nullptr)
@@ -445,7 +446,8 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
     setWindowTitle("VESK");
     options.logDisplayer = m_displayer.get();
     options.uiQueue = &queue;
-    m_core = std::make_unique<MainWindowCore>(options, *m_ports, *m_ports, *m_ports);
+    m_infoForm = new TInfoForm(this);
+    m_core = std::make_unique<MainWindowCore>(options, *m_ports, *m_infoForm, *m_ports);
     m_core->setDesktop(*m_ports);
     m_guiDialogs = std::make_unique<GuiDialogs>(this, m_core->settings(),
                                                 m_core->services().alerts,
@@ -455,6 +457,7 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
     buildMenus();
     buildTabs();
     buildStatusBar();
+    bindInfoForm();
 
     // The window state is mirrored to the controls of the same name; the user's changes go back.
     m_stateObserver = m_core->windowState().addObserver(
@@ -968,4 +971,114 @@ void TMainForm::closeEvent(QCloseEvent* event)
         m_core->formClose();
     }
     event->accept();
+}
+
+void TMainForm::bindInfoForm()
+{
+    QMenu* file = findChild<QMenu*>("m_pMenuFile");
+    QAction* exit = action("m_pActionExit");
+    QAction* save = makeAction("m_pActionSaveInfo", "Save Info Tree...", nullptr);
+    QAction* print = makeAction("m_pActionPrintInfo", "&Print Info window", nullptr);
+    print->setShortcut(QKeySequence("Ctrl+P"));
+    file->insertAction(exit, save);
+    file->insertAction(exit, print);
+    file->insertSeparator(exit);
+    connect(save, &QAction::triggered, this, [this] { actionSaveInfoTree(); });
+    connect(print, &QAction::triggered, this, [this] { actionPrintInfo(); });
+
+    QMenu* view = findChild<QMenu*>("m_pMenuView");
+    QAction* viewData = makeAction("m_pActionViewData", "View &Information", view);
+    viewData->setShortcut(QKeySequence("Ctrl+I"));
+    viewData->setCheckable(true);
+    connect(viewData, &QAction::triggered, this, [this] { actionViewData(); });
+    QToolBar* bar = addToolBar("View");
+    bar->setObjectName("m_pToolBarView");
+    m_pToolButtonViewData = new QToolButton(bar);
+    m_pToolButtonViewData->setObjectName("m_pToolButtonViewData");
+    // The button is the action's: it stays down while the window is shown.
+    m_pToolButtonViewData->setDefaultAction(viewData);
+    bar->addWidget(m_pToolButtonViewData);
+
+    auto followButton = [this] {
+        const bool down = action("m_pActionViewData")->isChecked();
+        action("m_pActionPrintInfo")->setEnabled(down);
+        action("m_pActionSaveInfo")->setEnabled(down);
+    };
+    followButton();
+    // Closing the window by its frame or by Escape releases the button.
+    m_infoForm->setCloseHandler([this, followButton] {
+        action("m_pActionViewData")->setChecked(false);
+        followButton();
+    });
+    connect(viewData, &QAction::toggled, this, followButton);
+    // The program hides the window too (a configuration closed): the button goes up with it.
+    m_infoForm->setVisibilityHandler(
+        [this](bool shown) { action("m_pActionViewData")->setChecked(shown); });
+    m_infoForm->setLinkCounters([this] {
+        const CommsStatistics& statistics = m_core->services().statistics;
+        TInfoForm::LinkCounters counters;
+        counters.received = statistics.getRxCount();
+        counters.transmitted = statistics.getTxCount();
+        counters.noReplies = statistics.getArrayCount(CommsStatistics::Errors, 0);
+        return counters;
+    });
+}
+
+void TMainForm::actionViewData()
+{
+    QAction* viewData = action("m_pActionViewData");
+    if (m_infoForm->isWindowShown()) {
+        m_infoForm->hideWindow();
+        viewData->setChecked(false);
+        return;
+    }
+    m_infoForm->showWindow();
+    m_infoForm->updateLinkStatistics();
+    viewData->setChecked(true);
+}
+
+void TMainForm::actionSaveInfoTree()
+{
+    const platform::LocalTime now = platform::localTime();
+    const QString name = QString::asprintf("INFO_%04d_%02d_%02d__%02d_%02d.MIF", now.year,
+                                           now.month, now.day, now.hour, now.minute);
+    QFileDialog dialog(this, "Save VESK Information Tree",
+                       QDir(q(m_core->getLogFolder())).filePath(name),
+                       "VESK info files (*.MIF);;All Files (*.*)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("log");
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().first();
+    QFile out(chosen);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QMessageBox::warning(
+            this, "VESK", QString("Cannot create the file %1: %2").arg(chosen, out.errorString()));
+        return;
+    }
+    const std::string text = m_infoForm->treeText();
+    if (out.write(text.data(), static_cast<qint64>(text.size())) !=
+        static_cast<qint64>(text.size()))
+        QMessageBox::warning(
+            this, "VESK", QString("Cannot write the file %1: %2").arg(chosen, out.errorString()));
+}
+
+void TMainForm::actionPrintInfo()
+{
+    if (!m_infoForm->isWindowShown() || !m_ports->confirm("Print Information Tree window?"))
+        return;
+    QPrinter printer;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        QMessageBox::warning(this, "VESK", "The information window cannot be printed: no printer.");
+        return;
+    }
+    // The window as shown on screen, scaled to the page width.
+    const QPixmap picture = m_infoForm->grab();
+    const QRect page = painter.viewport();
+    const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRect(page.topLeft(), size), picture);
+    painter.end();
 }

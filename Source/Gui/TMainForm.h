@@ -18,6 +18,8 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QTimer;
+class QToolButton;
+class TInfoForm;
 
 // The main window: menus, tool bar, the command tabs, the event pane and the six-panel status
 // bar. It forwards every action to the window's logic and mirrors its state; the dialogs it shows
@@ -39,6 +41,7 @@ public:
     // Mirrors the control's window state to it and writes the user's changes to it back (for
     // controls made after the window, such as those of the command panels).
     void mirrorControl(QObject* control);
+    TInfoForm& infoForm() { return *m_infoForm; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,9 +59,16 @@ private:
     void applyWindowState(const std::string& name);
     void watchUserChanges(QObject* control);
     void flashLeds();
+    // The information window: its view, print and save commands.
+    void bindInfoForm();
+    void actionViewData();
+    void actionSaveInfoTree();
+    void actionPrintInfo();
 
     platform::UiEventQueue& m_queue;
     std::unique_ptr<Ports> m_ports;
+    TInfoForm* m_infoForm = nullptr;
+    QToolButton* m_pToolButtonViewData = nullptr;
     std::unique_ptr<LogDisplayer> m_displayer;
     std::unique_ptr<MainWindowCore> m_core;
     std::unique_ptr<GuiDialogs> m_guiDialogs;

@@ -1,0 +1,198 @@
+#include "Gui/TInfoForm.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "Configuration/LoadingProgress.h"
+#include "Gui/QtInfoTreeStore.h"
+
+namespace {
+
+constexpr int kKeyEscape = 27;
+
+// VCL font heights are negative pixel sizes.
+QFont courier(int pixels)
+{
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+}  // namespace
+
+TInfoForm::TInfoForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("TInfoForm"));
+    setWindowTitle(QStringLiteral("Vesk - Outstation Information"));
+    setFont(courier(11));
+    move(135, 375);
+    resize(784, 305);
+
+    m_pTreeView = new QTreeWidget(this);
+    m_pTreeView->setObjectName(QStringLiteral("m_pTreeView"));
+    m_pTreeView->setFrameShape(QFrame::NoFrame);
+    m_pTreeView->setToolTip(QStringLiteral("Static and Dynamic Data"));
+    m_pTreeView->setFont(courier(9));
+    m_pTreeView->setColumnCount(1);
+    m_pTreeView->setHeaderHidden(true);
+    m_pTreeView->setIndentation(19);
+    m_pTreeView->setIconSize(QSize(InfoImageList::kSize, InfoImageList::kSize));
+    m_pTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pTreeView->setUniformRowHeights(true);
+    // The selection keeps its highlight when the view loses focus.
+    QPalette palette = m_pTreeView->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    m_pTreeView->setPalette(palette);
+    // Every key reaches the form first.
+    m_pTreeView->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pTreeView);
+
+    m_store = std::make_unique<QtInfoTreeStore>(*m_pTreeView, m_pImageList);
+    m_tree = std::make_unique<InfoTree>(*m_store);
+}
+
+TInfoForm::~TInfoForm()
+{
+    // The tree forgets its nodes before the view deletes them.
+    m_tree.reset();
+}
+
+void TInfoForm::setImportProgress(InfoTree::ImportProgress progress)
+{
+    m_tree->setImportForm(std::move(progress));
+}
+
+void TInfoForm::setImportForm(LoadingProgress* form)
+{
+    if (form == nullptr) {
+        m_tree->setImportForm({});
+        return;
+    }
+    QWidget* window = dynamic_cast<QWidget*>(form);
+    m_tree->setImportForm([form, window](std::int32_t position) {
+        form->showLoadingConfiguration(position);
+        if (window != nullptr)
+            window->repaint();
+    });
+}
+
+void TInfoForm::setReportImportProgress(bool on)
+{
+    m_tree->setReportImportProgress(on);
+}
+
+std::string TInfoForm::treeText() const
+{
+    std::string text;
+    walk([&text](int depth, const std::string& line, int) {
+        text.append(static_cast<std::size_t>(depth), '\t');
+        text += line;
+        text += "\r\n";
+    });
+    return text;
+}
+
+void TInfoForm::FormClose()
+{
+    if (m_onClose)
+        m_onClose();
+}
+
+void TInfoForm::FormKeyDown(int key)
+{
+    if (key == kKeyEscape)
+        close();
+}
+
+void TInfoForm::setOperatingMode(OperatingMode mode)
+{
+    m_tree->setOperatingMode(mode);
+}
+
+void TInfoForm::showTransponderTree(const Transponder* transponder, bool ipFlag)
+{
+    m_tree->showTransponderTree(transponder, ipFlag);
+}
+
+void TInfoForm::showLccTree(const LCC& configuration, bool ipFlag, bool singleCounter)
+{
+    m_tree->showLccTree(&configuration, ipFlag, singleCounter);
+}
+
+void TInfoForm::updateLinkStatistics()
+{
+    const LinkCounters counters = m_linkCounters ? m_linkCounters() : LinkCounters{};
+    m_tree->updateLinkStatistics(counters.received, counters.transmitted, counters.noReplies);
+}
+
+void TInfoForm::showWindow()
+{
+    show();
+    raise();
+}
+
+void TInfoForm::hideWindow()
+{
+    hide();
+}
+
+bool TInfoForm::isWindowShown() const
+{
+    return isVisible();
+}
+
+void TInfoForm::walk(const InfoTreeVisitor& visit) const
+{
+    m_tree->walk(visit);
+}
+
+void TInfoForm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TInfoForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && m_onVisibility)
+        m_onVisibility(true);
+}
+
+void TInfoForm::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && m_onVisibility)
+        m_onVisibility(false);
+}
+
+void TInfoForm::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event->key() == Qt::Key_Escape ? kKeyEscape : event->key());
+    QWidget::keyPressEvent(event);
+}
+
+bool TInfoForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == m_pTreeView) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            FormKeyDown(kKeyEscape);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
