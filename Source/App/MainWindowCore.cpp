@@ -405,7 +405,7 @@ void MainWindowCore::actionZeroStats()
     m_services.statistics().reset();
     // The statistics timer is stopped and started again: its period starts anew.
     m_statTimerOn = false;
-    if (m_info.isVisible())
+    if (m_info.isWindowShown())
         m_info.updateLinkStatistics(0, 0, 0);
     m_statTimerOn = true;
     m_statTimerTracked = false;

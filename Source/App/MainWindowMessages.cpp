@@ -651,7 +651,7 @@ void MainWindowCore::bufferTimerTimer()
 void MainWindowCore::writeStatistics(bool withIpMonitor)
 {
     const CommsStatistics& statistics = m_services.statistics();
-    if (m_info.isVisible())
+    if (m_info.isWindowShown())
         m_info.updateLinkStatistics(statistics.getRxCount(), statistics.getTxCount(),
                                     statistics.getArrayCount(2, 0));
     const auto count = [&](int array, int address) -> std::uint64_t {

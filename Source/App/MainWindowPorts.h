@@ -208,7 +208,6 @@ public:
     virtual void hideWindow() {}
     // ---- IP instation modes, IP OAL, IP Monitor and the window-message map ----
     // Each refreshes one part of the tree and does nothing when its node or device is missing.
-    virtual bool isVisible() const { return false; }
     virtual void showIpInstationTree(const Transponder*, bool) {}
     virtual void updateIncidentData(const DynamicOutstation&, bool, bool) {}
     virtual void updateTrafficData(const DynamicOutstation&, bool) {}

@@ -110,7 +110,7 @@ struct RecordingInfo : InfoView {
     void showTransponderTree(const Transponder*, bool) override { add("showTransponderTree"); }
     void showLccTree(const LCC&, bool, bool) override { add("showLccTree"); }
     void updateLinkStatistics() override { add("updateLinkStatistics"); }
-    bool isVisible() const override { return visible; }
+    bool isWindowShown() const override { return visible; }
     void showIpInstationTree(const Transponder* t, bool ip) override
     {
         add("showIpInstationTree " + (t ? a(*t) : std::string("none")) + " " + f(ip));

@@ -380,7 +380,7 @@ TEST_F(TInfoFormBindingTest, ViewInformationShowsTheModeTreeAndEscapeReleasesThe
     EXPECT_FALSE(print->isEnabled());
     EXPECT_FALSE(save->isEnabled());
 
-    main.action("m_pActionOpenTransponder")->trigger();
+    main.action("m_pActionOpenConfiguration")->trigger();
     ASSERT_TRUE(viewData->isEnabled());
     dialogs.transponders.push_back(5);
     main.action("m_pActionModeTpr")->trigger();
