@@ -35,10 +35,12 @@ NTPServiceManager& InternetTools::ntp()
         platform::ServiceControl* control = m_options.serviceControl;
         if (control == nullptr) {
             // Made on first use: installing the time service writes its registry keys.
-            m_ownServiceControl = platform::makeLocalServiceControl(m_registry(), m_options.ntpPort);
+            m_ownServiceControl =
+                platform::makeLocalServiceControl(m_registry(), m_options.ntpPort);
             control = m_ownServiceControl.get();
         }
-        m_ntp = std::make_unique<NTPServiceManager>(*control, m_registry(), m_options.servicePollMs);
+        m_ntp =
+            std::make_unique<NTPServiceManager>(*control, m_registry(), m_options.servicePollMs);
     }
     return *m_ntp;
 }

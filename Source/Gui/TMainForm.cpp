@@ -84,8 +84,7 @@ public:
     Ports(TMainForm& form, Dialogs* testDialogs) : m_form(form), m_testDialogs(testDialogs) {}
 
     // ---- The network tools: the two dialogs here, the rest the window's own tools.
-    std::optional<std::int32_t> selectInterface(const std::string& groupCaption,
-                                                bool listAdapters,
+    std::optional<std::int32_t> selectInterface(const std::string& groupCaption, bool listAdapters,
                                                 bool showNetworkSettings) override
     {
         if (!m_interfaceForm)
@@ -486,7 +485,9 @@ private:
     Dialogs* m_testDialogs;
     std::unique_ptr<TImportForm> m_progress;  // while a simulation's outstations are made
     QPointer<TImportForm> m_import;  // a child of the window
-    QPointer<TFormInterfaceSelection> m_interfaceForm;  // children of the window
+
+    // The network dialogs, children of the window made when first shown.
+    QPointer<TFormInterfaceSelection> m_interfaceForm;
     QPointer<TPortSelectionForm> m_portForm;
 };
 

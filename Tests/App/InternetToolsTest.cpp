@@ -156,8 +156,7 @@ TEST_F(InternetToolsTest, IpMonitorCapturesTheChosenTransponderAndStopsOnLeaving
     ASSERT_TRUE(core->enterIpMonitorMode(5));
     EXPECT_EQ(core->getMode(), OperatingMode::IpMonitor);
     IpMonitorDriver& monitor = core->internetTools().monitor();
-    const std::string filter =
-        "(host 127.0.0.11 && port 4001) || (host 127.0.0.12 && port 4002) ";
+    const std::string filter = "(host 127.0.0.11 && port 4001) || (host 127.0.0.12 && port 4002) ";
     EXPECT_EQ(monitor.getFilterText(), filter);
     EXPECT_EQ(capture->filters().back(), filter);
     ASSERT_EQ(capture->opens().size(), 1u);

@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
-#include <QPushButton>
-#include <QToolButton>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "Gui/TFormInterfaceSelection.h"
 #include "Gui/TImportForm.h"
