@@ -98,11 +98,21 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
     // The stations share the adapter; the drivers above were given it.
     m_slaveLookup.setSccDevice(m_serialDevice.get());
     m_simSlaveLookup.setSccDevice(m_serialDevice.get());
+
+    InternetTools::Options tools;
+    if (m_options.captureBackend)
+        tools.capture = m_options.captureBackend();
+    tools.serviceControl = m_options.serviceControl;
+    tools.ntpPort = m_options.ntpPort;
+    m_internetTools = std::make_unique<InternetTools>(
+        m_router, m_services.services(), &m_services.uiQueue(),
+        [this]() -> platform::RegistryStore& { return registryStore(); }, std::move(tools));
 }
 
 MainWindowCore::~MainWindowCore()
 {
     // Nothing may still call into the window's objects while they go.
+    m_internetTools.reset();
     m_commsDriver.stop();
     m_simCommsDriver.stop();
     m_simPollDriver.stop();

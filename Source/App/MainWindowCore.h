@@ -11,6 +11,7 @@
 
 #include "App/Desktop.h"
 #include "App/InterfaceRules.h"
+#include "App/InternetTools.h"
 #include "App/MainWindowPorts.h"
 #include "App/ScriptRuntime.h"
 #include "App/WindowState.h"
@@ -74,6 +75,11 @@ public:
         // ---- IP instation modes, IP OAL, IP Monitor and the window-message map ----
         // Not owned; null for the stand-ins (network dialogs answer Cancel, no terminal link).
         NetworkTools* networkTools = nullptr;
+        // The network tools' own pieces: the capture library (null: libpcap), the services the
+        // time service is found among (null: the program's own, answering on ntpPort).
+        std::function<std::unique_ptr<CaptureBackend>()> captureBackend;
+        platform::ServiceControl* serviceControl = nullptr;
+        std::uint16_t ntpPort = 123;
         EngineersTerminalLink* terminal = nullptr;
         CommandPanels* panels = nullptr;
     };
@@ -143,6 +149,8 @@ public:
     Logger& eventLog() { return m_services.eventLog(); }
     LCC& configuration() { return m_lcc; }
     MessageRouter& router() { return m_router; }
+    // The real network tools; the window's port reaches them (tests bind their own port).
+    InternetTools& internetTools() { return *m_internetTools; }
     SccDevice* serialDevice() { return m_serialDevice.get(); }
     SlaveLookup& slaveLookup() { return m_slaveLookup; }
     IniParser& settings() { return m_settings; }
@@ -348,6 +356,8 @@ private:
     SnoopDriver m_snoopDriver;
     IniParser m_settings;
     CommsDriverLAPB m_lapbDriver;
+    // ---- The network tools: the IP monitor (given the router), the scanner, the time service
+    std::unique_ptr<InternetTools> m_internetTools;
     platform::SharedLibrary m_framingLibrary;  // kept loaded for the life of the program
 
     OperatingMode m_mode = OperatingMode::Off;

@@ -43,6 +43,7 @@
 #include "Gui/TAboutForm.h"
 #include "Gui/TAlertForm.h"
 #include "Gui/TFormInput.h"
+#include "Gui/TFormInterfaceSelection.h"
 #include "Gui/TFormLccMode.h"
 #include "Gui/TFormMsgDlg.h"
 #include "Gui/TFormSelectManufacture.h"
@@ -52,6 +53,7 @@
 #include "Gui/TImportForm.h"
 #include "Gui/TInfoForm.h"
 #include "Gui/TOptionsForm.h"
+#include "Gui/TPortSelectionForm.h"
 #include "Gui/TProtocolOptionForm.h"
 #include "Gui/TSplashDialog.h"
 #include "Logger/LogDisplayer.h"
@@ -81,9 +83,59 @@ constexpr const char* kLedRed = "background-color: #ff0000; border-radius: 6px;"
 }  // namespace
 
 // The screen side of the logic's ports, or the test's dialogs where a test gives them.
-class TMainForm::Ports final : public Dialogs, public Splash, public Desktop {
+class TMainForm::Ports final : public Dialogs,
+                               public Splash,
+                               public Desktop,
+                               public NetworkTools {
 public:
     Ports(TMainForm& form, Dialogs* testDialogs) : m_form(form), m_testDialogs(testDialogs) {}
+
+    // ---- The network tools: the two dialogs here, the rest the window's own tools.
+    std::optional<std::int32_t> selectInterface(const std::string& groupCaption, bool listAdapters,
+                                                bool showNetworkSettings) override
+    {
+        if (!m_interfaceForm)
+            m_interfaceForm = new TFormInterfaceSelection(&m_form);
+        TFormInterfaceSelection& form = *m_interfaceForm;
+        IpMonitorDriver& monitor = m_form.m_core->internetTools().monitor();
+        form.setGroupCaption(groupCaption);
+        form.initialise(&monitor, listAdapters, showNetworkSettings);
+        if (form.exec() != VeskDialog::kResultOk)
+            return std::nullopt;
+        if (listAdapters)
+            return form.getSelectedIndex();
+        // Without an open capture the monitor could read nothing: the reason is shown and the
+        // mode is not entered.
+        if (form.getCaptureStatus() != IpMonitorDriver::CaptureOk) {
+            messageBox(form.getCaptureStatusText(), "Error", MessageIcon::Error);
+            return std::nullopt;
+        }
+        return 0;
+    }
+    std::optional<std::string> selectOalPort() override
+    {
+        if (!m_portForm)
+            m_portForm = new TPortSelectionForm(&m_form);
+        m_portForm->resetPort();
+        if (m_portForm->exec() != VeskDialog::kResultOk)
+            return std::nullopt;
+        return m_portForm->getPortText();
+    }
+    bool configureNtpServer(int ms) override
+    {
+        return m_form.m_core->internetTools().configureNtpServer(ms);
+    }
+    bool restoreNtpSettings(int ms) override
+    {
+        return m_form.m_core->internetTools().restoreNtpSettings(ms);
+    }
+    void setMonitorFilter(const Transponder* transponder, bool fromConfiguration) override
+    {
+        m_form.m_core->internetTools().setMonitorFilter(transponder, fromConfiguration);
+    }
+    void startMonitor() override { m_form.m_core->internetTools().startMonitor(); }
+    void stopMonitor() override { m_form.m_core->internetTools().stopMonitor(); }
+    void stopAddressScan() override { m_form.m_core->internetTools().stopAddressScan(); }
 
     std::optional<std::uint8_t> selectTransponder(const LCC& configuration,
                                                   OperatingMode mode) override
@@ -433,6 +485,10 @@ private:
     Dialogs* m_testDialogs;
     std::unique_ptr<TImportForm> m_progress;  // while a simulation's outstations are made
     QPointer<TImportForm> m_import;  // a child of the window
+
+    // The network dialogs, children of the window made when first shown.
+    QPointer<TFormInterfaceSelection> m_interfaceForm;
+    QPointer<TPortSelectionForm> m_portForm;
 };
 
 TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& queue,
@@ -446,6 +502,8 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
     setWindowTitle("VESK");
     options.logDisplayer = m_displayer.get();
     options.uiQueue = &queue;
+    if (options.networkTools == nullptr)
+        options.networkTools = m_ports.get();
     m_infoForm = new TInfoForm(this);
     m_core = std::make_unique<MainWindowCore>(options, *m_ports, *m_infoForm, *m_ports);
     m_core->setDesktop(*m_ports);
