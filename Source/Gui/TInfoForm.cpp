@@ -1,5 +1,8 @@
 #include "Gui/TInfoForm.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
@@ -195,4 +198,156 @@ bool TInfoForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---- The trees of the other modes and the model's notifications.
+
+namespace {
+
+std::uint32_t clampCount(std::uint64_t count)
+{
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(count, UINT32_MAX));
+}
+
+}  // namespace
+
+void TInfoForm::showIpOutstationTree(const Transponder* transponder, bool ipFlag,
+                                     const std::string& peer)
+{
+    m_tree->showIpOutstationTree(transponder, ipFlag, peer);
+}
+
+void TInfoForm::showLccStatusTree(const LCC& configuration)
+{
+    m_tree->showLccStatusTree(&configuration);
+}
+
+void TInfoForm::showInstationLccTree(const LCC& configuration)
+{
+    m_tree->showInstationLccTree(&configuration);
+}
+
+void TInfoForm::showIpInstationLccTree(const LCC& configuration, bool ipFlag)
+{
+    m_tree->showIpInstationLccTree(&configuration, ipFlag);
+}
+
+void TInfoForm::showIpInstationTree(const Transponder* transponder, bool ipFlag)
+{
+    m_tree->showIpInstationTree(transponder, ipFlag);
+}
+
+void TInfoForm::updateIncidentData(const DynamicOutstation& outstation, bool ipFlag,
+                                   bool vehicleDataShown)
+{
+    m_tree->updateIncidentData(&outstation, ipFlag, vehicleDataShown);
+}
+
+void TInfoForm::updateTrafficData(const DynamicOutstation& outstation, bool ipFlag)
+{
+    m_tree->updateTrafficData(&outstation, ipFlag);
+}
+
+void TInfoForm::updateExtendedStatus(const DynamicOutstation& outstation, bool ipFlag)
+{
+    m_tree->updateExtendedStatus(&outstation, ipFlag);
+}
+
+void TInfoForm::updateDeviceModification(const DynamicOutstation& outstation, bool ipFlag)
+{
+    m_tree->updateDeviceModification(&outstation, ipFlag);
+}
+
+void TInfoForm::updateDeviceData(const DynamicOutstation& outstation, bool ipFlag)
+{
+    m_tree->updateDeviceData(&outstation, ipFlag);
+}
+
+void TInfoForm::updateOutstationControl(const DynamicOutstation& outstation, bool ipFlag)
+{
+    m_tree->updateOutstationControl(&outstation, ipFlag);
+}
+
+void TInfoForm::updateOutstationTime(const DynamicOutstation& outstation, bool ipFlag)
+{
+    m_tree->updateOutstationTime(&outstation, ipFlag);
+}
+
+void TInfoForm::updateVehicleData(const DynamicOutstation& outstation, bool ipFlag)
+{
+    m_tree->updateVehicleData(&outstation, ipFlag);
+}
+
+void TInfoForm::updateOutstationTitle(const DynamicOutstation& outstation, bool ipFlag)
+{
+    m_tree->updateOutstationTitle(&outstation, ipFlag);
+}
+
+void TInfoForm::updateOutstationTitleIfAny(const DynamicOutstation& outstation, bool ipFlag)
+{
+    m_tree->updateOutstationTitleIfAny(&outstation, ipFlag);
+}
+
+void TInfoForm::updateTransponderTitle(const Transponder& transponder, bool ipFlag)
+{
+    m_tree->updateTransponderTitle(&transponder, ipFlag);
+}
+
+void TInfoForm::updateTransponderFaultReport(const Transponder& transponder, bool ipFlag)
+{
+    m_tree->updateTransponderFaultReport(&transponder, ipFlag);
+}
+
+void TInfoForm::updateTransponderStationStatus(const Transponder& transponder, bool ipFlag)
+{
+    m_tree->updateTransponderStationStatus(&transponder, ipFlag);
+}
+
+void TInfoForm::updateTransponderTime(const Transponder& transponder)
+{
+    m_tree->updateTransponderTime(&transponder);
+}
+
+void TInfoForm::rebuildTransponder(const Transponder& transponder, bool ipFlag)
+{
+    m_tree->rebuildTransponder(&transponder, ipFlag);
+}
+
+void TInfoForm::updateLccTitle(const LCC& lcc)
+{
+    m_tree->updateLccTitle(&lcc);
+}
+
+void TInfoForm::updateLccFaultReport(const LCC& lcc)
+{
+    m_tree->updateLccFaultReport(&lcc);
+}
+
+void TInfoForm::updateLccStationStatus(const LCC& lcc)
+{
+    m_tree->updateLccStationStatus(&lcc);
+}
+
+void TInfoForm::updateLccTime(const LCC& lcc)
+{
+    m_tree->updateLccTime(&lcc);
+}
+
+void TInfoForm::rebuildLcc(const LCC& lcc)
+{
+    m_tree->rebuildLcc(&lcc);
+}
+
+void TInfoForm::updateLinkStatistics(std::uint32_t received, std::uint32_t transmitted,
+                                     std::uint64_t noReplies)
+{
+    m_tree->updateLinkStatistics(received, transmitted, clampCount(noReplies));
+}
+
+void TInfoForm::updateDeviceStatistics(std::uint8_t address, std::uint64_t noReplies,
+                                       std::uint64_t transmitted, std::uint64_t received,
+                                       bool allCounters)
+{
+    m_tree->updateDeviceStatistics(address, clampCount(noReplies), clampCount(transmitted),
+                                   clampCount(received), allCounters);
 }

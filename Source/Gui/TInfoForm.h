@@ -73,6 +73,39 @@ public:
     void hideWindow() override;
     bool isWindowShown() const override;
     void walk(const InfoTreeVisitor& visit) const override;
+    // The trees of the other modes and the model's notifications, handed to the tree.
+    void showIpOutstationTree(const Transponder* transponder, bool ipFlag,
+                              const std::string& peer) override;
+    void showLccStatusTree(const LCC& configuration) override;
+    void showInstationLccTree(const LCC& configuration) override;
+    void showIpInstationLccTree(const LCC& configuration, bool ipFlag) override;
+    void showIpInstationTree(const Transponder* transponder, bool ipFlag) override;
+    void updateIncidentData(const DynamicOutstation& outstation, bool ipFlag,
+                            bool vehicleDataShown) override;
+    void updateTrafficData(const DynamicOutstation& outstation, bool ipFlag) override;
+    void updateExtendedStatus(const DynamicOutstation& outstation, bool ipFlag) override;
+    void updateDeviceModification(const DynamicOutstation& outstation, bool ipFlag) override;
+    void updateDeviceData(const DynamicOutstation& outstation, bool ipFlag) override;
+    void updateOutstationControl(const DynamicOutstation& outstation, bool ipFlag) override;
+    void updateOutstationTime(const DynamicOutstation& outstation, bool ipFlag) override;
+    void updateVehicleData(const DynamicOutstation& outstation, bool ipFlag) override;
+    void updateOutstationTitle(const DynamicOutstation& outstation, bool ipFlag) override;
+    void updateOutstationTitleIfAny(const DynamicOutstation& outstation, bool ipFlag) override;
+    void updateTransponderTitle(const Transponder& transponder, bool ipFlag) override;
+    void updateTransponderFaultReport(const Transponder& transponder, bool ipFlag) override;
+    void updateTransponderStationStatus(const Transponder& transponder, bool ipFlag) override;
+    void updateTransponderTime(const Transponder& transponder) override;
+    void rebuildTransponder(const Transponder& transponder, bool ipFlag) override;
+    void updateLccTitle(const LCC& lcc) override;
+    void updateLccFaultReport(const LCC& lcc) override;
+    void updateLccStationStatus(const LCC& lcc) override;
+    void updateLccTime(const LCC& lcc) override;
+    void rebuildLcc(const LCC& lcc) override;
+    void updateLinkStatistics(std::uint32_t received, std::uint32_t transmitted,
+                              std::uint64_t noReplies) override;
+    void updateDeviceStatistics(std::uint8_t address, std::uint64_t noReplies,
+                                std::uint64_t transmitted, std::uint64_t received,
+                                bool allCounters) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

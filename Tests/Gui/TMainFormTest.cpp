@@ -1,3 +1,4 @@
+#include "Gui/TInfoForm.h"
 #include "Gui/TMainForm.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,10 @@ TEST_F(TMainFormTest, SampleSiteEntersTransponderOutstationAndPolls)
     EXPECT_TRUE(waitFor([&] { return logHasText(form, "TRAFFIC"); }));
     EXPECT_TRUE(waitFor([&] {
         return form.findChild<LogView*>()->listBox()->model()->rowCount() >= 5;
+    }));
+    // The information window follows the model: the answering outstation's title says so.
+    EXPECT_TRUE(waitFor([&] {
+        return form.infoForm().treeText().find("Connected; Responding") != std::string::npos;
     }));
 
     form.action("m_pActionModeTpr")->trigger();
