@@ -68,14 +68,13 @@ TEST_P(EtFramingReceive, AnswersEachByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, EtFramingReceive,
-    ::testing::Values(ReceiveCase{"OneByteRequest", {0x00, 0x01, 0x10}, Outcome::Complete, 1},
-                      ReceiveCase{"HostStatus", {0x00, 0x04, 0x24, 0x01, 0x05, 0x03},
-                                  Outcome::Complete, 4},
-                      ReceiveCase{"ZeroCount", {0x00, 0x00}, Outcome::Garbage, 0},
-                      ReceiveCase{"CountTooLarge", {0x20, 0x01}, Outcome::Garbage, 0},
-                      ReceiveCase{"CountJustTooLarge", {0x1F, 0xFF}, Outcome::Garbage, 0},
-                      ReceiveCase{"PartialFrame", {0x00, 0x05, 0x24, 0x01, 0x05, 0x03},
-                                  Outcome::More, 0}),
+    ::testing::Values(
+        ReceiveCase{"OneByteRequest", {0x00, 0x01, 0x10}, Outcome::Complete, 1},
+        ReceiveCase{"HostStatus", {0x00, 0x04, 0x24, 0x01, 0x05, 0x03}, Outcome::Complete, 4},
+        ReceiveCase{"ZeroCount", {0x00, 0x00}, Outcome::Garbage, 0},
+        ReceiveCase{"CountTooLarge", {0x20, 0x01}, Outcome::Garbage, 0},
+        ReceiveCase{"CountJustTooLarge", {0x1F, 0xFF}, Outcome::Garbage, 0},
+        ReceiveCase{"PartialFrame", {0x00, 0x05, 0x24, 0x01, 0x05, 0x03}, Outcome::More, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(EtFraming, AcceptsTheLargestCount)
