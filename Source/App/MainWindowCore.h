@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "App/Desktop.h"
+#include "App/EngineersTerminalLink.h"
 #include "App/InterfaceRules.h"
 #include "App/MainWindowPorts.h"
 #include "App/ScriptRuntime.h"
@@ -140,6 +141,7 @@ public:
     MessageRouter& router() { return m_router; }
     SccDevice* serialDevice() { return m_serialDevice.get(); }
     SlaveLookup& slaveLookup() { return m_slaveLookup; }
+    EngineersTerminalLink& engineersTerminal() { return m_etLink; }
     IniParser& settings() { return m_settings; }
 
     // The handler of the window messages the workers and the model post (GUI thread).
@@ -240,6 +242,8 @@ private:
     SimSlaveLookup m_simSlaveLookup;
     IpSlaveLookup m_ipSlaveLookup;
     IpSimSlaveLookup m_ipSimSlaveLookup;
+    // ---- Engineer's Terminal: built before the router, which is handed its IP driver.
+    EngineersTerminalLink m_etLink;
     // The router and the LAPB driver each need the other at construction; the router is given
     // this relay, which reaches the driver once both exist.
     class LapbRelay final : public LapbMessageQueue {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Comms/Services.h"
+#include "ETerminal/CurrentHostStatus.h"
+#include "ETerminal/IPETDriver.h"
+#include "Protocol/EngineersTerminal/StlBaudRatesSet.h"
+
+class LccLookup;
+class EtIpSink;
+
+// The main window's Engineer's Terminal objects: the host status and the STL rates the drivers
+// share, and the drivers. The router is handed the IP driver, where it puts what arrives while
+// the program is in the Engineer's Terminal IP mode. GUI thread only, apart from what the
+// drivers do on their own threads.
+//
+// The serial driver (COM 1) joins here when it lands; until then the serial message sets have no
+// link to drive.
+class EngineersTerminalLink {
+public:
+    static constexpr std::int32_t kDefaultComPort = 1;
+
+    // The configuration root is what LINK MESSAGE REPORT looks its outstation up in (may be null).
+    EngineersTerminalLink(Services& services, const LccLookup* configuration);
+    ~EngineersTerminalLink();
+    EngineersTerminalLink(const EngineersTerminalLink&) = delete;
+    EngineersTerminalLink& operator=(const EngineersTerminalLink&) = delete;
+
+    // Stops both drivers (each waits up to 10000 ms); the window does this before the router
+    // and the stations go.
+    void stop();
+
+    IPETDriver& ipDriver() { return m_ipDriver; }
+    EtIpSink* ipSink() { return &m_ipDriver; }
+    CurrentHostStatus& hostStatus() { return m_hostStatus; }
+    StlBaudRatesSet& baudRates() { return m_baudRates; }
+    const LccLookup* configuration() const { return m_configuration; }
+
+private:
+    // Declared before the drivers, which hold references to them.
+    CurrentHostStatus m_hostStatus;
+    StlBaudRatesSet m_baudRates;
+    const LccLookup* m_configuration;
+    IPETDriver m_ipDriver;
+};
