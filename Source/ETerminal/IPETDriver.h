@@ -64,6 +64,9 @@ public:
     void queueReceived(const ByteSequence& bytes) override;
 
     std::size_t queuedMessages() const;
+    // The driver thread's decode step: decodes and logs everything queued, oldest first. Tests
+    // and benchmarks call it without the thread.
+    void processReceived();
     const std::string& addressText() const { return m_addressText; }
     // The current station, or null before the first connect (tests look at it).
     IpSecondaryStation* station() { return m_station.get(); }
@@ -76,7 +79,6 @@ private:
     void checkLinkState();
     void serviceRequests();
     void serviceReceived();
-    void processReceived();
     void processOne(const ByteSequence& bytes);
     void transmit(const DraskMessage& message);
     void closeStation();
