@@ -18,9 +18,8 @@ constexpr int kBatch = 100;
 
 void receivePath(benchmark::State& state, const ByteSequence& message)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("BenchEngineersTerminalIp_" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("BenchEngineersTerminalIp_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     OwnedServices services;
     services.eventLog().setFileName((folder / "bench.LOG").string());

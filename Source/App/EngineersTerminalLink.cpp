@@ -1,7 +1,8 @@
 #include "App/EngineersTerminalLink.h"
 
 EngineersTerminalLink::EngineersTerminalLink(Services& services, const LccLookup* configuration)
-    : m_configuration(configuration), m_ipDriver(m_hostStatus, services)
+    : m_configuration(configuration),
+      m_ipDriver(m_hostStatus, services)
 {
 }
 

@@ -51,7 +51,9 @@ std::unique_ptr<DraskMessage> acceptedReply(const ByteSequence& bytes)
 
 IPETDriver::IPETDriver(CurrentHostStatus& hostStatus, Services& services,
                        const IpSecondaryStation::Timings& stationTimings)
-    : m_hostStatus(hostStatus), m_services(services), m_stationTimings(stationTimings)
+    : m_hostStatus(hostStatus),
+      m_services(services),
+      m_stationTimings(stationTimings)
 {
 }
 

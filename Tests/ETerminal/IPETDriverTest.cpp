@@ -79,9 +79,8 @@ protected:
     }
     bool sent(std::uint32_t id, std::uintptr_t wParam = 0) const
     {
-        return std::any_of(windowMessages.begin(), windowMessages.end(), [&](const auto& m) {
-            return m.id == id && m.wParam == wParam;
-        });
+        return std::any_of(windowMessages.begin(), windowMessages.end(),
+                           [&](const auto& m) { return m.id == id && m.wParam == wParam; });
     }
     std::vector<std::shared_ptr<const LogEntry>> entriesOf(LogType type)
     {

@@ -26,8 +26,7 @@ TEST(StlLogTypeTest, EachStlMessageHasItsType)
         {std::make_unique<StlFaultReportReply>(ByteSequence{0xC4}), 38,
          LogType::StlFaultReportReply},
         {std::make_unique<StlLoopStatusRequest>(), 39, LogType::GenericOutstation},
-        {std::make_unique<StlLoopStatusReply>(ByteSequence{0xDA}), 40,
-         LogType::StlLoopStatusReply},
+        {std::make_unique<StlLoopStatusReply>(ByteSequence{0xDA}), 40, LogType::StlLoopStatusReply},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message->getName());

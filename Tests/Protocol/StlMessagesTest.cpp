@@ -15,15 +15,15 @@
 
 namespace {
 
-const char* const kRates9600 =
-    "ETR: 9600\r\nUpstream: 9600\r\nDownstream Link 1: 4800\r\nDownstream Link 2: 4800\r\nOAL: 2400";
+const char* const kRates9600 = "ETR: 9600\r\nUpstream: 9600\r\nDownstream Link 1: "
+                               "4800\r\nDownstream Link 2: 4800\r\nOAL: 2400";
 
 // One 23-byte fault record.
 ByteSequence faultRecord(std::uint8_t faultType, std::uint8_t clearOrFault, std::uint8_t category,
                          std::uint8_t hours = 0, std::uint8_t minutes = 0, std::uint8_t seconds = 0)
 {
-    ByteSequence record({6, 0x0A, faultType, 0x21, clearOrFault, category, hours, minutes,
-                         seconds});
+    ByteSequence record(
+        {6, 0x0A, faultType, 0x21, clearOrFault, category, hours, minutes, seconds});
     record.append(ByteSequence({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0, 0, 0, 2, 3, 4}));
     return record;
 }
@@ -91,8 +91,9 @@ TEST(StlMessages, BaudRatesSetBuildsBytesAndDescription)
     set.setRates(1, 2, 3, 4, 65535);
     EXPECT_EQ(copy.getDescription(), kRates9600);
     EXPECT_EQ(copy.rates(), (StlRates{9600, 9600, 4800, 4800, 2400}));
-    EXPECT_EQ(set.getDescription(),
-              "ETR: 1\r\nUpstream: 2\r\nDownstream Link 1: 3\r\nDownstream Link 2: 4\r\nOAL: 65535");
+    EXPECT_EQ(
+        set.getDescription(),
+        "ETR: 1\r\nUpstream: 2\r\nDownstream Link 1: 3\r\nDownstream Link 2: 4\r\nOAL: 65535");
     copy = copy;
     EXPECT_EQ(copy.getBytes().size(), 11u);
 }
@@ -149,8 +150,8 @@ TEST(StlMessages, FaultReportLengths)
         bool valid;
         std::size_t records;
     } cases[] = {
-        {0, false, 0},  {1, true, 0},      {24, true, 1},      {46, true, 1},
-        {47, true, 2},  {5866, true, 255}, {5888, true, 255}, {5889, false, 0},
+        {0, false, 0}, {1, true, 0},      {24, true, 1},     {46, true, 1},
+        {47, true, 2}, {5866, true, 255}, {5888, true, 255}, {5889, false, 0},
     };
     for (const auto& c : cases) {
         StlFaultReportReply reply(c.length == 0 ? ByteSequence() : faultReport(c.length));
@@ -173,21 +174,20 @@ TEST(StlMessages, FaultReportRecordText)
     bytes.append(faultRecord(0x02, 0xFF, 1, 9, 5, 7));
     StlFaultReportReply reply(bytes);
     ASSERT_TRUE(reply.describe());
-    EXPECT_EQ(reply.getDescription(),
-              "Device No: 1\r\n "
-              "Time: 09:05:07\r\n "
-              "Fault Type: 2 (02H) Instation Fault - Mains Fail\r\n "
-              "Clear or Fault: (FFH) FAULT\r\n "
-              "Device Type: 6 - Outstation\r\n "
-              "Device Address: 10 (0AH)\r\n "
-              "Fault Data: 33 (21H)\r\n "
-              "Fault Category: 1 (01H) - Fatal\r\n "
-              "Diagnostic 1: 4294967295 (Status)\r\n "
-              "Diagnostic 2: 1 (Task Number)\r\n "
-              "Diagnostic 3: 2 (Function Number)\r\n "
-              "Diagnostic 4: 3 (Op System Command)\r\n "
-              "Diagnostic 5: 4\r\n "
-              "\r\n ");
+    EXPECT_EQ(reply.getDescription(), "Device No: 1\r\n "
+                                      "Time: 09:05:07\r\n "
+                                      "Fault Type: 2 (02H) Instation Fault - Mains Fail\r\n "
+                                      "Clear or Fault: (FFH) FAULT\r\n "
+                                      "Device Type: 6 - Outstation\r\n "
+                                      "Device Address: 10 (0AH)\r\n "
+                                      "Fault Data: 33 (21H)\r\n "
+                                      "Fault Category: 1 (01H) - Fatal\r\n "
+                                      "Diagnostic 1: 4294967295 (Status)\r\n "
+                                      "Diagnostic 2: 1 (Task Number)\r\n "
+                                      "Diagnostic 3: 2 (Function Number)\r\n "
+                                      "Diagnostic 4: 3 (Op System Command)\r\n "
+                                      "Diagnostic 5: 4\r\n "
+                                      "\r\n ");
     EXPECT_EQ(reply.getName(), "STL FAULT REPORT");
 
     const struct {

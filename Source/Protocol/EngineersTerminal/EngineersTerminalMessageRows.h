@@ -39,7 +39,8 @@ inline std::unique_ptr<DraskMessage> linkMessageReport(const MessageDecoder& dec
 inline constexpr MessageRow kEngineersTerminalMessageRows[] = {
     // ---- VeskToOutstation
     messageRow<LoggingControl>("LoggingControl").onEngineersTerminalAs(LogType::EtLoggingControl),
-    messageRow<StlBaudRatesSet>("StlBaudRatesSet").onEngineersTerminalAs(LogType::EtStlBaudRatesSet),
+    messageRow<StlBaudRatesSet>("StlBaudRatesSet")
+        .onEngineersTerminalAs(LogType::EtStlBaudRatesSet),
     messageRow<StlBaudRateRequest>("StlBaudRateRequest")
         .onEngineersTerminalAs(LogType::EtStlBaudRateRequest),
     messageRow<StlFaultReportRequest>("StlFaultReportRequest")

@@ -41,33 +41,60 @@ std::string StlFaultReportReply::getName() const
 const char* StlFaultReportReply::faultTypeText(std::uint8_t faultType)
 {
     switch (faultType) {
-    case 0x02: return "Instation Fault - Mains Fail";
-    case 0x08: return "Instation Fault - Battery Charger";
-    case 0x0E: return "Instation Fault - Battery Low";
-    case 0x10: return "Instation Fault - Software Exception";
-    case 0x11: return "Instation Fault - VEH Detector";
-    case 0x12: return "Instation Fault - Link Restab";
-    case 0x13: return "Instation Fault - Init Mode";
-    case 0x14: return "Instation Fault - Alg Disabled";
-    case 0x15: return "Instation Fault - Loop Pair Fault";
-    case 0x80: return "Internal Fault - Op Sys Fault Type";
-    case 0x81: return "Internal Fault - Invalid CI Fault Type";
-    case 0x82: return "Internal Fault - Invalid Switch data";
-    case 0x84: return "Internal Fault - Port Write Fail Type";
-    case 0x85: return "Internal Fault - Priority Queue Full Fault";
-    case 0x86: return "Internal Fault - Nomal Queue Full Fault";
-    case 0x87: return "Internal Fault - Invalid Err Type";
-    case 0x88: return "Internal Fault - Invalid Err Data";
-    case 0x89: return "Internal Fault - Invalid Driver Function";
-    case 0x8A: return "Internal Fault - Roi Queue Full Fault";
-    case 0x8B: return "Internal Fault - HDLC Fault Type";
-    case 0x8C: return "Internal Fault - Alg Queue Full Fault";
-    case 0x8D: return "Internal Fault - HDLC Unknown Link";
-    case 0x8E: return "Internal Fault - ETR Queue Full Fault";
-    case 0x8F: return "Internal Fault - File Open Fail";
-    case 0x90: return "Internal Fault - File Write Error";
-    case 0x91: return "Internal Fault - File Read Error";
-    default: return "Undefined Fault code";
+    case 0x02:
+        return "Instation Fault - Mains Fail";
+    case 0x08:
+        return "Instation Fault - Battery Charger";
+    case 0x0E:
+        return "Instation Fault - Battery Low";
+    case 0x10:
+        return "Instation Fault - Software Exception";
+    case 0x11:
+        return "Instation Fault - VEH Detector";
+    case 0x12:
+        return "Instation Fault - Link Restab";
+    case 0x13:
+        return "Instation Fault - Init Mode";
+    case 0x14:
+        return "Instation Fault - Alg Disabled";
+    case 0x15:
+        return "Instation Fault - Loop Pair Fault";
+    case 0x80:
+        return "Internal Fault - Op Sys Fault Type";
+    case 0x81:
+        return "Internal Fault - Invalid CI Fault Type";
+    case 0x82:
+        return "Internal Fault - Invalid Switch data";
+    case 0x84:
+        return "Internal Fault - Port Write Fail Type";
+    case 0x85:
+        return "Internal Fault - Priority Queue Full Fault";
+    case 0x86:
+        return "Internal Fault - Nomal Queue Full Fault";
+    case 0x87:
+        return "Internal Fault - Invalid Err Type";
+    case 0x88:
+        return "Internal Fault - Invalid Err Data";
+    case 0x89:
+        return "Internal Fault - Invalid Driver Function";
+    case 0x8A:
+        return "Internal Fault - Roi Queue Full Fault";
+    case 0x8B:
+        return "Internal Fault - HDLC Fault Type";
+    case 0x8C:
+        return "Internal Fault - Alg Queue Full Fault";
+    case 0x8D:
+        return "Internal Fault - HDLC Unknown Link";
+    case 0x8E:
+        return "Internal Fault - ETR Queue Full Fault";
+    case 0x8F:
+        return "Internal Fault - File Open Fail";
+    case 0x90:
+        return "Internal Fault - File Write Error";
+    case 0x91:
+        return "Internal Fault - File Read Error";
+    default:
+        return "Undefined Fault code";
     }
 }
 

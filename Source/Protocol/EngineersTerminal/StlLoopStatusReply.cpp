@@ -29,8 +29,8 @@ bool StlLoopStatusReply::describe()
     }
 
     // No line break before the first heading: readers of existing logs expect this layout.
-    std::string text = "Activation: " + std::to_string(m_activation) +
-                       "\rFaults: " + std::to_string(m_faults);
+    std::string text =
+        "Activation: " + std::to_string(m_activation) + "\rFaults: " + std::to_string(m_faults);
     text += "Loop Activation Counters:\r\n ";
     for (std::size_t k = 0; k < kLoops; ++k)
         text += std::to_string(k + 1) + ": " + std::to_string(m_activationCounters[k]) + "\r\n ";

@@ -22,7 +22,10 @@ public:
     // Valid after describe() returned true.
     std::uint32_t activation() const { return m_activation; }
     std::uint32_t faults() const { return m_faults; }
-    std::uint32_t activationCounter(std::size_t loop) const { return m_activationCounters.at(loop); }
+    std::uint32_t activationCounter(std::size_t loop) const
+    {
+        return m_activationCounters.at(loop);
+    }
     std::uint32_t faultCounter(std::size_t loop) const { return m_faultCounters.at(loop); }
 
 private:
