@@ -5,18 +5,17 @@
 #include "Comms/Services.h"
 #include "ETerminal/CurrentHostStatus.h"
 #include "ETerminal/IPETDriver.h"
+#include "ETerminal/SerialDriver.h"
 #include "Protocol/EngineersTerminal/StlBaudRatesSet.h"
 
 class LccLookup;
 class EtIpSink;
 
 // The main window's Engineer's Terminal objects: the host status and the STL rates the drivers
-// share, and the drivers. The router is handed the IP driver, where it puts what arrives while
-// the program is in the Engineer's Terminal IP mode. GUI thread only, apart from what the
-// drivers do on their own threads.
-//
-// The serial driver (COM 1) joins here when it lands; until then the serial message sets have no
-// link to drive.
+// share, the serial driver (COM 1 until the menus choose another port) and the IP driver. The
+// router is handed the IP driver, where it puts what arrives while the program is in the
+// Engineer's Terminal IP mode. GUI thread only, apart from what the drivers do on their own
+// threads.
 class EngineersTerminalLink {
 public:
     static constexpr std::int32_t kDefaultComPort = 1;
@@ -31,6 +30,7 @@ public:
     // and the stations go.
     void stop();
 
+    SerialDriver& serialDriver() { return m_serialDriver; }
     IPETDriver& ipDriver() { return m_ipDriver; }
     EtIpSink* ipSink() { return &m_ipDriver; }
     CurrentHostStatus& hostStatus() { return m_hostStatus; }
@@ -42,5 +42,6 @@ private:
     CurrentHostStatus m_hostStatus;
     StlBaudRatesSet m_baudRates;
     const LccLookup* m_configuration;
+    SerialDriver m_serialDriver;
     IPETDriver m_ipDriver;
 };

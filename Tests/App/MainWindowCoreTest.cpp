@@ -321,6 +321,7 @@ TEST_F(MainWindowCoreTest, RouterHandsTheEngineersTerminalIpDriverWhatArrives)
     EXPECT_EQ(link.configuration(), &core.configuration());
     EXPECT_EQ(link.hostStatus().hostTypeText(), "Unknown");
     EXPECT_EQ(link.baudRates().rates(), StlRates{});
+    EXPECT_EQ(link.serialDriver().getComPort(), 1);
 
     core.router().receiveIp("127.0.0.1:4001", ByteSequence({0x24, 0x01, 0x05, 0x03}), 0);
     EXPECT_EQ(link.ipDriver().queuedMessages(), 0u);
