@@ -188,6 +188,17 @@ TEST_F(IPETDriverTest, HostStatusFillsTheHostFields)
     EXPECT_EQ(hostStatus.hostAddressText(), "005");
     EXPECT_EQ(hostStatus.loggingControlText(), "DRASK Alerts & Vehicle Data");
     EXPECT_EQ(entriesOf(LogType::EtHostStatus).size(), 1u);
+
+    // Any device type but 1 is a transponder; the bits then name its links.
+    ASSERT_TRUE(peer.write(iptest::frameOf(ByteSequence({0x24, 0x02, 0x07, 0x03}))));
+    // The window message comes after the three setters.
+    ASSERT_TRUE(until([this] {
+        return std::count_if(windowMessages.begin(), windowMessages.end(),
+                             [](const auto& m) { return m.id == WM_VESK_ET_HOST_STATUS; }) == 2;
+    }));
+    EXPECT_EQ(hostStatus.hostAddressText(), "007");
+    EXPECT_EQ(hostStatus.hostTypeText(), "Transponder");
+    EXPECT_EQ(hostStatus.loggingControlText(), "Link 0 & Link 1");
 }
 
 TEST_F(IPETDriverTest, DeviceCloseReportsTheLinkDownAndEndsTheThread)
