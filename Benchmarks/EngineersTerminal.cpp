@@ -21,9 +21,8 @@ namespace {
 
 void receivePath(benchmark::State& state, const std::vector<std::uint8_t>& frame, int frames)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("BenchEngineersTerminal_" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("BenchEngineersTerminal_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     // The driver's 1 ms idle sleep advances fake time instead of sleeping.
     platform::ScopedFakeTicks ticks;
