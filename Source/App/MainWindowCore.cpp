@@ -86,8 +86,9 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
       m_simSlaveLookup(m_services.statistics()),
       m_ipSlaveLookup(m_services.services()),
       m_ipSimSlaveLookup(m_services.services()),
+      m_etLink(m_services.services(), &m_lcc),
       m_router(m_services.services(), &m_lcc, &m_slaveLookup, &m_simSlaveLookup, &m_ipSlaveLookup,
-               &m_ipSimSlaveLookup, &m_lapbRelay, nullptr),
+               &m_ipSimSlaveLookup, &m_lapbRelay, m_etLink.ipSink()),
       m_commsDriver(m_slaveLookup, m_router, m_services.uiQueue()),
       m_simCommsDriver(m_serialDevice.get(), m_simSlaveLookup, m_router),
       m_simPollDriver(m_router),
@@ -113,6 +114,7 @@ MainWindowCore::~MainWindowCore()
 {
     // Nothing may still call into the window's objects while they go.
     m_internetTools.reset();
+    m_etLink.stop();
     m_commsDriver.stop();
     m_simCommsDriver.stop();
     m_simPollDriver.stop();

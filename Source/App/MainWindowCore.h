@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "App/Desktop.h"
+#include "App/EngineersTerminalDrivers.h"
 #include "App/InterfaceRules.h"
 #include "App/InternetTools.h"
 #include "App/MainWindowPorts.h"
@@ -153,6 +154,7 @@ public:
     InternetTools& internetTools() { return *m_internetTools; }
     SccDevice* serialDevice() { return m_serialDevice.get(); }
     SlaveLookup& slaveLookup() { return m_slaveLookup; }
+    EngineersTerminalDrivers& engineersTerminal() { return m_etLink; }
     IniParser& settings() { return m_settings; }
 
     // The handler of the window messages the workers and the model post (GUI thread).
@@ -330,6 +332,8 @@ private:
     SimSlaveLookup m_simSlaveLookup;
     IpSlaveLookup m_ipSlaveLookup;
     IpSimSlaveLookup m_ipSimSlaveLookup;
+    // ---- Engineer's Terminal: built before the router, which is handed its IP driver.
+    EngineersTerminalDrivers m_etLink;
     // The router and the LAPB driver each need the other at construction; the router is given
     // this relay, which reaches the driver once both exist.
     class LapbRelay final : public LapbMessageQueue {

@@ -310,3 +310,24 @@ TEST(ModeRecordsTest, DatedNamesKeepTheirFormAndStayInTheirFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// In the Engineer's Terminal IP mode the router puts what arrives into the window's IP driver.
+TEST_F(MainWindowCoreTest, RouterHandsTheEngineersTerminalIpDriverWhatArrives)
+{
+    MainWindowCore core(options(true), dialogs, info, splash);
+    EngineersTerminalDrivers& link = core.engineersTerminal();
+    EXPECT_EQ(link.configuration(), &core.configuration());
+    EXPECT_EQ(link.hostStatus().hostTypeText(), "Unknown");
+    EXPECT_EQ(link.baudRates().rates(), StlRates{});
+    EXPECT_EQ(link.serialDriver().getComPort(), 1);
+
+    core.router().receiveIp("127.0.0.1:4001", ByteSequence({0x24, 0x01, 0x05, 0x03}), 0);
+    EXPECT_EQ(link.ipDriver().queuedMessages(), 0u);
+    core.router().setEngineersTerminalIpMode();
+    core.router().receiveIp("127.0.0.1:4001", ByteSequence({0x24, 0x01, 0x05, 0x03}), 0);
+    EXPECT_EQ(link.ipDriver().queuedMessages(), 1u);
+}
+
+}  // namespace

@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines.findMicrogate(entry.number);
         lines.findHd717(entry.number);
         lines.findSeamac(entry.deviceName);
+        lines.findComPort(entry.number);
+        lines.comPortDevice(entry.number);
         entry.isSyncLinkDevice();
     }
     lines.microgatePorts();

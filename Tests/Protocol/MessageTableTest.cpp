@@ -10,6 +10,9 @@
 #include "Protocol/EngineersTerminal/HostStatus.h"
 #include "Protocol/EngineersTerminal/LinkMessageReport.h"
 #include "Protocol/EngineersTerminal/StationStatusData.h"
+#include "Protocol/EngineersTerminal/StlBaudRateReply.h"
+#include "Protocol/EngineersTerminal/StlFaultReportReply.h"
+#include "Protocol/EngineersTerminal/StlLoopStatusReply.h"
 #include "Protocol/Lcc/LccMessageRows.h"
 #include "Protocol/MessageTable.h"
 #include "Protocol/Outstation/AlertAcknowledge.h"
@@ -201,6 +204,9 @@ TEST(MessageTableTest, DerivedTablesHoldTheLandedClasses)
         {0x30, typeid(DraskAlert)},
         {0x32, typeid(LinkMessageReport)},
         {0x33, typeid(VehicleData)},
+        {0xC4, typeid(StlFaultReportReply)},
+        {0xC9, typeid(StlBaudRateReply)},
+        {0xDA, typeid(StlLoopStatusReply)},
     };
     const std::map<int, std::type_index> transponderLink = {
         {0x10, typeid(TransponderUpdateTime)},

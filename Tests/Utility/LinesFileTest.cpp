@@ -50,7 +50,11 @@ TEST(LinesFile, EachBadLineIsSkippedWithItsTextAndLineNumber)
         const char* error;
     };
     const Case cases[] = {
-        {"COM, 1, A", "Unknown port kind: [COM]"},
+        {"TTY, 1, A", "Unknown port kind: [TTY]"},
+        {"COM, 1, A", "Invalid serial device"},
+        {"COM, 2, /dev/../etc/passwd", "Invalid serial device"},
+        {"COM, 0, /dev/ttyUSB0", "Invalid COM port number"},
+        {"COM, 256, /dev/ttyUSB0", "Invalid COM port number"},
         {"MGSL", "Missing port"},
         {"MGSL, x1, A", "Invalid MGSL port number"},
         {"MGSL, -1, A", "Invalid MGSL port number"},
@@ -74,6 +78,23 @@ TEST(LinesFile, EachBadLineIsSkippedWithItsTextAndLineNumber)
         EXPECT_EQ(lines.errors()[0], std::string(test.error) + " at line 3") << test.line;
         EXPECT_EQ(lines.entries().size(), 2u) << test.line;
     }
+}
+
+TEST(LinesFile, AComRowNamesTheSerialDeviceOfThatPortElseTheKernelsSerialPort)
+{
+    testsupport::TemporaryFolder folder;
+    const std::string file = folder.write(LinesFile::kFileName, "COM, 1, /dev/ttyUSB0\r\n"
+                                                                "com, 3, /dev/ttyACM1\n"
+                                                                "COM, 3, /dev/ttyUSB1\n");
+    LinesFile lines;
+    EXPECT_FALSE(lines.read(file));
+    ASSERT_EQ(lines.errors().size(), 1u);
+    EXPECT_EQ(lines.errors()[0], "Port defined twice at line 3");
+    EXPECT_EQ(lines.comPortDevice(1), "/dev/ttyUSB0");
+    EXPECT_EQ(lines.comPortDevice(3), "/dev/ttyACM1");
+    EXPECT_EQ(lines.comPortDevice(2), "/dev/ttyS1");
+    EXPECT_EQ(lines.comPortDevice(4), "/dev/ttyS3");
+    EXPECT_TRUE(lines.microgatePorts().empty());
 }
 
 TEST(LinesFile, WithoutAFileNoVendorPortExists)

@@ -5,6 +5,13 @@
 #include "Protocol/EngineersTerminal/LoggingControl.h"
 #include "Protocol/EngineersTerminal/StationStatusData.h"
 #include "Protocol/EngineersTerminal/StationStatusRequest.h"
+#include "Protocol/EngineersTerminal/StlBaudRateReply.h"
+#include "Protocol/EngineersTerminal/StlBaudRateRequest.h"
+#include "Protocol/EngineersTerminal/StlBaudRatesSet.h"
+#include "Protocol/EngineersTerminal/StlFaultReportReply.h"
+#include "Protocol/EngineersTerminal/StlFaultReportRequest.h"
+#include "Protocol/EngineersTerminal/StlLoopStatusReply.h"
+#include "Protocol/EngineersTerminal/StlLoopStatusRequest.h"
 #include "Protocol/MessageTable.h"
 #include "Protocol/StationModelLookup.h"
 
@@ -32,11 +39,31 @@ inline std::unique_ptr<DraskMessage> linkMessageReport(const MessageDecoder& dec
 inline constexpr MessageRow kEngineersTerminalMessageRows[] = {
     // ---- VeskToOutstation
     messageRow<LoggingControl>("LoggingControl").onEngineersTerminalAs(LogType::EtLoggingControl),
+    messageRow<StlBaudRatesSet>("StlBaudRatesSet")
+        .onEngineersTerminalAs(LogType::EtStlBaudRatesSet),
+    messageRow<StlBaudRateRequest>("StlBaudRateRequest")
+        .onEngineersTerminalAs(LogType::EtStlBaudRateRequest),
+    messageRow<StlFaultReportRequest>("StlFaultReportRequest")
+        .onEngineersTerminalAs(LogType::EtStlFaultReportRequest),
+    messageRow<StlLoopStatusRequest>("StlLoopStatusRequest")
+        .onEngineersTerminalAs(LogType::EtStlLoopStatusRequest),
 
     // ---- OutstationToVesk
     messageRow<HostStatus>("HostStatus")
         .decodedIn({DecodeTable::EngineersTerminal}, fromBytes<HostStatus>)
         .onEngineersTerminalAs(LogType::EtHostStatus),
+    messageRow<StlBaudRateReply>("StlBaudRateReply")
+        .decodedIn({DecodeTable::EngineersTerminal}, fromBytes<StlBaudRateReply>)
+        .onEngineersTerminalAs(LogType::EtStlBaudRateReply),
+    // The two long STL replies keep their types off the terminal's link too.
+    messageRow<StlFaultReportReply>("StlFaultReportReply")
+        .decodedIn({DecodeTable::EngineersTerminal}, fromBytes<StlFaultReportReply>)
+        .logsAs(LogType::StlFaultReportReply)
+        .onEngineersTerminalAs(LogType::StlFaultReportReply),
+    messageRow<StlLoopStatusReply>("StlLoopStatusReply")
+        .decodedIn({DecodeTable::EngineersTerminal}, fromBytes<StlLoopStatusReply>)
+        .logsAs(LogType::StlLoopStatusReply)
+        .onEngineersTerminalAs(LogType::StlLoopStatusReply),
 
     // ---- VeskToTransponder
     messageRow<StationStatusRequest>("StationStatusRequest")

@@ -62,6 +62,8 @@ std::string LinesFile::takeLine(const std::vector<std::string>& tokens)
         entry.kind = VendorKind::Seamac;
     } else if (kind == "HD717") {
         entry.kind = VendorKind::Hd717;
+    } else if (kind == "COM") {
+        entry.kind = VendorKind::ComPort;
     } else {
         return "Unknown port kind: [" + tokens[0] + "]";
     }
@@ -79,6 +81,11 @@ std::string LinesFile::takeLine(const std::vector<std::string>& tokens)
             return "Invalid HD717 card number";
         }
         break;
+    case VendorKind::ComPort:
+        if (!readNumber(tokens[1], 255, entry.number) || entry.number == 0) {
+            return "Invalid COM port number";
+        }
+        break;
     case VendorKind::Seamac:
         if (!isValidLineName(tokens[1])) {
             return "Invalid SEAMAC device name";
@@ -93,12 +100,17 @@ std::string LinesFile::takeLine(const std::vector<std::string>& tokens)
         return "Too many items";
     }
     entry.line = tokens[2];
-    if (!isValidLineName(entry.line) && !entry.isSyncLinkDevice()) {
+    if (entry.kind == VendorKind::ComPort) {
+        if (entry.line.rfind("/dev/", 0) != 0 || entry.line.find("/..") != std::string::npos) {
+            return "Invalid serial device";
+        }
+    } else if (!isValidLineName(entry.line) && !entry.isSyncLinkDevice()) {
         return "Invalid line name";
     }
     const bool twice = (entry.kind == VendorKind::Microgate && findMicrogate(entry.number)) ||
                        (entry.kind == VendorKind::Hd717 && findHd717(entry.number)) ||
-                       (entry.kind == VendorKind::Seamac && findSeamac(entry.deviceName));
+                       (entry.kind == VendorKind::Seamac && findSeamac(entry.deviceName)) ||
+                       (entry.kind == VendorKind::ComPort && findComPort(entry.number));
     if (twice) {
         return "Port defined twice";
     }
@@ -192,6 +204,24 @@ std::filesystem::path LinesFile::folderOf(const LineEntry& entry) const
         return lineFolder(entry.line);
     }
     return m_root / entry.line;
+}
+
+const LineEntry* LinesFile::findComPort(std::uint32_t port) const
+{
+    for (const LineEntry& entry : m_entries) {
+        if (entry.kind == VendorKind::ComPort && entry.number == port) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::string LinesFile::comPortDevice(std::uint32_t port) const
+{
+    if (const LineEntry* entry = findComPort(port)) {
+        return entry->line;
+    }
+    return "/dev/ttyS" + std::to_string(port == 0 ? 0 : port - 1);
 }
 
 }  // namespace vline

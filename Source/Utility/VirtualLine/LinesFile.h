@@ -12,6 +12,7 @@
 //   MGSL, <port number>, <line name or /dev/ttySLGn>
 //   SEAMAC, <device name>, <line name>
 //   HD717, <card 0 or 1>, <line name>
+//   COM, <COM port number 1-255>, <serial device path, e.g. /dev/ttyUSB0>
 //
 // A bad line is skipped: its error text with " at line " and its number goes to standard error
 // and is kept for the program to log.
@@ -21,6 +22,7 @@ enum class VendorKind {
     Microgate,  // "MGSL"
     Seamac,     // "SEAMAC"
     Hd717,      // "HD717"
+    ComPort,    // "COM": an asynchronous serial port, not a vendor port
 };
 
 struct LineEntry {
@@ -50,6 +52,9 @@ public:
     const LineEntry* findMicrogate(std::uint32_t port) const;
     const LineEntry* findSeamac(const std::string& deviceName) const;
     const LineEntry* findHd717(std::uint32_t card) const;
+    const LineEntry* findComPort(std::uint32_t port) const;
+    // The device of COM port: its "COM" row's, else the kernel's serial device /dev/ttyS<port-1>.
+    std::string comPortDevice(std::uint32_t port) const;
     // The Microgate port numbers in file order.
     std::vector<std::uint32_t> microgatePorts() const;
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Comms/Services.h"
+#include "ETerminal/CurrentHostStatus.h"
+#include "ETerminal/IPETDriver.h"
+#include "ETerminal/SerialDriver.h"
+#include "Protocol/EngineersTerminal/StlBaudRatesSet.h"
+
+class LccLookup;
+class EtIpSink;
+
+// The main window's Engineer's Terminal objects: the host status and the STL rates the drivers
+// share, the serial driver (COM 1 until the menus choose another port) and the IP driver. The
+// router is handed the IP driver, where it puts what arrives while the program is in the
+// Engineer's Terminal IP mode. GUI thread only, apart from what the drivers do on their own
+// threads.
+class EngineersTerminalDrivers {
+public:
+    static constexpr std::int32_t kDefaultComPort = 1;
+
+    // The configuration root is what LINK MESSAGE REPORT looks its outstation up in (may be null).
+    EngineersTerminalDrivers(Services& services, const LccLookup* configuration);
+    ~EngineersTerminalDrivers();
+    EngineersTerminalDrivers(const EngineersTerminalDrivers&) = delete;
+    EngineersTerminalDrivers& operator=(const EngineersTerminalDrivers&) = delete;
+
+    // Stops both drivers (each waits up to 10000 ms); the window does this before the router
+    // and the stations go.
+    void stop();
+
+    SerialDriver& serialDriver() { return m_serialDriver; }
+    IPETDriver& ipDriver() { return m_ipDriver; }
+    EtIpSink* ipSink() { return &m_ipDriver; }
+    CurrentHostStatus& hostStatus() { return m_hostStatus; }
+    StlBaudRatesSet& baudRates() { return m_baudRates; }
+    const LccLookup* configuration() const { return m_configuration; }
+
+private:
+    // Declared before the drivers, which hold references to them.
+    CurrentHostStatus m_hostStatus;
+    StlBaudRatesSet m_baudRates;
+    const LccLookup* m_configuration;
+    SerialDriver m_serialDriver;
+    IPETDriver m_ipDriver;
+};

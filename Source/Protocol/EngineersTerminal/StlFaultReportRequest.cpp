@@ -1,0 +1,16 @@
+#include "Protocol/EngineersTerminal/StlFaultReportRequest.h"
+
+StlFaultReportRequest::StlFaultReportRequest()
+{
+    m_bytes.assign(code);
+}
+
+std::string StlFaultReportRequest::getName() const
+{
+    return "STL FAULT REPORT REQUEST";
+}
+
+bool StlFaultReportRequest::describe()
+{
+    return true;
+}
