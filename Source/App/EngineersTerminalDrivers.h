@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "App/MainWindowPorts.h"
 
 #include "Comms/Services.h"
 #include "ETerminal/CurrentHostStatus.h"
@@ -16,13 +19,13 @@ class EtIpSink;
 // router is handed the IP driver, where it puts what arrives while the program is in the
 // Engineer's Terminal IP mode. GUI thread only, apart from what the drivers do on their own
 // threads.
-class EngineersTerminalDrivers {
+class EngineersTerminalDrivers final : public EngineersTerminalLink {
 public:
     static constexpr std::int32_t kDefaultComPort = 1;
 
     // The configuration root is what LINK MESSAGE REPORT looks its outstation up in (may be null).
     EngineersTerminalDrivers(Services& services, const LccLookup* configuration);
-    ~EngineersTerminalDrivers();
+    ~EngineersTerminalDrivers() override;
     EngineersTerminalDrivers(const EngineersTerminalDrivers&) = delete;
     EngineersTerminalDrivers& operator=(const EngineersTerminalDrivers&) = delete;
 
@@ -33,8 +36,15 @@ public:
     SerialDriver& serialDriver() { return m_serialDriver; }
     IPETDriver& ipDriver() { return m_ipDriver; }
     EtIpSink* ipSink() { return &m_ipDriver; }
-    CurrentHostStatus& hostStatus() { return m_hostStatus; }
-    StlBaudRatesSet& baudRates() { return m_baudRates; }
+    CurrentHostStatus& currentHostStatus() { return m_hostStatus; }
+    StlBaudRatesSet& stlBaudRates() { return m_baudRates; }
+
+    // What the window reads and asks of the terminal link.
+    HostStatusSnapshot hostStatus() const override;
+    std::array<int, 5> baudRates() const override;
+    void setBaudRates(const std::array<int, 5>& rates) override;
+    // The serial driver sends the rates set last.
+    void requestBaudRateSet() override;
     const LccLookup* configuration() const { return m_configuration; }
 
 private:

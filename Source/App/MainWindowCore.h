@@ -303,7 +303,6 @@ private:
     Led m_rxLed;
     Led m_txLed;
     StandInNetworkTools m_standInNetworkTools;
-    StandInEngineersTerminalLink m_standInTerminal;
     CommandPanels m_noPanels;
 
 private:

@@ -54,7 +54,7 @@ NetworkTools& MainWindowCore::networkTools()
 
 EngineersTerminalLink& MainWindowCore::terminal()
 {
-    return m_options.terminal != nullptr ? *m_options.terminal : m_standInTerminal;
+    return m_options.terminal != nullptr ? *m_options.terminal : m_etLink;
 }
 
 // ---- The Instation action ----

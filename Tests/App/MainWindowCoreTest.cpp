@@ -313,14 +313,39 @@ TEST(ModeRecordsTest, DatedNamesKeepTheirFormAndStayInTheirFolder)
 
 namespace {
 
+// The window reads the host status and the STL rates through its terminal port, which is the real
+// drivers' shared state.
+TEST_F(MainWindowCoreTest, TerminalPortReadsTheDriversHostStatusAndRates)
+{
+    MainWindowCore core(options(true), dialogs, info, splash);
+    EngineersTerminalDrivers& link = core.engineersTerminal();
+    EXPECT_FALSE(link.hostStatus().typeReceived);
+    link.currentHostStatus().setDeviceType(1);
+    link.currentHostStatus().setDeviceAddress(0x0A);
+    link.currentHostStatus().setLoggingFlags(false, true);
+    const HostStatusSnapshot status = link.hostStatus();
+    EXPECT_TRUE(status.typeReceived);
+    EXPECT_EQ(status.deviceType, 1);
+    EXPECT_TRUE(status.addressReceived);
+    EXPECT_EQ(status.address, 0x0A);
+    EXPECT_TRUE(status.loggingReceived);
+    EXPECT_EQ(status.loggingBits, 2);
+
+    link.setBaudRates({9600, 4800, 2400, 1200, 19200});
+    EXPECT_EQ(link.baudRates(), (std::array<int, 5>{9600, 4800, 2400, 1200, 19200}));
+    std::uint16_t etr = 0, upstream = 0, down1 = 0, down2 = 0, oal = 0;
+    link.stlBaudRates().getRates(etr, upstream, down1, down2, oal);
+    EXPECT_EQ(oal, 19200);
+}
+
 // In the Engineer's Terminal IP mode the router puts what arrives into the window's IP driver.
 TEST_F(MainWindowCoreTest, RouterHandsTheEngineersTerminalIpDriverWhatArrives)
 {
     MainWindowCore core(options(true), dialogs, info, splash);
     EngineersTerminalDrivers& link = core.engineersTerminal();
     EXPECT_EQ(link.configuration(), &core.configuration());
-    EXPECT_EQ(link.hostStatus().hostTypeText(), "Unknown");
-    EXPECT_EQ(link.baudRates().rates(), StlRates{});
+    EXPECT_EQ(link.currentHostStatus().hostTypeText(), "Unknown");
+    EXPECT_EQ(link.stlBaudRates().rates(), StlRates{});
     EXPECT_EQ(link.serialDriver().getComPort(), 1);
 
     core.router().receiveIp("127.0.0.1:4001", ByteSequence({0x24, 0x01, 0x05, 0x03}), 0);
