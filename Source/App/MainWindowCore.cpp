@@ -100,6 +100,12 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
     m_slaveLookup.setSccDevice(m_serialDevice.get());
     m_simSlaveLookup.setSccDevice(m_serialDevice.get());
 
+    // A trace file that cannot be written is said in the event log, not only on standard error.
+    m_services.trace().setFailureReporter([this](const std::string& summary,
+                                                 const std::string& detail) {
+        m_services.eventLog().logSystem(summary, detail);
+    });
+
     InternetTools::Options tools;
     if (m_options.captureBackend)
         tools.capture = m_options.captureBackend();
@@ -113,6 +119,7 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
 MainWindowCore::~MainWindowCore()
 {
     // Nothing may still call into the window's objects while they go.
+    m_services.trace().setFailureReporter({});
     m_internetTools.reset();
     m_etLink.stop();
     m_commsDriver.stop();

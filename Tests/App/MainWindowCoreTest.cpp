@@ -313,6 +313,17 @@ TEST(ModeRecordsTest, DatedNamesKeepTheirFormAndStayInTheirFolder)
 
 namespace {
 
+// A trace file that cannot be written is said in the event log.
+TEST_F(MainWindowCoreTest, UnwritableTraceFileBecomesASystemRecord)
+{
+    MainWindowCore core(options(true), dialogs, info, splash);
+    ASSERT_TRUE(core.startUp());
+    core.services().trace.setFileName((folder.path() / "gone" / "trace.mtr").string());
+    core.services().trace.enable();
+    core.services().trace.logText("lost");
+    EXPECT_TRUE(hasRecord(core, "UNABLE TO WRITE HDLC TRACE FILE"));
+}
+
 // The window reads the host status and the STL rates through its terminal port, which is the real
 // drivers' shared state.
 TEST_F(MainWindowCoreTest, TerminalPortReadsTheDriversHostStatusAndRates)
