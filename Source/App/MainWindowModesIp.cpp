@@ -334,20 +334,7 @@ void MainWindowCore::enterIpOalMode(bool)
         return;
     m_ipLink = true;
     m_router.setIpLink(true);
-    if (m_serialDevice)
-        m_serialDevice->setStatisticsPaused(false);
-    m_services.alerts().clear();
-    m_dialogs.showNewestAlert();
-    m_slaveLookup.clearPollList();
-    m_comboAddresses.clear();
-    m_comboEndpoints.clear();
-    m_ipSimSlaveLookup.deleteAll();
-    m_ipSlaveLookup.deleteAll();
-    m_services.alerts().enable();
-    m_commsDriver.stop();
-    m_snoopDriver.stop();
-    m_mode = OperatingMode::IpOal;
-    updateInterface();
+    enterIpInstationCommon(OperatingMode::IpOal);
     m_selectedTransponder = choice->transponder;
     m_lcc.resetDynamicData();
     for (int a = 1; a <= 254; ++a) {
