@@ -346,27 +346,25 @@ void MainWindowCore::actionModeTpr()
     m_ipLink = false;
     m_router.setIpLink(false);
     m_oalActive = false;
-    if (m_mode == OperatingMode::TransponderOutstation) {
-        leaveMode(true);
-        return;
-    }
-    if (m_mode != OperatingMode::Off)
-        leaveMode(true);
-    if (m_lcc.isLoaded())
-        enterTransponderOutstationMode(true);
-    updateInterface();
+    toggleMode(m_mode == OperatingMode::TransponderOutstation,
+               &MainWindowCore::enterTransponderOutstationMode);
 }
 
 void MainWindowCore::actionModeLcc()
 {
-    if (m_mode == OperatingMode::LccTransponder) {
+    toggleMode(m_mode == OperatingMode::LccTransponder, &MainWindowCore::enterLccTransponderMode);
+}
+
+void MainWindowCore::toggleMode(bool modeOn, void (MainWindowCore::*enter)(bool fullEntry))
+{
+    if (modeOn) {
         leaveMode(true);
         return;
     }
     if (m_mode != OperatingMode::Off)
         leaveMode(true);
     if (m_lcc.isLoaded())
-        enterLccTransponderMode(true);
+        (this->*enter)(true);
     updateInterface();
 }
 

@@ -468,6 +468,9 @@ public:
 
 private:
     bool checkLinkProfileAdapter(const char* words);
+    // A mode action's toggle: leaves the mode when it is on, otherwise leaves any other mode and
+    // enters it when a configuration is loaded.
+    void toggleMode(bool modeOn, void (MainWindowCore::*enter)(bool fullEntry));
     void setSimPollTimeout(std::int32_t ms);
     void startSimulationThreads(bool stationsFirst);
     bool enterReplayMode(bool writeRecord);

@@ -40,48 +40,30 @@ constexpr std::int32_t kSelectorLccLink = 2;
 
 void MainWindowCore::actionModeOutstation()
 {
-    if (m_mode == OperatingMode::OutstationSimulation ||
-        m_mode == OperatingMode::OutstationSimulationIp) {
+    const bool modeOn = m_mode == OperatingMode::OutstationSimulation ||
+                        m_mode == OperatingMode::OutstationSimulationIp;
+    if (modeOn) {
         m_ipLink = false;
         m_router.setIpLink(false);
         m_oalActive = false;
-        leaveMode(true);
-        return;
     }
-    if (m_mode != OperatingMode::Off)
-        leaveMode(true);
-    if (m_lcc.isLoaded())
-        enterOutstationSimulationMode(true);
-    updateInterface();
+    toggleMode(modeOn, &MainWindowCore::enterOutstationSimulationMode);
 }
 
 void MainWindowCore::actionModeTprSim()
 {
-    if (m_mode == OperatingMode::TransponderSimulation) {
+    const bool modeOn = m_mode == OperatingMode::TransponderSimulation;
+    if (modeOn) {
         m_ipLink = false;
         m_router.setIpLink(false);
         m_oalActive = false;
-        leaveMode(true);
-        return;
     }
-    if (m_mode != OperatingMode::Off)
-        leaveMode(true);
-    if (m_lcc.isLoaded())
-        enterTransponderSimulationMode(true);
-    updateInterface();
+    toggleMode(modeOn, &MainWindowCore::enterTransponderSimulationMode);
 }
 
 void MainWindowCore::actionModeLccSim()
 {
-    if (m_mode == OperatingMode::LccSimulation) {
-        leaveMode(true);
-        return;
-    }
-    if (m_mode != OperatingMode::Off)
-        leaveMode(true);
-    if (m_lcc.isLoaded())
-        enterLccSimulationMode(true);
-    updateInterface();
+    toggleMode(m_mode == OperatingMode::LccSimulation, &MainWindowCore::enterLccSimulationMode);
 }
 
 void MainWindowCore::actionModeMonitor()
