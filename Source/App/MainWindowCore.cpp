@@ -423,6 +423,12 @@ void MainWindowCore::actionZeroStats()
 
 void MainWindowCore::fillOutstationCombo(const Transponder& transponder)
 {
+    fillStaticOutstationCombo(transponder, app::names::kComboBoxOSAddress);
+}
+
+void MainWindowCore::fillStaticOutstationCombo(const Transponder& transponder,
+                                               std::string_view combo)
+{
     // The combo box is filled afresh; the list behind it only grows (the entries empty it).
     std::vector<std::string> items;
     for (int address = 1; address <= 254; ++address) {
@@ -433,8 +439,8 @@ void MainWindowCore::fillOutstationCombo(const Transponder& transponder)
         items.push_back(outstation->getName());
         m_comboAddresses.push_back(static_cast<std::uint8_t>(address));
     }
-    m_windowState.setItems(app::names::kComboBoxOSAddress, std::move(items));
-    m_windowState.setSelectedIndex(app::names::kComboBoxOSAddress, 0);
+    m_windowState.setItems(combo, std::move(items));
+    m_windowState.setSelectedIndex(combo, 0);
 }
 
 void MainWindowCore::fillTransponderCombo()

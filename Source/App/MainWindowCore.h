@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -311,6 +312,8 @@ private:
     bool checkAdapter(std::int32_t linkMode, std::int32_t reopenProfile, const char* words);
     void armActivityLeds(bool armed);
     void fillOutstationCombo(const Transponder& transponder);
+    // Fills an outstation combo box with the transponder's outstations, noting their addresses.
+    void fillStaticOutstationCombo(const Transponder& transponder, std::string_view combo);
     void fillTransponderCombo();
     void restartDriverOf(OperatingMode mode);
     std::string settingsFileName() const;
