@@ -476,6 +476,7 @@ private:
     void toggleMode(bool modeOn, void (MainWindowCore::*enter)(bool fullEntry));
     void setSimPollTimeout(std::int32_t ms);
     void startSimulationThreads(bool stationsFirst);
+    void clearForSiteSimulation(SccDevice* adapter);
     bool enterReplayMode(bool writeRecord);
     void enterOutstationSimulationIpMode();
     void setConnected(ButtonState& button, const char* hint);

@@ -321,6 +321,23 @@ void MainWindowCore::enterOutstationSimulationMode(bool fullEntry)
     updateInterface();
 }
 
+// Transponder and LCC simulation both play the whole site: each starts from a clear alert list
+// and clear lookups, with the other modes' drivers stopped.
+void MainWindowCore::clearForSiteSimulation(SccDevice* adapter)
+{
+    if (adapter != nullptr)
+        adapter->setStatisticsPaused(false);
+    m_services.alerts().clear();
+    m_slaveLookup.clearPollList();
+    m_simSlaveLookup.clear();
+    m_comboAddresses.clear();
+    m_services.alerts().enable();
+    m_commsDriver.stop();
+    m_snoopDriver.stop();
+    m_simCommsDriver.stop();
+    m_simPollDriver.stop();
+}
+
 // ---- Transponder Simulation ----
 
 void MainWindowCore::enterTransponderSimulationMode(bool fullEntry)
@@ -351,17 +368,7 @@ void MainWindowCore::enterTransponderSimulationMode(bool fullEntry)
             m_services.eventLog().setAllTypeFilters(false);  // Hide All
             (m_options.priority != nullptr ? *m_options.priority : m_ownPriority).setRealtime();
         }
-        if (adapter != nullptr)
-            adapter->setStatisticsPaused(false);
-        m_services.alerts().clear();
-        m_slaveLookup.clearPollList();
-        m_simSlaveLookup.clear();
-        m_comboAddresses.clear();
-        m_services.alerts().enable();
-        m_commsDriver.stop();
-        m_snoopDriver.stop();
-        m_simCommsDriver.stop();
-        m_simPollDriver.stop();
+        clearForSiteSimulation(adapter);
         m_mode = OperatingMode::TransponderSimulation;
         updateInterface();
         m_selectedTransponder = 0;
@@ -407,17 +414,7 @@ void MainWindowCore::enterLccSimulationMode(bool fullEntry)
         return;
     SccDevice* adapter = m_serialDevice.get();
     if (fullEntry) {
-        if (adapter != nullptr)
-            adapter->setStatisticsPaused(false);
-        m_services.alerts().clear();
-        m_slaveLookup.clearPollList();
-        m_simSlaveLookup.clear();
-        m_comboAddresses.clear();
-        m_services.alerts().enable();
-        m_commsDriver.stop();
-        m_snoopDriver.stop();
-        m_simCommsDriver.stop();
-        m_simPollDriver.stop();
+        clearForSiteSimulation(adapter);
         m_lapbDriver.stop();
         m_mode = OperatingMode::LccSimulation;
         updateInterface();
