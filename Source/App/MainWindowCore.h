@@ -275,6 +275,8 @@ private:
     void enterSerialInstationLcc();
     void releaseGatewayEmulation();
     void enterIpInstationCommon(OperatingMode mode);
+    void startIpStations(std::int32_t timeoutMs, std::string_view timeoutControl,
+                         std::string_view enableControl);
     void logIpStationProblems(const std::vector<std::string>& problems);
     void fillIpOutstationAddresses(const Transponder& transponder);
     void showIpSimConnectionState(bool enabled, bool disconnected);
