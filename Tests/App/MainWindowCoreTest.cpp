@@ -48,14 +48,8 @@ class MainWindowCoreTest : public ::testing::Test {
 protected:
     MainWindowCore::Options options(bool testMode)
     {
-        MainWindowCore::Options o;
+        MainWindowCore::Options o = mainwindow_test::testOptions(folder);  // no script: automatic replies
         o.testMode = testMode;
-        o.programFolder = folder.path();
-        o.executablePath = folder.path() / "Vesk";
-        o.simulationScript = folder.file("VESK.SIM");  // none: automatic replies
-        o.probeFramingLibrary = false;
-        o.readyPauseMs = 0;
-        o.leavePauseMs = 0;
         return o;
     }
 

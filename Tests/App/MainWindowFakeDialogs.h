@@ -1,7 +1,8 @@
 #pragma once
 
-// The dialog fake the main window suites share: it keeps the boxes and confirmations the window
-// showed, in order, and answers transponder choices from a queue.
+// What the main window suites share: the dialog fake, which keeps the boxes and confirmations the
+// window showed, in order, and answers transponder choices from a queue; and the options of a
+// window started in a temporary program folder with no pauses.
 
 #include <cstdint>
 #include <deque>
@@ -11,12 +12,27 @@
 #include <vector>
 
 #include "App/MainWindowCore.h"
+#include "Support/TemporaryFolder.h"
 
 namespace mainwindow_test {
 
 inline std::filesystem::path dataFolder()
 {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+}
+
+// Test mode (the simulated adapter); no reply script unless the test writes one.
+inline MainWindowCore::Options testOptions(const testsupport::TemporaryFolder& folder)
+{
+    MainWindowCore::Options o;
+    o.testMode = true;
+    o.programFolder = folder.path();
+    o.executablePath = folder.path() / "Vesk";
+    o.simulationScript = folder.file("VESK.SIM");
+    o.probeFramingLibrary = false;
+    o.readyPauseMs = 0;
+    o.leavePauseMs = 0;
+    return o;
 }
 
 struct RecordingDialogs : Dialogs {

@@ -119,14 +119,7 @@ protected:
 
     MainWindowCore::Options options()
     {
-        MainWindowCore::Options o;
-        o.testMode = true;
-        o.programFolder = folder.path();
-        o.executablePath = folder.path() / "Vesk";
-        o.simulationScript = folder.file("VESK.SIM");
-        o.probeFramingLibrary = false;
-        o.readyPauseMs = 0;
-        o.leavePauseMs = 0;
+        MainWindowCore::Options o = mainwindow_test::testOptions(folder);
         o.registry = &registry;
         return o;
     }

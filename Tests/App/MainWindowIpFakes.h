@@ -223,15 +223,8 @@ class WindowFixture {
 public:
     MainWindowCore::Options options(bool extended = false)
     {
-        MainWindowCore::Options o;
-        o.testMode = true;
+        MainWindowCore::Options o = mainwindow_test::testOptions(folder);
         o.extendedInstation = extended;
-        o.programFolder = folder.path();
-        o.executablePath = folder.path() / "Vesk";
-        o.simulationScript = folder.file("VESK.SIM");
-        o.probeFramingLibrary = false;
-        o.readyPauseMs = 0;
-        o.leavePauseMs = 0;
         o.networkTools = &tools;
         return o;
     }

@@ -187,15 +187,9 @@ protected:
     std::unique_ptr<MainWindowCore> start(std::optional<std::pair<bool, bool>> adapter,
                                           bool infoTreeOff = false)
     {
-        MainWindowCore::Options o;
+        MainWindowCore::Options o = mainwindow_test::testOptions(folder);
         o.testMode = !adapter.has_value();
         o.infoTreeOff = infoTreeOff;
-        o.programFolder = folder.path();
-        o.executablePath = folder.path() / "Vesk";
-        o.simulationScript = folder.file("VESK.SIM");
-        o.probeFramingLibrary = false;
-        o.readyPauseMs = 0;
-        o.leavePauseMs = 0;
         o.priority = &priority;
         if (adapter) {
             const auto [open, linkModes] = *adapter;
