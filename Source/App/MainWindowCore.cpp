@@ -353,27 +353,25 @@ void MainWindowCore::actionModeTpr()
     m_ipLink = false;
     m_router.setIpLink(false);
     m_oalActive = false;
-    if (m_mode == OperatingMode::TransponderOutstation) {
-        leaveMode(true);
-        return;
-    }
-    if (m_mode != OperatingMode::Off)
-        leaveMode(true);
-    if (m_lcc.isLoaded())
-        enterTransponderOutstationMode(true);
-    updateInterface();
+    toggleMode(m_mode == OperatingMode::TransponderOutstation,
+               &MainWindowCore::enterTransponderOutstationMode);
 }
 
 void MainWindowCore::actionModeLcc()
 {
-    if (m_mode == OperatingMode::LccTransponder) {
+    toggleMode(m_mode == OperatingMode::LccTransponder, &MainWindowCore::enterLccTransponderMode);
+}
+
+void MainWindowCore::toggleMode(bool modeOn, void (MainWindowCore::*enter)(bool fullEntry))
+{
+    if (modeOn) {
         leaveMode(true);
         return;
     }
     if (m_mode != OperatingMode::Off)
         leaveMode(true);
     if (m_lcc.isLoaded())
-        enterLccTransponderMode(true);
+        (this->*enter)(true);
     updateInterface();
 }
 
@@ -432,6 +430,12 @@ void MainWindowCore::actionZeroStats()
 
 void MainWindowCore::fillOutstationCombo(const Transponder& transponder)
 {
+    fillStaticOutstationCombo(transponder, app::names::kComboBoxOSAddress);
+}
+
+void MainWindowCore::fillStaticOutstationCombo(const Transponder& transponder,
+                                               std::string_view combo)
+{
     // The combo box is filled afresh; the list behind it only grows (the entries empty it).
     std::vector<std::string> items;
     for (int address = 1; address <= 254; ++address) {
@@ -442,8 +446,8 @@ void MainWindowCore::fillOutstationCombo(const Transponder& transponder)
         items.push_back(outstation->getName());
         m_comboAddresses.push_back(static_cast<std::uint8_t>(address));
     }
-    m_windowState.setItems(app::names::kComboBoxOSAddress, std::move(items));
-    m_windowState.setSelectedIndex(app::names::kComboBoxOSAddress, 0);
+    m_windowState.setItems(combo, std::move(items));
+    m_windowState.setSelectedIndex(combo, 0);
 }
 
 void MainWindowCore::fillTransponderCombo()

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -274,6 +275,8 @@ private:
     void enterSerialInstationLcc();
     void releaseGatewayEmulation();
     void enterIpInstationCommon(OperatingMode mode);
+    void startIpStations(std::int32_t timeoutMs, std::string_view timeoutControl,
+                         std::string_view enableControl);
     void logIpStationProblems(const std::vector<std::string>& problems);
     void fillIpOutstationAddresses(const Transponder& transponder);
     void showIpSimConnectionState(bool enabled, bool disconnected);
@@ -310,6 +313,8 @@ private:
     bool checkAdapter(std::int32_t linkMode, std::int32_t reopenProfile, const char* words);
     void armActivityLeds(bool armed);
     void fillOutstationCombo(const Transponder& transponder);
+    // Fills an outstation combo box with the transponder's outstations, noting their addresses.
+    void fillStaticOutstationCombo(const Transponder& transponder, std::string_view combo);
     void fillTransponderCombo();
     void restartDriverOf(OperatingMode mode);
     std::string settingsFileName() const;
@@ -467,8 +472,12 @@ public:
 
 private:
     bool checkLinkProfileAdapter(const char* words);
+    // A mode action's toggle: leaves the mode when it is on, otherwise leaves any other mode and
+    // enters it when a configuration is loaded.
+    void toggleMode(bool modeOn, void (MainWindowCore::*enter)(bool fullEntry));
     void setSimPollTimeout(std::int32_t ms);
     void startSimulationThreads(bool stationsFirst);
+    void clearForSiteSimulation(SccDevice* adapter);
     bool enterReplayMode(bool writeRecord);
     void enterOutstationSimulationIpMode();
     void setConnected(ButtonState& button, const char* hint);

@@ -478,17 +478,7 @@ void MainWindowCore::applySettings()
 
 void MainWindowCore::fillSimOutstationCombo(const Transponder& transponder)
 {
-    std::vector<std::string> items;
-    for (int address = 1; address <= 254; ++address) {
-        const StaticOutstation* outstation =
-            transponder.getStaticOutstation(static_cast<std::uint8_t>(address));
-        if (outstation == nullptr)
-            continue;
-        items.push_back(outstation->getName());
-        m_comboAddresses.push_back(static_cast<std::uint8_t>(address));
-    }
-    m_windowState.setItems(kComboBoxOsSimAddress, std::move(items));
-    m_windowState.setSelectedIndex(kComboBoxOsSimAddress, 0);
+    fillStaticOutstationCombo(transponder, kComboBoxOsSimAddress);
 }
 
 void MainWindowCore::fillSimTransponderCombo()

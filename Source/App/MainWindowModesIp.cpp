@@ -219,6 +219,24 @@ void MainWindowCore::enterIpInstationCommon(OperatingMode mode)
     updateInterface();
 }
 
+// The last steps of the IP master modes: the page shows the message timeout armed, and every
+// station starts and connects.
+void MainWindowCore::startIpStations(std::int32_t timeoutMs, std::string_view timeoutControl,
+                                     std::string_view enableControl)
+{
+    m_router.setMessageTimeout(timeoutMs);
+    m_messageTimeoutShown = timeoutMs / 1000;
+    m_windowState.setValue(timeoutControl, timeoutMs / 1000);
+    m_windowState.setChecked(enableControl, true);
+    m_router.setTimeoutsEnabled(true);
+    m_statTimerOn = true;
+    armActivityLeds(true);
+    m_ipSlaveLookup.startAll();
+    m_router.resetTimeouts();
+    m_ipSlaveLookup.connectAll();
+    updateInterface();
+}
+
 void MainWindowCore::fillIpOutstationAddresses(const Transponder& transponder)
 {
     m_comboAddresses.clear();
@@ -265,18 +283,8 @@ void MainWindowCore::enterInstationOutstationMode(std::uint8_t chosen)
     makeLogFileName(modeRecord(m_mode).logPrefix, transponder->getGeographicAddress());
     logIpStationProblems(m_ipSlaveLookup.createFromOutstations(
         *transponder, &m_router, m_gatewayEmulation, m_lcc.getLccIpAddress(), m_adapterIndex));
-    const std::int32_t timeout = ipOutstationTimeout(*transponder);
-    m_router.setMessageTimeout(timeout);
-    m_messageTimeoutShown = timeout / 1000;
-    m_windowState.setValue("m_pUpDownIpOSMessageTimeout", timeout / 1000);
-    m_windowState.setChecked("m_pCheckBoxEnableInstOsTimeout", true);
-    m_router.setTimeoutsEnabled(true);
-    m_statTimerOn = true;
-    armActivityLeds(true);
-    m_ipSlaveLookup.startAll();
-    m_router.resetTimeouts();
-    m_ipSlaveLookup.connectAll();
-    updateInterface();
+    startIpStations(ipOutstationTimeout(*transponder), "m_pUpDownIpOSMessageTimeout",
+                    "m_pCheckBoxEnableInstOsTimeout");
 }
 
 // ---- Instation-LCC over IP (8) ----
@@ -300,17 +308,8 @@ void MainWindowCore::enterInstationLccIpMode()
     makeLogFileName(modeRecord(m_mode).logPrefix, m_lcc.getGeographicAddress());
     logIpStationProblems(m_ipSlaveLookup.createFromLcc(
         m_lcc, &m_router, m_gatewayEmulation, m_lcc.getInstationIpAddress(), m_adapterIndex));
-    m_router.setMessageTimeout(kIpLccTimeoutMs);
-    m_messageTimeoutShown = kIpLccTimeoutMs / 1000;
-    m_windowState.setValue("m_pUpDownLccMessageTimeout", kIpLccTimeoutMs / 1000);
-    m_windowState.setChecked("m_pCheckBoxEnableInstLccTimeout", true);
-    m_router.setTimeoutsEnabled(true);
-    m_statTimerOn = true;
-    armActivityLeds(true);
-    m_ipSlaveLookup.startAll();
-    m_router.resetTimeouts();
-    m_ipSlaveLookup.connectAll();
-    updateInterface();
+    startIpStations(kIpLccTimeoutMs, "m_pUpDownLccMessageTimeout",
+                    "m_pCheckBoxEnableInstLccTimeout");
 }
 
 // ---- IP OAL (11) ----
@@ -334,20 +333,7 @@ void MainWindowCore::enterIpOalMode(bool)
         return;
     m_ipLink = true;
     m_router.setIpLink(true);
-    if (m_serialDevice)
-        m_serialDevice->setStatisticsPaused(false);
-    m_services.alerts().clear();
-    m_dialogs.showNewestAlert();
-    m_slaveLookup.clearPollList();
-    m_comboAddresses.clear();
-    m_comboEndpoints.clear();
-    m_ipSimSlaveLookup.deleteAll();
-    m_ipSlaveLookup.deleteAll();
-    m_services.alerts().enable();
-    m_commsDriver.stop();
-    m_snoopDriver.stop();
-    m_mode = OperatingMode::IpOal;
-    updateInterface();
+    enterIpInstationCommon(OperatingMode::IpOal);
     m_selectedTransponder = choice->transponder;
     m_lcc.resetDynamicData();
     for (int a = 1; a <= 254; ++a) {
@@ -370,18 +356,8 @@ void MainWindowCore::enterIpOalMode(bool)
     fillIpOutstationAddresses(*transponder);
     makeLogFileName(modeRecord(m_mode).logPrefix, transponder->getGeographicAddress());
     logIpStationProblems(m_ipSlaveLookup.createFromConfiguration(*transponder, &m_router));
-    const std::int32_t timeout = ipOutstationTimeout(*transponder);
-    m_router.setMessageTimeout(timeout);
-    m_messageTimeoutShown = timeout / 1000;
-    m_windowState.setValue("m_pUpDownIpOSMessageTimeout", timeout / 1000);
-    m_windowState.setChecked("m_pCheckBoxEnableInstOsTimeout", true);
-    m_router.setTimeoutsEnabled(true);
-    m_statTimerOn = true;
-    armActivityLeds(true);
-    m_ipSlaveLookup.startAll();
-    m_router.resetTimeouts();
-    m_ipSlaveLookup.connectAll();
-    updateInterface();
+    startIpStations(ipOutstationTimeout(*transponder), "m_pUpDownIpOSMessageTimeout",
+                    "m_pCheckBoxEnableInstOsTimeout");
 }
 
 // ---- IP Monitor (15) ----

@@ -40,48 +40,30 @@ constexpr std::int32_t kSelectorLccLink = 2;
 
 void MainWindowCore::actionModeOutstation()
 {
-    if (m_mode == OperatingMode::OutstationSimulation ||
-        m_mode == OperatingMode::OutstationSimulationIp) {
+    const bool modeOn = m_mode == OperatingMode::OutstationSimulation ||
+                        m_mode == OperatingMode::OutstationSimulationIp;
+    if (modeOn) {
         m_ipLink = false;
         m_router.setIpLink(false);
         m_oalActive = false;
-        leaveMode(true);
-        return;
     }
-    if (m_mode != OperatingMode::Off)
-        leaveMode(true);
-    if (m_lcc.isLoaded())
-        enterOutstationSimulationMode(true);
-    updateInterface();
+    toggleMode(modeOn, &MainWindowCore::enterOutstationSimulationMode);
 }
 
 void MainWindowCore::actionModeTprSim()
 {
-    if (m_mode == OperatingMode::TransponderSimulation) {
+    const bool modeOn = m_mode == OperatingMode::TransponderSimulation;
+    if (modeOn) {
         m_ipLink = false;
         m_router.setIpLink(false);
         m_oalActive = false;
-        leaveMode(true);
-        return;
     }
-    if (m_mode != OperatingMode::Off)
-        leaveMode(true);
-    if (m_lcc.isLoaded())
-        enterTransponderSimulationMode(true);
-    updateInterface();
+    toggleMode(modeOn, &MainWindowCore::enterTransponderSimulationMode);
 }
 
 void MainWindowCore::actionModeLccSim()
 {
-    if (m_mode == OperatingMode::LccSimulation) {
-        leaveMode(true);
-        return;
-    }
-    if (m_mode != OperatingMode::Off)
-        leaveMode(true);
-    if (m_lcc.isLoaded())
-        enterLccSimulationMode(true);
-    updateInterface();
+    toggleMode(m_mode == OperatingMode::LccSimulation, &MainWindowCore::enterLccSimulationMode);
 }
 
 void MainWindowCore::actionModeMonitor()
@@ -339,6 +321,23 @@ void MainWindowCore::enterOutstationSimulationMode(bool fullEntry)
     updateInterface();
 }
 
+// Transponder and LCC simulation both play the whole site: each starts from a clear alert list
+// and clear lookups, with the other modes' drivers stopped.
+void MainWindowCore::clearForSiteSimulation(SccDevice* adapter)
+{
+    if (adapter != nullptr)
+        adapter->setStatisticsPaused(false);
+    m_services.alerts().clear();
+    m_slaveLookup.clearPollList();
+    m_simSlaveLookup.clear();
+    m_comboAddresses.clear();
+    m_services.alerts().enable();
+    m_commsDriver.stop();
+    m_snoopDriver.stop();
+    m_simCommsDriver.stop();
+    m_simPollDriver.stop();
+}
+
 // ---- Transponder Simulation ----
 
 void MainWindowCore::enterTransponderSimulationMode(bool fullEntry)
@@ -369,17 +368,7 @@ void MainWindowCore::enterTransponderSimulationMode(bool fullEntry)
             m_services.eventLog().setAllTypeFilters(false);  // Hide All
             (m_options.priority != nullptr ? *m_options.priority : m_ownPriority).setRealtime();
         }
-        if (adapter != nullptr)
-            adapter->setStatisticsPaused(false);
-        m_services.alerts().clear();
-        m_slaveLookup.clearPollList();
-        m_simSlaveLookup.clear();
-        m_comboAddresses.clear();
-        m_services.alerts().enable();
-        m_commsDriver.stop();
-        m_snoopDriver.stop();
-        m_simCommsDriver.stop();
-        m_simPollDriver.stop();
+        clearForSiteSimulation(adapter);
         m_mode = OperatingMode::TransponderSimulation;
         updateInterface();
         m_selectedTransponder = 0;
@@ -425,17 +414,7 @@ void MainWindowCore::enterLccSimulationMode(bool fullEntry)
         return;
     SccDevice* adapter = m_serialDevice.get();
     if (fullEntry) {
-        if (adapter != nullptr)
-            adapter->setStatisticsPaused(false);
-        m_services.alerts().clear();
-        m_slaveLookup.clearPollList();
-        m_simSlaveLookup.clear();
-        m_comboAddresses.clear();
-        m_services.alerts().enable();
-        m_commsDriver.stop();
-        m_snoopDriver.stop();
-        m_simCommsDriver.stop();
-        m_simPollDriver.stop();
+        clearForSiteSimulation(adapter);
         m_lapbDriver.stop();
         m_mode = OperatingMode::LccSimulation;
         updateInterface();

@@ -14,43 +14,15 @@
 #include "Platform/PlatformInfo.h"
 #include "Platform/WindowMessages.h"
 #include "Support/TemporaryFolder.h"
+#include "MainWindowFakeDialogs.h"
 
 namespace {
 
-std::filesystem::path dataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
-}
+using mainwindow_test::dataFolder;
 
-struct FakeDialogs : Dialogs {
-    std::deque<std::optional<std::uint8_t>> transponders;
-    std::vector<std::string> boxes;  // "title|text"
-    bool confirmAnswer = true;
-    std::vector<std::string> confirmed;
+struct FakeDialogs : mainwindow_test::RecordingDialogs {
     std::optional<std::string> fileToOpen;
 
-    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override
-    {
-        if (transponders.empty())
-            return std::nullopt;
-        auto answer = transponders.front();
-        transponders.pop_front();
-        return answer;
-    }
-    std::optional<std::int32_t> selectProtocol(OperatingMode) override { return 11; }
-    void messageBox(const std::string& text, const std::string& title, MessageIcon) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    void warningDialog(const std::string& title, const std::string& text) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    bool confirm(const std::string& text) override
-    {
-        confirmed.push_back(text);
-        return confirmAnswer;
-    }
     std::optional<std::string> openFile(FileDialogKind, const std::string&) override
     {
         return fileToOpen;
@@ -76,14 +48,8 @@ class MainWindowCoreTest : public ::testing::Test {
 protected:
     MainWindowCore::Options options(bool testMode)
     {
-        MainWindowCore::Options o;
+        MainWindowCore::Options o = mainwindow_test::testOptions(folder);  // no script: automatic replies
         o.testMode = testMode;
-        o.programFolder = folder.path();
-        o.executablePath = folder.path() / "Vesk";
-        o.simulationScript = folder.file("VESK.SIM");  // none: automatic replies
-        o.probeFramingLibrary = false;
-        o.readyPauseMs = 0;
-        o.leavePauseMs = 0;
         return o;
     }
 

@@ -16,53 +16,25 @@
 #include "Logger/LogEntry.h"
 #include "Platform/Clock.h"
 #include "Support/TemporaryFolder.h"
+#include "MainWindowFakeDialogs.h"
 
 namespace iptest {
 
-inline std::filesystem::path dataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
-}
+using mainwindow_test::dataFolder;
 
 inline std::string site(const char* name)
 {
     return (dataFolder() / name).string();
 }
 
-struct FakeDialogs : Dialogs {
-    std::deque<std::optional<std::uint8_t>> transponders;
+struct FakeDialogs : mainwindow_test::RecordingDialogs {
     std::deque<std::optional<DeviceChoice>> links;
     std::vector<DeviceDialogRequest> linkRequests;
-    std::vector<std::string> boxes;  // "title|text"
     std::vector<std::string> asked;  // the Yes/No questions
     bool yesNoAnswer = true;
-    bool confirmAnswer = true;
-    std::vector<std::string> confirmed;
     std::optional<std::array<int, 5>> rates;
     std::vector<std::string> progress;
 
-    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override
-    {
-        if (transponders.empty())
-            return std::nullopt;
-        auto answer = transponders.front();
-        transponders.pop_front();
-        return answer;
-    }
-    std::optional<std::int32_t> selectProtocol(OperatingMode) override { return 11; }
-    void messageBox(const std::string& text, const std::string& title, MessageIcon) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    void warningDialog(const std::string& title, const std::string& text) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    bool confirm(const std::string& text) override
-    {
-        confirmed.push_back(text);
-        return confirmAnswer;
-    }
     std::optional<std::string> openFile(FileDialogKind, const std::string&) override
     {
         return std::nullopt;
@@ -251,15 +223,8 @@ class WindowFixture {
 public:
     MainWindowCore::Options options(bool extended = false)
     {
-        MainWindowCore::Options o;
-        o.testMode = true;
+        MainWindowCore::Options o = mainwindow_test::testOptions(folder);
         o.extendedInstation = extended;
-        o.programFolder = folder.path();
-        o.executablePath = folder.path() / "Vesk";
-        o.simulationScript = folder.file("VESK.SIM");
-        o.probeFramingLibrary = false;
-        o.readyPauseMs = 0;
-        o.leavePauseMs = 0;
         o.networkTools = &tools;
         return o;
     }

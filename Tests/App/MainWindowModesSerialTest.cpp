@@ -20,14 +20,11 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/WaitFor.h"
 #include "Utility/FileTokenizer.h"
+#include "MainWindowFakeDialogs.h"
 
 namespace {
 
-std::filesystem::path dataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
-}
-
+using mainwindow_test::dataFolder;
 // Every call the entries make of the screen and the adapter, in the order made.
 struct Steps {
     std::mutex mutex;
@@ -101,24 +98,18 @@ private:
     std::atomic<bool> m_replay{false};
 };
 
-struct FakeDialogs : Dialogs {
+struct FakeDialogs : mainwindow_test::RecordingDialogs {
     explicit FakeDialogs(Steps& s) : steps(s) {}
     Steps& steps;
-    std::deque<std::optional<std::uint8_t>> transponders;
     std::deque<std::optional<DeviceAndLink>> links;
     std::optional<std::int32_t> protocol = 10;
-    std::vector<std::string> boxes;  // "title|text"
-    std::vector<std::string> confirmed;
     bool progressShown = false;
 
-    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode mode) override
+    std::optional<std::uint8_t> selectTransponder(const LCC& configuration,
+                                                  OperatingMode mode) override
     {
         steps.add("select " + modeNumber(mode));
-        if (transponders.empty())
-            return std::nullopt;
-        auto answer = transponders.front();
-        transponders.pop_front();
-        return answer;
+        return RecordingDialogs::selectTransponder(configuration, mode);
     }
     std::optional<DeviceAndLink> selectTransponderAndLink(const LCC&, OperatingMode mode,
                                                           bool addressList) override
@@ -134,19 +125,6 @@ struct FakeDialogs : Dialogs {
     {
         steps.add("protocol " + modeNumber(mode));
         return protocol;
-    }
-    void messageBox(const std::string& text, const std::string& title, MessageIcon) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    void warningDialog(const std::string& title, const std::string& text) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    bool confirm(const std::string& text) override
-    {
-        confirmed.push_back(text);
-        return true;
     }
     std::optional<std::string> openFile(FileDialogKind, const std::string&) override
     {
@@ -209,15 +187,9 @@ protected:
     std::unique_ptr<MainWindowCore> start(std::optional<std::pair<bool, bool>> adapter,
                                           bool infoTreeOff = false)
     {
-        MainWindowCore::Options o;
+        MainWindowCore::Options o = mainwindow_test::testOptions(folder);
         o.testMode = !adapter.has_value();
         o.infoTreeOff = infoTreeOff;
-        o.programFolder = folder.path();
-        o.executablePath = folder.path() / "Vesk";
-        o.simulationScript = folder.file("VESK.SIM");
-        o.probeFramingLibrary = false;
-        o.readyPauseMs = 0;
-        o.leavePauseMs = 0;
         o.priority = &priority;
         if (adapter) {
             const auto [open, linkModes] = *adapter;

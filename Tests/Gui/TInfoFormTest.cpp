@@ -23,15 +23,13 @@
 #include "Gui/TMainForm.h"
 #include "Gui/TestApplication.h"
 #include "Platform/UiEventQueue.h"
+#include "MainFormFixture.h"
 #include "Support/TemporaryFolder.h"
 #include "Utility/FileTokenizer.h"
 
 namespace {
 
-std::filesystem::path dataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
-}
+using mainform_test::dataFolder;
 
 class TInfoFormTest : public ::testing::Test {
 protected:
@@ -333,32 +331,7 @@ struct SiteDialogs : Dialogs {
     }
 };
 
-class TInfoFormBindingTest : public ::testing::Test {
-protected:
-    TInfoFormBindingTest() { testApplication(); }
-    ~TInfoFormBindingTest() override
-    {
-        queue.close();
-        QCoreApplication::processEvents();
-    }
-
-    MainWindowCore::Options options()
-    {
-        MainWindowCore::Options o;
-        o.testMode = true;
-        o.programFolder = folder.path();
-        o.executablePath = folder.path() / "Vesk";
-        o.simulationScript = (dataFolder() / "VESK.SIM").string();
-        o.probeFramingLibrary = false;
-        o.readyPauseMs = 0;
-        o.leavePauseMs = 0;
-        return o;
-    }
-
-    testsupport::TemporaryFolder folder;
-    platform::UiEventQueue queue;
-    SiteDialogs dialogs;
-};
+class TInfoFormBindingTest : public mainform_test::MainFormFixture<SiteDialogs> {};
 
 TEST_F(TInfoFormBindingTest, ViewInformationShowsTheModeTreeAndEscapeReleasesTheButton)
 {

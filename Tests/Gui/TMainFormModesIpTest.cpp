@@ -23,14 +23,12 @@
 #include "Gui/TestApplication.h"
 #include "Platform/UiEventQueue.h"
 #include "Platform/WindowMessages.h"
+#include "MainFormFixture.h"
 #include "Support/TemporaryFolder.h"
 
 namespace {
 
-std::filesystem::path dataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
-}
+using mainform_test::dataFolder;
 
 struct LinkDialogs : Dialogs {
     std::deque<DeviceChoice> links;
@@ -60,32 +58,7 @@ struct LinkDialogs : Dialogs {
     }
 };
 
-class TMainFormModesIpTest : public ::testing::Test {
-protected:
-    void SetUp() override { testApplication(); }
-    void TearDown() override
-    {
-        queue.close();
-        QCoreApplication::processEvents();
-    }
-
-    MainWindowCore::Options options()
-    {
-        MainWindowCore::Options o;
-        o.testMode = true;
-        o.programFolder = folder.path();
-        o.executablePath = folder.path() / "Vesk";
-        o.simulationScript = (dataFolder() / "VESK.SIM").string();
-        o.probeFramingLibrary = false;
-        o.readyPauseMs = 0;
-        o.leavePauseMs = 0;
-        return o;
-    }
-
-    testsupport::TemporaryFolder folder;
-    platform::UiEventQueue queue;
-    LinkDialogs dialogs;
-};
+class TMainFormModesIpTest : public mainform_test::MainFormFixture<LinkDialogs> {};
 
 TEST_F(TMainFormModesIpTest, InstationActionEntersAndLeavesInstationOutstation)
 {

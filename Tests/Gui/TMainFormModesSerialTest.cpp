@@ -10,14 +10,12 @@
 
 #include "Gui/TestApplication.h"
 #include "Platform/UiEventQueue.h"
+#include "MainFormFixture.h"
 #include "Support/TemporaryFolder.h"
 
 namespace {
 
-std::filesystem::path dataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
-}
+using mainform_test::dataFolder;
 
 // Answers every selection with transponder 5 on its outstation link.
 struct AnsweringDialogs : Dialogs {
@@ -40,32 +38,14 @@ struct AnsweringDialogs : Dialogs {
     }
 };
 
-class TMainFormModesSerialTest : public ::testing::Test {
+class TMainFormModesSerialTest : public mainform_test::MainFormFixture<AnsweringDialogs> {
 protected:
-    void SetUp() override { testApplication(); }
-    void TearDown() override
-    {
-        queue.close();
-        QCoreApplication::processEvents();
-    }
-
     MainWindowCore::Options options()
     {
-        MainWindowCore::Options o;
-        o.testMode = true;
+        MainWindowCore::Options o = MainFormFixture::options();
         o.extendedInstation = true;  // LCC Simulation is offered only with switch "E"
-        o.programFolder = folder.path();
-        o.executablePath = folder.path() / "Vesk";
-        o.simulationScript = (dataFolder() / "VESK.SIM").string();
-        o.probeFramingLibrary = false;
-        o.readyPauseMs = 0;
-        o.leavePauseMs = 0;
         return o;
     }
-
-    testsupport::TemporaryFolder folder;
-    platform::UiEventQueue queue;
-    AnsweringDialogs dialogs;
 };
 
 // Each simulation and monitor action enters its mode, shows its page and check mark, and leaves

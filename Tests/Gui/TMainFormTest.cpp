@@ -20,15 +20,13 @@
 #include "Gui/TestApplication.h"
 #include "Logger/LogEntry.h"
 #include "Platform/UiEventQueue.h"
+#include "MainFormFixture.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/WaitFor.h"
 
 namespace {
 
-std::filesystem::path dataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
-}
+using mainform_test::dataFolder;
 
 template <typename Outcome>
 bool waitFor(Outcome outcome)
@@ -66,28 +64,8 @@ struct AnsweringDialogs : Dialogs {
     }
 };
 
-class TMainFormTest : public ::testing::Test {
+class TMainFormTest : public mainform_test::MainFormFixture<AnsweringDialogs> {
 protected:
-    void SetUp() override { testApplication(); }
-    void TearDown() override
-    {
-        queue.close();
-        QCoreApplication::processEvents();
-    }
-
-    MainWindowCore::Options options()
-    {
-        MainWindowCore::Options o;
-        o.testMode = true;
-        o.programFolder = folder.path();
-        o.executablePath = folder.path() / "Vesk";
-        o.simulationScript = (dataFolder() / "VESK.SIM").string();
-        o.probeFramingLibrary = false;
-        o.readyPauseMs = 0;
-        o.leavePauseMs = 0;
-        return o;
-    }
-
     bool logHas(TMainForm& form, const std::string& summary)
     {
         for (const auto& entry : form.core().eventLog().cachedEntries())
@@ -103,10 +81,6 @@ protected:
                 return true;
         return false;
     }
-
-    testsupport::TemporaryFolder folder;
-    platform::UiEventQueue queue;
-    AnsweringDialogs dialogs;
 };
 
 TEST_F(TMainFormTest, ActionsAndPanelsCarryTheirNames)
