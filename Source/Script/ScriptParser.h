@@ -52,6 +52,8 @@ public:
     bool isPermitted(std::int32_t mode, ScriptCommand command) const;
     // One expression; the caller owns it. The cursor ends on the first token after it.
     ExpressionPtr parseExpression(ScriptLexer& lexer);
+    // ALL (no expression, meaning every one) or one expression.
+    ExpressionPtr parseExpressionOrAll(ScriptLexer& lexer);
     std::unique_ptr<MStatement> dispatchStatement(ScriptLexer& lexer);
     // The receive kind of the keyword after RECEIVE in the script's MODE.
     bool findReceiveKind(std::int32_t tokenKind, std::int32_t& receiveKind) const;

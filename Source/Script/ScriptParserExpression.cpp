@@ -72,6 +72,15 @@ ExpressionPtr ScriptParser::parseExpression(ScriptLexer& lexer)
     return binaryLevel(lexer, m_depth, kLogicalOr, [&] { return parseLogicalAnd(lexer); });
 }
 
+ExpressionPtr ScriptParser::parseExpressionOrAll(ScriptLexer& lexer)
+{
+    if (lexer.peekKind() == KwALL) {
+        lexer.advance();
+        return nullptr;
+    }
+    return parseExpression(lexer);
+}
+
 ExpressionPtr ScriptParser::parseLogicalAnd(ScriptLexer& lexer)
 {
     return binaryLevel(lexer, m_depth, kLogicalAnd, [&] { return parseBitOr(lexer); });
