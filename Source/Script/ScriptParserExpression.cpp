@@ -6,6 +6,7 @@
 #include "Script/CircuitValue.h"
 #include "Script/ConstantNode.h"
 #include "Script/ElapsedNode.h"
+#include "Script/ExpressionListStatement.h"
 #include "Script/FieldOperator.h"
 #include "Script/FieldOperatorBool.h"
 #include "Script/FieldTable.h"
@@ -79,6 +80,15 @@ ExpressionPtr ScriptParser::parseExpressionOrAll(ScriptLexer& lexer)
         return nullptr;
     }
     return parseExpression(lexer);
+}
+
+void ScriptParser::parseExpressionList(ScriptLexer& lexer, ExpressionListStatement& statement)
+{
+    statement.addExpression(parseExpression(lexer));
+    while (lexer.peekKind() == TokenComma) {
+        lexer.advance();
+        statement.addExpression(parseExpression(lexer));
+    }
 }
 
 ExpressionPtr ScriptParser::parseLogicalAnd(ScriptLexer& lexer)

@@ -302,11 +302,7 @@ std::unique_ptr<MStatement> ScriptParser::parseOverride(ScriptLexer& lexer)
     statement->addExpression(parseExpression(lexer));
     if (lexer.peekKind() == TokenColon) {
         lexer.advance();
-        statement->addExpression(parseExpression(lexer));
-        while (lexer.peekKind() == TokenComma) {
-            lexer.advance();
-            statement->addExpression(parseExpression(lexer));
-        }
+        parseExpressionList(lexer, *statement);
     }
     lexer.expect(TokenEndOfLine);
     checkPermission(ScriptCommand::Override);
@@ -324,11 +320,7 @@ std::unique_ptr<MStatement> ScriptParser::parseInfoResponse(ScriptLexer& lexer)
     lexer.advance();
     auto statement = std::make_unique<InfoResponseStatement>(parseExpression(lexer), responseKind);
     lexer.expect(TokenColon);
-    statement->addExpression(parseExpression(lexer));
-    while (lexer.peekKind() == TokenComma) {
-        lexer.advance();
-        statement->addExpression(parseExpression(lexer));
-    }
+    parseExpressionList(lexer, *statement);
     lexer.expect(TokenEndOfLine);
     checkPermission(ScriptCommand::InfoResponse);
     return statement;
