@@ -263,14 +263,7 @@ void IPETDriver::processOne(const ByteSequence& bytes)
     }
     log.logEtMessage(*message, false);
     if (const auto* status = dynamic_cast<const HostStatus*>(message.get())) {
-        bool isOutstation = false;
-        std::uint8_t address = 0;
-        bool alerts = false;
-        bool vehicleData = false;
-        status->getStatus(isOutstation, address, alerts, vehicleData);
-        m_hostStatus.setDeviceType(isOutstation ? 1 : 0);
-        m_hostStatus.setDeviceAddress(address);
-        m_hostStatus.setLoggingFlags(alerts, vehicleData);
+        m_hostStatus.update(*status);
         send(WM_VESK_ET_HOST_STATUS, 0);
     }
 }
