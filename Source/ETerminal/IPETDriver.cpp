@@ -198,13 +198,8 @@ void IPETDriver::checkLinkState()
 void IPETDriver::serviceRequests()
 {
     std::size_t index = 0;
-    if (!m_requestEvents.wait(0, index)) {
-        if (m_requestEvents.waitFailed()) {
-            m_services.eventLog.logSystem("INTERNAL ERROR", "Windows API Wait Function Failed");
-            requestStop();
-        }
+    if (!takeRequest(m_requestEvents, m_services.eventLog, *this, index))
         return;
-    }
     switch (index) {
     case RequestLoggingControl:
         transmit(LoggingControl(m_loggingSelector.load(), m_loggingAlerts.load(),

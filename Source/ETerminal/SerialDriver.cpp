@@ -138,13 +138,8 @@ void SerialDriver::checkPresence()
 void SerialDriver::serviceRequests()
 {
     std::size_t index = 0;
-    if (!m_requestEvents.wait(0, index)) {
-        if (m_requestEvents.waitFailed()) {
-            m_services.eventLog.logSystem("INTERNAL ERROR", "Windows API Wait Function Failed");
-            requestStop();
-        }
+    if (!takeRequest(m_requestEvents, m_services.eventLog, *this, index))
         return;
-    }
     switch (index) {
     case RequestLoggingControl:
         transmit(LoggingControl(m_loggingSelector, m_loggingAlerts, m_loggingVehicleData));
