@@ -30,6 +30,19 @@ void CurrentHostStatus::setDeviceAddress(std::uint8_t address)
     m_deviceAddressSet = true;
 }
 
+std::uint8_t CurrentHostStatus::update(const HostStatus& status)
+{
+    bool isOutstation = false;
+    std::uint8_t address = 0;
+    bool alerts = false;
+    bool vehicleData = false;
+    status.getStatus(isOutstation, address, alerts, vehicleData);
+    setDeviceType(isOutstation ? 1 : 0);
+    setDeviceAddress(address);
+    setLoggingFlags(alerts, vehicleData);
+    return address;
+}
+
 bool CurrentHostStatus::getDeviceType(std::uint8_t& value) const
 {
     Lock lock(m_lock);

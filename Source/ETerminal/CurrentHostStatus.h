@@ -5,6 +5,8 @@
 
 #include "MultiThread/CriticalSection.h"
 
+class HostStatus;
+
 // What the device at the other end of the Engineer's Terminal link last said about itself in a
 // HOST STATUS: outstation or transponder, its address, its logging bits. Written by the driver
 // threads, read by the main window after WM_VESK_ET_HOST_STATUS. Once a value has been stored it
@@ -20,6 +22,8 @@ public:
     void setDeviceType(std::uint8_t value);
     void setLoggingFlags(bool alerts, bool vehicleData);
     void setDeviceAddress(std::uint8_t address);
+    // Stores all three from a received HOST STATUS; returns the device's address.
+    std::uint8_t update(const HostStatus& status);
 
     // Each fills its outputs (the initial values before anything was stored) and returns whether
     // the value has been stored.

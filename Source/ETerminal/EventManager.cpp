@@ -1,5 +1,7 @@
 #include "ETerminal/EventManager.h"
 
+#include "Logger/Logger.h"
+#include "MultiThread/Active.h"
 #include "Platform/Assert.h"
 
 #include <algorithm>
@@ -37,4 +39,15 @@ void EventManager::signal(std::size_t index)
         m_bits |= std::uint32_t{1} << index;
     }
     m_signalled.notify_all();
+}
+
+bool takeRequest(EventManager& events, Logger& log, Active& driver, std::size_t& index)
+{
+    if (events.wait(0, index))
+        return true;
+    if (events.waitFailed()) {
+        log.logSystem("INTERNAL ERROR", "Windows API Wait Function Failed");
+        driver.requestStop();
+    }
+    return false;
 }

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <mutex>
 
+class Active;
+class Logger;
+
 // The request events a driver thread waits on: a fixed set of auto-reset events, signalled from
 // the main window. A wait returns the lowest signalled index and clears it, so a request signalled
 // again before it was serviced is taken once.
@@ -34,3 +37,7 @@ private:
     std::uint32_t m_bits = 0;
     bool m_waitFailed = false;
 };
+
+// A driver thread's poll for its next request: true with its index. A failed wait is logged as an
+// internal error and stops the driver, which otherwise would poll a broken set for ever.
+bool takeRequest(EventManager& events, Logger& log, Active& driver, std::size_t& index);

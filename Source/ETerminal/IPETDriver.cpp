@@ -198,13 +198,8 @@ void IPETDriver::checkLinkState()
 void IPETDriver::serviceRequests()
 {
     std::size_t index = 0;
-    if (!m_requestEvents.wait(0, index)) {
-        if (m_requestEvents.waitFailed()) {
-            m_services.eventLog.logSystem("INTERNAL ERROR", "Windows API Wait Function Failed");
-            requestStop();
-        }
+    if (!takeRequest(m_requestEvents, m_services.eventLog, *this, index))
         return;
-    }
     switch (index) {
     case RequestLoggingControl:
         transmit(LoggingControl(m_loggingSelector.load(), m_loggingAlerts.load(),
@@ -263,14 +258,7 @@ void IPETDriver::processOne(const ByteSequence& bytes)
     }
     log.logEtMessage(*message, false);
     if (const auto* status = dynamic_cast<const HostStatus*>(message.get())) {
-        bool isOutstation = false;
-        std::uint8_t address = 0;
-        bool alerts = false;
-        bool vehicleData = false;
-        status->getStatus(isOutstation, address, alerts, vehicleData);
-        m_hostStatus.setDeviceType(isOutstation ? 1 : 0);
-        m_hostStatus.setDeviceAddress(address);
-        m_hostStatus.setLoggingFlags(alerts, vehicleData);
+        m_hostStatus.update(*status);
         send(WM_VESK_ET_HOST_STATUS, 0);
     }
 }

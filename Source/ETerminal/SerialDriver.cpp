@@ -138,13 +138,8 @@ void SerialDriver::checkPresence()
 void SerialDriver::serviceRequests()
 {
     std::size_t index = 0;
-    if (!m_requestEvents.wait(0, index)) {
-        if (m_requestEvents.waitFailed()) {
-            m_services.eventLog.logSystem("INTERNAL ERROR", "Windows API Wait Function Failed");
-            requestStop();
-        }
+    if (!takeRequest(m_requestEvents, m_services.eventLog, *this, index))
         return;
-    }
     switch (index) {
     case RequestLoggingControl:
         transmit(LoggingControl(m_loggingSelector, m_loggingAlerts, m_loggingVehicleData));
@@ -239,15 +234,7 @@ void SerialDriver::decodeReceived(EtFraming::Outcome outcome)
 void SerialDriver::actOn(DraskMessage& message)
 {
     if (const auto* status = dynamic_cast<const HostStatus*>(&message)) {
-        bool isOutstation = false;
-        std::uint8_t address = 0;
-        bool alerts = false;
-        bool vehicleData = false;
-        status->getStatus(isOutstation, address, alerts, vehicleData);
-        m_hostStatus.setDeviceType(isOutstation ? 1 : 0);
-        m_hostStatus.setDeviceAddress(address);
-        m_hostStatus.setLoggingFlags(alerts, vehicleData);
-        m_hostDeviceAddress = address;
+        m_hostDeviceAddress = m_hostStatus.update(*status);
         send(WM_VESK_ET_HOST_STATUS, 0);
     } else if (const auto* reply = dynamic_cast<const StlBaudRateReply*>(&message)) {
         std::uint16_t etr = 0;

@@ -1,7 +1,12 @@
 #include "Gui/ButtonRow.h"
 
+#include <utility>
+
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Gui/VeskDialog.h"
 
 namespace {
 
@@ -31,4 +36,17 @@ OkCancelRow okCancelRow(QWidget* form, const RowButton& ok, const RowButton& can
     result.row->addWidget(result.ok);
     result.row->addWidget(result.cancel);
     return result;
+}
+
+OkCancelRow okCancelBelow(VeskDialog* form, QWidget* body, std::function<void()> onOk)
+{
+    if (!onOk)
+        onOk = [form] { form->done(VeskDialog::kResultOk); };
+    const OkCancelRow buttons = okCancelRow(
+        form, {"m_pButtonOK", "&OK", std::move(onOk)},
+        {"m_pButtonCancel", "&Cancel", [form] { form->done(VeskDialog::kResultCancel); }});
+    auto* layout = new QVBoxLayout(form);
+    layout->addWidget(body);
+    layout->addLayout(buttons.row);
+    return buttons;
 }

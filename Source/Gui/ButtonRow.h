@@ -5,6 +5,7 @@
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
+class VeskDialog;
 
 // One push button of a form's closing row: its object name, caption and click handler.
 struct RowButton {
@@ -23,3 +24,7 @@ struct OkCancelRow {
 
 OkCancelRow okCancelRow(QWidget* form, const RowButton& ok, const RowButton& cancel,
                         QWidget* leading = nullptr);
+
+// A form's body with the usual row beneath it: Cancel closes the form with kResultCancel, OK runs
+// onOk or, without one, closes the form with kResultOk.
+OkCancelRow okCancelBelow(VeskDialog* form, QWidget* body, std::function<void()> onOk = {});

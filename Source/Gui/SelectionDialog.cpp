@@ -1,7 +1,10 @@
 #include "Gui/SelectionDialog.h"
 
+#include <utility>
+
 #include <QPushButton>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 SelectionDialog::SelectionDialog(QWidget* owner) : VeskDialog(owner) {}
 
@@ -27,4 +30,19 @@ void SelectionDialog::showEvent(QShowEvent* event)
     // Hiding a window may pass its focus on; the focus FormClose gave is restored here.
     if (m_startOnOk)
         m_okButton->setFocus();
+}
+
+OkCancelRow SelectionDialog::addOkCancelRow(std::initializer_list<QWidget*> bodies,
+                                            std::function<void()> onOk,
+                                            std::function<void()> onCancel, QWidget* leading)
+{
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pOKButton", "OK", std::move(onOk)},
+                    {"m_pCancelButton", "Cancel", std::move(onCancel)}, leading);
+    setOkButton(buttons.ok);
+    auto* layout = new QVBoxLayout(this);
+    for (QWidget* body : bodies)
+        layout->addWidget(body);
+    layout->addLayout(buttons.row);
+    return buttons;
 }

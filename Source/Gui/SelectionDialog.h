@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <initializer_list>
+
+#include "Gui/ButtonRow.h"
 #include "Gui/VeskDialog.h"
 
 class QPushButton;
@@ -19,6 +23,10 @@ public:
 protected:
     // The button the focus returns to; set once the form has made it.
     void setOkButton(QPushButton* ok) { m_okButton = ok; }
+    // Lays the bodies out above the OK and Cancel row (leading at its left); OK is where the focus
+    // returns.
+    OkCancelRow addOkCancelRow(std::initializer_list<QWidget*> bodies, std::function<void()> onOk,
+                               std::function<void()> onCancel, QWidget* leading = nullptr);
     void showEvent(QShowEvent* event) override;
 
 private:

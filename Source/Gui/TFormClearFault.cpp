@@ -29,14 +29,9 @@ TFormClearFault::TFormClearFault(QWidget* owner) : VeskDialog(owner)
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->addWidget(m_pListBoxFaultReports);
 
-    const OkCancelRow buttons =
-        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { done(kResultOk); }},
-                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    const OkCancelRow buttons = okCancelBelow(this, panel);
     m_pButtonOK = buttons.ok;
     m_pButtonCancel = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(panel);
-    layout->addLayout(buttons.row);
 }
 
 TFormClearFault::~TFormClearFault() = default;

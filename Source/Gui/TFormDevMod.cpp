@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "Gui/ButtonRow.h"
 #include "Gui/IntegerOutput.h"
@@ -27,14 +26,9 @@ TFormDevMod::TFormDevMod(QWidget* owner) : VeskDialog(owner)
     editorcontrols::addRow(grid, 0, "Software Modification:", m_pIIntegerOutputSoftwareMod);
     editorcontrols::addRow(grid, 1, "Stores Type Number:", m_pIIntegerOutputStoresTypeNum);
 
-    const OkCancelRow buttons =
-        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { done(kResultOk); }},
-                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    const OkCancelRow buttons = okCancelBelow(this, group);
     m_pButtonOK = buttons.ok;
     m_pButtonCancel = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons.row);
 }
 
 TFormDevMod::~TFormDevMod() = default;

@@ -96,13 +96,9 @@ TFormExtStatus::TFormExtStatus(QWidget* owner) : VeskDialog(owner)
     m_pPageControlExtStatus->addTab(numbersPage, QStringLiteral("Exception && CRC"));
 
     const OkCancelRow buttons =
-        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { m_pButtonOKClick(); }},
-                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+        okCancelBelow(this, m_pPageControlExtStatus, [this] { m_pButtonOKClick(); });
     m_pButtonOK = buttons.ok;
     m_pButtonCancel = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pPageControlExtStatus);
-    layout->addLayout(buttons.row);
 }
 
 TFormExtStatus::~TFormExtStatus() = default;

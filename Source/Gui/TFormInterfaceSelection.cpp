@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Utility/NetAdapterInfo.h"
 
 namespace {
@@ -75,22 +76,16 @@ TFormInterfaceSelection::TFormInterfaceSelection(QWidget* owner) : VeskDialog(ow
     grid->addWidget(m_pTextBoxSubnetMask, 2, 1);
     m_pGroupNetworkSettings->setVisible(false);
 
-    m_pButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    m_pButtonOK->setObjectName("m_pButtonOK");
-    m_pButtonOK->setDefault(true);
-    m_pButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_pButtonCancel->setObjectName("m_pButtonCancel");
-    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { m_pButtonOKClick(); });
-    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pButtonOK);
-    buttons->addWidget(m_pButtonCancel);
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { m_pButtonOKClick(); }},
+                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    m_pButtonOK = buttons.ok;
+    m_pButtonCancel = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pGroupBoxLccMode);
     layout->addWidget(m_pGroupNetworkSettings);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormInterfaceSelection::~TFormInterfaceSelection() = default;

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "Configuration/LCC.h"
 #include "Gui/ButtonRow.h"
@@ -29,14 +28,9 @@ TFormLccMode::TFormLccMode(QWidget* owner) : VeskDialog(owner)
     groupLayout->addWidget(label);
     groupLayout->addWidget(m_pComboBoxModeType, 1);
 
-    const OkCancelRow buttons =
-        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { done(kResultOk); }},
-                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    const OkCancelRow buttons = okCancelBelow(this, group);
     m_pButtonOK = buttons.ok;
     m_pButtonCancel = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons.row);
 }
 
 TFormLccMode::~TFormLccMode() = default;

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
+
 TFormMsgDlg::TFormMsgDlg(QWidget* owner) : VeskDialog(owner)
 {
     setObjectName("TFormMsgDlg");
@@ -31,22 +33,16 @@ TFormMsgDlg::TFormMsgDlg(QWidget* owner) : VeskDialog(owner)
     groupLayout->addWidget(m_pImageWarning, 0, Qt::AlignTop);
     groupLayout->addWidget(m_pLabelMsg, 1);
 
-    m_pButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    m_pButtonOK->setObjectName("m_pButtonOK");
-    m_pButtonOK->setDefault(true);
-    m_pButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_pButtonCancel->setObjectName("m_pButtonCancel");
-    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { done(kResultOk); });
-    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pButtonOK);
-    buttons->addWidget(m_pButtonCancel);
-    buttons->addStretch();
+    const OkCancelRow buttons =
+        okCancelRow(this, {"m_pButtonOK", "OK", [this] { done(kResultOk); }},
+                    {"m_pButtonCancel", "Cancel", [this] { done(kResultCancel); }});
+    m_pButtonOK = buttons.ok;
+    m_pButtonCancel = buttons.cancel;
+    // Centred under the message.
+    buttons.row->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 TFormMsgDlg::~TFormMsgDlg() = default;

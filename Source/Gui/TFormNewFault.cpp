@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/LCC.h"
@@ -100,14 +99,9 @@ TFormNewFault::TFormNewFault(QWidget* owner) : VeskDialog(owner)
     connect(m_pComboBoxFaultType, &QComboBox::activated, this,
             [this] { m_pComboBoxFaultTypeChange(); });
 
-    const OkCancelRow buttons =
-        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { done(kResultOk); }},
-                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+    const OkCancelRow buttons = okCancelBelow(this, group);
     m_pButtonOK = buttons.ok;
     m_pButtonCancel = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons.row);
     updateFaultData();
 }
 

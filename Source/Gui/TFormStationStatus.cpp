@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "Gui/ButtonRow.h"
 #include "Gui/IntegerOutput.h"
@@ -103,13 +102,9 @@ TFormStationStatus::TFormStationStatus(QWidget* owner) : VeskDialog(owner)
     m_pPageControlStationStatus->addTab(software, QStringLiteral("Software Mod && CRC"));
 
     const OkCancelRow buttons =
-        okCancelRow(this, {"m_pButtonOK", "&OK", [this] { m_pButtonOKClick(); }},
-                    {"m_pButtonCancel", "&Cancel", [this] { done(kResultCancel); }});
+        okCancelBelow(this, m_pPageControlStationStatus, [this] { m_pButtonOKClick(); });
     m_pButtonOK = buttons.ok;
     m_pButtonCancel = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pPageControlStationStatus);
-    layout->addLayout(buttons.row);
 }
 
 TFormStationStatus::~TFormStationStatus() = default;

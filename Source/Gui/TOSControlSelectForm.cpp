@@ -60,15 +60,11 @@ TOSControlSelectForm::TOSControlSelectForm(QWidget* owner) : SelectionDialog(own
     m_pCheckBoxDefault->setChecked(true);
     connect(m_pCheckBoxDefault, &QCheckBox::toggled, this, [this] { m_pCheckBoxDefaultClick(); });
 
-    const OkCancelRow buttons = okCancelRow(
-        this, {"m_pOKButton", "OK", [this] { m_pOKButtonClick(); }},
-        {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }}, m_pCheckBoxDefault);
+    const OkCancelRow buttons = addOkCancelRow(
+        {group}, [this] { m_pOKButtonClick(); }, [this] { m_pCancelButtonClick(); },
+        m_pCheckBoxDefault);
     m_pOKButton = buttons.ok;
     m_pCancelButton = buttons.cancel;
-    setOkButton(m_pOKButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons.row);
 
     m_pCheckListBoxTprOSCtrl->setItems(itemTexts());
     FormCreate();

@@ -45,16 +45,11 @@ TOSSelectForm::TOSSelectForm(QWidget* owner) : SelectionDialog(owner)
     auto* listLayout = new QVBoxLayout(outstation);
     listLayout->addWidget(m_pComboBoxOSAddress);
 
-    const OkCancelRow buttons =
-        okCancelRow(this, {"m_pOKButton", "OK", [this] { m_pOKButtonClick(); }},
-                    {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }});
+    const OkCancelRow buttons = addOkCancelRow(
+        {selection, outstation}, [this] { m_pOKButtonClick(); },
+        [this] { m_pCancelButtonClick(); });
     m_pOKButton = buttons.ok;
     m_pCancelButton = buttons.cancel;
-    setOkButton(m_pOKButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(selection);
-    layout->addWidget(outstation);
-    layout->addLayout(buttons.row);
 }
 
 TOSSelectForm::~TOSSelectForm() = default;

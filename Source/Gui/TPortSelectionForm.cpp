@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Gui/ButtonRow.h"
 #include "Gui/IntegerOutput.h"
 
 TPortSelectionForm::TPortSelectionForm(QWidget* owner) : VeskDialog(owner)
@@ -53,21 +54,9 @@ TPortSelectionForm::TPortSelectionForm(QWidget* owner) : VeskDialog(owner)
     row->addWidget(m_pIIntegerOutputPortNum);
     row->addWidget(m_pUpDownPortSelect);
 
-    m_pButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    m_pButtonOK->setObjectName("m_pButtonOK");
-    m_pButtonOK->setDefault(true);
-    m_pButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_pButtonCancel->setObjectName("m_pButtonCancel");
-    connect(m_pButtonOK, &QPushButton::clicked, this, [this] { done(kResultOk); });
-    connect(m_pButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pButtonOK);
-    buttons->addWidget(m_pButtonCancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(buttons);
+    const OkCancelRow buttons = okCancelBelow(this, GroupBox1);
+    m_pButtonOK = buttons.ok;
+    m_pButtonCancel = buttons.cancel;
 }
 
 TPortSelectionForm::~TPortSelectionForm() = default;

@@ -42,16 +42,11 @@ TTransponderForm::TTransponderForm(QWidget* owner) : SelectionDialog(owner)
     auto* listLayout = new QVBoxLayout(groupBox2);
     listLayout->addWidget(m_pComboBoxTprAddress);
 
-    const OkCancelRow buttons =
-        okCancelRow(this, {"m_pOKButton", "OK", [this] { m_pOKButtonClick(); }},
-                    {"m_pCancelButton", "Cancel", [this] { m_pCancelButtonClick(); }});
+    const OkCancelRow buttons = addOkCancelRow(
+        {m_groupBox1, groupBox2}, [this] { m_pOKButtonClick(); },
+        [this] { m_pCancelButtonClick(); });
     m_pOKButton = buttons.ok;
     m_pCancelButton = buttons.cancel;
-    setOkButton(m_pOKButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_groupBox1);
-    layout->addWidget(groupBox2);
-    layout->addLayout(buttons.row);
 }
 
 TTransponderForm::~TTransponderForm() = default;

@@ -12,6 +12,7 @@
 #include "Script/ScriptCommand.h"
 #include "Script/ScriptException.h"
 
+class ExpressionListStatement;
 class ScriptLexer;
 
 // Turns the tokens of a script into statements. Program drives it in two passes: pass 1
@@ -52,6 +53,10 @@ public:
     bool isPermitted(std::int32_t mode, ScriptCommand command) const;
     // One expression; the caller owns it. The cursor ends on the first token after it.
     ExpressionPtr parseExpression(ScriptLexer& lexer);
+    // ALL (no expression, meaning every one) or one expression.
+    ExpressionPtr parseExpressionOrAll(ScriptLexer& lexer);
+    // One or more comma-separated expressions, added to the statement in order.
+    void parseExpressionList(ScriptLexer& lexer, ExpressionListStatement& statement);
     std::unique_ptr<MStatement> dispatchStatement(ScriptLexer& lexer);
     // The receive kind of the keyword after RECEIVE in the script's MODE.
     bool findReceiveKind(std::int32_t tokenKind, std::int32_t& receiveKind) const;

@@ -6,6 +6,7 @@
 #include "Script/CircuitValue.h"
 #include "Script/ConstantNode.h"
 #include "Script/ElapsedNode.h"
+#include "Script/ExpressionListStatement.h"
 #include "Script/FieldOperator.h"
 #include "Script/FieldOperatorBool.h"
 #include "Script/FieldTable.h"
@@ -70,6 +71,24 @@ const BinaryToken kMultiplicative[] = {
 ExpressionPtr ScriptParser::parseExpression(ScriptLexer& lexer)
 {
     return binaryLevel(lexer, m_depth, kLogicalOr, [&] { return parseLogicalAnd(lexer); });
+}
+
+ExpressionPtr ScriptParser::parseExpressionOrAll(ScriptLexer& lexer)
+{
+    if (lexer.peekKind() == KwALL) {
+        lexer.advance();
+        return nullptr;
+    }
+    return parseExpression(lexer);
+}
+
+void ScriptParser::parseExpressionList(ScriptLexer& lexer, ExpressionListStatement& statement)
+{
+    statement.addExpression(parseExpression(lexer));
+    while (lexer.peekKind() == TokenComma) {
+        lexer.advance();
+        statement.addExpression(parseExpression(lexer));
+    }
 }
 
 ExpressionPtr ScriptParser::parseLogicalAnd(ScriptLexer& lexer)

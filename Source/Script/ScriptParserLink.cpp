@@ -181,10 +181,7 @@ std::unique_ptr<MStatement> ScriptParser::parseLogStats(ScriptLexer& lexer)
     } else if (lexer.peekKind() == KwCOMMSTATS) {
         lexer.advance();
         kind = 1;
-        if (lexer.peekKind() == KwALL)
-            lexer.advance();
-        else
-            address = parseExpression(lexer);
+        address = parseExpressionOrAll(lexer);
     } else {
         throw SyntaxException("Expected one of 'CHECKSTATS' or 'COMMSTATS'");
     }

@@ -120,11 +120,7 @@ std::unique_ptr<MStatement> ScriptParser::parseSendBytes(ScriptLexer& lexer, std
         statement->addExpression(parseExpression(lexer));
         lexer.expect(TokenColon);
     }
-    statement->addExpression(parseExpression(lexer));
-    while (lexer.peekKind() == TokenComma) {
-        lexer.advance();
-        statement->addExpression(parseExpression(lexer));
-    }
+    parseExpressionList(lexer, *statement);
     lexer.expect(TokenEndOfLine);
     return statement;
 }
@@ -162,11 +158,7 @@ std::unique_ptr<MStatement> ScriptParser::parseBroadcast(ScriptLexer& lexer)
         throw SyntaxException("Expected 'FRAME', 'MESSAGE' or 'TIME'");
     lexer.advance();
     auto statement = std::make_unique<BroadcastMessageStatement>(word == KwFRAME ? 0 : 1);
-    statement->addExpression(parseExpression(lexer));
-    while (lexer.peekKind() == TokenComma) {
-        lexer.advance();
-        statement->addExpression(parseExpression(lexer));
-    }
+    parseExpressionList(lexer, *statement);
     lexer.expect(TokenEndOfLine);
     checkPermission(ScriptCommand::BroadcastFrameMessage);
     return statement;

@@ -214,11 +214,7 @@ std::unique_ptr<MStatement> ScriptParser::parseIgnore(ScriptLexer& lexer)
         lexer.advance();
         ExpressionPtr address = parseExpression(lexer);
         lexer.expect(TokenComma);
-        ExpressionPtr count;
-        if (lexer.peekKind() == KwALL)
-            lexer.advance();
-        else
-            count = parseExpression(lexer);
+        ExpressionPtr count = parseExpressionOrAll(lexer);
         lexer.expect(TokenEndOfLine);
         statement = IgnoreStatement::createSnrm(std::move(address), std::move(count));
         break;
@@ -244,11 +240,7 @@ std::unique_ptr<MStatement> ScriptParser::parseRetry(ScriptLexer& lexer)
 std::unique_ptr<MStatement> ScriptParser::parseReplyDelay(ScriptLexer& lexer)
 {
     lexer.advance();
-    ExpressionPtr address;
-    if (lexer.peekKind() == KwALL)
-        lexer.advance();
-    else
-        address = parseExpression(lexer);
+    ExpressionPtr address = parseExpressionOrAll(lexer);
     lexer.expect(TokenComma);
     ExpressionPtr delay = parseExpression(lexer);
     lexer.expect(TokenEndOfLine);
@@ -269,11 +261,7 @@ std::unique_ptr<MStatement> ScriptParser::parseReplyAlert(ScriptLexer& lexer)
     lexer.advance();
     ExpressionPtr alertKind = parseExpression(lexer);
     const std::int32_t on = onOffWord(lexer, "Expected 'ON' or 'OFF'");
-    ExpressionPtr address;
-    if (lexer.peekKind() == KwALL)
-        lexer.advance();
-    else
-        address = parseExpression(lexer);
+    ExpressionPtr address = parseExpressionOrAll(lexer);
     lexer.expect(TokenEndOfLine);
     return std::make_unique<ReplyAlertStatement>(std::move(address), std::move(alertKind),
                                                  static_cast<std::uint8_t>(on));
@@ -294,11 +282,7 @@ std::unique_ptr<MStatement> ScriptParser::parseReplyKind(ScriptLexer& lexer)
         lexer.advance();
     }
     const std::int32_t on = onOffWord(lexer, "Expected one of 'ON' or 'OFF'");
-    ExpressionPtr address;
-    if (lexer.peekKind() == KwALL)
-        lexer.advance();
-    else
-        address = parseExpression(lexer);
+    ExpressionPtr address = parseExpressionOrAll(lexer);
     lexer.expect(TokenEndOfLine);
     checkPermission(ScriptCommand::Reply);
     return std::make_unique<ReplyStatement>(std::move(address), replyKind,
@@ -318,11 +302,7 @@ std::unique_ptr<MStatement> ScriptParser::parseOverride(ScriptLexer& lexer)
     statement->addExpression(parseExpression(lexer));
     if (lexer.peekKind() == TokenColon) {
         lexer.advance();
-        statement->addExpression(parseExpression(lexer));
-        while (lexer.peekKind() == TokenComma) {
-            lexer.advance();
-            statement->addExpression(parseExpression(lexer));
-        }
+        parseExpressionList(lexer, *statement);
     }
     lexer.expect(TokenEndOfLine);
     checkPermission(ScriptCommand::Override);
@@ -340,11 +320,7 @@ std::unique_ptr<MStatement> ScriptParser::parseInfoResponse(ScriptLexer& lexer)
     lexer.advance();
     auto statement = std::make_unique<InfoResponseStatement>(parseExpression(lexer), responseKind);
     lexer.expect(TokenColon);
-    statement->addExpression(parseExpression(lexer));
-    while (lexer.peekKind() == TokenComma) {
-        lexer.advance();
-        statement->addExpression(parseExpression(lexer));
-    }
+    parseExpressionList(lexer, *statement);
     lexer.expect(TokenEndOfLine);
     checkPermission(ScriptCommand::InfoResponse);
     return statement;
