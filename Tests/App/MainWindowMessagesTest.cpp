@@ -200,7 +200,7 @@ TEST_F(MainWindowMessagesTest, InfoTreeOffDropsTheNotificationsBeforeAnyWork)
     EXPECT_EQ(callsOf(*core, WM_VESK_VEHICLE_DATA_CHANGED, 1, 5), Calls{"updateVehicleData 1 0"});
 }
 
-// Vector 40.
+// The host fields: type, address in octal and the logging text of each device kind.
 TEST_F(MainWindowMessagesTest, HostStatusFillsTheThreeBoxes)
 {
     auto core = start("");

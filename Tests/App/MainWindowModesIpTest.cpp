@@ -174,7 +174,7 @@ TEST_F(MainWindowModesIpTest, InstationOutstationEntryRunsItsStepsAndLeavesClean
     EXPECT_EQ(records(*core).back().first, "IDLE");
 }
 
-// Vector 29: the IP application time-out is 3000 ms per configured outstation (3000 without
+// The IP application time-out is 3000 ms per configured outstation (3000 without
 // any), mode 8's is 30000 ms; the up-downs show whole seconds.
 TEST_F(MainWindowModesIpTest, ApplicationTimeoutsFollowTheOutstationCount)
 {
@@ -344,7 +344,7 @@ TEST_F(GatewayEmulationTest, FailedNtpStopStillLeavesTheMode)
     EXPECT_EQ(core->eventLog().getFileName(), core->getOffModeLogFileName());
 }
 
-// Vector 30: the OAL port replaces what follows the first ":" (at most five characters).
+// The OAL port replaces what follows the first ":" (at most five characters).
 TEST_F(MainWindowModesIpTest, IpOalEntryGivesEveryOutstationItsOalAddress)
 {
     const std::string shortPort = folder.write(

@@ -28,7 +28,7 @@ struct DecodeCase {
 
 const std::type_index kNone = typeid(void);
 
-// V15's DEVICE DATA fields after the code (and the address on the transponder link).
+// A DEVICE DATA's fields after the code (and the address on the transponder link).
 const std::string kDeviceDataFields = zeros(16) + " 01 01 05 00 01 01" + zeros(44) + " 88 87";
 
 std::string textOf(const DraskMessage& message)

@@ -760,7 +760,7 @@ TEST(SimulationMessages, TrafficDataBuiltSetBySet)
 
 TEST(SimulationMessages, DeviceDataTwins)
 {
-    // V15: one site, no thresholds, no algorithm parameters.
+    // One site, no thresholds, no algorithm parameters.
     const std::string common = "01 05 00 01 01";
     const std::string body = zeros(16) + " 01 " + common + zeros(32) + zeros(12);
     const std::string text =
