@@ -30,7 +30,8 @@ using dialogtest::named;
 
 class NetworkDialogsTest : public ::testing::Test {
 protected:
-    void SetUp() override { testApplication(); }
+    // Made before the fixtures' widgets, which need it when a test runs alone.
+    QApplication& m_app = testApplication();
 };
 
 TEST_F(NetworkDialogsTest, ScannerStartsOnHdlcWithTheAddressOptionsDisabled)
