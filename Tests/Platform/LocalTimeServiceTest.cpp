@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Support/TemporaryFolder.h"
+#include "Support/WaitFor.h"
 
 using platform::IniRegistryStore;
 using platform::LocalTimeService;
@@ -87,7 +88,8 @@ TEST_F(LocalTimeServiceTest, AnswersAClientRequestFromTheSystemClockWhileRunning
     EXPECT_GE(stampAt(reply, 40), before);
     EXPECT_LE(stampAt(reply, 40), after);
     EXPECT_LE(stampAt(reply, 32), stampAt(reply, 40));
-    EXPECT_EQ(service.requestsAnswered(), 1u);
+    // The service counts the answer after sending it, so the reply can arrive first.
+    EXPECT_TRUE(testsupport::waitFor([&] { return service.requestsAnswered() == 1u; }));
 
     const std::uint16_t port = service.boundPort();
     EXPECT_TRUE(service.requestStop());
