@@ -130,10 +130,16 @@ function(vesk_test_suites)
     if(NOT folder STREQUAL "Gui")
       target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     endif()
+    # The Engineer's Terminal tests run one at a time: run side by side in several processes,
+    # their IP driver tests disturb each other's loopback links.
+    set(lock "")
+    if(folder STREQUAL "ETerminal")
+      set(lock RESOURCE_LOCK EngineersTerminalLinks)
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

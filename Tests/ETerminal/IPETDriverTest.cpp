@@ -167,7 +167,11 @@ TEST_F(IPETDriverTest, RepliesAreDecodedOrLoggedAsGarbage)
     driver.queueReceived(vehicleData(1024));
     driver.queueReceived(garbage[5]);
 
-    ASSERT_TRUE(until([this] { return entriesOf(LogType::EtGarbage).size() == 6; }));
+    // The two queued messages are taken on the driver's thread: wait for both records.
+    ASSERT_TRUE(until([this] {
+        return entriesOf(LogType::EtGarbage).size() == 6 &&
+               entriesOf(LogType::EtVehicleData).size() == 3;
+    }));
     const auto decoded = entriesOf(LogType::EtVehicleData);
     ASSERT_EQ(decoded.size(), 3u);
     EXPECT_EQ(decoded[2]->getBytes().size(), 1024u);
