@@ -5,10 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include <QApplication>
-#include <QTreeWidget>
-
 #include "Configuration/LCC.h"
+#include "Gui/GuiApplication.h"
 #include "Configuration/Transponder.h"
 #include "Gui/TInfoForm.h"
 #include "Support/TemporaryFolder.h"
@@ -68,7 +66,7 @@ struct Fixture {
         form.setOperatingMode(OperatingMode::LccTransponder);
         form.showWindow();
         form.showLccTree(lcc, false, false);
-        QCoreApplication::processEvents();
+        GuiApplication::processEvents();
     }
 };
 
@@ -89,7 +87,7 @@ void rebuildLccTreeOnWidget(benchmark::State& state)
     Fixture& fixture = shared();
     for (auto _ : state) {
         fixture.form.showLccTree(fixture.lcc, false, false);
-        QCoreApplication::processEvents();
+        GuiApplication::processEvents();
     }
     std::size_t nodes = 0;
     fixture.form.walk([&nodes](int, const std::string&, int) { ++nodes; });
@@ -105,7 +103,7 @@ void extendedStatusOnWidget(benchmark::State& state)
         fixture.lcc.getTransponder(kFirstTransponder + kTransponders / 2)->getOutstation(32);
     for (auto _ : state) {
         fixture.form.tree().updateExtendedStatus(outstation, false);
-        QCoreApplication::processEvents();
+        GuiApplication::processEvents();
     }
 }
 BENCHMARK(extendedStatusOnWidget)->Unit(benchmark::kMicrosecond);
@@ -121,7 +119,7 @@ void statisticsRoundOnWidget(benchmark::State& state)
         for (int address = 1; address <= 254; ++address)
             fixture.form.tree().updateDeviceStatistics(static_cast<std::uint8_t>(address), count, 0,
                                                        0, false);
-        QCoreApplication::processEvents();
+        GuiApplication::processEvents();
     }
 }
 BENCHMARK(statisticsRoundOnWidget)->Unit(benchmark::kMicrosecond);
@@ -132,7 +130,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    GuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

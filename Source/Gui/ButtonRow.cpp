@@ -10,10 +10,10 @@
 
 namespace {
 
-QPushButton* makeButton(QWidget* form, const RowButton& spec)
+QPushButton* makeButton(QWidget* form, const RowButton& button)
 {
-    auto* push = new QPushButton(QString::fromLatin1(spec.caption), form);
-    push->setObjectName(spec.name);
+    auto* push = new QPushButton(QString::fromLatin1(button.caption), form);
+    push->setObjectName(button.name);
     return push;
 }
 

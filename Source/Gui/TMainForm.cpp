@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -540,14 +539,10 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
         return m_core->handleWindowMessage(message);
     });
     QPointer<TMainForm> self(this);
+    // Queued on the window itself: a wake-up that arrives after the window has gone is dropped.
     m_queue.setWakeUp([self] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self] {
-                if (self)
-                    self->m_queue.drain();
-            },
-            Qt::QueuedConnection);
+        if (TMainForm* form = self)
+            QMetaObject::invokeMethod(form, [form] { form->m_queue.drain(); }, Qt::QueuedConnection);
     });
     // The indicators' and the statistics timer's events run on the window's tick.
     auto* serviceTimer = new QTimer(this);
