@@ -331,6 +331,8 @@ private:
     std::unique_ptr<DraskMessage> answerFaultReport();
     std::unique_ptr<DraskMessage> answerList(const DraskMessage& message, std::int32_t msn,
                                              std::int32_t psn);
+    // RESET at either level: the simulation starts again and reports the station status.
+    void restartOnReset();
     std::unique_ptr<DraskMessage> dispatchSimMessage(const DraskMessage& message, std::int32_t msn,
                                                      std::int32_t psn);
     std::unique_ptr<DraskMessage> dispatchLccSimMessage(const DraskMessage& message,

@@ -242,16 +242,21 @@ std::unique_ptr<DraskMessage> Transponder::processSimMessage(const DraskMessage&
     return dispatchSimMessage(message, msn, psn);
 }
 
+void Transponder::restartOnReset()
+{
+    restartSimulation();
+    m_connected = true;
+    m_responding = true;
+    queueMessage(makeStationStatusMessage());
+    post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
+    post(WM_VESK_DEVICE_TREE_RESET, 0, getAddress());
+}
+
 std::unique_ptr<DraskMessage> Transponder::dispatchSimMessage(const DraskMessage& message,
                                                               std::int32_t msn, std::int32_t psn)
 {
     if (dynamic_cast<const SimReset*>(&message)) {
-        restartSimulation();
-        m_connected = true;
-        m_responding = true;
-        queueMessage(makeStationStatusMessage());
-        post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
-        post(WM_VESK_DEVICE_TREE_RESET, 0, getAddress());
+        restartOnReset();
         return std::make_unique<SimAcknowledge>(kResetCode);
     }
     if (dynamic_cast<const SimRequestFaultReport*>(&message)) {
@@ -595,12 +600,7 @@ std::unique_ptr<DraskMessage> Transponder::dispatchLccSimMessage(const DraskMess
                                                                  std::int32_t msn, std::int32_t psn)
 {
     if (dynamic_cast<const SimLccReset*>(&message)) {
-        restartSimulation();
-        m_connected = true;
-        m_responding = true;
-        queueMessage(makeStationStatusMessage());
-        post(WM_VESK_STATION_STATUS_CHANGED, 0, getAddress());
-        post(WM_VESK_DEVICE_TREE_RESET, 0, getAddress());
+        restartOnReset();
         return std::make_unique<SimLccAcknowledge>(kResetCode);
     }
     if (const auto* deviceData = dynamic_cast<const SimLccDeviceData*>(&message)) {
