@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include "Platform/OtherProgramsListener.h"
 #include "Platform/SingleInstanceLock.h"
 #include "Platform/UiEventQueue.h"
+#include "Utility/VirtualLine/LinesFile.h"
 
 namespace {
 
@@ -60,10 +62,15 @@ int main(int argc, char** argv)
         options.programFolder = folder;
         options.atoms = &atoms;
         options.executablePath = platform::executablePath();
+        // One serial API for the adapter chosen at start and those the View menu offers later.
+        vline::LinesFile lines;
+        lines.readBesideExecutable();
+        const auto serialApi = std::make_shared<mgsl::SerialApi>(lines);
         if (!options.testMode)
-            options.hardwareKinds = hardwareAdapterKinds();
+            options.hardwareKinds = hardwareAdapterKinds(serialApi);
         {
             TMainForm window(options, queue);
+            window.core().setSerialAdapterKinds(adapterSelectionKinds(serialApi));
             window.show();
             if (window.startUp())
                 result = QApplication::exec();

@@ -208,8 +208,7 @@ bool MainWindowCore::startUp()
     m_splash.close();
 
     // HDLC recording starts on, into a new dated trace.
-    makeTraceFileName();
-    m_services.trace().enable();
+    actionRecord();
     updateInterface();
     return ok;
 }

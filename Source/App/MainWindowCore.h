@@ -17,6 +17,7 @@
 #include "App/MainWindowPorts.h"
 #include "App/ScriptRuntime.h"
 #include "App/WindowState.h"
+#include "Comms/Adapters/HardwareAdapterKinds.h"
 #include "Comms/Adapters/SccDeviceFactory.h"
 #include "Comms/IpSimSlaveLookup.h"
 #include "Comms/IpSlaveLookup.h"
@@ -494,4 +495,67 @@ private:
     ButtonState m_osConnection;
     ButtonState m_tprConnection;
     ButtonState m_lccSimConnection;
+    // ---- HDLC recording and replay, scans, adapter selection, information tree file ----
+public:
+    // HDLC Record: recording on into a new dated trace, or off; refused while the IP link is set.
+    void actionRecord();
+    // The hidden Log HDLC item: recording on or off into the same trace file.
+    void actionLogHdlc();
+    // Import: the trace dialog, then loadTrace with the chosen file.
+    void actionImportHdlc();
+    void actionCloseHdlc();
+    // Reads the trace whole with the window disabled; the progress dialog's Abort stays live.
+    void loadTrace(const std::string& fileName);
+    // The step tool button held down: a first step after 200 ms, then one a millisecond.
+    void stepButtonDown();
+    void stepButtonUp();
+    // The window calls this often (a few ms); it runs the step timer when it is due.
+    void serviceStepTimer();
+    bool isStepTimerOn() const { return m_stepTimerOn; }
+    std::uint32_t getStepTimerIntervalMs() const { return m_stepTimerIntervalMs; }
+
+    // Auto Scan: the scanner dialog, then the serial or the TCP/IP scan.
+    void actionSlaveAutoScan();
+    void runDeviceAutoScan();
+    void runAddressScan(const ScanRequest& request);
+    // The refresh of the statistics a replay step makes: one run of the statistics timer.
+    void refreshStatistics();
+
+    // The adapters the Select Serial Device menu may offer (none until set).
+    void setSerialAdapterKinds(AdapterSelectionKinds kinds) { m_adapterKinds = std::move(kinds); }
+    // The menu's open event: item 0 and the adapters that open now.
+    void rebuildSelectSccDeviceMenu();
+    struct AdapterMenuItem {
+        std::string text;
+        std::int32_t kind = 0;  // the adapter's device type: 2 HD717, 3 SL3612, 4 Microgate
+        std::int32_t tag = 0;   // the Microgate port
+    };
+    const std::string& currentDeviceText() const { return m_currentDeviceText; }
+    const std::vector<AdapterMenuItem>& adapterMenuItems() const { return m_adapterMenuItems; }
+    void selectMicroGateClick(std::int32_t port);
+    void selectSl3612Click();
+    void selectHd717Click();
+    // Hands the adapter to every object that transmits, receives or monitors through it.
+    void rebindSerialDevice();
+
+    // Save Info Tree: the dated default name, the save dialog, then the ".MIF" file.
+    void actionSaveInfoTree();
+    std::string makeInfoTreeFileName() const;
+    // Print Info window: after the confirmation, the information window on the printer.
+    void actionPrintInfo();
+
+private:
+    // The scan's result, false when aborted; nothing when there was no adapter to scan with.
+    std::optional<bool> prepareDeviceAutoScan();
+    void changeSerialDevice(const std::function<std::unique_ptr<SccDevice>(Services&)>& make);
+    // Waits on the GUI thread serve the window's queue and the screen's own events.
+    void pumpWindowEvents();
+
+    bool m_stepTimerOn = false;
+    std::uint32_t m_stepTimerIntervalMs = 200;
+    std::uint32_t m_stepTimerStartedMs = 0;
+    AdapterSelectionKinds m_adapterKinds;
+    std::string m_currentDeviceText = "Current Device: None";
+    std::vector<AdapterMenuItem> m_adapterMenuItems;
+    // ---- end of HDLC recording and replay, scans, adapter selection, information tree file
 };

@@ -545,6 +545,7 @@ void MainWindowCore::onSnoopStopped()
     if (!isTestMode() && m_serialDevice)
         m_serialDevice->close();
     m_windowState.setEnabled("m_pTimerStep", false);
+    m_stepTimerOn = false;
     if (m_serialDevice)
         m_serialDevice->setReplayMode(false);
     m_services.replaySource().rewind();
@@ -561,6 +562,7 @@ void MainWindowCore::onSnoopStopped()
     m_windowState.setChecked("m_pActionPlay", false);
     m_windowState.setChecked("m_pActionStep", false);
     m_mode = OperatingMode::Off;
+    m_replayPlaying = false;
     updateInterface();
     setLogFileName(m_offModeLogFileName);
     writeModeRecord();

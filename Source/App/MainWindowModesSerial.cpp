@@ -596,7 +596,7 @@ void MainWindowCore::stepReplay(bool writeRecord, bool alreadyReplaying)
     updateInterface();
     // One pass of the monitor on this thread; the thread is not running while a step is possible.
     m_snoopDriver.step();
-    m_info.updateLinkStatistics();
+    refreshStatistics();
 }
 
 void MainWindowCore::pauseReplay()

@@ -38,6 +38,16 @@ struct DeviceChoice {
 };
 // Where the progress dialog (TImportForm) reports.
 enum class ProgressKind { ImportingTrace, AutoScan };
+// ---- HDLC recording and replay, scans, adapter selection, information tree file ----
+// What the scanner dialog (TFormScanner) gives on OK: the serial scan, or the TCP/IP scan of the
+// four range texts exactly as they stand.
+struct ScanRequest {
+    bool hdlc = true;
+    std::string ipStart;
+    std::string ipEnd;
+    std::string portStart;
+    std::string portEnd;
+};
 
 // What the main window's logic asks of the screen. The Qt window implements these; headless tests
 // give scripted answers. Every call is made on the GUI thread, and every modal dialog is one call
@@ -181,6 +191,21 @@ public:
     virtual void showProgress(ProgressKind, int) {}
     // The alert window, when it exists, shows the newest alert.
     virtual void showNewestAlert() {}
+    // ---- HDLC recording and replay, scans, adapter selection, information tree file ----
+    // "Open VESK Trace File", starting in the folder: the chosen name.
+    virtual std::optional<std::string> openTraceFile(const std::string&) { return std::nullopt; }
+    // The scanner dialog: the scan chosen on OK.
+    virtual std::optional<ScanRequest> selectScan() { return std::nullopt; }
+    // A Yes/No box with its own caption and no icon, Yes the default; true for Yes.
+    virtual bool askQuestion(const std::string&, const std::string&) { return false; }
+    // "Save VESK Information Tree" preset with the default name: the chosen name.
+    virtual std::optional<std::string> saveInfoTreeFile(const std::string&)
+    {
+        return std::nullopt;
+    }
+    virtual void hideProgress() {}
+    // Runs the screen's own pending events, so that a progress dialog's Abort works in a wait.
+    virtual void pumpEvents() {}
 };
 
 // The information window (TInfoForm).
@@ -242,6 +267,8 @@ public:
     virtual bool isWindowShown() const { return false; }
     // Every line of the tree in display order (depth, text, image).
     virtual void walk(const InfoTreeVisitor&) const {}
+    // The window as shown on screen, on the printer; false when nothing was printed.
+    virtual bool printWindow() { return false; }
 };
 
 // The splash dialog shown while the program starts.
@@ -278,6 +305,11 @@ public:
     virtual void stopMonitor() = 0;
     // The TCP/IP address scanner's thread.
     virtual void stopAddressScan() = 0;
+    // The range texts to the scanner and its thread started; whether the thread still runs; the
+    // result text of the last scan. The stand-in never scans.
+    virtual void startAddressScan(const ScanRequest&) {}
+    virtual bool isAddressScanActive() { return false; }
+    virtual std::string addressScanResults() { return {}; }
 };
 
 class StandInNetworkTools final : public NetworkTools {

@@ -5,6 +5,7 @@
 #include <vector>
 
 class FileTokenizer;
+class SccDevice;
 
 // What the main window asks of the script runtime when it loads, closes and halts scripts and
 // when it fills the IP address list of a mode. The runtime itself implements it; until then the
@@ -25,6 +26,8 @@ public:
     // The device addresses and their IP endpoint texts the script's IP statements use.
     virtual void setDeviceIpAddresses(const std::vector<std::uint8_t>& addresses,
                                       const std::vector<std::string>& endpoints) = 0;
+    // The serial adapter the script's link statements use, after the user chose another.
+    virtual void setSccDevice(SccDevice*) {}
 };
 
 // Stands in while the program has no script runtime: no script compiles (each counts one

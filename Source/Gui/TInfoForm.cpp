@@ -9,6 +9,10 @@
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
 #include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -106,6 +110,28 @@ std::string TInfoForm::treeText() const
         text += "\r\n";
     });
     return text;
+}
+
+bool TInfoForm::printTo(QPrinter& printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QPixmap picture = grab();
+    const QRect page = painter.viewport();
+    const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRect(page.topLeft(), size), picture);
+    painter.end();
+    return true;
+}
+
+bool TInfoForm::printWindow()
+{
+    QPrinter printer;
+    if (printTo(printer))
+        return true;
+    QMessageBox::warning(this, "VESK", "The information window cannot be printed: no printer.");
+    return false;
 }
 
 void TInfoForm::FormClose()

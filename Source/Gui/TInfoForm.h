@@ -13,6 +13,7 @@
 
 class LoadingProgress;
 class QtInfoTreeStore;
+class QPrinter;
 class QTreeWidget;
 
 // The information window: a tool window above the main window with one read-only tree of what
@@ -56,6 +57,9 @@ public:
     // The tree as the information file holds it: one line per node in display order, indented
     // by one tab per level, each ending in CR LF.
     std::string treeText() const;
+    // The window as shown on screen, scaled to the printer's page; false when the printer
+    // could not be started.
+    bool printTo(QPrinter& printer);
 
     void FormClose();
     // Escape closes the window; other keys do nothing here.
@@ -73,6 +77,8 @@ public:
     void hideWindow() override;
     bool isWindowShown() const override;
     void walk(const InfoTreeVisitor& visit) const override;
+    // On the default printer.
+    bool printWindow() override;
     // The trees of the other modes and the model's notifications, handed to the tree.
     void showIpOutstationTree(const Transponder* transponder, bool ipFlag,
                               const std::string& peer) override;

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,7 @@
 #include "Gui/TAlertForm.h"
 #include "Gui/TFormInput.h"
 #include "Gui/TFormInterfaceSelection.h"
+#include "Gui/TFormScanner.h"
 #include "Gui/TFormLccMode.h"
 #include "Gui/TFormMsgDlg.h"
 #include "Gui/TFormSelectManufacture.h"
@@ -135,6 +137,21 @@ public:
     void startMonitor() override { m_form.m_core->internetTools().startMonitor(); }
     void stopMonitor() override { m_form.m_core->internetTools().stopMonitor(); }
     void stopAddressScan() override { m_form.m_core->internetTools().stopAddressScan(); }
+    void startAddressScan(const ScanRequest& request) override
+    {
+        TCPAddressScanner& scanner = m_form.m_core->internetTools().scanner();
+        scanner.setRange(request.ipStart, request.ipEnd, request.portStart, request.portEnd);
+        scanner.start(0);
+        scanner.beginScan();
+    }
+    bool isAddressScanActive() override
+    {
+        return m_form.m_core->internetTools().scanner().isActive();
+    }
+    std::string addressScanResults() override
+    {
+        return m_form.m_core->internetTools().scanner().getResults();
+    }
 
     std::optional<std::uint8_t> selectTransponder(const LCC& configuration,
                                                   OperatingMode mode) override
@@ -426,6 +443,74 @@ public:
             m_import->showAutoScan(0, position);
         else
             m_import->showImportingTrace(0, position);
+        // The serial scan serves only the window's queue between its polls: the dialog's own
+        // events (its Abort button) run here.
+        QCoreApplication::processEvents();
+    }
+
+    // ---- HDLC recording and replay, scans, adapter selection, information tree file ----
+    std::optional<std::string> openTraceFile(const std::string& initialFolder) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->openTraceFile(initialFolder);
+        QFileDialog dialog(&m_form, "Open VESK Trace File", q(initialFolder),
+                           "VESK trace files (*.mtr);;All files (*.*)");
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.selectFile("*.mtr");
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first().toStdString();
+    }
+    std::optional<ScanRequest> selectScan() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->selectScan();
+        if (!m_scannerForm)
+            m_scannerForm = new TFormScanner(&m_form);
+        if (m_scannerForm->exec() != VeskDialog::kResultOk)
+            return std::nullopt;
+        ScanRequest request;
+        request.hdlc = !m_scannerForm->isTcpIpChosen();
+        request.ipStart = m_scannerForm->rangeAddressStart();
+        request.ipEnd = m_scannerForm->rangeAddressEnd();
+        request.portStart = m_scannerForm->rangePortStart();
+        request.portEnd = m_scannerForm->rangePortEnd();
+        return request;
+    }
+    bool askQuestion(const std::string& text, const std::string& caption) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->askQuestion(text, caption);
+        QMessageBox box(QMessageBox::NoIcon, q(caption), boxText(text),
+                        QMessageBox::Yes | QMessageBox::No, &m_form);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    }
+    std::optional<std::string> saveInfoTreeFile(const std::string& defaultName) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->saveInfoTreeFile(defaultName);
+        QFileDialog dialog(&m_form, "Save VESK Information Tree", q(defaultName),
+                           "VESK info files (*.MIF);;All Files (*.*)");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("log");
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first().toStdString();
+    }
+    void hideProgress() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->hideProgress();
+        if (m_import)
+            m_import->hide();
+    }
+    void pumpEvents() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->pumpEvents();
+        QCoreApplication::processEvents();
     }
 
     void showNewestAlert() override
@@ -488,6 +573,7 @@ private:
     // The network dialogs, children of the window made when first shown.
     QPointer<TFormInterfaceSelection> m_interfaceForm;
     QPointer<TPortSelectionForm> m_portForm;
+    QPointer<TFormScanner> m_scannerForm;
 };
 
 TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& queue,
@@ -515,6 +601,7 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
     buildTabs();
     buildStatusBar();
     bindInfoForm();
+    bindReplayAndScans();
 
     // The window state is mirrored to the controls of the same name; the user's changes go back.
     m_stateObserver = m_core->windowState().addObserver(
@@ -1092,46 +1179,124 @@ void TMainForm::actionViewData()
 
 void TMainForm::actionSaveInfoTree()
 {
-    const platform::LocalTime now = platform::localTime();
-    const QString name = QString::asprintf("INFO_%04d_%02d_%02d__%02d_%02d.MIF", now.year,
-                                           now.month, now.day, now.hour, now.minute);
-    QFileDialog dialog(this, "Save VESK Information Tree",
-                       QDir(q(m_core->getLogFolder())).filePath(name),
-                       "VESK info files (*.MIF);;All Files (*.*)");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("log");
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString chosen = dialog.selectedFiles().first();
-    QFile out(chosen);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QMessageBox::warning(
-            this, "VESK", QString("Cannot create the file %1: %2").arg(chosen, out.errorString()));
-        return;
-    }
-    const std::string text = m_infoForm->treeText();
-    if (out.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size()))
-        QMessageBox::warning(
-            this, "VESK", QString("Cannot write the file %1: %2").arg(chosen, out.errorString()));
+    m_core->actionSaveInfoTree();
 }
 
 void TMainForm::actionPrintInfo()
 {
-    if (!m_infoForm->isWindowShown() || !m_ports->confirm("Print Information Tree window?"))
-        return;
-    QPrinter printer;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        QMessageBox::warning(this, "VESK", "The information window cannot be printed: no printer.");
-        return;
+    m_core->actionPrintInfo();
+}
+
+void TMainForm::bindReplayAndScans()
+{
+    // HDLC recording: both handlers invert the check mark themselves.
+    QMenu* mode = findChild<QMenu*>("m_pMenuMode");
+    QToolBar* modeBar = findChild<QToolBar*>("m_pToolBarMode");
+    const auto toggle = [this](const char* name, void (MainWindowCore::*handler)()) {
+        QAction* a = action(name);
+        const std::string stateName = name;
+        connect(a, &QAction::triggered, this, [this, stateName, handler](bool checked) {
+            m_core->windowState().setChecked(stateName, !checked, app::ChangeOrigin::User);
+            (m_core.get()->*handler)();
+            mirrorState();
+        });
+    };
+    QAction* record = makeAction("m_pActionRecord", "HDLC Record", mode);
+    record->setCheckable(true);
+    record->setShortcut(QKeySequence("Ctrl+Alt+R"));
+    modeBar->addAction(record);
+    toggle("m_pActionRecord", &MainWindowCore::actionRecord);
+    // Log HDLC has no visible menu item: its short-cut works on the window.
+    QAction* logHdlc = makeAction("m_pLinkWriteLog", "Log &HDLC", nullptr);
+    logHdlc->setCheckable(true);
+    logHdlc->setShortcut(QKeySequence("Ctrl+L"));
+    addAction(logHdlc);
+    toggle("m_pLinkWriteLog", &MainWindowCore::actionLogHdlc);
+    record->setChecked(m_core->windowState().isChecked("m_pActionRecord"));
+
+    // The step button steps on its click and repeats while it is held down.
+    m_pToolButtonStep = new QToolButton(modeBar);
+    m_pToolButtonStep->setObjectName("m_pToolButtonStep");
+    m_pToolButtonStep->setDefaultAction(action("m_pActionStep"));
+    modeBar->insertWidget(action("m_pActionStop"), m_pToolButtonStep);
+    modeBar->removeAction(action("m_pActionStep"));
+    m_pTimerStep = new QTimer(this);
+    m_pTimerStep->setObjectName("m_pTimerStep");
+    m_pTimerStep->setInterval(1);
+    connect(m_pTimerStep, &QTimer::timeout, this, [this] {
+        m_core->serviceStepTimer();
+        if (!m_core->isStepTimerOn())
+            m_pTimerStep->stop();
+        mirrorState();
+    });
+    connect(m_pToolButtonStep, &QToolButton::pressed, this, [this] {
+        m_core->stepButtonDown();
+        m_pTimerStep->start();
+    });
+    connect(m_pToolButtonStep, &QToolButton::released, this, [this] {
+        m_core->stepButtonUp();
+        m_pTimerStep->stop();
+    });
+
+    QMenu* file = findChild<QMenu*>("m_pMenuFile");
+    QAction* before = action("m_pActionSaveInfo");
+    QAction* import = makeAction("m_pActionImportHDLC", "Import HDLC Trace File", nullptr);
+    QAction* close = makeAction("m_pActionCloseHDLC", "Close HDLC Trace File", nullptr);
+    file->insertAction(before, import);
+    file->insertAction(before, close);
+    file->insertSeparator(before);
+    connect(import, &QAction::triggered, this, [this] {
+        m_core->actionImportHdlc();
+        mirrorState();
+    });
+    connect(close, &QAction::triggered, this, [this] {
+        m_core->actionCloseHdlc();
+        mirrorState();
+    });
+
+    QMenu* link = findChild<QMenu*>("m_pMenuLink");
+    link->addSeparator();
+    QAction* scan = makeAction("m_pActionSlaveAutoScan", "Auto Scan", link);
+    scan->setShortcut(QKeySequence("Ctrl+N"));
+    modeBar->addAction(scan);
+    connect(scan, &QAction::triggered, this, [this] {
+        m_core->actionSlaveAutoScan();
+        mirrorState();
+    });
+
+    QMenu* view = findChild<QMenu*>("m_pMenuView");
+    m_pSelectSccDevice = view->addMenu("Select Serial Device");
+    m_pSelectSccDevice->setObjectName("m_pSelectSccDevice");
+    connect(m_pSelectSccDevice, &QMenu::aboutToShow, this, [this] { rebuildSelectSccDevice(); });
+    rebuildSelectSccDevice();
+}
+
+void TMainForm::rebuildSelectSccDevice()
+{
+    m_core->rebuildSelectSccDeviceMenu();
+    m_pSelectSccDevice->clear();
+    QAction* current = m_pSelectSccDevice->addAction(q(m_core->currentDeviceText()));
+    current->setObjectName("CurrentDevice");
+    current->setEnabled(false);
+    for (const MainWindowCore::AdapterMenuItem& item : m_core->adapterMenuItems()) {
+        QAction* choice = m_pSelectSccDevice->addAction(q(item.text));
+        choice->setData(item.tag);
+        const std::int32_t kind = item.kind;
+        const std::int32_t tag = item.tag;
+        // The adapter is replaced after the menu has closed.
+        connect(choice, &QAction::triggered, this, [this, kind, tag] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, kind, tag] {
+                    if (kind == 4)
+                        m_core->selectMicroGateClick(tag);
+                    else if (kind == 3)
+                        m_core->selectSl3612Click();
+                    else
+                        m_core->selectHd717Click();
+                    mirrorState();
+                },
+                Qt::QueuedConnection);
+        });
     }
-    // The window as shown on screen, scaled to the page width.
-    const QPixmap picture = m_infoForm->grab();
-    const QRect page = painter.viewport();
-    const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
-    painter.drawPixmap(QRect(page.topLeft(), size), picture);
-    painter.end();
 }

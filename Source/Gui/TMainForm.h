@@ -64,11 +64,17 @@ private:
     void actionViewData();
     void actionSaveInfoTree();
     void actionPrintInfo();
+    // HDLC recording and replay, the scans and the Select Serial Device menu.
+    void bindReplayAndScans();
+    void rebuildSelectSccDevice();
 
     platform::UiEventQueue& m_queue;
     std::unique_ptr<Ports> m_ports;
     TInfoForm* m_infoForm = nullptr;
     QToolButton* m_pToolButtonViewData = nullptr;
+    QToolButton* m_pToolButtonStep = nullptr;
+    QTimer* m_pTimerStep = nullptr;
+    QMenu* m_pSelectSccDevice = nullptr;
     std::unique_ptr<LogDisplayer> m_displayer;
     std::unique_ptr<MainWindowCore> m_core;
     std::unique_ptr<GuiDialogs> m_guiDialogs;

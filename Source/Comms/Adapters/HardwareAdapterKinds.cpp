@@ -28,3 +28,22 @@ std::vector<SccDeviceFactory::Maker> hardwareAdapterKinds()
     lines.readBesideExecutable();
     return hardwareAdapterKinds(std::make_shared<mgsl::SerialApi>(lines));
 }
+
+AdapterSelectionKinds adapterSelectionKinds(std::shared_ptr<mgsl::SerialApi> api)
+{
+    AdapterSelectionKinds kinds;
+    kinds.microGatePorts = [api] { return MicroGateSccDevice::enumeratePorts(*api); };
+    kinds.microGate = [api](Services& services, std::uint32_t port) {
+        return microGateAdapterMaker(api, port)(services);
+    };
+    kinds.sl3612 = sl3612AdapterMaker();
+    kinds.hd717 = hd717AdapterMaker();
+    return kinds;
+}
+
+AdapterSelectionKinds adapterSelectionKinds()
+{
+    vline::LinesFile lines;
+    lines.readBesideExecutable();
+    return adapterSelectionKinds(std::make_shared<mgsl::SerialApi>(lines));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,3 +23,18 @@ std::vector<SccDeviceFactory::Maker> hardwareAdapterKinds(std::shared_ptr<mgsl::
 // The kinds as the program starts them: the vendor ports come from the lines file beside the
 // executable (its bad lines go to standard error and stay in the file's errors).
 std::vector<SccDeviceFactory::Maker> hardwareAdapterKinds();
+
+// What the adapter-selection menu builds: the Microgate ports known now, and each kind's adapter
+// (the Microgate one on a port). An empty member offers nothing of its kind.
+struct AdapterSelectionKinds {
+    std::function<std::vector<std::uint32_t>()> microGatePorts;
+    std::function<std::unique_ptr<SccDevice>(Services& services, std::uint32_t port)> microGate;
+    SccDeviceFactory::Maker sl3612;
+    SccDeviceFactory::Maker hd717;
+};
+
+// The kinds over one serial API (whose ports are listed afresh each time).
+AdapterSelectionKinds adapterSelectionKinds(std::shared_ptr<mgsl::SerialApi> api);
+// The kinds as the program offers them: the vendor ports come from the lines file beside the
+// executable.
+AdapterSelectionKinds adapterSelectionKinds();
