@@ -69,6 +69,7 @@ public:
 
     // Replace the adapter only while the thread is stopped.
     void setSccDevice(SccDevice* adapter);
+    SccDevice* getSccDevice() const { return m_adapter.load(); }
     void setLccSimulationMode(std::uint8_t lccAddress);
     void setInstationLccMode(std::uint8_t lccAddress);
     void setAddressRoles(std::uint8_t role);

@@ -41,6 +41,7 @@ public:
 
     // Only while the thread is stopped (refused and reported otherwise).
     bool setSccDevice(SccDevice* adapter);
+    SccDevice* getSccDevice() const { return m_adapter.load(); }
     // The router's resetTimeouts (on the calling thread), then the thread at priority 15.
     bool start();
     bool stop();

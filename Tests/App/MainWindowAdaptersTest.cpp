@@ -1,0 +1,178 @@
+// The Select Serial Device menu of the main window's logic, over a lines file with two Microgate
+// ports and an SL3612 card (no HD717 card), and the change of the adapter.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/MainWindowCore.h"
+#include "Comms/Adapters/HardwareAdapterKinds.h"
+#include "Comms/Adapters/MicroGateSccDevice.h"
+#include "Comms/Adapters/SL3612SccDevice.h"
+#include "Platform/HD717Lib.h"
+#include "Platform/SeaMacDriver.h"
+#include "Utility/VendorPorts/VirtualLineVendorPort.h"
+#include "Utility/VirtualLine/LinesFile.h"
+#include "MainWindowToolsFixture.h"
+
+namespace {
+
+// An HD717 card that is not there.
+class AbsentHd717 : public SccDevice {
+public:
+    using SccDevice::SccDevice;
+    bool receive(SDLCFrame&) override { return false; }
+    bool transmit(const SDLCFrame&) override { return false; }
+    bool snoop(SDLCFrame&, bool) override { return false; }
+    bool setBaudRate(std::int32_t) override { return false; }
+    void reopen(LinkProfile) override {}
+    void initialise() override {}
+    void close() override {}
+    bool isOpen() override { return false; }
+    void setStatisticsPaused(bool) override {}
+    void setReplayMode(bool) override {}
+    bool isReplayMode() override { return false; }
+    bool isReplayFinished() override { return false; }
+    void setReplayDelay(std::int32_t) override {}
+    void setReplayPaced(bool) override {}
+    bool supportsLinkModes() override { return false; }
+    void setRts(bool) override {}
+    void setDtr(bool) override {}
+    std::int32_t getDeviceType() override { return 2; }
+};
+
+struct RecordingRuntime : ScriptRuntime {
+    std::vector<SccDevice*> adapters;
+    std::int32_t loadScript(FileTokenizer&) override { return 1; }
+    void clearScript() override {}
+    bool isScriptLoaded() const override { return false; }
+    std::string getScriptFileName() const override { return {}; }
+    void halt() override {}
+    void setDeviceIpAddresses(const std::vector<std::uint8_t>&,
+                              const std::vector<std::string>&) override
+    {
+    }
+    void setSccDevice(SccDevice* adapter) override { adapters.push_back(adapter); }
+};
+
+class MainWindowAdaptersTest : public tools_test::MainWindowToolsFixture {
+protected:
+    MainWindowAdaptersTest()
+    {
+        platform::hd717::setCardSource(nullptr);
+        platform::win32::setDeviceSource(nullptr);
+        platform::hd717::detachCards();
+        platform::win32::detachDevices();
+        lines.setLinesRoot(folder.path() / "lines");
+        lines.add({vline::VendorKind::Microgate, 1, "", "A"});
+        lines.add({vline::VendorKind::Microgate, 2, "", "B"});
+        lines.add({vline::VendorKind::Seamac, 0, "SeaMAC0", "C"});
+        seamacPort = VirtualLineVendorPort::attach(lines.folderOf(*lines.findSeamac("SeaMAC0")),
+                                                   "SEAMAC-SeaMAC0", vline::Delivery::Instant);
+        EXPECT_TRUE(seamacPort);
+        platform::win32::attachDevice("SeaMAC0", seamacPort);
+        api = std::make_shared<mgsl::SerialApi>(lines, nullptr, vline::Delivery::Instant);
+    }
+    ~MainWindowAdaptersTest() override
+    {
+        core.reset();
+        platform::win32::detachDevices();
+    }
+
+    void startWithKinds()
+    {
+        start();
+        AdapterSelectionKinds kinds = adapterSelectionKinds(api);
+        kinds.sl3612 = [](Services& services) {
+            return std::make_unique<SL3612SccDevice>(services, 4800, "SeaMAC0");
+        };
+        kinds.hd717 = [](Services& services) { return std::make_unique<AbsentHd717>(services); };
+        core->setSerialAdapterKinds(std::move(kinds));
+        core->setScriptRuntime(runtime);
+    }
+
+    // Every user of the adapter holds the one the window owns.
+    void expectEveryUserHolds(SccDevice* adapter)
+    {
+        EXPECT_EQ(core->slaveLookup().getSccDevice(), adapter);
+        EXPECT_EQ(core->simCommsDriver().getSccDevice(), adapter);
+        EXPECT_EQ(core->lapbDriver().getSccDevice(), adapter);
+        EXPECT_EQ(core->snoopDriver().getDevice(), adapter);
+        ASSERT_FALSE(runtime.adapters.empty());
+        EXPECT_EQ(runtime.adapters.back(), adapter);
+    }
+
+    vline::LinesFile lines;
+    std::shared_ptr<VirtualLineVendorPort> seamacPort;
+    std::shared_ptr<mgsl::SerialApi> api;
+    RecordingRuntime runtime;
+};
+
+TEST_F(MainWindowAdaptersTest, TheMenuOffersTheAdaptersThatOpenWithTheirPortsAsTags)
+{
+    startWithKinds();
+    core->rebuildSelectSccDeviceMenu();
+    // The simulated adapter of test mode is no kind of the menu's.
+    EXPECT_EQ(core->currentDeviceText(), "Current Device: None");
+    const auto& items = core->adapterMenuItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].text, "MicroGate SyncLink USB (1)");
+    EXPECT_EQ(items[0].tag, 1);
+    EXPECT_EQ(items[1].text, "MicroGate SyncLink USB (2)");
+    EXPECT_EQ(items[1].tag, 2);
+    EXPECT_EQ(items[2].text, "Sealevel SL3612 PCMCIA");
+    EXPECT_EQ(core->windowState().get("m_pSelectSccDevice").items,
+              (std::vector<std::string>{"Current Device: None", "MicroGate SyncLink USB (1)",
+                                        "MicroGate SyncLink USB (2)",
+                                        "Sealevel SL3612 PCMCIA"}));
+
+    // Without any kind only item 0 is left.
+    core->setSerialAdapterKinds({});
+    core->rebuildSelectSccDeviceMenu();
+    EXPECT_TRUE(core->adapterMenuItems().empty());
+}
+
+TEST_F(MainWindowAdaptersTest, YesReplacesTheAdapterForEveryUserAndNoChangesNothing)
+{
+    startWithKinds();
+    SccDevice* simulated = core->serialDevice();
+    dialogs.questionAnswer = false;
+    core->selectMicroGateClick(2);
+    EXPECT_EQ(dialogs.questions, (std::vector<std::string>{
+                                     "Changing the serial device|Are you sure you want to change "
+                                     "the device?"}));
+    EXPECT_EQ(core->serialDevice(), simulated);
+    EXPECT_TRUE(runtime.adapters.empty());
+    EXPECT_EQ(core->slaveLookup().getSccDevice(), simulated);
+
+    dialogs.questionAnswer = true;
+    core->selectMicroGateClick(2);
+    SccDevice* chosen = core->serialDevice();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_NE(chosen, simulated);
+    EXPECT_EQ(chosen->getDeviceType(), 4);
+    EXPECT_TRUE(chosen->isOpen());
+    expectEveryUserHolds(chosen);
+    core->rebuildSelectSccDeviceMenu();
+    EXPECT_EQ(core->currentDeviceText(), "Current Device: MicroGate SyncLink USB");
+
+    core->selectSl3612Click();
+    ASSERT_NE(core->serialDevice(), nullptr);
+    EXPECT_EQ(core->serialDevice()->getDeviceType(), 3);
+    expectEveryUserHolds(core->serialDevice());
+    core->rebuildSelectSccDeviceMenu();
+    EXPECT_EQ(core->currentDeviceText(), "Current Device: Sealevel SL3612 PCMCIA");
+
+    // An adapter that does not open is used all the same.
+    core->selectHd717Click();
+    ASSERT_NE(core->serialDevice(), nullptr);
+    EXPECT_EQ(core->serialDevice()->getDeviceType(), 2);
+    expectEveryUserHolds(core->serialDevice());
+    core->rebuildSelectSccDeviceMenu();
+    EXPECT_EQ(core->currentDeviceText(), "Current Device: None");
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// Auto Scan of the main window's logic: the serial scan on the window's thread over an adapter
+// with stations at two addresses, on the fake tick source, and the TCP/IP scan through the
+// network tools.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "App/MainWindowCore.h"
+#include "Comms/Adapters/SccDevice.h"
+#include "Platform/Clock.h"
+#include "Platform/WindowMessages.h"
+#include "MainWindowToolsFixture.h"
+
+namespace {
+
+// A line with stations at some addresses: each answers SNRM with UA; the others stay silent.
+class StationsAdapter : public SccDevice {
+public:
+    StationsAdapter(Services& services, std::vector<std::uint8_t> stations, bool opens)
+        : SccDevice(services), m_stations(std::move(stations)), m_opens(opens)
+    {
+    }
+
+    bool receive(SDLCFrame& frame) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_replies.empty())
+            return false;
+        frame = m_replies.front();
+        m_replies.pop_front();
+        return true;
+    }
+    bool transmit(const SDLCFrame& frame) override
+    {
+        std::uint8_t address = 0;
+        frame.getAddress(address);
+        std::lock_guard lock(m_mutex);
+        ++m_transmitted;
+        if (frame.getType() == FrameType::SNRM &&
+            std::find(m_stations.begin(), m_stations.end(), address) != m_stations.end())
+            m_replies.emplace_back(address, true, FrameType::UA, 0, 0);
+        return true;
+    }
+    bool snoop(SDLCFrame&, bool) override { return false; }
+    bool setBaudRate(std::int32_t) override { return true; }
+    void reopen(LinkProfile) override { m_open = m_opens; }
+    void initialise() override {}
+    void close() override
+    {
+        m_open = false;
+        ++closes;
+    }
+    bool isOpen() override { return m_open; }
+    void setStatisticsPaused(bool) override {}
+    void setReplayMode(bool) override {}
+    bool isReplayMode() override { return false; }
+    bool isReplayFinished() override { return false; }
+    void setReplayDelay(std::int32_t) override {}
+    void setReplayPaced(bool) override {}
+    bool supportsLinkModes() override { return false; }
+    void setRts(bool) override {}
+    void setDtr(bool) override {}
+
+    int transmitted()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_transmitted;
+    }
+    std::atomic<int> closes{0};
+
+private:
+    std::mutex m_mutex;
+    std::deque<SDLCFrame> m_replies;
+    std::vector<std::uint8_t> m_stations;
+    bool m_opens;
+    std::atomic<bool> m_open{false};
+    int m_transmitted = 0;
+};
+
+class MainWindowScansTest : public tools_test::MainWindowToolsFixture {
+protected:
+    MainWindowScansTest() { ticks.fake.setAdvanceOnSleep(true); }
+
+    // Outside test mode, on an adapter with stations at 1 and 8 (or one that does not open).
+    void startOnLine(bool opens)
+    {
+        MainWindowCore::Options o = options();
+        o.testMode = false;
+        o.hardwareKinds.push_back([this, opens](Services& services) {
+            auto made = std::make_unique<StationsAdapter>(services,
+                                                          std::vector<std::uint8_t>{1, 8}, opens);
+            adapter = made.get();
+            return made;
+        });
+        start(o);
+    }
+
+    platform::ScopedFakeTicks ticks;
+    StationsAdapter* adapter = nullptr;
+};
+
+TEST_F(MainWindowScansTest, TheSerialScanListsTheStationsThatCameUp)
+{
+    startOnLine(true);
+    dialogs.scan = ScanRequest{};
+    core->actionSlaveAutoScan();
+    EXPECT_EQ(detailOf("DEVICE AUTO SCAN COMPLETE"),
+              "The VESK detected 2 connected device(s):\r\n\r\nDevice Address: 001\r\nDevice "
+              "Address: 010\r\n");
+    EXPECT_GE(adapter->transmitted(), 254);
+    EXPECT_FALSE(adapter->isOpen());  // closed after the scan
+    EXPECT_FALSE(dialogs.progress.empty());
+    EXPECT_EQ(dialogs.progress.front(), ProgressKind::AutoScan);
+    EXPECT_EQ(dialogs.progressHidden, 1);
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"disable", "raise", "enable"}));
+    EXPECT_EQ(core->getMode(), OperatingMode::Off);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(MainWindowScansTest, AbortFromTheProgressDialogEndsTheSerialScan)
+{
+    startOnLine(true);
+    dialogs.scan = ScanRequest{};
+    dialogs.onProgress = [this] { platform::postUiMessage(WM_VESK_SCAN_ABORT); };
+    core->actionSlaveAutoScan();
+    EXPECT_EQ(detailOf("DEVICE AUTO SCAN ABORTED"),
+              "The VESK did not complete the auto scan due to an abort ");
+    EXPECT_EQ(count("DEVICE AUTO SCAN COMPLETE"), 0);
+    EXPECT_EQ(count("TCP/IP ADDRESS SCAN ABORTED"), 0);
+    EXPECT_LT(adapter->transmitted(), 254);
+    EXPECT_EQ(desktop.calls.back(), "enable");
+}
+
+TEST_F(MainWindowScansTest, WithoutAnAdapterTheWarningIsShownAndNothingIsScanned)
+{
+    startOnLine(false);
+    dialogs.scan = ScanRequest{};
+    core->actionSlaveAutoScan();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes.front(),
+              "VESK|    Unable to detect HD717, SL3612 or MicroGate serial adaptor!\r\rPlease "
+              "ensure that the PC Card is inserted or USB device is connected, and select it in "
+              "View -> Select Serial Device before reselecting Transponder mode.");
+    EXPECT_EQ(adapter->transmitted(), 0);
+    EXPECT_EQ(count("DEVICE AUTO SCAN COMPLETE"), 0);
+    EXPECT_EQ(count("DEVICE AUTO SCAN ABORTED"), 0);
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"disable", "raise", "enable"}));
+}
+
+TEST_F(MainWindowScansTest, CancelInTheScannerDialogStartsNothing)
+{
+    startOnLine(true);
+    core->actionSlaveAutoScan();
+    EXPECT_TRUE(desktop.calls.empty());
+    EXPECT_TRUE(network.started.empty());
+    EXPECT_EQ(adapter->transmitted(), 0);
+}
+
+TEST_F(MainWindowScansTest, TheAddressScanWritesItsResultsUnlessAborted)
+{
+    start();
+    ScanRequest request;
+    request.hdlc = false;
+    request.ipStart = "192.168. 0 . 0 ";
+    request.ipEnd = "192.168. 0 .255";
+    request.portStart = "10001";
+    request.portEnd = "10002";
+    dialogs.scan = request;
+
+    // Results after the thread has run a while.
+    int polls = 0;
+    network.active = [&] { return ++polls < 3; };
+    network.results = "192.168.0.5:10001 Outstation 001\r\n";
+    core->actionSlaveAutoScan();
+    ASSERT_EQ(network.started.size(), 1u);
+    EXPECT_EQ(network.started[0].ipStart, "192.168. 0 . 0 ");  // passed on as they stand
+    EXPECT_EQ(network.started[0].ipEnd, "192.168. 0 .255");
+    EXPECT_EQ(network.started[0].portStart, "10001");
+    EXPECT_EQ(network.started[0].portEnd, "10002");
+    EXPECT_EQ(polls, 3);
+    EXPECT_EQ(detailOf("TCP/IP ADDRESS RESULTS"), "192.168.0.5:10001 Outstation 001\r\n");
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"disable", "raise", "enable"}));
+    EXPECT_EQ(dialogs.progressHidden, 1);
+
+    // None answered.
+    network.results.clear();
+    core->actionSlaveAutoScan();
+    EXPECT_EQ(detailOf("TCP/IP ADDRESS RESULTS"), "No connections for specified range.");
+    EXPECT_EQ(count("TCP/IP ADDRESS RESULTS"), 2);
+
+    // Aborted from the progress dialog: the abort handler's record only.
+    bool running = true;
+    network.active = [&] {
+        if (running)
+            platform::postUiMessage(WM_VESK_SCAN_ABORT);
+        return std::exchange(running, false);
+    };
+    core->actionSlaveAutoScan();
+    EXPECT_EQ(network.stops, 1);
+    EXPECT_EQ(count("TCP/IP ADDRESS SCAN ABORTED"), 1);
+    EXPECT_EQ(count("TCP/IP ADDRESS RESULTS"), 2);
+
+    // The next completed scan writes its record again.
+    core->actionSlaveAutoScan();
+    EXPECT_EQ(count("TCP/IP ADDRESS RESULTS"), 3);
+}
+
+}  // namespace
