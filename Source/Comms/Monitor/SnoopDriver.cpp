@@ -213,7 +213,8 @@ void SnoopDriver::monitor(bool step)
         // The stop event belongs to the thread; a step runs while no thread does.
         if (!step && stopRequested(0))
             break;
-        if (adapter->getBufferFill() == 0)
+        // The thread rests while the line is idle; a step reads at once.
+        if (!step && adapter->getBufferFill() == 0)
             platform::sleepMs(1);
 
         if (!adapter->snoop(frame, step)) {
