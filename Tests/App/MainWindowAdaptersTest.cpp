@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,9 +68,11 @@ protected:
         platform::hd717::detachCards();
         platform::win32::detachDevices();
         lines.setLinesRoot(folder.path() / "lines");
-        lines.add({vline::VendorKind::Microgate, 1, "", "A"});
-        lines.add({vline::VendorKind::Microgate, 2, "", "B"});
-        lines.add({vline::VendorKind::Seamac, 0, "SeaMAC0", "C"});
+        const std::string file = folder.file("VESK.LINES");
+        std::ofstream(file) << "! two Microgate ports and an SL3612 card\n"
+                               "MGSL, 1, A\nMGSL, 2, B\nSEAMAC, SeaMAC0, C\n";
+        EXPECT_TRUE(lines.read(file));
+        EXPECT_EQ(lines.entries().size(), 3u);
         seamacPort = VirtualLineVendorPort::attach(lines.folderOf(*lines.findSeamac("SeaMAC0")),
                                                    "SEAMAC-SeaMAC0", vline::Delivery::Instant);
         EXPECT_TRUE(seamacPort);
