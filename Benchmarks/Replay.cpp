@@ -15,12 +15,8 @@ namespace {
 
 // Answers the device selection with transponder 5's outstation link, as the bundled trace holds.
 struct ReplayDialogs : Dialogs {
-    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override
-    {
-        return 5;
-    }
-    std::optional<DeviceAndLink> selectTransponderAndLink(const LCC&, OperatingMode,
-                                                          bool) override
+    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override { return 5; }
+    std::optional<DeviceAndLink> selectTransponderAndLink(const LCC&, OperatingMode, bool) override
     {
         return DeviceAndLink{5, false};
     }

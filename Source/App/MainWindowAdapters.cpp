@@ -38,9 +38,9 @@ void MainWindowCore::rebuildSelectSccDeviceMenu()
         for (std::uint32_t port : m_adapterKinds.microGatePorts()) {
             const std::unique_ptr<SccDevice> probe = m_adapterKinds.microGate(services, port);
             if (probe && probe->isOpen())
-                m_adapterMenuItems.push_back({deviceText(kMicroGate) + " (" +
-                                                  std::to_string(port) + ")",
-                                              kMicroGate, static_cast<std::int32_t>(port)});
+                m_adapterMenuItems.push_back(
+                    {deviceText(kMicroGate) + " (" + std::to_string(port) + ")", kMicroGate,
+                     static_cast<std::int32_t>(port)});
         }
     }
     std::unique_ptr<SccDevice> sl3612;
@@ -65,9 +65,8 @@ void MainWindowCore::rebuildSelectSccDeviceMenu()
 void MainWindowCore::changeSerialDevice(
     const std::function<std::unique_ptr<SccDevice>(Services&)>& make)
 {
-    if (!make ||
-        !m_dialogs.askQuestion("Are you sure you want to change the device?",
-                               "Changing the serial device"))
+    if (!make || !m_dialogs.askQuestion("Are you sure you want to change the device?",
+                                        "Changing the serial device"))
         return;
     // No user may keep the old adapter while it goes, and a port it held is free for the new one.
     SccDevice* const old = m_serialDevice.get();

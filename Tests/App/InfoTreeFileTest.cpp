@@ -88,9 +88,8 @@ TEST_F(InfoTreeSaveTest, PrintAsksFirstAndOnlyWhileTheWindowIsShown)
     dialogs.confirmAnswer = true;
     core->actionPrintInfo();
     EXPECT_EQ(info.printed, 1);
-    EXPECT_EQ(dialogs.confirmed,
-              (std::vector<std::string>{"Print Information Tree window?",
-                                        "Print Information Tree window?"}));
+    EXPECT_EQ(dialogs.confirmed, (std::vector<std::string>{"Print Information Tree window?",
+                                                           "Print Information Tree window?"}));
 }
 
 }  // namespace

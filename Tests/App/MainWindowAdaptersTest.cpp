@@ -13,11 +13,11 @@
 #include "Comms/Adapters/HardwareAdapterKinds.h"
 #include "Comms/Adapters/MicroGateSccDevice.h"
 #include "Comms/Adapters/SL3612SccDevice.h"
+#include "MainWindowToolsFixture.h"
 #include "Platform/HD717Lib.h"
 #include "Platform/SeaMacDriver.h"
 #include "Utility/VendorPorts/VirtualLineVendorPort.h"
 #include "Utility/VirtualLine/LinesFile.h"
-#include "MainWindowToolsFixture.h"
 
 namespace {
 
@@ -129,8 +129,7 @@ TEST_F(MainWindowAdaptersTest, TheMenuOffersTheAdaptersThatOpenWithTheirPortsAsT
     EXPECT_EQ(items[2].text, "Sealevel SL3612 PCMCIA");
     EXPECT_EQ(core->windowState().get("m_pSelectSccDevice").items,
               (std::vector<std::string>{"Current Device: None", "MicroGate SyncLink USB (1)",
-                                        "MicroGate SyncLink USB (2)",
-                                        "Sealevel SL3612 PCMCIA"}));
+                                        "MicroGate SyncLink USB (2)", "Sealevel SL3612 PCMCIA"}));
 
     // Without any kind only item 0 is left.
     core->setSerialAdapterKinds({});

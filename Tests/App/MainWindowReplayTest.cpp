@@ -10,10 +10,10 @@
 #include "App/MainWindowCore.h"
 #include "Comms/Trace/SDLCLogger.h"
 #include "Comms/Trace/SDLCParser.h"
+#include "MainWindowToolsFixture.h"
 #include "Platform/Clock.h"
 #include "Platform/WindowMessages.h"
 #include "Support/WaitFor.h"
-#include "MainWindowToolsFixture.h"
 
 namespace {
 
@@ -149,9 +149,7 @@ TEST_F(MainWindowReplayTest, AbortEndsTheImportWithARecordAndNoBox)
 {
     start();
     importBundledTrace();
-    dialogs.onPump = [this] {
-        core->handleWindowMessage({WM_VESK_IMPORT_ABORT, 0, 0});
-    };
+    dialogs.onPump = [this] { core->handleWindowMessage({WM_VESK_IMPORT_ABORT, 0, 0}); };
     core->actionImportHdlc();
     EXPECT_FALSE(core->isTraceLoaded());
     EXPECT_EQ(detailOf("HDLC FILE IMPORT ABORTED"),

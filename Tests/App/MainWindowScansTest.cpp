@@ -13,9 +13,9 @@
 
 #include "App/MainWindowCore.h"
 #include "Comms/Adapters/SccDevice.h"
+#include "MainWindowToolsFixture.h"
 #include "Platform/Clock.h"
 #include "Platform/WindowMessages.h"
-#include "MainWindowToolsFixture.h"
 
 namespace {
 
@@ -23,7 +23,9 @@ namespace {
 class StationsAdapter : public SccDevice {
 public:
     StationsAdapter(Services& services, std::vector<std::uint8_t> stations, bool opens)
-        : SccDevice(services), m_stations(std::move(stations)), m_opens(opens)
+        : SccDevice(services),
+          m_stations(std::move(stations)),
+          m_opens(opens)
     {
     }
 
@@ -93,8 +95,8 @@ protected:
         MainWindowCore::Options o = options();
         o.testMode = false;
         o.hardwareKinds.push_back([this, opens](Services& services) {
-            auto made = std::make_unique<StationsAdapter>(services,
-                                                          std::vector<std::uint8_t>{1, 8}, opens);
+            auto made =
+                std::make_unique<StationsAdapter>(services, std::vector<std::uint8_t>{1, 8}, opens);
             adapter = made.get();
             return made;
         });

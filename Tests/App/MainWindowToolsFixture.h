@@ -18,10 +18,10 @@
 #include "App/MainWindowCore.h"
 #include "Logger/LogEntry.h"
 #include "Logger/Logger.h"
+#include "MainWindowFakeDialogs.h"
 #include "Platform/Clock.h"
 #include "Platform/UiEventQueue.h"
 #include "Support/TemporaryFolder.h"
-#include "MainWindowFakeDialogs.h"
 
 namespace tools_test {
 
@@ -73,8 +73,7 @@ struct ToolDialogs : mainwindow_test::RecordingDialogs {
         if (onProgress)
             onProgress();
     }
-    std::optional<DeviceAndLink> selectTransponderAndLink(const LCC&, OperatingMode,
-                                                          bool) override
+    std::optional<DeviceAndLink> selectTransponderAndLink(const LCC&, OperatingMode, bool) override
     {
         if (links.empty())
             return std::nullopt;
@@ -182,10 +181,7 @@ protected:
     }
     void start() { start(options()); }
 
-    void loadSite()
-    {
-        ASSERT_TRUE(core->loadConfiguration((dataFolder() / "site.mot").string()));
-    }
+    void loadSite() { ASSERT_TRUE(core->loadConfiguration((dataFolder() / "site.mot").string())); }
 
     std::vector<std::string> summaries()
     {

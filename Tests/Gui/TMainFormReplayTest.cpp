@@ -14,8 +14,8 @@
 
 #include "Gui/TInfoForm.h"
 #include "Gui/TestApplication.h"
-#include "Platform/UiEventQueue.h"
 #include "MainFormFixture.h"
+#include "Platform/UiEventQueue.h"
 #include "Support/TemporaryFolder.h"
 
 namespace {
