@@ -245,6 +245,9 @@ void MainWindowCore::enterInstationLccMode(bool fullEntry)
 
 void MainWindowCore::enterOutstationSimulationIpMode()
 {
+    // Command panels: the IP simulation tab enters the mode.
+    if (commandPanels().enterOutstationSimulationIpMode())
+        return;
     // The IP form of the simulation comes with the command panels; until then the TCP/IP link
     // enters nothing and the program stays in Off.
     m_simOverIp = false;

@@ -333,4 +333,35 @@ public:
     virtual ~CommandPanels() = default;
     // The continuous-alert controls from the outstation (the IP panel's or the serial one's).
     virtual void showContinuousAlerts(const DynamicOutstation&, bool) {}
+
+    // ---- Command panels: requests, simulated replies, IP outstation simulation, terminal ----
+    // Every call is made on the GUI thread. The defaults do nothing: a window without command
+    // tabs (tests of the window's logic) keeps its own address lists and connection button.
+
+    // The panel switches of the interface rules (the LCC Simulation tab's is the window's own).
+    // oal: the tab's OAL form; disableConnection: the IP simulation's connection button too (it
+    // is never enabled here).
+    virtual void enableOutstationLinkPanel(bool /*enabled*/, bool /*oal*/) {}
+    virtual void enableTransponderLinkPanel(bool /*enabled*/) {}
+    virtual void enableOutstationSimPanel(bool /*enabled*/) {}
+    virtual void enableIpOutstationSimPanel(bool /*enabled*/, bool /*disableConnection*/) {}
+    virtual void enableTransponderSimPanel(bool /*enabled*/) {}
+    virtual void enableInstationOutstationPanel(bool /*enabled*/, bool /*ipOal*/) {}
+    virtual void enableInstationLccPanel(bool /*enabled*/) {}
+    // The IP request tab's two lists (names, endpoints) and the window's parallel address and
+    // endpoint lists from the transponder's configured outstations; the script runtime gets the
+    // table and the address filter follows the first entry. False: not handled here, the window
+    // fills its lists itself.
+    virtual bool fillIpOutstationAddresses(const Transponder& /*transponder*/) { return false; }
+    // The IP simulation tab's list (endpoint texts) and the parallel lists, first entry
+    // selected; false: not handled here.
+    virtual bool fillIpSimOutstationAddresses(const Transponder& /*transponder*/) { return false; }
+    // The event log's device filter follows the address list of the mode in force.
+    virtual void applyAddressFilter() {}
+    // The IP simulation's connection button: enabled, and "&Connect" when disconnected, else
+    // "&Disconnect"; false: not handled here.
+    virtual bool showIpSimConnectionState(bool /*enabled*/, bool /*disconnected*/) { return false; }
+    // The mode 9 entry (Outstation Simulation over TCP/IP) after the device-selection dialog;
+    // false: not handled here, the program stays in Off.
+    virtual bool enterOutstationSimulationIpMode() { return false; }
 };
