@@ -886,4 +886,11 @@ void MainWindowCore::setAddressLists(std::vector<std::uint8_t> addresses,
     m_comboAddresses = std::move(addresses);
     m_comboEndpoints = std::move(endpoints);
 }
+
+void MainWindowCore::setEtConnected(bool connected)
+{
+    m_etConnected = connected;
+    updateInterface();
+    armActivityLeds(connected);
+}
 // ---- end of the command panels block

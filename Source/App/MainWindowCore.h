@@ -516,6 +516,11 @@ public:
     // Replaces the addresses and endpoint texts behind the items of the current mode's address
     // list (the two stay of equal length: a missing endpoint reads as empty).
     void setAddressLists(std::vector<std::uint8_t> addresses, std::vector<std::string> endpoints);
+    // The Engineer's Terminal tab: its link, and the window's connected flag, which the
+    // interface rules and the activity indicators follow.
+    EngineersTerminalLink& terminalLink() { return terminal(); }
+    bool isEtConnected() const { return m_etConnected; }
+    void setEtConnected(bool connected);
 
 private:
     // The interface rules' panel switches: the LCC Simulation tab on the window state, the
