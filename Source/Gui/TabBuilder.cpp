@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -18,6 +19,20 @@ namespace {
 QString name(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// A handler's exception stops here: it is shown and the window goes on.
+std::function<void()> guarded(QWidget* parent, std::function<void()> handler)
+{
+    if (!handler)
+        return {};
+    return [parent, handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const std::exception& error) {
+            QMessageBox::critical(parent, "VESK", QString::fromLatin1(error.what()));
+        }
+    };
 }
 
 void add(QLayout* layout, QWidget* widget)
@@ -35,7 +50,7 @@ QPushButton* button(QWidget* parent, QLayout* layout, std::string_view objectNam
     b->setObjectName(name(objectName));
     if (hint != nullptr)
         b->setToolTip(hint);
-    QObject::connect(b, &QPushButton::clicked, b, [onClick] { onClick(); });
+    QObject::connect(b, &QPushButton::clicked, b, [onClick = guarded(parent, onClick)] { onClick(); });
     add(layout, b);
     return b;
 }
@@ -47,7 +62,8 @@ QCheckBox* checkBox(QWidget* parent, QLayout* layout, std::string_view objectNam
     box->setObjectName(name(objectName));
     // The window writes the tick to its state on toggled, which comes before clicked.
     if (onClick)
-        QObject::connect(box, &QCheckBox::clicked, box, [onClick] { onClick(); });
+        QObject::connect(box, &QCheckBox::clicked, box,
+                         [onClick = guarded(parent, onClick)] { onClick(); });
     add(layout, box);
     return box;
 }
@@ -69,7 +85,8 @@ QComboBox* comboBox(QWidget* parent, QLayout* layout, std::string_view objectNam
     row->addWidget(combo, 1);
     // activated comes after the index change the window writes to its state.
     if (onChange)
-        QObject::connect(combo, &QComboBox::activated, combo, [onChange] { onChange(); });
+        QObject::connect(combo, &QComboBox::activated, combo,
+                         [onChange = guarded(parent, onChange)] { onChange(); });
     if (auto* box = qobject_cast<QBoxLayout*>(layout))
         box->addLayout(row);
     return combo;
@@ -125,13 +142,13 @@ void timeoutControls(QWidget* parent, QLayout* layout, app::WindowState& state,
     row->addStretch(1);
     if (auto* box = qobject_cast<QBoxLayout*>(layout))
         box->addLayout(row);
-    checkBox(parent, layout, controls.enable, "Ena&ble Message Timeout", std::move(onEnable));
+    checkBox(parent, layout, controls.enable, "Ena&ble Message Timeout", onEnable);
 
     // The edit shows the up-down's seconds whoever set them; the user's moves change the
     // timeout.
     const std::string upDownName(controls.upDown);
     QObject::connect(upDown, &QSpinBox::valueChanged, upDown,
-                     [&state, upDownName, onChange](int value) {
+                     [&state, upDownName, onChange = guarded(parent, onChange)](int value) {
                          state.setValue(upDownName, value, app::ChangeOrigin::User);
                          onChange();
                      });
