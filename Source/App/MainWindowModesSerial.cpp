@@ -220,7 +220,8 @@ void MainWindowCore::enterInstationLccMode(bool fullEntry)
         m_router.setInstationLccMode(lcc);
         m_lapbDriver.setInstationLccMode(lcc);
         writeModeRecord();
-        m_comboAddresses.push_back(lcc);
+        // Command panels: the Instation-LCC tab's list shows the LCC, selected.
+        fillLccCombo();
         makeLogFileName(modeRecord(m_mode).logPrefix, m_lcc.getGeographicAddress());
         makeTraceFileName();
         m_router.setMessageTimeout(kInstationLccTimeoutMs);
@@ -245,6 +246,9 @@ void MainWindowCore::enterInstationLccMode(bool fullEntry)
 
 void MainWindowCore::enterOutstationSimulationIpMode()
 {
+    // Command panels: the IP simulation tab enters the mode.
+    if (commandPanels().enterOutstationSimulationIpMode())
+        return;
     // The IP form of the simulation comes with the command panels; until then the TCP/IP link
     // enters nothing and the program stays in Off.
     m_simOverIp = false;
@@ -427,7 +431,8 @@ void MainWindowCore::enterLccSimulationMode(bool fullEntry)
         const std::uint8_t lcc = m_lcc.getAddress();
         m_router.setLccSimulationMode(lcc);
         writeModeRecord();
-        m_comboAddresses.push_back(lcc);
+        // Command panels: the Instation-LCC tab's list shows the LCC, selected.
+        fillLccCombo();
         makeLogFileName(modeRecord(m_mode).logPrefix, m_lcc.getGeographicAddress());
         makeTraceFileName();
         m_lapbDriver.setLccSimulationMode(lcc);
