@@ -11,6 +11,7 @@
 
 #include "FakeScriptRouterPort.h"
 #include "Logger/Logger.h"
+#include "Platform/Clock.h"
 #include "Platform/ExecutablePath.h"
 #include "Platform/WindowMessages.h"
 #include "Script/Processor.h"
@@ -156,6 +157,7 @@ protected:
     ProcessorFixture()
     {
         platform::overrideExecutableFolder(m_folder.path());
+        m_previousTicks = platform::setTickSource(&ticks);
         logger = std::make_unique<Logger>("script.LOG", nullptr);
         logger->setFileLoggingSuspended(true);
         processor = std::make_unique<Processor>(router, polling, simulated, ipStations, lcc,
@@ -170,6 +172,7 @@ protected:
     {
         processor.reset();
         logger.reset();
+        platform::setTickSource(m_previousTicks);
         platform::overrideExecutableFolder({});
     }
 
@@ -210,12 +213,21 @@ protected:
         return steps;
     }
 
+    // Runs the script's lines as a started run on this thread (no driver thread).
+    void startLines(const std::vector<std::string>& lines)
+    {
+        ASSERT_EQ(load(lines), 0);
+        ASSERT_TRUE(processor->start());
+    }
+
     std::size_t endedCount(std::uintptr_t wParam)
     {
         return window.count(WM_VESK_SCRIPT_ENDED, wParam);
     }
 
-    testsupport::RecordingQueue window;
+    // Installed as the application's queue, so that waits on this (the GUI) thread serve it.
+    testsupport::RecordingQueue window{testsupport::RecordingQueue::Application};
+    platform::FakeTickSource ticks{1000};
     FakeScriptRouterPort router;
     QuietPollingStations polling;
     QuietSimulatedStations simulated;
@@ -228,6 +240,7 @@ protected:
 
 private:
     testsupport::TemporaryFolder m_folder{"ProcessorTest"};
+    platform::TickSource* m_previousTicks = nullptr;
     std::size_t m_seen = 0;
     int m_files = 0;
 };
