@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "Comms/FrameObserver.h"
 #include "MultiThread/Active.h"
 #include "Protocol/Frames/SDLCFrame.h"
 #include "Script/CheckSequence.h"
@@ -12,6 +13,7 @@
 #include "Utility/ByteSequence.h"
 #include "Utility/Timer.h"
 
+class CommsStatistics;
 class ScriptRouterPort;
 
 // What a script comms driver asks of the processor that owns it; the Processor implements it.
@@ -35,14 +37,16 @@ public:
 // send and one armed frame check. Statements run inside the processor's step, on this thread,
 // so the queues and the armed check belong to this thread alone; only the stop flag is touched
 // from other threads.
-class ScriptCommsDriver : public Active {
+class ScriptCommsDriver : public Active, public FrameObserver {
 public:
     static constexpr std::int32_t kRunPeriodMs = 10;
     static constexpr std::int32_t kRunPauseMs = 1;
     static constexpr std::uint32_t kStopTimeoutMs = 10000;
 
-    // Neither is owned; both outlive the driver.
-    ScriptCommsDriver(ScriptDriverHost& processor, ScriptRouterPort& router);
+    // Nothing is owned; all outlive the driver. The link statistics, when given, are cleared at
+    // the start of every run.
+    ScriptCommsDriver(ScriptDriverHost& processor, ScriptRouterPort& router,
+                      CommsStatistics* linkStatistics = nullptr);
     ~ScriptCommsDriver() override;
     ScriptCommsDriver(const ScriptCommsDriver&) = delete;
     ScriptCommsDriver& operator=(const ScriptCommsDriver&) = delete;
@@ -53,7 +57,8 @@ public:
     virtual void reset();
     // A whole frame without FCS (address octet first); empty frames are not queued.
     virtual void queueOutgoingFrame(std::uint8_t address, const ByteSequence& frame);
-    virtual void handleFrame(const SDLCFrame& frame) = 0;
+    // A frame received on the link (also every frame a polled station takes during a turn).
+    void handleFrame(const SDLCFrame& frame) override = 0;
     virtual void closeAllStations() = 0;
     virtual void runScheduledActions() = 0;
     virtual void poll() = 0;
@@ -90,7 +95,9 @@ public:
     // pass by pass on their own thread: beginRun before the first pass, runPass until it returns
     // false, endRun after the last.
     void beginRun();
+    // One pass; false once the run is to end (the stop flag or the thread's stop event).
     bool runPass();
+    bool keepRunning();
     void endRun();
 
     // Read-outs for the processor and tests.
@@ -125,6 +132,7 @@ protected:
 private:
     ScriptDriverHost& m_processor;
     ScriptRouterPort& m_router;
+    CommsStatistics* m_linkStatistics;
     std::deque<ScheduledAction> m_actionQueue;
     std::deque<ByteSequence> m_pendingFrames;
     bool m_checkArmed = false;

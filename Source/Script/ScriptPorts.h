@@ -86,7 +86,7 @@ public:
     virtual bool addStation(std::uint8_t address, const std::string& endpoint,
                             std::uint8_t frameKind) = 0;
     virtual bool hasStation(const std::string& endpoint) = 0;
-    // Starts its thread unless it runs already.
+    // Starts its thread unless it runs already; false when there is no station.
     virtual bool startStation(const std::string& endpoint) = 0;
     virtual bool connectStation(const std::string& endpoint) = 0;
     virtual void closeConnection(const std::string& endpoint) = 0;
@@ -100,6 +100,7 @@ public:
 
     // Simulated outstation servers (OUTSTATION).
     virtual bool hasSimStation(const std::string& endpoint) = 0;
+    // Starts its thread unless it runs already; false when there is no station.
     virtual bool startSimStation(const std::string& endpoint) = 0;
     virtual void restartListening(const std::string& endpoint) = 0;
     virtual void disconnectSimStation(const std::string& endpoint) = 0;
