@@ -5,7 +5,7 @@
 namespace {
 
 // Script stations frame their messages as IP message frames of kind 0x8001.
-constexpr std::uint8_t kMessageFrameKind = 0;
+constexpr bool kLccFraming = false;
 
 }  // namespace
 
@@ -28,9 +28,9 @@ void IpInstationDriver::reset()
 
 void IpInstationDriver::closeAllStations()
 {
-    m_stations.closeAll();
-    m_stations.stopAll();
-    m_stations.deleteAll();
+    m_stations.closeAllInstations();
+    m_stations.stopAllInstations();
+    m_stations.deleteAllInstations();
 }
 
 void IpInstationDriver::runScheduledActions()
@@ -44,32 +44,29 @@ void IpInstationDriver::perform(const ScheduledAction& action)
 {
     const std::string& endpoint = action.getText();
     switch (action.getCode()) {
-    case ScheduledAction::AddIpOutstation:
-    case ScheduledAction::AddIpLcc: {
+    case ScriptCommsDriver::kAddIpOutstation:
+    case ScriptCommsDriver::kAddIpLcc: {
         // IPINSTLCC has added its station with its own settings already: only the start acts.
         const std::int32_t address = action.getArgument(0);
         if (address >= 0 && address <= 255)
-            m_stations.addStation(static_cast<std::uint8_t>(address), endpoint,
-                                  kMessageFrameKind);
-        m_stations.startStation(endpoint);
+            m_stations.addInstationStation(static_cast<std::uint8_t>(address), endpoint,
+                                           kLccFraming);
+        m_stations.startInstation(endpoint);
         break;
     }
-    case ScheduledAction::Connect:
-        m_stations.connectStation(endpoint);
+    case ScriptCommsDriver::kConnect:
+        m_stations.connectInstation(endpoint);
         break;
-    case ScheduledAction::Disconnect:
-        m_stations.closeConnection(endpoint);
+    case ScriptCommsDriver::kDisconnect:
+        m_stations.closeInstation(endpoint);
         break;
-    case ScheduledAction::RemoveAll:
+    case ScriptCommsDriver::kRemoveAll:
         closeAllStations();
         break;
-    case ScheduledAction::RemoveIpStation:
-    case ScheduledAction::RemoveIpLcc:
-        if (m_stations.hasStation(endpoint)) {
-            m_stations.closeConnection(endpoint);
-            m_stations.stopStation(endpoint, kStationStopMs);
-            m_stations.removeStation(endpoint);
-        }
+    case ScriptCommsDriver::kRemoveIpStation:
+    case ScriptCommsDriver::kRemoveIpLcc:
+        // Its connection closed, its thread stopped, then out of the lookup.
+        m_stations.removeInstationStation(endpoint);
         break;
     default:
         break;

@@ -21,9 +21,9 @@ void IpOutstationDriver::reset()
 
 void IpOutstationDriver::closeAllStations()
 {
-    m_stations.disconnectAllSim();
-    m_stations.stopAllSim();
-    m_stations.deleteAllSim();
+    m_stations.disconnectAllOutstations();
+    m_stations.stopAllOutstations();
+    m_stations.deleteAllOutstations();
 }
 
 void IpOutstationDriver::runScheduledActions()
@@ -37,28 +37,30 @@ void IpOutstationDriver::perform(const ScheduledAction& action)
 {
     const std::string& endpoint = action.getText();
     switch (action.getCode()) {
-    case ScheduledAction::AddIpInstation:
+    case ScriptCommsDriver::kAddIpInstation:
         // The processor created the station; it starts and listens.
-        if (m_stations.startSimStation(endpoint))
-            m_stations.restartListening(endpoint);
-        break;
-    case ScheduledAction::RemoveAll:
-        closeAllStations();
-        break;
-    case ScheduledAction::RemoveIpStation:
-        if (m_stations.hasSimStation(endpoint)) {
-            m_stations.disconnectSimStation(endpoint);
-            m_stations.stopSimStation(endpoint);
-            m_stations.removeSimLocalAddress(endpoint);
-            m_stations.removeSimStation(endpoint);
+        if (m_stations.hasOutstationStation(endpoint)) {
+            m_stations.startOutstation(endpoint);
+            m_stations.restartOutstationListening(endpoint);
         }
         break;
-    case ScheduledAction::ResumePolling:
-        m_stations.startAllSim();
-        m_stations.restartAllSim();
+    case ScriptCommsDriver::kRemoveAll:
+        closeAllStations();
         break;
-    case ScheduledAction::SuspendPolling:
-        m_stations.disconnectAllSim();
+    case ScriptCommsDriver::kRemoveIpStation:
+        if (m_stations.hasOutstationStation(endpoint)) {
+            m_stations.disconnectOutstation(endpoint);
+            m_stations.stopOutstation(endpoint);
+            m_stations.removeOutstationLocalAddress(endpoint);
+            m_stations.removeOutstationStation(endpoint);
+        }
+        break;
+    case ScriptCommsDriver::kResumePolling:
+        m_stations.startAllOutstations();
+        m_stations.restartAllOutstations();
+        break;
+    case ScriptCommsDriver::kSuspendPolling:
+        m_stations.disconnectAllOutstations();
         break;
     default:
         break;

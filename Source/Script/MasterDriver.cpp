@@ -32,14 +32,14 @@ void MasterDriver::reset()
     m_pauseDuration = 0;
     // Every listed station sets its link up again on its first turn of the run.
     for (std::uint32_t address = 0; address < 256; ++address) {
-        if (m_stations.isInPollList(static_cast<std::uint8_t>(address)))
+        if (m_stations.isPolled(static_cast<std::uint8_t>(address)))
             m_stations.resetStation(static_cast<std::uint8_t>(address));
     }
 }
 
 void MasterDriver::handleFrame(const SDLCFrame& frame)
 {
-    offerToCheck(frame);
+    checkArmedFrame(frame);
 }
 
 void MasterDriver::runScheduledActions()
@@ -54,39 +54,39 @@ void MasterDriver::perform(const ScheduledAction& action)
     const std::int32_t argument = action.getArgument(0);
     const bool validAddress = argument >= 0 && argument <= 255;
     switch (action.getCode()) {
-    case ScheduledAction::AddOutstation:
+    case ScriptCommsDriver::kAddOutstation:
         if (validAddress)
             m_stations.addToPollList(static_cast<std::uint8_t>(argument), true);
         break;
-    case ScheduledAction::AddTransponder:
+    case ScriptCommsDriver::kAddTransponder:
         if (validAddress)
             m_stations.addToPollList(static_cast<std::uint8_t>(argument), false);
         break;
-    case ScheduledAction::PollCount:
+    case ScriptCommsDriver::kPollCount:
         m_pollsRemaining = argument * static_cast<std::int32_t>(m_stations.getPollCount());
         m_pollState = CountedPolling;
         break;
-    case ScheduledAction::PollDelay:
+    case ScriptCommsDriver::kPollDelay:
         m_pollDelay = argument;
         break;
-    case ScheduledAction::RemoveStation:
+    case ScriptCommsDriver::kRemoveStation:
         if (!validAddress)
             break;
         if (m_currentStation == argument)
             m_currentStation = -1;
         m_stations.removeFromPollList(static_cast<std::uint8_t>(argument));
         break;
-    case ScheduledAction::RemoveAll:
+    case ScriptCommsDriver::kRemoveAll:
         m_currentStation = -1;
         m_stations.clearPollList();
         break;
-    case ScheduledAction::ResumePolling:
+    case ScriptCommsDriver::kResumePolling:
         m_pollState = Polling;
         break;
-    case ScheduledAction::SuspendPolling:
+    case ScriptCommsDriver::kSuspendPolling:
         m_pollState = Off;
         break;
-    case ScheduledAction::PollPause:
+    case ScriptCommsDriver::kPollPause:
         m_pollState = Paused;
         m_pauseDuration = argument;
         m_pauseTimer.start();
@@ -134,8 +134,9 @@ void MasterDriver::pollStep()
 {
     if (delayPending())
         return;
-    if (m_currentStation < 0)
-        m_currentStation = m_stations.nextStation();
+    std::uint8_t next = 0;
+    if (m_currentStation < 0 && m_stations.nextStation(next))
+        m_currentStation = next;
     if (m_currentStation < 0) {
         // With nothing to poll no turn ever ends: the queued actions (a POLL ADD after POLL
         // REMOVE, say) are performed here, or the script would wait for them for ever.
@@ -144,7 +145,7 @@ void MasterDriver::pollStep()
     }
     if (!m_stations.pollOnce(static_cast<std::uint8_t>(m_currentStation), this)) {
         // A station taken out of the list by another party ends its turn.
-        if (m_stations.isInPollList(static_cast<std::uint8_t>(m_currentStation)))
+        if (m_stations.isPolled(static_cast<std::uint8_t>(m_currentStation)))
             return;
     }
     if (m_pollsRemaining > 0)
@@ -183,25 +184,28 @@ void MasterDriver::sendNextFrame()
     const SDLCFrame frame(bytes, false);
     if (m_lastFrameAddress == 255) {
         // A broadcast gets no reply: the next frame follows on the next call.
-        m_stations.transmitFrame(frame);
+        m_stations.transmitFrame(255, frame);
         return;
     }
     // A frame for an address that is not polled is dropped unsent.
-    if (m_stations.noteSentFrame(static_cast<std::uint8_t>(m_lastFrameAddress), frame))
-        m_awaitingReply = 1;
+    const auto address = static_cast<std::uint8_t>(m_lastFrameAddress);
+    if (!m_stations.isPolled(address))
+        return;
+    m_stations.noteSentFrame(address, frame);
+    m_awaitingReply = 1;
 }
 
 void MasterDriver::awaitReply()
 {
     const auto address = static_cast<std::uint8_t>(m_lastFrameAddress);
-    if (m_stations.isInPollList(address)) {
+    if (m_stations.isPolled(address)) {
         SDLCFrame reply;
         if (m_stations.receiveFrame(address, reply)) {
             handleFrame(reply);
         } else if (m_stations.replyTimedOut(address)) {
             // Reported whether or not a check was armed.
             disarmCheck();
-            processor().checkFrameTimeout();
+            m_processor.checkFrameTimeout();
         } else {
             return;
         }

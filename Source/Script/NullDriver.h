@@ -13,6 +13,6 @@ public:
     bool isBusy() override { return false; }
     void handleFrame(const SDLCFrame&) override {}
     void closeAllStations() override {}
-    void runScheduledActions() override { discardActions(); }
+    void runScheduledActions() override { m_actionQueue.clear(); }
     void poll() override {}
 };

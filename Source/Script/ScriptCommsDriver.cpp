@@ -116,7 +116,7 @@ void ScriptCommsDriver::disarmCheck()
     m_checkSequence.clear();
 }
 
-void ScriptCommsDriver::offerToCheck(const SDLCFrame& frame)
+void ScriptCommsDriver::checkArmedFrame(const SDLCFrame& frame)
 {
     std::uint8_t address = 0;
     if (!m_checkArmed || !frame.getAddress(address) || address != m_checkAddress)
@@ -160,85 +160,85 @@ bool ScriptCommsDriver::takePendingFrame(ByteSequence& frame)
     return true;
 }
 
-void ScriptCommsDriver::scheduleAddOutstation(std::int32_t address)
+void ScriptCommsDriver::scheduleAddOutstation(std::uint8_t address)
 {
-    queueAction(ScheduledAction(ScheduledAction::AddOutstation, address));
+    queueAction(ScheduledAction(ScriptCommsDriver::kAddOutstation, address));
 }
 
-void ScriptCommsDriver::scheduleAddTransponder(std::int32_t address)
+void ScriptCommsDriver::scheduleAddTransponder(std::uint8_t address)
 {
-    queueAction(ScheduledAction(ScheduledAction::AddTransponder, address));
+    queueAction(ScheduledAction(ScriptCommsDriver::kAddTransponder, address));
 }
 
-void ScriptCommsDriver::scheduleAddIpOutstation(std::int32_t address, const std::string& endpoint)
+void ScriptCommsDriver::scheduleAddIpOutstation(std::uint8_t address, const std::string& endpoint)
 {
-    queueAction(ScheduledAction(ScheduledAction::AddIpOutstation, address, endpoint));
+    queueAction(ScheduledAction(ScriptCommsDriver::kAddIpOutstation, address, endpoint));
 }
 
-void ScriptCommsDriver::scheduleAddIpLcc(std::int32_t address, const std::string& endpoint,
+void ScriptCommsDriver::scheduleAddIpLcc(std::uint8_t address, const std::string& endpoint,
                                          std::int32_t interfaceNumber)
 {
-    queueAction(ScheduledAction(ScheduledAction::AddIpLcc, address, endpoint, interfaceNumber));
+    queueAction(ScheduledAction(ScriptCommsDriver::kAddIpLcc, address, endpoint, interfaceNumber));
 }
 
-void ScriptCommsDriver::scheduleAddIpInstation(std::int32_t address, const std::string& endpoint,
+void ScriptCommsDriver::scheduleAddIpInstation(std::uint8_t address, const std::string& endpoint,
                                                std::int32_t interfaceNumber)
 {
     queueAction(
-        ScheduledAction(ScheduledAction::AddIpInstation, address, endpoint, interfaceNumber));
+        ScheduledAction(ScriptCommsDriver::kAddIpInstation, address, endpoint, interfaceNumber));
 }
 
-void ScriptCommsDriver::scheduleConnect(std::int32_t address, const std::string& endpoint)
+void ScriptCommsDriver::scheduleConnect(std::uint8_t address, const std::string& endpoint)
 {
-    queueAction(ScheduledAction(ScheduledAction::Connect, address, endpoint));
+    queueAction(ScheduledAction(ScriptCommsDriver::kConnect, address, endpoint));
 }
 
-void ScriptCommsDriver::scheduleDisconnect(std::int32_t address, const std::string& endpoint)
+void ScriptCommsDriver::scheduleDisconnect(std::uint8_t address, const std::string& endpoint)
 {
-    queueAction(ScheduledAction(ScheduledAction::Disconnect, address, endpoint));
+    queueAction(ScheduledAction(ScriptCommsDriver::kDisconnect, address, endpoint));
 }
 
 void ScriptCommsDriver::schedulePollCount(std::int32_t count)
 {
-    queueAction(ScheduledAction(ScheduledAction::PollCount, count));
+    queueAction(ScheduledAction(ScriptCommsDriver::kPollCount, count));
 }
 
-void ScriptCommsDriver::schedulePollDelay(std::int32_t ms)
+void ScriptCommsDriver::schedulePollDelay(std::int32_t milliseconds)
 {
-    queueAction(ScheduledAction(ScheduledAction::PollDelay, ms));
+    queueAction(ScheduledAction(ScriptCommsDriver::kPollDelay, milliseconds));
 }
 
-void ScriptCommsDriver::scheduleRemoveStation(std::int32_t address)
+void ScriptCommsDriver::scheduleRemoveStation(std::uint8_t address)
 {
-    queueAction(ScheduledAction(ScheduledAction::RemoveStation, address));
+    queueAction(ScheduledAction(ScriptCommsDriver::kRemoveStation, address));
 }
 
 void ScriptCommsDriver::scheduleRemoveAll()
 {
-    queueAction(ScheduledAction(ScheduledAction::RemoveAll, 0));
+    queueAction(ScheduledAction(ScriptCommsDriver::kRemoveAll, 0));
 }
 
-void ScriptCommsDriver::scheduleRemoveIpStation(std::int32_t address, const std::string& endpoint)
+void ScriptCommsDriver::scheduleRemoveIpStation(std::uint8_t address, const std::string& endpoint)
 {
-    queueAction(ScheduledAction(ScheduledAction::RemoveIpStation, address, endpoint));
+    queueAction(ScheduledAction(ScriptCommsDriver::kRemoveIpStation, address, endpoint));
 }
 
-void ScriptCommsDriver::scheduleRemoveIpLcc(std::int32_t address, const std::string& endpoint)
+void ScriptCommsDriver::scheduleRemoveIpLcc(std::uint8_t address, const std::string& endpoint)
 {
-    queueAction(ScheduledAction(ScheduledAction::RemoveIpLcc, address, endpoint));
+    queueAction(ScheduledAction(ScriptCommsDriver::kRemoveIpLcc, address, endpoint));
 }
 
 void ScriptCommsDriver::scheduleResumePolling()
 {
-    queueAction(ScheduledAction(ScheduledAction::ResumePolling, 0));
+    queueAction(ScheduledAction(ScriptCommsDriver::kResumePolling, 0));
 }
 
 void ScriptCommsDriver::scheduleSuspendPolling()
 {
-    queueAction(ScheduledAction(ScheduledAction::SuspendPolling, 0));
+    queueAction(ScheduledAction(ScriptCommsDriver::kSuspendPolling, 0));
 }
 
-void ScriptCommsDriver::schedulePollPause(std::int32_t ms)
+void ScriptCommsDriver::schedulePollPause(std::int32_t milliseconds)
 {
-    queueAction(ScheduledAction(ScheduledAction::PollPause, ms));
+    queueAction(ScheduledAction(ScriptCommsDriver::kPollPause, milliseconds));
 }

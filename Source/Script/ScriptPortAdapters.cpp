@@ -5,6 +5,7 @@
 #include "Comms/IpSlaveLookup.h"
 #include "Comms/Polled/SimSlaveLookup.h"
 #include "Comms/Polled/SlaveLookup.h"
+#include "Configuration/LCC.h"
 #include "Router/MessageRouter.h"
 
 // ---- Router ----
@@ -31,6 +32,11 @@ void ScriptRouterAdapter::resetBroadcastLogged()
 
 // ---- Polled stations ----
 
+bool PollingStationsAdapter::isPolled(std::uint8_t address) const
+{
+    return m_lookup.isInPollList(address);
+}
+
 void PollingStationsAdapter::addToPollList(std::uint8_t address, bool isOutstation)
 {
     m_lookup.addToPollList(address, isOutstation);
@@ -46,20 +52,18 @@ void PollingStationsAdapter::clearPollList()
     m_lookup.clearPollList();
 }
 
-std::uint32_t PollingStationsAdapter::getPollCount()
+std::uint32_t PollingStationsAdapter::getPollCount() const
 {
     return m_lookup.getPollCount();
 }
 
-bool PollingStationsAdapter::isInPollList(std::uint8_t address)
-{
-    return m_lookup.isInPollList(address);
-}
-
-std::int32_t PollingStationsAdapter::nextStation()
+bool PollingStationsAdapter::nextStation(std::uint8_t& address)
 {
     const SecondaryStation* station = m_lookup.nextStation();
-    return station ? station->getAddress() : -1;
+    if (!station)
+        return false;
+    address = station->getAddress();
+    return true;
 }
 
 void PollingStationsAdapter::resetStation(std::uint8_t address)
@@ -74,19 +78,16 @@ bool PollingStationsAdapter::pollOnce(std::uint8_t address, FrameObserver* obser
     return station && station->pollOnce(observer);
 }
 
-void PollingStationsAdapter::transmitFrame(const SDLCFrame& frame)
+void PollingStationsAdapter::transmitFrame(std::uint8_t, const SDLCFrame& frame)
 {
     if (SccDevice* adapter = m_lookup.getSccDevice())
         adapter->transmit(frame);
 }
 
-bool PollingStationsAdapter::noteSentFrame(std::uint8_t address, const SDLCFrame& frame)
+void PollingStationsAdapter::noteSentFrame(std::uint8_t address, const SDLCFrame& frame)
 {
-    SecondaryStation* station = m_lookup.getStation(address);
-    if (!station)
-        return false;
-    station->noteSentFrame(frame);
-    return true;
+    if (SecondaryStation* station = m_lookup.getStation(address))
+        station->noteSentFrame(frame);
 }
 
 bool PollingStationsAdapter::receiveFrame(std::uint8_t address, SDLCFrame& frame)
@@ -118,7 +119,7 @@ void SimulatedStationsAdapter::clear()
     m_lookup.clear();
 }
 
-bool SimulatedStationsAdapter::isActive(std::uint8_t address)
+bool SimulatedStationsAdapter::isActive(std::uint8_t address) const
 {
     return m_lookup.getStation(address) != nullptr;
 }
@@ -147,18 +148,16 @@ bool SimulatedStationsAdapter::sendQueuedResponse(std::uint8_t address, const SD
     return station && station->sendQueuedResponse(frame);
 }
 
-void SimulatedStationsAdapter::queueRawResponse(std::uint8_t address,
-                                                const ByteSequence& frameBytes)
+void SimulatedStationsAdapter::pollTimedOut(std::uint8_t address)
 {
     if (SimSecondaryStation* station = m_lookup.getStation(address))
-        station->queueRawResponse(frameBytes);
+        station->pollTimedOut();
 }
 
-void SimulatedStationsAdapter::queueInfoResponse(std::uint8_t address,
-                                                 const ByteSequence& infoField)
+void SimulatedStationsAdapter::queueInfoResponse(std::uint8_t address, const ByteSequence& payload)
 {
     if (SimSecondaryStation* station = m_lookup.getStation(address))
-        station->queueInfoResponse(infoField);
+        station->queueInfoResponse(payload);
 }
 
 void SimulatedStationsAdapter::queueFrameResponse(std::uint8_t address,
@@ -166,6 +165,13 @@ void SimulatedStationsAdapter::queueFrameResponse(std::uint8_t address,
 {
     if (SimSecondaryStation* station = m_lookup.getStation(address))
         station->queueFrameResponse(frameBytes);
+}
+
+void SimulatedStationsAdapter::queueRawResponse(std::uint8_t address,
+                                                const ByteSequence& frameBytes)
+{
+    if (SimSecondaryStation* station = m_lookup.getStation(address))
+        station->queueRawResponse(frameBytes);
 }
 
 void SimulatedStationsAdapter::setIgnoreSnrmCount(std::uint8_t address, std::int32_t count)
@@ -193,76 +199,105 @@ void SimulatedStationsAdapter::setIgnoreInfoFrames(std::uint8_t address, std::in
         station->setIgnoreInfoFrames(acceptCount, ignoreCount);
 }
 
-void SimulatedStationsAdapter::setIgnoreEveryNthPoll(std::uint8_t address, std::int32_t ratio)
+void SimulatedStationsAdapter::setIgnoreEveryNthPoll(std::uint8_t address, std::int32_t n)
 {
     if (SimSecondaryStation* station = m_lookup.getStation(address))
-        station->setIgnoreEveryNthPoll(ratio);
+        station->setIgnoreEveryNthPoll(n);
 }
 
-void SimulatedStationsAdapter::setAnswerEveryNthFrame(std::uint8_t address, std::int32_t count)
+void SimulatedStationsAdapter::setAnswerEveryNthFrame(std::uint8_t address, std::int32_t n)
 {
     if (SimSecondaryStation* station = m_lookup.getStation(address))
-        station->setAnswerEveryNthFrame(count);
+        station->setAnswerEveryNthFrame(n);
 }
 
 // ---- IP stations ----
 
-bool IpStationsAdapter::addStation(std::uint8_t address, const std::string& endpoint,
-                                   std::uint8_t frameKind)
-{
-    return m_clients && m_clients->add(address, endpoint, m_router, frameKind);
-}
+namespace {
 
-bool IpStationsAdapter::hasStation(const std::string& endpoint)
+// Script client stations: 0x8000 frames on the LCC link, 0x8001 otherwise.
+constexpr std::uint8_t kLccFrameKind = 1;
+constexpr std::uint8_t kMessageFrameKind = 0;
+
+}  // namespace
+
+bool IpStationsAdapter::hasInstationStation(const std::string& endpoint) const
 {
     return m_clients && m_clients->find(endpoint) != nullptr;
 }
 
-bool IpStationsAdapter::startStation(const std::string& endpoint)
+bool IpStationsAdapter::addInstationStation(std::uint8_t address, const std::string& endpoint,
+                                            bool lccFraming)
+{
+    return m_clients && m_clients->add(address, endpoint, m_router,
+                                       lccFraming ? kLccFrameKind : kMessageFrameKind);
+}
+
+bool IpStationsAdapter::addInstationLocalAddress(const std::string& endpoint,
+                                                 std::int32_t interfaceNumber,
+                                                 const std::string& ipAddress,
+                                                 const std::string& subnetMask,
+                                                 const std::string& localAddress,
+                                                 std::string& message)
 {
     const auto station = m_clients ? m_clients->find(endpoint) : nullptr;
-    if (!station)
-        return false;
-    station->startThread();  // false, and no change, while its thread runs
-    return true;
+    return station &&
+           station->addLocalAddress(interfaceNumber, ipAddress, subnetMask, localAddress, message);
 }
 
-bool IpStationsAdapter::connectStation(const std::string& endpoint)
-{
-    const auto station = m_clients ? m_clients->find(endpoint) : nullptr;
-    return station && station->connect();
-}
-
-void IpStationsAdapter::closeConnection(const std::string& endpoint)
-{
-    if (const auto station = m_clients ? m_clients->find(endpoint) : nullptr)
-        station->closeConnection();
-}
-
-void IpStationsAdapter::stopStation(const std::string& endpoint, std::uint32_t timeoutMs)
-{
-    if (const auto station = m_clients ? m_clients->find(endpoint) : nullptr)
-        station->stop(timeoutMs);
-}
-
-bool IpStationsAdapter::removeStation(const std::string& endpoint)
-{
-    return m_clients && m_clients->remove(endpoint) != nullptr;
-}
-
-bool IpStationsAdapter::isStationConnected(const std::string& endpoint)
+bool IpStationsAdapter::isInstationConnected(const std::string& endpoint) const
 {
     const auto station = m_clients ? m_clients->find(endpoint) : nullptr;
     return station && station->isConnected();
 }
 
-void IpStationsAdapter::closeAll()
+void IpStationsAdapter::connectInstation(const std::string& endpoint)
+{
+    if (const auto station = m_clients ? m_clients->find(endpoint) : nullptr)
+        station->connect();
+}
+
+void IpStationsAdapter::startInstation(const std::string& endpoint)
+{
+    if (const auto station = m_clients ? m_clients->find(endpoint) : nullptr)
+        station->startThread();  // no change while its thread runs
+}
+
+void IpStationsAdapter::closeInstation(const std::string& endpoint)
+{
+    if (const auto station = m_clients ? m_clients->find(endpoint) : nullptr)
+        station->closeConnection();
+}
+
+void IpStationsAdapter::removeInstationStation(const std::string& endpoint)
+{
+    const auto station = m_clients ? m_clients->find(endpoint) : nullptr;
+    if (!station)
+        return;
+    station->closeConnection();
+    station->stop(kStationStopMs);
+    m_clients->remove(endpoint);
+}
+
+void IpStationsAdapter::startAllInstations()
+{
+    if (m_clients)
+        m_clients->startAll();
+}
+
+void IpStationsAdapter::connectAllInstations()
+{
+    if (m_clients)
+        m_clients->connectAll();
+}
+
+void IpStationsAdapter::closeAllInstations()
 {
     if (m_clients)
         m_clients->closeAll();
 }
 
-void IpStationsAdapter::stopAll()
+void IpStationsAdapter::stopAllInstations()
 {
     if (m_clients)
         m_clients->stopAll();
@@ -274,87 +309,118 @@ void IpStationsAdapter::removeAllLocalAddresses()
         m_clients->removeAllLocalAddresses();
 }
 
-void IpStationsAdapter::deleteAll()
+void IpStationsAdapter::deleteAllInstations()
 {
     if (m_clients)
         m_clients->deleteAll();
 }
 
-bool IpStationsAdapter::hasSimStation(const std::string& endpoint)
+bool IpStationsAdapter::hasOutstationStation(const std::string& endpoint) const
 {
     return m_servers && m_servers->find(endpoint) != nullptr;
 }
 
-bool IpStationsAdapter::startSimStation(const std::string& endpoint)
+bool IpStationsAdapter::addOutstationStation(std::uint8_t address, const std::string& endpoint)
+{
+    return m_servers && m_servers->add(address, endpoint, m_router);
+}
+
+bool IpStationsAdapter::addOutstationLocalAddress(const std::string& endpoint,
+                                                  std::int32_t interfaceNumber,
+                                                  const std::string& ipAddress,
+                                                  const std::string& subnetMask,
+                                                  std::string& message)
 {
     const auto station = m_servers ? m_servers->find(endpoint) : nullptr;
-    if (!station)
-        return false;
-    station->startThread();  // false, and no change, while its thread runs
-    return true;
+    return station && station->addLocalAddress(interfaceNumber, ipAddress, subnetMask, message);
 }
 
-void IpStationsAdapter::restartListening(const std::string& endpoint)
-{
-    if (const auto station = m_servers ? m_servers->find(endpoint) : nullptr)
-        station->restartListening();
-}
-
-void IpStationsAdapter::disconnectSimStation(const std::string& endpoint)
-{
-    if (const auto station = m_servers ? m_servers->find(endpoint) : nullptr)
-        station->disconnect();
-}
-
-void IpStationsAdapter::stopSimStation(const std::string& endpoint)
-{
-    if (const auto station = m_servers ? m_servers->find(endpoint) : nullptr)
-        station->stopThread();
-}
-
-void IpStationsAdapter::removeSimLocalAddress(const std::string& endpoint)
-{
-    if (const auto station = m_servers ? m_servers->find(endpoint) : nullptr)
-        station->removeLocalAddress();
-}
-
-bool IpStationsAdapter::removeSimStation(const std::string& endpoint)
-{
-    return m_servers && m_servers->remove(endpoint) != nullptr;
-}
-
-bool IpStationsAdapter::isSimStationConnected(const std::string& endpoint)
+bool IpStationsAdapter::isOutstationConnected(const std::string& endpoint) const
 {
     const auto station = m_servers ? m_servers->find(endpoint) : nullptr;
     return station && station->isConnected();
 }
 
-void IpStationsAdapter::startAllSim()
+void IpStationsAdapter::startOutstation(const std::string& endpoint)
+{
+    if (const auto station = m_servers ? m_servers->find(endpoint) : nullptr)
+        station->startThread();  // no change while its thread runs
+}
+
+void IpStationsAdapter::disconnectOutstation(const std::string& endpoint)
+{
+    if (const auto station = m_servers ? m_servers->find(endpoint) : nullptr)
+        station->disconnect();
+}
+
+void IpStationsAdapter::restartOutstationListening(const std::string& endpoint)
+{
+    if (const auto station = m_servers ? m_servers->find(endpoint) : nullptr)
+        station->restartListening();
+}
+
+void IpStationsAdapter::stopOutstation(const std::string& endpoint)
+{
+    if (const auto station = m_servers ? m_servers->find(endpoint) : nullptr)
+        station->stopThread();
+}
+
+void IpStationsAdapter::removeOutstationLocalAddress(const std::string& endpoint)
+{
+    if (const auto station = m_servers ? m_servers->find(endpoint) : nullptr)
+        station->removeLocalAddress();
+}
+
+void IpStationsAdapter::removeOutstationStation(const std::string& endpoint)
+{
+    const auto station = m_servers ? m_servers->find(endpoint) : nullptr;
+    if (!station)
+        return;
+    station->stopThread();
+    m_servers->remove(endpoint);
+}
+
+void IpStationsAdapter::startAllOutstations()
 {
     if (m_servers)
         m_servers->startAll();
 }
 
-void IpStationsAdapter::restartAllSim()
+void IpStationsAdapter::restartAllOutstations()
 {
     if (m_servers)
         m_servers->restartAll();
 }
 
-void IpStationsAdapter::disconnectAllSim()
+void IpStationsAdapter::disconnectAllOutstations()
 {
     if (m_servers)
         m_servers->disconnectAll();
 }
 
-void IpStationsAdapter::stopAllSim()
+void IpStationsAdapter::stopAllOutstations()
 {
     if (m_servers)
         m_servers->stopAll();
 }
 
-void IpStationsAdapter::deleteAllSim()
+void IpStationsAdapter::deleteAllOutstations()
 {
     if (m_servers)
         m_servers->deleteAll();
+}
+
+bool IpStationsAdapter::setPacketSink(const std::string& endpoint, IpReceivedPacketSink* sink)
+{
+    const auto station = m_servers ? m_servers->find(endpoint) : nullptr;
+    if (!station)
+        return false;
+    station->setProcessor(sink);
+    return true;
+}
+
+void IpStationsAdapter::removeLccIpAddress()
+{
+    if (m_lcc)
+        m_lcc->removeLccIpAddress();
 }

@@ -4,6 +4,7 @@
 
 class IpRouterLink;
 class IpSimSlaveLookup;
+class LCC;
 class IpSlaveLookup;
 class MessageRouter;
 class SimSlaveLookup;
@@ -27,16 +28,18 @@ protected:
 class PollingStationsAdapter : public PollingStationsPort {
 public:
     explicit PollingStationsAdapter(SlaveLookup& lookup) : m_lookup(lookup) {}
+    bool isPolled(std::uint8_t address) const override;
     void addToPollList(std::uint8_t address, bool isOutstation) override;
     void removeFromPollList(std::uint8_t address) override;
     void clearPollList() override;
-    std::uint32_t getPollCount() override;
-    bool isInPollList(std::uint8_t address) override;
-    std::int32_t nextStation() override;
+    std::uint32_t getPollCount() const override;
+    bool nextStation(std::uint8_t& address) override;
     void resetStation(std::uint8_t address) override;
     bool pollOnce(std::uint8_t address, FrameObserver* observer) override;
-    void transmitFrame(const SDLCFrame& frame) override;
-    bool noteSentFrame(std::uint8_t address, const SDLCFrame& frame) override;
+    // Through the adapter every station shares, whether or not the address is polled (the
+    // broadcast address never is).
+    void transmitFrame(std::uint8_t address, const SDLCFrame& frame) override;
+    void noteSentFrame(std::uint8_t address, const SDLCFrame& frame) override;
     bool receiveFrame(std::uint8_t address, SDLCFrame& frame) override;
     bool replyTimedOut(std::uint8_t address) override;
 
@@ -50,64 +53,82 @@ public:
     void activate(std::uint8_t address, std::int32_t kind) override;
     void deactivate(std::uint8_t address) override;
     void clear() override;
-    bool isActive(std::uint8_t address) override;
+    bool isActive(std::uint8_t address) const override;
     void resetStation(std::uint8_t address) override;
     void activateStation(std::uint8_t address) override;
     void handleFrame(std::uint8_t address, const SDLCFrame& frame) override;
     bool sendQueuedResponse(std::uint8_t address, const SDLCFrame& frame) override;
-    void queueRawResponse(std::uint8_t address, const ByteSequence& frameBytes) override;
-    void queueInfoResponse(std::uint8_t address, const ByteSequence& infoField) override;
+    void pollTimedOut(std::uint8_t address) override;
+    void queueInfoResponse(std::uint8_t address, const ByteSequence& payload) override;
     void queueFrameResponse(std::uint8_t address, const ByteSequence& frameBytes) override;
+    void queueRawResponse(std::uint8_t address, const ByteSequence& frameBytes) override;
     void setIgnoreSnrmCount(std::uint8_t address, std::int32_t count) override;
     void setIgnoreAllSnrm(std::uint8_t address) override;
     void setIgnoreAllRr(std::uint8_t address, bool on) override;
     void setIgnoreInfoFrames(std::uint8_t address, std::int32_t acceptCount,
                              std::int32_t ignoreCount) override;
-    void setIgnoreEveryNthPoll(std::uint8_t address, std::int32_t ratio) override;
-    void setAnswerEveryNthFrame(std::uint8_t address, std::int32_t count) override;
+    void setIgnoreEveryNthPoll(std::uint8_t address, std::int32_t n) override;
+    void setAnswerEveryNthFrame(std::uint8_t address, std::int32_t n) override;
 
 private:
     SimSlaveLookup& m_lookup;
 };
 
-// Either lookup may be absent (a program without that mode); its operations then do nothing.
+// Any of the three may be absent (a program without that mode); its operations then do nothing.
 class IpStationsAdapter : public IpStationsPort {
 public:
-    IpStationsAdapter(IpSlaveLookup* clients, IpSimSlaveLookup* servers, IpRouterLink* router)
-        : m_clients(clients), m_servers(servers), m_router(router)
+    static constexpr std::uint32_t kStationStopMs = 10000;
+
+    IpStationsAdapter(IpSlaveLookup* clients, IpSimSlaveLookup* servers, IpRouterLink* router,
+                      LCC* lcc)
+        : m_clients(clients), m_servers(servers), m_router(router), m_lcc(lcc)
     {
     }
 
-    bool addStation(std::uint8_t address, const std::string& endpoint,
-                    std::uint8_t frameKind) override;
-    bool hasStation(const std::string& endpoint) override;
-    bool startStation(const std::string& endpoint) override;
-    bool connectStation(const std::string& endpoint) override;
-    void closeConnection(const std::string& endpoint) override;
-    void stopStation(const std::string& endpoint, std::uint32_t timeoutMs) override;
-    bool removeStation(const std::string& endpoint) override;
-    bool isStationConnected(const std::string& endpoint) override;
-    void closeAll() override;
-    void stopAll() override;
+    bool hasInstationStation(const std::string& endpoint) const override;
+    bool addInstationStation(std::uint8_t address, const std::string& endpoint,
+                             bool lccFraming) override;
+    bool addInstationLocalAddress(const std::string& endpoint, std::int32_t interfaceNumber,
+                                  const std::string& ipAddress, const std::string& subnetMask,
+                                  const std::string& localAddress, std::string& message) override;
+    bool isInstationConnected(const std::string& endpoint) const override;
+    void connectInstation(const std::string& endpoint) override;
+    void startInstation(const std::string& endpoint) override;
+    void closeInstation(const std::string& endpoint) override;
+    // Closes its connection, stops its thread (10000 ms), then takes it out of the lookup.
+    void removeInstationStation(const std::string& endpoint) override;
+    void startAllInstations() override;
+    void connectAllInstations() override;
+    void closeAllInstations() override;
+    void stopAllInstations() override;
     void removeAllLocalAddresses() override;
-    void deleteAll() override;
+    void deleteAllInstations() override;
 
-    bool hasSimStation(const std::string& endpoint) override;
-    bool startSimStation(const std::string& endpoint) override;
-    void restartListening(const std::string& endpoint) override;
-    void disconnectSimStation(const std::string& endpoint) override;
-    void stopSimStation(const std::string& endpoint) override;
-    void removeSimLocalAddress(const std::string& endpoint) override;
-    bool removeSimStation(const std::string& endpoint) override;
-    bool isSimStationConnected(const std::string& endpoint) override;
-    void startAllSim() override;
-    void restartAllSim() override;
-    void disconnectAllSim() override;
-    void stopAllSim() override;
-    void deleteAllSim() override;
+    bool hasOutstationStation(const std::string& endpoint) const override;
+    bool addOutstationStation(std::uint8_t address, const std::string& endpoint) override;
+    bool addOutstationLocalAddress(const std::string& endpoint, std::int32_t interfaceNumber,
+                                   const std::string& ipAddress, const std::string& subnetMask,
+                                   std::string& message) override;
+    bool isOutstationConnected(const std::string& endpoint) const override;
+    void startOutstation(const std::string& endpoint) override;
+    void disconnectOutstation(const std::string& endpoint) override;
+    void restartOutstationListening(const std::string& endpoint) override;
+    void stopOutstation(const std::string& endpoint) override;
+    void removeOutstationLocalAddress(const std::string& endpoint) override;
+    // Stops its thread, then takes it out of the lookup.
+    void removeOutstationStation(const std::string& endpoint) override;
+    void startAllOutstations() override;
+    void restartAllOutstations() override;
+    void disconnectAllOutstations() override;
+    void stopAllOutstations() override;
+    void deleteAllOutstations() override;
+    bool setPacketSink(const std::string& endpoint, IpReceivedPacketSink* sink) override;
+
+    void removeLccIpAddress() override;
 
 protected:
     IpSlaveLookup* m_clients;
     IpSimSlaveLookup* m_servers;
     IpRouterLink* m_router;
+    LCC* m_lcc;
 };

@@ -6,111 +6,145 @@
 #include "Utility/ByteSequence.h"
 
 class FrameObserver;
+class IpReceivedPacketSink;
 class SDLCFrame;
 
-// The router's cyclic work and the resets a script run asks of it.
+// What the script runtime uses of the rest of the program, each as a small port so that the
+// runtime is tested against recording fakes; the adapters over the real classes live beside
+// them (ScriptPortAdapters). Stations are named by address (serial) or by their endpoint text
+// "a.b.c.d:port" (IP); an operation on a station that does not exist does nothing and answers
+// false.
+
+// The message router: its cyclic work and the resets around a run. Called on the script driver's
+// thread.
 class ScriptRouterPort {
 public:
     virtual ~ScriptRouterPort() = default;
+    // Application time-outs, resends, queued simulated traffic: once per pass of the driver loop.
     virtual void process() = 0;
     virtual void resetTimeouts() = 0;
+    // Every automatic reply on again, scripted replies, reply delays and overrides forgotten.
     virtual void resetScriptedReplies() = 0;
     virtual void resetBroadcastLogged() = 0;
 };
 
-// The primary-side stations of the serial link and their poll list, by address, as the script
-// master driver works them.
+// The polled stations of the serial link (MODE TPROS and LCCTPR): the poll list and the station
+// of each address in it.
 class PollingStationsPort {
 public:
     virtual ~PollingStationsPort() = default;
+    // The address is in the poll list (its station exists for the script).
+    virtual bool isPolled(std::uint8_t address) const = 0;
     virtual void addToPollList(std::uint8_t address, bool isOutstation) = 0;
     virtual void removeFromPollList(std::uint8_t address) = 0;
     virtual void clearPollList() = 0;
-    virtual std::uint32_t getPollCount() = 0;
-    virtual bool isInPollList(std::uint8_t address) = 0;
-    // Advances the round-robin cursor: the next listed address, or -1 for an empty list.
-    virtual std::int32_t nextStation() = 0;
+    virtual std::uint32_t getPollCount() const = 0;
+    // The next listed address after the cursor, round robin; false for an empty list.
+    virtual bool nextStation(std::uint8_t& address) = 0;
+
+    // The station of a listed address.
     virtual void resetStation(std::uint8_t address) = 0;
-    // One step of the station's poll turn; true when the turn is over. False for an address not
-    // in the poll list.
+    // One turn of automatic polling; every response frame also goes to the observer.
     virtual bool pollOnce(std::uint8_t address, FrameObserver* observer) = 0;
-    // Through the shared adapter, no other effect (broadcast frames).
-    virtual void transmitFrame(const SDLCFrame& frame) = 0;
-    // Sent by the listed station, which then awaits its reply; false when not listed.
-    virtual bool noteSentFrame(std::uint8_t address, const SDLCFrame& frame) = 0;
+    virtual void transmitFrame(std::uint8_t address, const SDLCFrame& frame) = 0;
+    virtual void noteSentFrame(std::uint8_t address, const SDLCFrame& frame) = 0;
+    // A response frame when one arrived; false meanwhile.
     virtual bool receiveFrame(std::uint8_t address, SDLCFrame& frame) = 0;
+    // True once the reply to the last frame sent has timed out.
     virtual bool replyTimedOut(std::uint8_t address) = 0;
 };
 
-// The simulated secondary stations of the serial link, by address: which answer, their
-// handling of received frames, prepared answers and fault injection. Station operations on an
-// inactive address do nothing (false where there is a result).
+// The simulated stations of the serial link (MODE OSTPR and TPRLCC): which addresses answer,
+// what they answer and which faults they show.
 class SimulatedStationsPort {
 public:
-    static constexpr std::int32_t kOutstationKind = 0;
-    static constexpr std::int32_t kTransponderKind = 1;
-
     virtual ~SimulatedStationsPort() = default;
+    // kind: 0 outstation, 1 transponder.
     virtual void activate(std::uint8_t address, std::int32_t kind) = 0;
     virtual void deactivate(std::uint8_t address) = 0;
     virtual void clear() = 0;
-    virtual bool isActive(std::uint8_t address) = 0;
-    // The station itself: back to offline with every fault setting and queue cleared, then
-    // from offline to disconnected.
+    // The station of the address answers on the link.
+    virtual bool isActive(std::uint8_t address) const = 0;
+
+    // The station of an active address.
     virtual void resetStation(std::uint8_t address) = 0;
     virtual void activateStation(std::uint8_t address) = 0;
     virtual void handleFrame(std::uint8_t address, const SDLCFrame& frame) = 0;
     virtual bool sendQueuedResponse(std::uint8_t address, const SDLCFrame& frame) = 0;
-    // A whole frame (address, control, I-field) sent as the station's next response.
-    virtual void queueRawResponse(std::uint8_t address, const ByteSequence& frameBytes) = 0;
-    // Prepared answers to I-frames: an I-field (INFORESPONSE INFO) or a whole frame (FRAME).
-    virtual void queueInfoResponse(std::uint8_t address, const ByteSequence& infoField) = 0;
+    virtual void pollTimedOut(std::uint8_t address) = 0;
+    // Prepared answers: an information field, a whole frame in place of the next answer, a raw
+    // frame sent as it stands.
+    virtual void queueInfoResponse(std::uint8_t address, const ByteSequence& payload) = 0;
     virtual void queueFrameResponse(std::uint8_t address, const ByteSequence& frameBytes) = 0;
+    virtual void queueRawResponse(std::uint8_t address, const ByteSequence& frameBytes) = 0;
+    // Faults.
     virtual void setIgnoreSnrmCount(std::uint8_t address, std::int32_t count) = 0;
     virtual void setIgnoreAllSnrm(std::uint8_t address) = 0;
     virtual void setIgnoreAllRr(std::uint8_t address, bool on) = 0;
     virtual void setIgnoreInfoFrames(std::uint8_t address, std::int32_t acceptCount,
                                      std::int32_t ignoreCount) = 0;
-    virtual void setIgnoreEveryNthPoll(std::uint8_t address, std::int32_t ratio) = 0;
-    virtual void setAnswerEveryNthFrame(std::uint8_t address, std::int32_t count) = 0;
+    virtual void setIgnoreEveryNthPoll(std::uint8_t address, std::int32_t n) = 0;
+    virtual void setAnswerEveryNthFrame(std::uint8_t address, std::int32_t n) = 0;
 };
 
-// The IP stations of the script's IP modes, found by their endpoint text ("a.b.c.d:port"): the
-// client stations of the instation modes and the simulated outstation servers. Operations on an
-// endpoint without a station do nothing (false where there is a result).
+// The IP stations of the IP modes: the instation's client stations (MODE INSTATION and IPINSTLCC)
+// and the simulated outstations' server stations (MODE OUTSTATION), by endpoint text, and the
+// LCC's own IP address of the configuration.
 class IpStationsPort {
 public:
     virtual ~IpStationsPort() = default;
 
-    // Client stations (INSTATION, IPINSTLCC).
-    virtual bool addStation(std::uint8_t address, const std::string& endpoint,
-                            std::uint8_t frameKind) = 0;
-    virtual bool hasStation(const std::string& endpoint) = 0;
-    // Starts its thread unless it runs already; false when there is no station.
-    virtual bool startStation(const std::string& endpoint) = 0;
-    virtual bool connectStation(const std::string& endpoint) = 0;
-    virtual void closeConnection(const std::string& endpoint) = 0;
-    virtual void stopStation(const std::string& endpoint, std::uint32_t timeoutMs) = 0;
-    virtual bool removeStation(const std::string& endpoint) = 0;
-    virtual bool isStationConnected(const std::string& endpoint) = 0;
-    virtual void closeAll() = 0;
-    virtual void stopAll() = 0;
+    // Client stations.
+    virtual bool hasInstationStation(const std::string& endpoint) const = 0;
+    // lccFraming: the station frames its messages as the IP LCC link does.
+    virtual bool addInstationStation(std::uint8_t address, const std::string& endpoint,
+                                     bool lccFraming) = 0;
+    // False with the reason in message.
+    virtual bool addInstationLocalAddress(const std::string& endpoint,
+                                          std::int32_t interfaceNumber,
+                                          const std::string& ipAddress,
+                                          const std::string& subnetMask,
+                                          const std::string& localAddress,
+                                          std::string& message) = 0;
+    virtual bool isInstationConnected(const std::string& endpoint) const = 0;
+    virtual void connectInstation(const std::string& endpoint) = 0;
+    // Starts the station's thread unless it runs already.
+    virtual void startInstation(const std::string& endpoint) = 0;
+    virtual void closeInstation(const std::string& endpoint) = 0;
+    // Stops, closes and deletes the station of the endpoint.
+    virtual void removeInstationStation(const std::string& endpoint) = 0;
+    virtual void startAllInstations() = 0;
+    virtual void connectAllInstations() = 0;
+    virtual void closeAllInstations() = 0;
+    virtual void stopAllInstations() = 0;
     virtual void removeAllLocalAddresses() = 0;
-    virtual void deleteAll() = 0;
+    virtual void deleteAllInstations() = 0;
 
-    // Simulated outstation servers (OUTSTATION).
-    virtual bool hasSimStation(const std::string& endpoint) = 0;
-    // Starts its thread unless it runs already; false when there is no station.
-    virtual bool startSimStation(const std::string& endpoint) = 0;
-    virtual void restartListening(const std::string& endpoint) = 0;
-    virtual void disconnectSimStation(const std::string& endpoint) = 0;
-    virtual void stopSimStation(const std::string& endpoint) = 0;
-    virtual void removeSimLocalAddress(const std::string& endpoint) = 0;
-    virtual bool removeSimStation(const std::string& endpoint) = 0;
-    virtual bool isSimStationConnected(const std::string& endpoint) = 0;
-    virtual void startAllSim() = 0;
-    virtual void restartAllSim() = 0;
-    virtual void disconnectAllSim() = 0;
-    virtual void stopAllSim() = 0;
-    virtual void deleteAllSim() = 0;
+    // Server stations of the simulated outstations.
+    virtual bool hasOutstationStation(const std::string& endpoint) const = 0;
+    virtual bool addOutstationStation(std::uint8_t address, const std::string& endpoint) = 0;
+    virtual bool addOutstationLocalAddress(const std::string& endpoint,
+                                           std::int32_t interfaceNumber,
+                                           const std::string& ipAddress,
+                                           const std::string& subnetMask,
+                                           std::string& message) = 0;
+    virtual bool isOutstationConnected(const std::string& endpoint) const = 0;
+    virtual void startOutstation(const std::string& endpoint) = 0;
+    virtual void disconnectOutstation(const std::string& endpoint) = 0;
+    virtual void restartOutstationListening(const std::string& endpoint) = 0;
+    virtual void stopOutstation(const std::string& endpoint) = 0;
+    virtual void removeOutstationLocalAddress(const std::string& endpoint) = 0;
+    // Stops and deletes the station of the endpoint.
+    virtual void removeOutstationStation(const std::string& endpoint) = 0;
+    virtual void startAllOutstations() = 0;
+    virtual void restartAllOutstations() = 0;
+    virtual void disconnectAllOutstations() = 0;
+    virtual void stopAllOutstations() = 0;
+    virtual void deleteAllOutstations() = 0;
+    // Where the station of the endpoint hands every packet it reads; null for none. False when
+    // there is no such station.
+    virtual bool setPacketSink(const std::string& endpoint, IpReceivedPacketSink* sink) = 0;
+
+    // The configuration's LCC gives up its IP address (end of an IPINSTLCC run).
+    virtual void removeLccIpAddress() = 0;
 };

@@ -6,6 +6,8 @@
 namespace {
 
 constexpr std::uint8_t kBroadcastAddress = 255;
+constexpr std::int32_t kOutstationKind = 0;
+constexpr std::int32_t kTransponderKind = 1;
 
 }  // namespace
 
@@ -53,7 +55,7 @@ void SlaveDriver::queueOutgoingFrame(std::uint8_t address, const ByteSequence& f
 
 void SlaveDriver::handleFrame(const SDLCFrame& frame)
 {
-    offerToCheck(frame);
+    checkArmedFrame(frame);
 }
 
 void SlaveDriver::runScheduledActions()
@@ -69,33 +71,33 @@ void SlaveDriver::perform(const ScheduledAction& action)
     const auto address = static_cast<std::uint8_t>(argument);
     const bool validAddress = argument >= 0 && argument <= 255;
     switch (action.getCode()) {
-    case ScheduledAction::AddOutstation:
-    case ScheduledAction::AddTransponder:
+    case ScriptCommsDriver::kAddOutstation:
+    case ScriptCommsDriver::kAddTransponder:
         if (!validAddress)
             return;
-        m_stations.activate(address, action.getCode() == ScheduledAction::AddOutstation
-                                         ? SimulatedStationsPort::kOutstationKind
-                                         : SimulatedStationsPort::kTransponderKind);
+        m_stations.activate(address, action.getCode() == ScriptCommsDriver::kAddOutstation
+                                         ? kOutstationKind
+                                         : kTransponderKind);
         m_stations.activateStation(address);
         return;
-    case ScheduledAction::PollCount:
+    case ScriptCommsDriver::kPollCount:
         m_pollsRemaining = argument;
         m_pollState = CountedAnswering;
         return;
-    case ScheduledAction::RemoveStation:
+    case ScriptCommsDriver::kRemoveStation:
         if (validAddress)
             m_stations.deactivate(address);
         return;
-    case ScheduledAction::RemoveAll:
+    case ScriptCommsDriver::kRemoveAll:
         m_stations.clear();
         return;
-    case ScheduledAction::ResumePolling:
+    case ScriptCommsDriver::kResumePolling:
         m_pollState = Answering;
         return;
-    case ScheduledAction::SuspendPolling:
+    case ScriptCommsDriver::kSuspendPolling:
         m_pollState = Off;
         return;
-    case ScheduledAction::PollPause:
+    case ScriptCommsDriver::kPollPause:
         m_pollState = Paused;
         m_pauseDuration = argument;
         m_pauseTimer.start();
@@ -108,22 +110,22 @@ void SlaveDriver::perform(const ScheduledAction& action)
     if (!validAddress || !m_stations.isActive(address))
         return;
     switch (action.getCode()) {
-    case ScheduledAction::IgnoreSnrm:
+    case ScriptCommsDriver::kIgnoreSnrm:
         if (action.getArgument(2) != 0)
             m_stations.setIgnoreAllSnrm(address);
         else
             m_stations.setIgnoreSnrmCount(address, action.getArgument(1));
         break;
-    case ScheduledAction::IgnoreRr:
+    case ScriptCommsDriver::kIgnoreRr:
         m_stations.setIgnoreAllRr(address, action.getArgument(1) != 0);
         break;
-    case ScheduledAction::IgnoreInfo:
+    case ScriptCommsDriver::kIgnoreInfo:
         m_stations.setIgnoreInfoFrames(address, action.getArgument(1), action.getArgument(2));
         break;
-    case ScheduledAction::IgnoreRatio:
+    case ScriptCommsDriver::kIgnoreRatio:
         m_stations.setIgnoreEveryNthPoll(address, action.getArgument(1));
         break;
-    case ScheduledAction::Retry:
+    case ScriptCommsDriver::kRetry:
         m_stations.setAnswerEveryNthFrame(address, action.getArgument(1));
         break;
     default:
@@ -193,10 +195,10 @@ void SlaveDriver::answeringStep()
         std::uint8_t address = 0;
         if (frame.getAddress(address)) {
             if (address == kBroadcastAddress) {
-                router().resetBroadcastLogged();
+                m_router.resetBroadcastLogged();
                 for (std::uint32_t each = 0; each < kBroadcastAddress; ++each)
                     answer(static_cast<std::uint8_t>(each), frame, false);
-                router().resetBroadcastLogged();
+                m_router.resetBroadcastLogged();
             } else {
                 answer(address, frame, true);
             }
@@ -225,28 +227,28 @@ void SlaveDriver::pausedStep()
 
 void SlaveDriver::queueIgnoreSnrm(std::int32_t address, std::int32_t count, bool all)
 {
-    queueAction(ScheduledAction(ScheduledAction::IgnoreSnrm, address, count, all ? 1 : 0));
+    queueAction(ScheduledAction(ScriptCommsDriver::kIgnoreSnrm, address, count, all ? 1 : 0));
 }
 
 void SlaveDriver::queueIgnoreRr(std::int32_t address, std::int32_t value)
 {
-    queueAction(ScheduledAction(ScheduledAction::IgnoreRr, address, value != 0 ? 1 : 0, 0));
+    queueAction(ScheduledAction(ScriptCommsDriver::kIgnoreRr, address, value != 0 ? 1 : 0, 0));
 }
 
 void SlaveDriver::queueIgnoreInfo(std::int32_t address, std::int32_t acceptCount,
                                   std::int32_t ignoreCount)
 {
-    queueAction(ScheduledAction(ScheduledAction::IgnoreInfo, address, acceptCount, ignoreCount));
+    queueAction(ScheduledAction(ScriptCommsDriver::kIgnoreInfo, address, acceptCount, ignoreCount));
 }
 
 void SlaveDriver::queueIgnoreRatio(std::int32_t address, std::int32_t ratio)
 {
-    queueAction(ScheduledAction(ScheduledAction::IgnoreRatio, address, ratio, 0));
+    queueAction(ScheduledAction(ScriptCommsDriver::kIgnoreRatio, address, ratio, 0));
 }
 
 void SlaveDriver::queueRetry(std::int32_t address, std::int32_t count)
 {
-    queueAction(ScheduledAction(ScheduledAction::Retry, address, count, 0));
+    queueAction(ScheduledAction(ScriptCommsDriver::kRetry, address, count, 0));
 }
 
 void SlaveDriver::setInfoResponse(std::int32_t address, const ByteSequence& infoField)
