@@ -50,11 +50,16 @@ double ProgramStatistics::getPercentage(std::int32_t index) const
 {
     if (!isCounter(index))
         return 0.0;
+    // Each counter of the group is read once, so the share stays within 0 to 100 while the
+    // driver thread goes on counting.
     const std::int32_t first = index < FramePasses ? MessagePasses : FramePasses;
-    const std::uint64_t total = getCounter(first) + getCounter(first + 1) + getCounter(first + 2);
+    std::uint64_t group[3];
+    for (std::int32_t i = 0; i < 3; ++i)
+        group[i] = getCounter(first + i);
+    const std::uint64_t total = group[0] + group[1] + group[2];
     if (total == 0)
         return index == first ? 100.0 : 0.0;
-    return static_cast<double>(getCounter(index)) * 100.0 / static_cast<double>(total);
+    return static_cast<double>(group[index - first]) * 100.0 / static_cast<double>(total);
 }
 
 std::string ProgramStatistics::getName(std::int32_t index)
