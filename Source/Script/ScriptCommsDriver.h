@@ -104,6 +104,8 @@ public:
     void setRunScriptPending();
     // Sleeps runPause after every runPeriod of work.
     void throttle();
+    // The link counters zeroed at the start of every run; null for none.
+    void setLinkStatistics(CommsStatistics* statistics) { m_linkStatistics = statistics; }
 
     // The queuing operations of codes 1 to 16.
     void scheduleAddOutstation(std::uint8_t address);
