@@ -254,9 +254,3 @@ void Processor::requestEngineersTerminalBaudRate(std::int32_t)
 {
     notYetAvailable("BAUD in MODE ENGTERM");
 }
-
-// ---- Drivers and check statistics ----
-
-void Processor::buildDrivers() {}
-void Processor::countCheck(CheckCounter) {}
-void Processor::resetCheckCounters() {}
