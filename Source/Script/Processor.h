@@ -14,6 +14,7 @@
 #include "MultiThread/ThreadSafeQueue.h"
 #include "Router/ScriptHooks.h"
 #include "Script/CheckSequence.h"
+#include "Script/DeviceIpTable.h"
 #include "Script/ProcessorInterface.h"
 #include "Script/Program.h"
 #include "Script/Variable.h"
@@ -21,6 +22,7 @@
 #include "Utility/Timeout.h"
 #include "Utility/Timer.h"
 
+class CommsStatistics;
 class DraskAlert;
 class EtScriptDriver;
 class FileTokenizer;
@@ -262,6 +264,9 @@ public:
     void logCheckStatistics() override;
     void logCommsStatistics(std::int32_t address) override;
     void openLogFile(const std::string& fileName) override;
+    // The link counters LOGSTATS COMMSTATS writes; without them each device reads as not
+    // available. Not owned.
+    void setCommsStatistics(const CommsStatistics* statistics);
 
     // ---- Script devices, addresses and connections (ProcessorDevices.cpp) ----
 
@@ -338,11 +343,6 @@ public:
     SccDevice* getSccDevice() const { return m_adapter.load(); }
 
 private:
-    struct DeviceIpEntry {
-        std::uint8_t address = 0;
-        std::string endpoint;
-    };
-
     // Builds the drivers of every kind through setDriver (ProcessorDrivers.cpp).
     void buildDrivers();
     // The check statistics (ProcessorDrivers.cpp).
@@ -364,6 +364,16 @@ private:
     void closeEngineersTerminal();
     // BAUD in MODE ENGTERM: the driver takes the rate as pending (ProcessorTables.cpp).
     void requestEngineersTerminalBaudRate(std::int32_t rate);
+    // CONNECT and DISCONNECT in MODE ENGTERM: the Engineer's Terminal port's DTR line
+    // (ProcessorTables.cpp).
+    void setEngineersTerminalDtr(bool on);
+    // One device's block of the link statistics text (ProcessorText.cpp).
+    std::string commsStatisticsBlock(std::uint8_t address);
+    // GETIP and GETPORT: false without an IP text; raises for a missing device or a text that
+    // is no endpoint (ProcessorDevices.cpp).
+    bool deviceEndpoint(std::int32_t address, std::string& endpoint, std::int32_t (&parts)[5]);
+    void changeConnection(std::int32_t address, bool up);
+    void armConnectionWait(std::int32_t address, bool all, bool wantConnected);
     // The packet bytes of an address (leaf lock).
     ByteSequence copyPacketBuffer(std::uint8_t address);
     void trimPacketBuffer(std::uint8_t address, std::size_t count);
@@ -435,7 +445,9 @@ private:
     std::int32_t m_inputDefault = 0;
     std::string m_inputDefaultText;
     std::atomic<std::int32_t> m_checkResult{kCheckNone};
-    std::vector<DeviceIpEntry> m_deviceIpTable;
+    // Its own leaf lock: the GUI thread fills it while the driver thread reads it.
+    DeviceIpTable m_deviceIpTable;
+    std::atomic<const CommsStatistics*> m_commsStatistics{nullptr};
     std::atomic<std::int32_t> m_connectWaitScope{kScopeNone};
     std::atomic<std::int32_t> m_waitKind{kWaitNone};
     // Leaf lock of the packet buffers: stations hand packets in holding their own lock.

@@ -18,155 +18,10 @@ namespace {
 
 }  // namespace
 
-// ---- Texts, INPUT completion, device IP table ----
-
-std::string Processor::formatText(const std::string& text)
-{
-    return text;
-}
-
-std::string Processor::getInputEditText() const
-{
-    Lock lock(m_lock);
-    return m_inputEditText;
-}
-
-std::string Processor::getInputDefault() const
-{
-    Lock lock(m_lock);
-    return m_inputDefaultText;
-}
-
-void Processor::completeInput(const std::string&)
-{
-    m_variables.set(m_inputVariable.load(), m_inputDefault);
-    m_waitingForUser.store(false);
-}
-
-void Processor::setDeviceIpAddresses(const std::vector<std::uint8_t>& addresses,
-                                     const std::vector<std::string>& endpoints)
-{
-    Lock lock(m_lock);
-    m_deviceIpTable.clear();
-    for (std::size_t i = 0; i < addresses.size() && i < endpoints.size(); ++i)
-        m_deviceIpTable.push_back({addresses[i], endpoints[i]});
-}
-
-bool Processor::findDeviceIpAddress(std::uint8_t address, std::string& endpoint)
-{
-    Lock lock(m_lock);
-    for (const auto& entry : m_deviceIpTable) {
-        if (entry.address == address) {
-            endpoint = entry.endpoint;
-            return true;
-        }
-    }
-    return false;
-}
-
-void Processor::setDeviceIpAddress(std::uint8_t address, const std::string& endpoint)
-{
-    Lock lock(m_lock);
-    for (auto& entry : m_deviceIpTable) {
-        if (entry.address == address) {
-            entry.endpoint = endpoint;
-            return;
-        }
-    }
-    m_deviceIpTable.push_back({address, endpoint});
-}
-
-void Processor::removeDeviceIpAddress(std::uint8_t address, const std::string&)
-{
-    Lock lock(m_lock);
-    for (auto it = m_deviceIpTable.begin(); it != m_deviceIpTable.end(); ++it) {
-        if (it->address == address) {
-            m_deviceIpTable.erase(it);
-            return;
-        }
-    }
-}
-
-void Processor::clearDeviceIpAddresses()
-{
-    Lock lock(m_lock);
-    m_deviceIpTable.clear();
-}
-
-bool Processor::splitEndpoint(const std::string&, std::int32_t&, std::int32_t&, std::int32_t&,
-                              std::int32_t&, std::int32_t&)
-{
-    return false;
-}
-
 // ---- Logging and statistics texts ----
 
-void Processor::logLegacyString(const std::string&) {}
-void Processor::logString(const std::string&) {}
+// Waits for the check statistics counters.
 void Processor::logCheckStatistics() {}
-void Processor::logCommsStatistics(std::int32_t) {}
-void Processor::openLogFile(const std::string&) {}
-
-// ---- Devices, addresses, connections ----
-
-std::int32_t Processor::deviceExists(std::int32_t)
-{
-    return 0;
-}
-
-std::int32_t Processor::transponderExists(std::int32_t)
-{
-    return 0;
-}
-
-std::int32_t Processor::outstationExists(std::int32_t)
-{
-    return 0;
-}
-
-void Processor::setTransponderAddress(std::int32_t address)
-{
-    m_transponderAddress.store(address);
-    m_transponderAddressSet.store(true);
-}
-
-void Processor::setOutstationAddress(std::int32_t address)
-{
-    m_outstationAddress.store(address);
-    m_outstationAddressSet.store(true);
-}
-
-std::uint8_t Processor::getTransponderAddress()
-{
-    return static_cast<const Processor&>(*this).getTransponderAddress();
-}
-
-std::uint8_t Processor::getOutstationAddress() const
-{
-    return m_outstationAddressSet.load()
-               ? static_cast<std::uint8_t>(m_outstationAddress.load() & 0xFF)
-               : 0;
-}
-
-std::int32_t Processor::getIpAddressPart(std::int32_t, std::int32_t)
-{
-    return -1;
-}
-
-std::int32_t Processor::getPort(std::int32_t)
-{
-    return -1;
-}
-
-std::int32_t Processor::isConnected(std::int32_t)
-{
-    return 0;
-}
-
-void Processor::connect(std::int32_t) {}
-void Processor::disconnect(std::int32_t) {}
-void Processor::waitOnConnect(std::int32_t, std::uint8_t) {}
-void Processor::waitOnDisconnect(std::int32_t, std::uint8_t) {}
 
 // ---- Requests ----
 
@@ -249,6 +104,11 @@ void Processor::setSccDevice(SccDevice* adapter)
 }
 
 void Processor::closeEngineersTerminal() {}
+
+void Processor::setEngineersTerminalDtr(bool on)
+{
+    notYetAvailable(on ? "CONNECT in MODE ENGTERM" : "DISCONNECT in MODE ENGTERM");
+}
 
 void Processor::requestEngineersTerminalBaudRate(std::int32_t)
 {
