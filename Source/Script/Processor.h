@@ -374,6 +374,24 @@ private:
     bool deviceEndpoint(std::int32_t address, std::string& endpoint, std::int32_t (&parts)[5]);
     void changeConnection(std::int32_t address, bool up);
     void armConnectionWait(std::int32_t address, bool all, bool wantConnected);
+    // The checks of the requests (ProcessorRequests.cpp): SETOS's outstation on the transponder,
+    // SETTPR's transponder on the LCC; each raises its text.
+    void checkOutstationOnTransponder(std::int32_t transponder);
+    void checkTransponderOnLcc(std::int32_t lcc);
+    // MODE IPINSTLCC: whether a request goes to the LCC itself or to the SETTPR transponder.
+    void lccOrTransponder(std::uint8_t lcc, bool forReset, std::uint8_t& address, bool& toLcc);
+    // MODE INSTATION sends nothing to a device without an IP entry.
+    bool lacksIpEntry(std::uint8_t address);
+    // What SEND hands to the Engineer's Terminal driver: a standard request by number, the bytes
+    // as a whole frame, or as a message (ProcessorRequests.cpp).
+    void engineersTerminalRequest(std::int32_t request);
+    void engineersTerminalFrame(const ByteSequence& bytes);
+    void engineersTerminalMessage(const ByteSequence& bytes);
+    // POLL ADD and POLL REMOVE by MODE (ProcessorPoll.cpp).
+    void pollAdd(ScriptCommsDriver& driver, std::int32_t mode, std::int32_t address,
+                 const std::string& endpoint, const std::string& subnetMask,
+                 const std::string& instationAddress, std::int32_t interfaceNumber);
+    void pollRemove(ScriptCommsDriver& driver, std::int32_t mode, std::int32_t address);
     // The packet bytes of an address (leaf lock).
     ByteSequence copyPacketBuffer(std::uint8_t address);
     void trimPacketBuffer(std::uint8_t address, std::size_t count);

@@ -23,44 +23,8 @@ namespace {
 // Waits for the check statistics counters.
 void Processor::logCheckStatistics() {}
 
-// ---- Requests ----
+// ---- The simulated stations' faults and prepared answers ----
 
-void Processor::sendDeviceData(std::uint8_t) { notYetAvailable("SEND DEVDATA"); }
-void Processor::sendReset(std::uint8_t) { notYetAvailable("SEND RESET"); }
-void Processor::sendDeviceModificationRequest(std::uint8_t) { notYetAvailable("SEND DEVMOD"); }
-void Processor::sendExtendedStatusRequest(std::uint8_t) { notYetAvailable("SEND EXTSTATUS"); }
-void Processor::sendFrame(std::int32_t, const ByteSequence&) { notYetAvailable("SEND FRAME"); }
-void Processor::sendMessage(std::uint8_t, const ByteSequence&)
-{
-    notYetAvailable("SEND MESSAGE");
-}
-void Processor::sendReplyMessage(std::int32_t, const ByteSequence&)
-{
-    notYetAvailable("SEND MESSAGE REPLY");
-}
-void Processor::sendInfo(std::int32_t, const ByteSequence&) { notYetAvailable("SEND INFO"); }
-void Processor::sendOutstationControl(std::uint8_t) { notYetAvailable("SEND OSCONTROL"); }
-void Processor::sendFaultReportRequest(std::uint8_t) { notYetAvailable("SEND FAULTREPORT"); }
-void Processor::sendSiteData(std::uint8_t) { notYetAvailable("SEND SITEDATA"); }
-void Processor::sendStationStatusRequest(std::uint8_t)
-{
-    notYetAvailable("SEND STATIONSTATUS");
-}
-void Processor::sendLccPoll(std::int32_t) { notYetAvailable("SEND LCCPOLL"); }
-void Processor::sendDevicePoll(std::int32_t) { notYetAvailable("SEND DEVPOLL"); }
-void Processor::sendLoggingControl() { notYetAvailable("SEND LOGCONTROL"); }
-void Processor::broadcastFrame(const ByteSequence&) { notYetAvailable("BROADCAST FRAME"); }
-void Processor::broadcastMessage(const ByteSequence&) { notYetAvailable("BROADCAST MESSAGE"); }
-void Processor::broadcastTime() { notYetAvailable("BROADCAST TIME"); }
-
-// ---- Poll and reply control ----
-
-void Processor::pollAction(std::int32_t, std::int32_t, const std::string&, const std::string&,
-                           const std::string&, const std::string&, std::int32_t)
-{
-    notYetAvailable("POLL");
-}
-void Processor::setPolling(std::uint8_t) { notYetAvailable("POLL"); }
 void Processor::setIgnore(std::int32_t, std::int32_t, std::uint8_t) { notYetAvailable("IGNORE"); }
 void Processor::setIgnoreRr(std::int32_t, std::uint8_t) { notYetAvailable("IGNORE"); }
 void Processor::setIgnorePattern(std::int32_t, std::int32_t, std::int32_t)
@@ -72,16 +36,6 @@ void Processor::setRetry(std::int32_t, std::int32_t) { notYetAvailable("RETRY");
 void Processor::setInfoResponse(std::int32_t, const ByteSequence&, std::int32_t)
 {
     notYetAvailable("INFORESPONSE");
-}
-void Processor::reply(std::int32_t, std::int32_t, std::uint8_t) { notYetAvailable("REPLY"); }
-void Processor::replyAlert(std::int32_t, std::int32_t, std::uint8_t)
-{
-    notYetAvailable("REPLY ALERT");
-}
-void Processor::setReplyDelay(std::int32_t, std::int32_t) { notYetAvailable("REPLYDELAY"); }
-void Processor::overrideReply(std::int32_t, std::int32_t, const ByteSequence&)
-{
-    notYetAvailable("OVERRIDE");
 }
 
 // ---- Vehicle and alert tables, the Engineer's Terminal ----

@@ -169,11 +169,14 @@ protected:
     }
 
     // Loads a script of just the MODE line and starts it; the test then calls the processor's
-    // operations as the statements would, on the current driver.
+    // operations as the statements would, on the current driver, whose queues start empty as
+    // at the start of a real run.
     void startInMode(const std::string& modeLine)
     {
         ASSERT_TRUE(load({modeLine, "WAITSEC 1"})) << modeLine;
         ASSERT_TRUE(processor->start());
+        for (TestScriptDriver* each : drivers)
+            each->reset();
     }
 
     TestScriptDriver& driver(Processor::DriverKind kind)
