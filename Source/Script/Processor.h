@@ -17,6 +17,7 @@
 #include "Script/DeviceIpTable.h"
 #include "Script/ProcessorInterface.h"
 #include "Script/Program.h"
+#include "Script/ScriptCommsDriver.h"
 #include "Script/Variable.h"
 #include "Utility/ByteSequence.h"
 #include "Utility/Timeout.h"
@@ -32,6 +33,7 @@ class Logger;
 class PollingStationsPort;
 class SDLCFrame;
 class SccDevice;
+class CommsStatistics;
 class ScriptCommsDriver;
 class ScriptPainter;
 class ScriptRouterPort;
@@ -55,7 +57,10 @@ class UiEventQueue;
 //
 // The operations are grouped by the part of the runtime they belong to; each group's bodies live
 // in their own source file (named in the group's heading).
-class Processor : public ProcessorInterface, public ScriptHooks, public IpReceivedPacketSink {
+class Processor : public ProcessorInterface,
+                  public ScriptHooks,
+                  public IpReceivedPacketSink,
+                  public ScriptDriverHost {
 public:
     // Run-time constants.
     static constexpr std::int32_t kDefaultReceiveTimeoutSeconds = 180;
@@ -130,14 +135,14 @@ public:
     // responding.
     void stop();
     // The run state back to its start values.
-    void reset();
+    void reset() override;
     void setRunning(bool running);
     void selectDriver();
     bool isRunning() const;
     // Asks the driver to end its loop and tells the main window the run ended; returns 1.
     std::int32_t stopDriver();
     // At most one statement, or a look at the wait the script is in.
-    void step();
+    void step() override;
     bool isWaiting();
     void executeNext();
     // The main window closed the prompt window.
@@ -165,6 +170,9 @@ public:
     // Replaces the driver of a kind (only while no run goes on); buildDrivers and tests use it.
     void setDriver(DriverKind kind, std::unique_ptr<ScriptCommsDriver> driver);
     static DriverKind driverKindForMode(std::int32_t mode);
+    // The link counters every driver zeroes at the start of its run and LOGSTATS COMMSTATS
+    // writes (ProcessorDrivers.cpp).
+    void setLinkStatistics(CommsStatistics* statistics);
     // Whether the end of the run was asked for from another thread and not yet carried out.
     bool isEndRequested() const { return m_endRequested.load(); }
 
@@ -187,9 +195,9 @@ public:
     void checkConnectionWait(bool wantConnected);
     void checkTimeouts();
     // A frame from the armed address on a serial link (serial driver's thread).
-    void checkReceivedFrame(const SDLCFrame& frame, const CheckSequence& sequence);
+    void checkReceivedFrame(const SDLCFrame& frame, const CheckSequence& sequence) override;
     // The reply to a frame the master driver sent for the script timed out.
-    void checkFrameTimeout();
+    void checkFrameTimeout() override;
     // Test and display access to the wait state.
     WaitKind getWaitKind() const { return static_cast<WaitKind>(m_waitKind.load()); }
     CheckResult getCheckResult() const { return static_cast<CheckResult>(m_checkResult.load()); }
@@ -264,9 +272,6 @@ public:
     void logCheckStatistics() override;
     void logCommsStatistics(std::int32_t address) override;
     void openLogFile(const std::string& fileName) override;
-    // The link counters LOGSTATS COMMSTATS writes; without them each device reads as not
-    // available. Not owned.
-    void setCommsStatistics(const CommsStatistics* statistics);
 
     // ---- Script devices, addresses and connections (ProcessorDevices.cpp) ----
 
@@ -465,6 +470,7 @@ private:
     std::atomic<std::int32_t> m_checkResult{kCheckNone};
     // Its own leaf lock: the GUI thread fills it while the driver thread reads it.
     DeviceIpTable m_deviceIpTable;
+    // The link counters of LOGSTATS COMMSTATS; without them a device reads as not available.
     std::atomic<const CommsStatistics*> m_commsStatistics{nullptr};
     std::atomic<std::int32_t> m_connectWaitScope{kScopeNone};
     std::atomic<std::int32_t> m_waitKind{kWaitNone};

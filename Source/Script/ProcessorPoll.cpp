@@ -5,6 +5,7 @@
 #include "Script/ScriptCommsDriver.h"
 #include "Script/ScriptException.h"
 #include "Script/ScriptPorts.h"
+#include "Script/SlaveDriver.h"
 
 namespace {
 
@@ -163,6 +164,50 @@ void Processor::setPolling(std::uint8_t flag)
         driver->scheduleResumePolling();
     else
         driver->scheduleSuspendPolling();
+}
+
+// ---- The simulated stations' faults and prepared answers (the slave driver, whatever runs) ----
+
+void Processor::setIgnore(std::int32_t address, std::int32_t count, std::uint8_t noCount)
+{
+    if (m_slaveDriver != nullptr)
+        m_slaveDriver->queueIgnoreSnrm(address, count, noCount != 0);
+}
+
+void Processor::setIgnoreRr(std::int32_t address, std::uint8_t flag)
+{
+    if (m_slaveDriver != nullptr)
+        m_slaveDriver->queueIgnoreRr(address, flag);
+}
+
+void Processor::setIgnorePattern(std::int32_t address, std::int32_t acceptCount,
+                                 std::int32_t ignoreCount)
+{
+    if (m_slaveDriver != nullptr)
+        m_slaveDriver->queueIgnoreInfo(address, acceptCount, ignoreCount);
+}
+
+void Processor::setIgnoreRatio(std::int32_t address, std::int32_t ratio)
+{
+    if (m_slaveDriver != nullptr)
+        m_slaveDriver->queueIgnoreRatio(address, ratio);
+}
+
+void Processor::setRetry(std::int32_t address, std::int32_t count)
+{
+    if (m_slaveDriver != nullptr)
+        m_slaveDriver->queueRetry(address, count);
+}
+
+void Processor::setInfoResponse(std::int32_t address, const ByteSequence& bytes,
+                                std::int32_t responseKind)
+{
+    if (m_slaveDriver == nullptr)
+        return;
+    if (responseKind == 0)
+        m_slaveDriver->setInfoResponse(address, bytes);
+    else if (responseKind == 1)
+        m_slaveDriver->setFrameResponse(address, bytes);
 }
 
 // ---- The router's answers as a simulated device ----

@@ -18,26 +18,6 @@ namespace {
 
 }  // namespace
 
-// ---- Logging and statistics texts ----
-
-// Waits for the check statistics counters.
-void Processor::logCheckStatistics() {}
-
-// ---- The simulated stations' faults and prepared answers ----
-
-void Processor::setIgnore(std::int32_t, std::int32_t, std::uint8_t) { notYetAvailable("IGNORE"); }
-void Processor::setIgnoreRr(std::int32_t, std::uint8_t) { notYetAvailable("IGNORE"); }
-void Processor::setIgnorePattern(std::int32_t, std::int32_t, std::int32_t)
-{
-    notYetAvailable("IGNORE");
-}
-void Processor::setIgnoreRatio(std::int32_t, std::int32_t) { notYetAvailable("IGNORE"); }
-void Processor::setRetry(std::int32_t, std::int32_t) { notYetAvailable("RETRY"); }
-void Processor::setInfoResponse(std::int32_t, const ByteSequence&, std::int32_t)
-{
-    notYetAvailable("INFORESPONSE");
-}
-
 // ---- Vehicle and alert tables, the Engineer's Terminal ----
 
 void Processor::addVehicleData(const VehicleData&) {}
@@ -68,9 +48,3 @@ void Processor::requestEngineersTerminalBaudRate(std::int32_t)
 {
     notYetAvailable("BAUD in MODE ENGTERM");
 }
-
-// ---- Drivers and check statistics ----
-
-void Processor::buildDrivers() {}
-void Processor::countCheck(CheckCounter) {}
-void Processor::resetCheckCounters() {}

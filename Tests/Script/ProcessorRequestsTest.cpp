@@ -4,6 +4,7 @@
 
 #include "ProcessorPortsFixture.h"
 #include "Script/ScriptException.h"
+#include "Script/SlaveDriver.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ std::string describe(const ScheduledAction& action)
 {
     return std::to_string(action.getCode()) + "(" + std::to_string(action.getArgument(0)) + "," +
            action.getText() + "," + std::to_string(action.getInterface()) + ")";
+}
+
+std::string arguments(const ScheduledAction& action)
+{
+    return std::to_string(action.getCode()) + "(" + std::to_string(action.getArgument(0)) + "," +
+           std::to_string(action.getArgument(1)) + "," + std::to_string(action.getArgument(2)) +
+           ")";
 }
 
 ByteSequence bytesOf(std::initializer_list<std::uint8_t> bytes)
@@ -466,6 +474,40 @@ TEST_F(ProcessorPoll, ReplySwitchesForEveryAddressAreSetOneByOne)
               }),
               "setSimAutoReply(5,1,1);setAutoAcknowledge(5,0,1);setReplyDelay(5,0);"
               "storeScriptedReply(5,3,21 00)");
+}
+
+TEST_F(ProcessorPoll, IgnoreRetryAndInfoResponseGoToTheSlaveDriverWhateverRuns)
+{
+    auto owned = std::make_unique<SlaveDriver>(*processor, router, simulated);
+    SlaveDriver& slave = *owned;
+    processor->setDriver(Processor::DriverKind::Slave, std::move(owned));
+    simulated.active = {5};
+    // In TPROS the actions wait on the idle slave driver.
+    startInMode("MODE TPROS 5");
+    processor->setIgnore(5, 3, 0);
+    processor->setIgnore(5, 0, 1);
+    processor->setIgnoreRr(5, 1);
+    processor->setIgnorePattern(5, 2, 1);
+    processor->setIgnoreRatio(5, 4);
+    processor->setRetry(5, 3);
+    std::vector<std::string> queued;
+    for (const ScheduledAction& action : slave.getActionQueue())
+        queued.push_back(arguments(action));
+    EXPECT_EQ(joined(queued), "17(5,3,0);17(5,0,1);18(5,1,0);19(5,2,1);20(5,4,0);21(5,3,0)");
+    EXPECT_TRUE(currentDriver().getActionQueue().empty());
+
+    // The answers are handed over at once, each a copy of its own.
+    ByteSequence info = bytesOf({0x30, 0x01});
+    processor->setInfoResponse(5, info, 0);
+    processor->setInfoResponse(5, bytesOf({0x05, 0x13}), 1);
+    processor->setInfoResponse(5, info, 2);
+    processor->setInfoResponse(6, info, 0);
+    info.append(static_cast<std::uint8_t>(0xFF));
+    ASSERT_EQ(simulated.answers.size(), 2u);
+    EXPECT_EQ(simulated.answers[0].first, "info 5");
+    EXPECT_EQ(bytesToHex(simulated.answers[0].second), "30 01");
+    EXPECT_EQ(simulated.answers[1].first, "frame 5");
+    EXPECT_EQ(bytesToHex(simulated.answers[1].second), "05 13");
 }
 
 }  // namespace
