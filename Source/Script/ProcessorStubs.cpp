@@ -229,32 +229,6 @@ void Processor::overrideReply(std::int32_t, std::int32_t, const ByteSequence&)
     notYetAvailable("OVERRIDE");
 }
 
-// ---- Vehicle and alert tables, the Engineer's Terminal ----
-
-void Processor::addVehicleData(const VehicleData&) {}
-void Processor::addAlert(const DraskAlert&) {}
-std::int32_t Processor::vehicleField(std::int32_t, const std::string&)
-{
-    notYetAvailable("VEHICLE");
-}
-std::int32_t Processor::alertField(std::int32_t, const std::string&) { notYetAvailable("ALERT"); }
-std::int32_t Processor::vehicleExists(std::int32_t) { notYetAvailable("VEHICLE"); }
-std::int32_t Processor::alertExists(std::int32_t) { notYetAvailable("ALERT"); }
-std::int32_t Processor::circuitValue(std::int32_t) { notYetAvailable("CTS and DSR"); }
-void Processor::setRts(std::int32_t) { notYetAvailable("RTS"); }
-
-void Processor::setSccDevice(SccDevice* adapter)
-{
-    m_adapter.store(adapter);
-}
-
-void Processor::closeEngineersTerminal() {}
-
-void Processor::requestEngineersTerminalBaudRate(std::int32_t)
-{
-    notYetAvailable("BAUD in MODE ENGTERM");
-}
-
 // ---- Drivers and check statistics ----
 
 void Processor::buildDrivers() {}
