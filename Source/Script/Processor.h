@@ -14,6 +14,7 @@
 #include "MultiThread/ThreadSafeQueue.h"
 #include "Router/ScriptHooks.h"
 #include "Script/CheckSequence.h"
+#include "Script/DeviceIpTable.h"
 #include "Script/EngineersTerminalInterface.h"
 #include "Script/ProcessorInterface.h"
 #include "Script/Program.h"
@@ -23,6 +24,7 @@
 #include "Utility/Timeout.h"
 #include "Utility/Timer.h"
 
+class CommsStatistics;
 class DraskAlert;
 class EtScriptDriver;
 class FileTokenizer;
@@ -265,6 +267,9 @@ public:
     void logCheckStatistics() override;
     void logCommsStatistics(std::int32_t address) override;
     void openLogFile(const std::string& fileName) override;
+    // The link counters LOGSTATS COMMSTATS writes; without them each device reads as not
+    // available. Not owned.
+    void setCommsStatistics(const CommsStatistics* statistics);
 
     // ---- Script devices, addresses and connections (ProcessorDevices.cpp) ----
 
@@ -347,11 +352,6 @@ public:
     void buildEngineersTerminalDriver(std::unique_ptr<platform::SerialLine> line);
 
 private:
-    struct DeviceIpEntry {
-        std::uint8_t address = 0;
-        std::string endpoint;
-    };
-
     // Builds the drivers of every kind through setDriver (ProcessorDrivers.cpp).
     void buildDrivers();
     // The check statistics (ProcessorDrivers.cpp).
@@ -373,6 +373,16 @@ private:
     void closeEngineersTerminal();
     // BAUD in MODE ENGTERM: the driver takes the rate as pending (ProcessorTables.cpp).
     void requestEngineersTerminalBaudRate(std::int32_t rate);
+    // CONNECT and DISCONNECT in MODE ENGTERM: the Engineer's Terminal port's DTR line
+    // (ProcessorTables.cpp).
+    void setEngineersTerminalDtr(bool on);
+    // One device's block of the link statistics text (ProcessorText.cpp).
+    std::string commsStatisticsBlock(std::uint8_t address);
+    // GETIP and GETPORT: false without an IP text; raises for a missing device or a text that
+    // is no endpoint (ProcessorDevices.cpp).
+    bool deviceEndpoint(std::int32_t address, std::string& endpoint, std::int32_t (&parts)[5]);
+    void changeConnection(std::int32_t address, bool up);
+    void armConnectionWait(std::int32_t address, bool all, bool wantConnected);
     // The packet bytes of an address (leaf lock).
     ByteSequence copyPacketBuffer(std::uint8_t address);
     void trimPacketBuffer(std::uint8_t address, std::size_t count);
@@ -444,7 +454,9 @@ private:
     std::int32_t m_inputDefault = 0;
     std::string m_inputDefaultText;
     std::atomic<std::int32_t> m_checkResult{kCheckNone};
-    std::vector<DeviceIpEntry> m_deviceIpTable;
+    // Its own leaf lock: the GUI thread fills it while the driver thread reads it.
+    DeviceIpTable m_deviceIpTable;
+    std::atomic<const CommsStatistics*> m_commsStatistics{nullptr};
     std::atomic<std::int32_t> m_connectWaitScope{kScopeNone};
     std::atomic<std::int32_t> m_waitKind{kWaitNone};
     // Leaf lock of the packet buffers: stations hand packets in holding their own lock.

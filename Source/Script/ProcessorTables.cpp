@@ -89,3 +89,14 @@ void Processor::requestEngineersTerminalBaudRate(std::int32_t rate)
     if (EtScriptDriver* driver = getEtScriptDriver())
         driver->requestBaudRate(rate);
 }
+
+void Processor::setEngineersTerminalDtr(bool on)
+{
+    EtScriptDriver* driver = getEtScriptDriver();
+    if (driver == nullptr)
+        return;
+    if (on)
+        driver->raiseDtr();
+    else
+        driver->lowerDtr();
+}

@@ -235,7 +235,7 @@ TEST_F(EtScriptDriverTest, BaudReopensThePortAtTheNewSpeedAndTheNextRunStartsThe
     EXPECT_EQ(port->openedAt(), (std::vector<std::int32_t>{9600, 4800, 4800}));
 }
 
-TEST_F(EtScriptDriverTest, ModemLinesAndRtsGoThroughTheProcessor)
+TEST_F(EtScriptDriverTest, ModemLinesRtsAndDtrGoThroughTheProcessor)
 {
     beginRun();
     port->setModemInputs(true, false);
@@ -250,9 +250,10 @@ TEST_F(EtScriptDriverTest, ModemLinesAndRtsGoThroughTheProcessor)
         processor->setRts(mode);
         EXPECT_EQ(port->rtsMode(), mode);
     }
-    et->raiseDtr();
+    // CONNECT raises DTR, DISCONNECT lowers it.
+    processor->connect(0);
     EXPECT_TRUE(port->dtr());
-    et->lowerDtr();
+    processor->disconnect(0);
     EXPECT_FALSE(port->dtr());
 }
 
