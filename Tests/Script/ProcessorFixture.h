@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "FakeScriptRouterPort.h"
+#include "QuietStationPorts.h"
 #include "Logger/Logger.h"
+#include "Platform/Clock.h"
 #include "Platform/ExecutablePath.h"
 #include "Platform/WindowMessages.h"
 #include "Script/Processor.h"
@@ -22,133 +24,6 @@
 #include "Support/TemporaryFolder.h"
 #include "Utility/FileTokenizer.h"
 
-// Station ports that know no station, except the simulated IP outstations the test adds by
-// endpoint (with their connected state) and the packet sinks handed to them.
-class QuietPollingStations : public PollingStationsPort {
-public:
-    bool isPolled(std::uint8_t) const override { return false; }
-    void addToPollList(std::uint8_t, bool) override {}
-    void removeFromPollList(std::uint8_t) override {}
-    void clearPollList() override {}
-    std::uint32_t getPollCount() const override { return 0; }
-    bool nextStation(std::uint8_t&) override { return false; }
-    void resetStation(std::uint8_t) override {}
-    bool pollOnce(std::uint8_t, FrameObserver*) override { return false; }
-    void transmitFrame(std::uint8_t, const SDLCFrame&) override {}
-    void noteSentFrame(std::uint8_t, const SDLCFrame&) override {}
-    bool receiveFrame(std::uint8_t, SDLCFrame&) override { return false; }
-    bool replyTimedOut(std::uint8_t) override { return false; }
-};
-
-class QuietSimulatedStations : public SimulatedStationsPort {
-public:
-    void activate(std::uint8_t, std::int32_t) override {}
-    void deactivate(std::uint8_t) override {}
-    void clear() override {}
-    bool isActive(std::uint8_t) const override { return false; }
-    void resetStation(std::uint8_t) override {}
-    void activateStation(std::uint8_t) override {}
-    void handleFrame(std::uint8_t, const SDLCFrame&) override {}
-    bool sendQueuedResponse(std::uint8_t, const SDLCFrame&) override { return false; }
-    void pollTimedOut(std::uint8_t) override {}
-    void queueInfoResponse(std::uint8_t, const ByteSequence&) override {}
-    void queueFrameResponse(std::uint8_t, const ByteSequence&) override {}
-    void queueRawResponse(std::uint8_t, const ByteSequence&) override {}
-    void setIgnoreSnrmCount(std::uint8_t, std::int32_t) override {}
-    void setIgnoreAllSnrm(std::uint8_t) override {}
-    void setIgnoreAllRr(std::uint8_t, bool) override {}
-    void setIgnoreInfoFrames(std::uint8_t, std::int32_t, std::int32_t) override {}
-    void setIgnoreEveryNthPoll(std::uint8_t, std::int32_t) override {}
-    void setAnswerEveryNthFrame(std::uint8_t, std::int32_t) override {}
-};
-
-class SimulatedOutstationStations : public IpStationsPort {
-public:
-    std::map<std::string, bool> outstations;  // endpoint -> connected
-    std::map<std::string, IpReceivedPacketSink*> sinks;
-    std::vector<std::string> calls;
-
-    bool hasInstationStation(const std::string&) const override { return false; }
-    bool addInstationStation(std::uint8_t, const std::string&, bool) override { return false; }
-    bool addInstationLocalAddress(const std::string&, std::int32_t, const std::string&,
-                                  const std::string&, const std::string&, std::string&) override
-    {
-        return false;
-    }
-    bool isInstationConnected(const std::string&) const override { return false; }
-    void connectInstation(const std::string&) override {}
-    void closeInstation(const std::string&) override {}
-    void removeInstationStation(const std::string&) override {}
-    void startAllInstations() override { calls.push_back("startAllInstations"); }
-    void connectAllInstations() override { calls.push_back("connectAllInstations"); }
-    void closeAllInstations() override { calls.push_back("closeAllInstations"); }
-    void stopAllInstations() override { calls.push_back("stopAllInstations"); }
-    void removeAllLocalAddresses() override { calls.push_back("removeAllLocalAddresses"); }
-    void deleteAllInstations() override { calls.push_back("deleteAllInstations"); }
-
-    bool hasOutstationStation(const std::string& endpoint) const override
-    {
-        return outstations.count(endpoint) != 0;
-    }
-    bool addOutstationStation(std::uint8_t, const std::string&) override { return false; }
-    bool addOutstationLocalAddress(const std::string&, std::int32_t, const std::string&,
-                                   const std::string&, std::string&) override
-    {
-        return false;
-    }
-    bool isOutstationConnected(const std::string& endpoint) const override
-    {
-        const auto found = outstations.find(endpoint);
-        return found != outstations.end() && found->second;
-    }
-    void startOutstation(const std::string&) override {}
-    void disconnectOutstation(const std::string&) override {}
-    void restartOutstationListening(const std::string&) override {}
-    void stopOutstation(const std::string&) override {}
-    void removeOutstationLocalAddress(const std::string&) override {}
-    void removeOutstationStation(const std::string&) override {}
-    void startAllOutstations() override {}
-    void restartAllOutstations() override {}
-    void disconnectAllOutstations() override { calls.push_back("disconnectAllOutstations"); }
-    void stopAllOutstations() override { calls.push_back("stopAllOutstations"); }
-    void deleteAllOutstations() override { calls.push_back("deleteAllOutstations"); }
-    bool setPacketSink(const std::string& endpoint, IpReceivedPacketSink* sink) override
-    {
-        if (!hasOutstationStation(endpoint))
-            return false;
-        sinks[endpoint] = sink;
-        return true;
-    }
-    void removeLccIpAddress() override { calls.push_back("removeLccIpAddress"); }
-};
-
-// A driver for the processor's tests: no link work, busy while told to be, and it records the
-// stations it is asked to close. Its thread runs the base loop only when looping is set;
-// otherwise the thread ends at once and the test steps the processor itself.
-class TestScriptDriver : public ScriptCommsDriver {
-public:
-    using ScriptCommsDriver::ScriptCommsDriver;
-    ~TestScriptDriver() override { stop(10000); }
-
-    bool isBusy() override { return busy.load() || ScriptCommsDriver::isBusy(); }
-    void handleFrame(const SDLCFrame& frame) override { checkArmedFrame(frame); }
-    void closeAllStations() override { ++closedStations; }
-    void runScheduledActions() override { m_actionQueue.clear(); }
-    void poll() override { ++polls; }
-
-protected:
-    std::int32_t run(bool flag) override
-    {
-        return looping.load() ? ScriptCommsDriver::run(flag) : 0;
-    }
-
-public:
-    std::atomic<bool> busy{false};
-    std::atomic<bool> looping{false};
-    std::atomic<int> closedStations{0};
-    std::atomic<std::uint64_t> polls{0};
-};
-
 // A processor on recording ports, a logger that writes no file and a recording window queue,
 // with a test driver for every kind; scripts are written to a temporary folder and loaded.
 class ProcessorFixture : public ::testing::Test {
@@ -156,6 +31,7 @@ protected:
     ProcessorFixture()
     {
         platform::overrideExecutableFolder(m_folder.path());
+        m_previousTicks = platform::setTickSource(&ticks);
         logger = std::make_unique<Logger>("script.LOG", nullptr);
         logger->setFileLoggingSuspended(true);
         processor = std::make_unique<Processor>(router, polling, simulated, ipStations, lcc,
@@ -170,6 +46,7 @@ protected:
     {
         processor.reset();
         logger.reset();
+        platform::setTickSource(m_previousTicks);
         platform::overrideExecutableFolder({});
     }
 
@@ -210,12 +87,21 @@ protected:
         return steps;
     }
 
+    // Runs the script's lines as a started run on this thread (no driver thread).
+    void startLines(const std::vector<std::string>& lines)
+    {
+        ASSERT_EQ(load(lines), 0);
+        ASSERT_TRUE(processor->start());
+    }
+
     std::size_t endedCount(std::uintptr_t wParam)
     {
         return window.count(WM_VESK_SCRIPT_ENDED, wParam);
     }
 
-    testsupport::RecordingQueue window;
+    // Installed as the application's queue, so that waits on this (the GUI) thread serve it.
+    testsupport::RecordingQueue window{testsupport::RecordingQueue::Application};
+    platform::FakeTickSource ticks{1000};
     FakeScriptRouterPort router;
     QuietPollingStations polling;
     QuietSimulatedStations simulated;
@@ -228,6 +114,7 @@ protected:
 
 private:
     testsupport::TemporaryFolder m_folder{"ProcessorTest"};
+    platform::TickSource* m_previousTicks = nullptr;
     std::size_t m_seen = 0;
     int m_files = 0;
 };
