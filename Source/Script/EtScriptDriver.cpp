@@ -68,7 +68,8 @@ void EtScriptDriver::reset()
 
 bool EtScriptDriver::openPort()
 {
-    if (m_port->open(m_comPort))
+    m_portOpen.store(m_port->open(m_comPort));
+    if (m_portOpen.load())
         return true;
     // Nothing could reach the device: say so rather than log requests as if they went out.
     m_logger.logSystem("Failed to open serial port",
@@ -96,7 +97,7 @@ void EtScriptDriver::poll()
 void EtScriptDriver::applyBaudRate()
 {
     m_baudRatePending = false;
-    m_port->close();
+    closePort();
     m_port->setBaudRate(m_pendingBaudRate);
     // Later runs and the terminal's next connection start at this speed too.
     m_settings.setBaudRate(m_pendingBaudRate);
@@ -154,6 +155,7 @@ bool EtScriptDriver::getModemSignal(std::int32_t which)
 void EtScriptDriver::closePort()
 {
     m_port->close();
+    m_portOpen.store(false);
 }
 
 void EtScriptDriver::sendQueued()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -78,7 +79,8 @@ public:
     // The device address of the last valid HOST STATUS (0 before any); kept from run to run.
     std::uint8_t getHostDeviceAddress() const { return m_hostDeviceAddress; }
     std::int32_t getComPort() const { return m_comPort; }
-    EtSerialPort& getPort() { return *m_port; }
+    // Any thread may ask; the answer may be stale at once.
+    bool isPortOpen() const { return m_portOpen.load(); }
     std::size_t queuedCount() const;
 
     // One received byte through the framing and, for a complete frame, the decoding (the
@@ -101,6 +103,7 @@ private:
     const LccLookup& m_configuration;
     GlobalParaSetting& m_settings;
     std::unique_ptr<EtSerialPort> m_port;
+    std::atomic<bool> m_portOpen{false};
     EtFraming m_receiveBuffer;
     Bytestring m_sendBuffer;
     Timeout m_endOfFrame{kEndOfFrameMs};

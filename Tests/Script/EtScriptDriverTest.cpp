@@ -3,6 +3,10 @@
 // with each frame the device sends. The driver's steps run on the test thread; time is the fake
 // tick source, which the driver's 1 ms sleeps advance.
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -13,7 +17,9 @@
 #include "ProcessorFixture.h"
 #include "Protocol/LogType.h"
 #include "Script/EngineersTerminalInterface.h"
+#include "Platform/SerialLine.h"
 #include "Script/EtScriptDriver.h"
+#include "Script/EtSerialPortAdapter.h"
 #include "Script/FrameMessage.h"
 #include "Script/GlobalParaSetting.h"
 #include "Support/WaitFor.h"
@@ -389,6 +395,92 @@ TEST_F(EtScriptDriverTest, TheEndOfARunClosesThePortAndEmptiesTheTables)
     EXPECT_FALSE(processor->isRunning());
     EXPECT_FALSE(port->isOpen());
     EXPECT_EQ(processor->alertExists(0), 0);
+}
+
+// ---- A script over a pseudo-terminal pair: the driver's port is the termios line on the slave,
+// the test plays the device on the master.
+
+class EtScriptDriverOnPty : public ProcessorFixture {
+protected:
+    void SetUp() override
+    {
+        char name[256] = {};
+        ASSERT_EQ(::openpty(&m_master, &m_slave, name, nullptr, nullptr), 0);
+        // The port opens its own descriptor; keeping ours would hold the slave open for ever.
+        ::close(m_slave);
+        const std::string path = name;
+        auto line = std::make_unique<platform::TermiosSerialLine>(
+            [path](std::uint32_t port) { return port == 1 ? path : std::string("/nonexistent"); });
+        processor->setDriver(Processor::DriverKind::EngineersTerminal,
+                             std::make_unique<EtScriptDriver>(
+                                 *processor, router, *logger, window.queue, lcc, settings,
+                                 std::make_unique<EtSerialPortAdapter>(std::move(line))));
+    }
+    void TearDown() override
+    {
+        processor->halt();
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    void device(const Bytes& bytes)
+    {
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    // Waits for the run to end, serving the window meanwhile.
+    bool runEnds()
+    {
+        return testsupport::waitFor([&] { return !processor->isRunning(); },
+                                    testsupport::kDefaultDeadline, [&] {
+                                        window.drain();
+                                        ::usleep(1000);
+                                    });
+    }
+    std::vector<std::string> systemRecords()
+    {
+        std::vector<std::string> texts;
+        for (const auto& entry : logger->cachedEntries()) {
+            if (entry->getType() == LogType::System)
+                texts.push_back(entry->getSummaryText() + "\t" + entry->getDetail());
+        }
+        return texts;
+    }
+
+    GlobalParaSetting settings;
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+};
+
+TEST_F(EtScriptDriverOnPty, AScriptChecksTheHostStatusAndReadsAVehicle)
+{
+    ASSERT_EQ(load({"MODE ENGTERM", "TIMEOUT 5", "CHECKRECV MESSAGE 24h, 01h, 05h, 03h",
+                    "RECEIVE VEHICLE", "@A := VEHICLE[0].speed", "@B := VEHICLE[1].exists",
+                    "LOG speed @A second @B"}),
+              0);
+    ASSERT_TRUE(processor->start());
+    // Opening the port discards what the line holds: the device speaks once it is open.
+    auto* driver = processor->getEtScriptDriver();
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(testsupport::waitFor([&] { return driver->isPortOpen(); }));
+    device({0x00, 0x04, 0x24, 0x01, 0x05, 0x03});
+    // A message that arrives while a wait is armed is that wait's own: the device answers in
+    // turn, once the script waits for the vehicle.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return processor->getWaitKind() == Processor::kWaitReceive &&
+               processor->isReceiveWaiting();
+    }));
+    device({0x00, 0x08, 0x33, 0x0D, 0x0E, 0x0F, 0x12, 100, 45, 20});
+    ASSERT_TRUE(runEnds());
+    const std::vector<std::string> records = systemRecords();
+    EXPECT_NE(std::find(records.begin(), records.end(),
+                        "CHECKRECV MESSAGE - PASSED\tHex: 24 01 05 03"),
+              records.end());
+    EXPECT_NE(std::find(records.begin(), records.end(), "LOG\tspeed 100 second 0"),
+              records.end());
+    // The run's end closed the port and emptied the tables.
+    EXPECT_EQ(processor->vehicleExists(0), 0);
 }
 
 }  // namespace
