@@ -6,6 +6,7 @@
 #include "Platform/WindowMessages.h"
 #include "Script/ScriptCommsDriver.h"
 #include "Script/ScriptPorts.h"
+#include "Script/SlaveDriver.h"
 #include "Utility/FileTokenizer.h"
 #include "Utility/TextHelpers.h"
 
@@ -447,6 +448,9 @@ void Processor::setDriver(DriverKind kind, std::unique_ptr<ScriptCommsDriver> dr
     }
     const bool wasCurrent = m_currentDriver.load() == slot.get();
     slot = std::move(driver);
+    // The slave driver is also reached by its own type; never through a replaced one.
+    if (kind == DriverKind::Slave)
+        m_slaveDriver = dynamic_cast<SlaveDriver*>(slot.get());
     if (wasCurrent || !m_currentDriver.load())
         m_currentDriver.store(getDriver(DriverKind::Null));
 }

@@ -18,6 +18,7 @@
 #include "Script/EngineersTerminalInterface.h"
 #include "Script/ProcessorInterface.h"
 #include "Script/Program.h"
+#include "Script/ScriptCommsDriver.h"
 #include "Script/ScriptTables.h"
 #include "Script/Variable.h"
 #include "Utility/ByteSequence.h"
@@ -34,6 +35,7 @@ class Logger;
 class PollingStationsPort;
 class SDLCFrame;
 class SccDevice;
+class CommsStatistics;
 class ScriptCommsDriver;
 class ScriptPainter;
 class ScriptRouterPort;
@@ -58,7 +60,10 @@ class UiEventQueue;
 //
 // The operations are grouped by the part of the runtime they belong to; each group's bodies live
 // in their own source file (named in the group's heading).
-class Processor : public ProcessorInterface, public ScriptHooks, public IpReceivedPacketSink {
+class Processor : public ProcessorInterface,
+                  public ScriptHooks,
+                  public IpReceivedPacketSink,
+                  public ScriptDriverHost {
 public:
     // Run-time constants.
     static constexpr std::int32_t kDefaultReceiveTimeoutSeconds = 180;
@@ -133,14 +138,14 @@ public:
     // responding.
     void stop();
     // The run state back to its start values.
-    void reset();
+    void reset() override;
     void setRunning(bool running);
     void selectDriver();
     bool isRunning() const;
     // Asks the driver to end its loop and tells the main window the run ended; returns 1.
     std::int32_t stopDriver();
     // At most one statement, or a look at the wait the script is in.
-    void step();
+    void step() override;
     bool isWaiting();
     void executeNext();
     // The main window closed the prompt window.
@@ -168,6 +173,8 @@ public:
     // Replaces the driver of a kind (only while no run goes on); buildDrivers and tests use it.
     void setDriver(DriverKind kind, std::unique_ptr<ScriptCommsDriver> driver);
     static DriverKind driverKindForMode(std::int32_t mode);
+    // The link counters every driver zeroes at the start of its run (ProcessorDrivers.cpp).
+    void setLinkStatistics(CommsStatistics* statistics);
     // Whether the end of the run was asked for from another thread and not yet carried out.
     bool isEndRequested() const { return m_endRequested.load(); }
 
@@ -190,9 +197,9 @@ public:
     void checkConnectionWait(bool wantConnected);
     void checkTimeouts();
     // A frame from the armed address on a serial link (serial driver's thread).
-    void checkReceivedFrame(const SDLCFrame& frame, const CheckSequence& sequence);
+    void checkReceivedFrame(const SDLCFrame& frame, const CheckSequence& sequence) override;
     // The reply to a frame the master driver sent for the script timed out.
-    void checkFrameTimeout();
+    void checkFrameTimeout() override;
     // Test and display access to the wait state.
     WaitKind getWaitKind() const { return static_cast<WaitKind>(m_waitKind.load()); }
     CheckResult getCheckResult() const { return static_cast<CheckResult>(m_checkResult.load()); }

@@ -84,8 +84,3 @@ void Processor::overrideReply(std::int32_t, std::int32_t, const ByteSequence&)
     notYetAvailable("OVERRIDE");
 }
 
-// ---- Drivers and check statistics ----
-
-void Processor::buildDrivers() {}
-void Processor::countCheck(CheckCounter) {}
-void Processor::resetCheckCounters() {}

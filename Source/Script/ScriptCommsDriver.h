@@ -7,14 +7,29 @@
 
 #include "Comms/FrameObserver.h"
 #include "MultiThread/Active.h"
+#include "Protocol/Frames/SDLCFrame.h"
 #include "Script/CheckSequence.h"
 #include "Script/ScheduledAction.h"
 #include "Utility/ByteSequence.h"
 #include "Utility/Timer.h"
 
-class Processor;
-class SDLCFrame;
+class CommsStatistics;
 class ScriptRouterPort;
+
+// What a script comms driver asks of the processor that owns it; the Processor implements it,
+// tests put a recording host in its place. Everything here is called on the driver's thread.
+class ScriptDriverHost {
+public:
+    virtual ~ScriptDriverHost() = default;
+    // At most one statement, or one look at the wait in progress.
+    virtual void step() = 0;
+    // The run state back to its start values (the thread calls it as it leaves).
+    virtual void reset() = 0;
+    // A frame from the address of an armed CHECKRECV FRAME, with the expected bytes.
+    virtual void checkReceivedFrame(const SDLCFrame& frame, const CheckSequence& sequence) = 0;
+    // The reply to a frame the script sent did not come in time.
+    virtual void checkFrameTimeout() = 0;
+};
 
 // The thread that runs a test script and works the link of the script's MODE. Each pass of its
 // loop ticks the router, steps the processor (at most one statement) and does one step of the
@@ -54,9 +69,12 @@ public:
 
     static constexpr std::int32_t kRunPeriodMs = 10;
     static constexpr std::int32_t kRunPauseMs = 1;
+    static constexpr std::uint32_t kStopTimeoutMs = 10000;
 
-    // Neither is owned. No thread runs until the processor starts one.
-    ScriptCommsDriver(Processor& processor, ScriptRouterPort& router);
+    // None is owned. No thread runs until the processor starts one. The link statistics, when
+    // given, are zeroed at the start of every run.
+    ScriptCommsDriver(ScriptDriverHost& processor, ScriptRouterPort& router,
+                      CommsStatistics* linkStatistics = nullptr);
     // A derived driver whose run uses its own members stops the thread in its own destructor.
     ~ScriptCommsDriver() override;
 
@@ -86,6 +104,8 @@ public:
     void setRunScriptPending();
     // Sleeps runPause after every runPeriod of work.
     void throttle();
+    // The link counters zeroed at the start of every run; null for none.
+    void setLinkStatistics(CommsStatistics* statistics) { m_linkStatistics = statistics; }
 
     // The queuing operations of codes 1 to 16.
     void scheduleAddOutstation(std::uint8_t address);
@@ -107,6 +127,15 @@ public:
     void scheduleSuspendPolling();
     void schedulePollPause(std::int32_t milliseconds);
 
+    // The thread body in its three stages, public so that tests and benchmarks can drive a run
+    // pass by pass on their own thread: beginRun before the first pass, runPass until it returns
+    // false, endRun after the last.
+    void beginRun();
+    // One pass; false once the run is to end (the stop flag or the thread's stop event).
+    bool runPass();
+    bool keepRunning();
+    void endRun();
+
     bool isStopRequested() const { return m_stopRequested.load(); }
     bool isRunScriptPending() const { return m_runScriptPending.load(); }
     bool isCheckArmed() const { return m_checkArmed; }
@@ -114,6 +143,8 @@ public:
     const CheckSequence& getCheckSequence() const { return m_checkSequence; }
     const std::deque<ScheduledAction>& getActionQueue() const { return m_actionQueue; }
     const std::deque<ByteSequence>& getPendingFrames() const { return m_pendingFrames; }
+    std::size_t getQueuedActionCount() const { return m_actionQueue.size(); }
+    std::size_t getPendingFrameCount() const { return m_pendingFrames.size(); }
 
 protected:
     // The loop: router reset, reset, one step and the actions, then pass after pass until
@@ -123,9 +154,14 @@ protected:
     // Hands the frame to the processor's frame check when it comes from the armed address, and
     // disarms the check. Both serial drivers' handleFrame do this.
     void checkArmedFrame(const SDLCFrame& frame);
+    void disarmCheck();
+    // The oldest queued action or frame, taken off its queue; false when there is none.
+    bool takeAction(ScheduledAction& action);
+    bool takePendingFrame(ByteSequence& frame);
 
-    Processor& m_processor;
+    ScriptDriverHost& m_processor;
     ScriptRouterPort& m_router;
+    CommsStatistics* m_linkStatistics;
     std::deque<ScheduledAction> m_actionQueue;
     std::deque<ByteSequence> m_pendingFrames;
     bool m_checkArmed = false;

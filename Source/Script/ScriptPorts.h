@@ -108,6 +108,8 @@ public:
                                           std::string& message) = 0;
     virtual bool isInstationConnected(const std::string& endpoint) const = 0;
     virtual void connectInstation(const std::string& endpoint) = 0;
+    // Starts the station's thread unless it runs already (POLL ADD of a single station).
+    virtual void startInstation(const std::string& endpoint) { (void)endpoint; }
     virtual void closeInstation(const std::string& endpoint) = 0;
     // Stops, closes and deletes the station of the endpoint.
     virtual void removeInstationStation(const std::string& endpoint) = 0;

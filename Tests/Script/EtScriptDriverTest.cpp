@@ -397,6 +397,15 @@ TEST_F(EtScriptDriverTest, TheEndOfARunClosesThePortAndEmptiesTheTables)
     EXPECT_EQ(processor->alertExists(0), 0);
 }
 
+TEST_F(EtScriptDriverTest, TheProcessorBuildsItsOwnTerminalDriverForEngterm)
+{
+    Processor own(router, polling, simulated, ipStations, lcc, *logger, painter, window.queue);
+    EXPECT_NE(own.getEtScriptDriver(), nullptr);
+    EXPECT_EQ(own.getEngineersTerminal().getDriver(), own.getEtScriptDriver());
+    EXPECT_EQ(Processor::driverKindForMode(12), Processor::DriverKind::EngineersTerminal);
+    EXPECT_FALSE(own.getEtScriptDriver()->isPortOpen());
+}
+
 // ---- A script over a pseudo-terminal pair: the driver's port is the termios line on the slave,
 // the test plays the device on the master.
 
