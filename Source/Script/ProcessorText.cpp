@@ -10,6 +10,7 @@
 #include "Platform/Clock.h"
 #include "Platform/ExecutablePath.h"
 #include "Script/Processor.h"
+#include "Script/ProgramStatistics.h"
 #include "Script/ScriptTexts.h"
 #include "Utility/TextHelpers.h"
 
@@ -30,6 +31,7 @@ constexpr int kStatisticLines = 13;
 
 std::string Processor::formatText(const std::string& text)
 {
+    Lock lock(m_lock);
     return formatScriptText(text, m_variables);
 }
 
@@ -98,12 +100,32 @@ bool Processor::splitEndpoint(const std::string& text, std::int32_t& first, std:
 
 void Processor::logLegacyString(const std::string& text)
 {
-    logSystem("LOG", expandLegacyLogText(text, m_variables));
+    std::string expanded;
+    {
+        Lock lock(m_lock);
+        expanded = expandLegacyLogText(text, m_variables);
+    }
+    logSystem("LOG", expanded);
 }
 
 void Processor::logString(const std::string& text)
 {
     logSystem("LOG", formatText(text));
+}
+
+void Processor::logCheckStatistics()
+{
+    const ProgramStatistics& statistics = ProgramStatistics::instance();
+    CheckCounts counts;
+    for (std::int32_t i = 0; i < ProgramStatistics::kCounters; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        counts.counts[at] = statistics.getCounter(i);
+        counts.percentages[at] = statistics.getPercentage(i);
+        counts.names[at] = ProgramStatistics::getName(i);
+    }
+    const bool instation = getMode() == kModeInstation;
+    logSystem(instation ? "CHECK MESSAGE STATISTICS" : "CHECK MESSAGE/FRAME STATISTICS",
+              checkStatisticsText(counts, !instation));
 }
 
 std::string Processor::commsStatisticsBlock(std::uint8_t address)
@@ -176,9 +198,4 @@ void Processor::openLogFile(const std::string& fileName)
         }
     }
     m_logger.setFileName(name);
-}
-
-void Processor::setCommsStatistics(const CommsStatistics* statistics)
-{
-    m_commsStatistics.store(statistics);
 }

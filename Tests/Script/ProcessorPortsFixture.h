@@ -23,7 +23,17 @@ public:
 class SettableSimulatedStations : public QuietSimulatedStations {
 public:
     std::set<std::uint8_t> active;
+    // The prepared answers handed over, as the station keeps them.
+    std::vector<std::pair<std::string, ByteSequence>> answers;
     bool isActive(std::uint8_t address) const override { return active.count(address) != 0; }
+    void queueInfoResponse(std::uint8_t address, const ByteSequence& payload) override
+    {
+        answers.emplace_back("info " + std::to_string(address), payload);
+    }
+    void queueFrameResponse(std::uint8_t address, const ByteSequence& frameBytes) override
+    {
+        answers.emplace_back("frame " + std::to_string(address), frameBytes);
+    }
 };
 
 class RecordingIpStations : public IpStationsPort {
@@ -169,11 +179,16 @@ protected:
     }
 
     // Loads a script of just the MODE line and starts it; the test then calls the processor's
-    // operations as the statements would, on the current driver.
+    // operations as the statements would, on the current driver, whose queues start empty as
+    // at the start of a real run.
     void startInMode(const std::string& modeLine)
     {
         ASSERT_TRUE(load({modeLine, "WAITSEC 1"})) << modeLine;
         ASSERT_TRUE(processor->start());
+        for (std::size_t kind = 0; kind < Processor::kDriverKinds; ++kind) {
+            if (ScriptCommsDriver* each = processor->getDriver(static_cast<Processor::DriverKind>(kind)))
+                each->reset();
+        }
     }
 
     TestScriptDriver& driver(Processor::DriverKind kind)

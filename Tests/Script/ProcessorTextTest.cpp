@@ -5,6 +5,7 @@
 
 #include "Comms/CommsStatistics.h"
 #include "Platform/Clock.h"
+#include "Script/ProgramStatistics.h"
 #include "ProcessorPortsFixture.h"
 #include "Utility/Signaller.h"
 
@@ -66,7 +67,7 @@ TEST_F(ProcessorText, CommsStatisticsNameEachDeviceByMode)
     statistics.countTransmitted(8);
     statistics.countTransmitted(8);
     statistics.countReceived(8);
-    processor->setCommsStatistics(&statistics);
+    processor->setLinkStatistics(&statistics);
     processor->logCommsStatistics(8);
     std::string expected = "COMMS STATISTICS\tOutstation: 010\r\n";
     for (int index = 0; index < 13; ++index) {
@@ -76,7 +77,7 @@ TEST_F(ProcessorText, CommsStatisticsNameEachDeviceByMode)
     }
     EXPECT_EQ(records().back(), expected);
     EXPECT_NE(expected.find("\r\nPackets TX OK: 2"), std::string::npos);
-    processor->setCommsStatistics(nullptr);
+    processor->setLinkStatistics(nullptr);
 }
 
 TEST_F(ProcessorText, CommsStatisticsHeadingsOfTheOtherModes)
@@ -161,6 +162,35 @@ TEST_F(ProcessorText, InputTakesTheTypedNumberOrTheDefault)
     processor->requestInput(2, "Again?", "INPUT", 0, 10, 3, 0);
     processor->completeInput(processor->getInputEditText());
     EXPECT_EQ(processor->getVariable(2), 3);
+}
+
+TEST_F(ProcessorText, CheckStatisticsRecordByMode)
+{
+    ProgramStatistics::instance().reset();
+    startInMode("MODE TPROS 5");
+    processor->logCheckStatistics();
+    EXPECT_EQ(records().back(),
+              "CHECK MESSAGE/FRAME STATISTICS\tTotal Number of Tests: 0\r\n"
+              "Total Number of Application Messages Checked: 0\r\n"
+              "Total Number of Frames Checked: 0\r\n\r\n"
+              "Application Message Passes: 0 (100.00%)\r\n"
+              "Application Message Failures: 0 (0.00%)\r\n"
+              "Application Message Timeouts: 0 (0.00%)\r\n\r\n"
+              "Frame Passes: 0 (100.00%)\r\nFrame Failures: 0 (0.00%)\r\nFrame Timeouts: 0 (0.00%)");
+    processor->halt();
+
+    startInMode("MODE INSTATION 1, \"site.ip\"");
+    ProgramStatistics::instance().increment(ProgramStatistics::MessagePasses);
+    ProgramStatistics::instance().increment(ProgramStatistics::MessageTimeouts);
+    ProgramStatistics::instance().increment(ProgramStatistics::MessageTimeouts);
+    processor->logCheckStatistics();
+    EXPECT_EQ(records().back(),
+              "CHECK MESSAGE STATISTICS\tTotal Number of Tests: 3\r\n"
+              "Total Number of Application Messages Checked: 3\r\n\r\n"
+              "Application Message Passes: 1 (33.33%)\r\n"
+              "Application Message Failures: 0 (0.00%)\r\n"
+              "Application Message Timeouts: 2 (66.67%)");
+    ProgramStatistics::instance().reset();
 }
 
 }  // namespace
