@@ -1,7 +1,9 @@
 // The script runtime's hot paths: statements per second, stepped directly and on a driver
 // thread with its 10 ms / 1 ms yield (the yield should cost about a tenth); received messages
 // queued from four link threads while the driver checks them (the router's alert rate is
-// 13,000 messages a second); and the text formatting of DISPLAY, LOG and the like.
+// 13,000 messages a second); the text formatting of DISPLAY, LOG and the like; and the
+// Engineer's Terminal driver's receive path on a scripted port (at least 100 times a 9600-baud
+// line, 96,000 bytes a second).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,9 +15,13 @@
 #include <vector>
 
 #include "Logger/Logger.h"
+#include "Platform/Clock.h"
 #include "Platform/ExecutablePath.h"
 #include "Platform/UiEventQueue.h"
+#include "Script/EtScriptDriver.h"
+#include "Script/FakeEtSerialPort.h"
 #include "Script/FakeScriptRouterPort.h"
+#include "Script/GlobalParaSetting.h"
 #include "Script/Processor.h"
 #include "Script/QuietStationPorts.h"
 #include "Script/ScriptPainter.h"
@@ -56,6 +62,10 @@ public:
         platform::overrideExecutableFolder({});
     }
     void drain() { m_queue.drain(); }
+    FakeScriptRouterPort& router() { return m_router; }
+    Logger& logger() { return *m_logger; }
+    platform::UiEventQueue& queue() { return m_queue; }
+    const LccLookup& configuration() const { return m_lcc; }
 
     std::unique_ptr<Processor> processor;
     std::vector<TestScriptDriver*> drivers;
@@ -152,6 +162,44 @@ void BM_FormatText(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FormatText);
+
+// Received ET frames through the driver's pass on a scripted port: framing, decoding, the log and
+// the script's receive queue. Argument: the frame's length (the count included); each iteration
+// takes 8192 bytes of such frames, as one pass does at most. The code is one the driver does not
+// decode, so every frame is also logged as garbage: the dearest path.
+void BM_EtReceivePath(benchmark::State& state)
+{
+    const auto frameLength = static_cast<std::size_t>(state.range(0));
+    const std::size_t messageLength = frameLength - 2;
+    platform::ScopedFakeTicks ticks;
+    ticks.fake.setAdvanceOnSleep(true);
+    Runtime runtime({"MODE ENGTERM"}, false);
+    GlobalParaSetting settings;
+    auto owned = std::make_unique<FakeEtSerialPort>();
+    FakeEtSerialPort* port = owned.get();
+    auto driver = std::make_unique<EtScriptDriver>(
+        *runtime.processor, runtime.router(), runtime.logger(), runtime.queue(),
+        runtime.configuration(), settings, std::move(owned));
+    EtScriptDriver* et = driver.get();
+    runtime.processor->setDriver(Processor::DriverKind::EngineersTerminal, std::move(driver));
+    et->reset();
+
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() + frameLength <= EtScriptDriver::kMaxBytesPerPass) {
+        bytes.push_back(static_cast<std::uint8_t>(messageLength >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(messageLength & 0xFF));
+        bytes.push_back(0x99);
+        bytes.insert(bytes.end(), messageLength - 1, 0x5A);
+    }
+    for (auto _ : state) {
+        port->receive(bytes);
+        et->poll();
+        runtime.drain();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+    et->closePort();
+}
+BENCHMARK(BM_EtReceivePath)->Arg(8192)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,9 +15,11 @@
 #include "Router/ScriptHooks.h"
 #include "Script/CheckSequence.h"
 #include "Script/DeviceIpTable.h"
+#include "Script/EngineersTerminalInterface.h"
 #include "Script/ProcessorInterface.h"
 #include "Script/Program.h"
 #include "Script/ScriptCommsDriver.h"
+#include "Script/ScriptTables.h"
 #include "Script/Variable.h"
 #include "Utility/ByteSequence.h"
 #include "Utility/Timeout.h"
@@ -42,6 +44,7 @@ class SlaveDriver;
 class VehicleData;
 
 namespace platform {
+class SerialLine;
 class UiEventQueue;
 }
 
@@ -346,6 +349,12 @@ public:
     // Only stored: the serial drivers take the adapter through the link layer.
     void setSccDevice(SccDevice* adapter);
     SccDevice* getSccDevice() const { return m_adapter.load(); }
+    // The driver of MODE ENGTERM, null when none of that type is built.
+    EtScriptDriver* getEtScriptDriver() const;
+    // Queues the terminal's four standard requests on that driver.
+    EngineersTerminalInterface& getEngineersTerminal();
+    // Builds the ENGTERM driver on a COM port line (the program's termios line).
+    void buildEngineersTerminalDriver(std::unique_ptr<platform::SerialLine> line);
 
 private:
     // Builds the drivers of every kind through setDriver (ProcessorDrivers.cpp).
@@ -477,4 +486,7 @@ private:
     // Leaf lock of the packet buffers: stations hand packets in holding their own lock.
     mutable std::mutex m_packetMutex;
     std::array<ByteSequence, kAddresses> m_packetBuffers;
+    // ---- Vehicle and alert tables, the Engineer's Terminal (ProcessorTables.cpp) ----
+    ScriptTables m_tables;
+    EngineersTerminalInterface m_engineersTerminal;
 };

@@ -1,6 +1,10 @@
 // What a running script sends to its devices: requests, pass-through frames and messages, and
 // broadcasts, each routed by the script's MODE.
 
+#include <memory>
+
+#include "Script/EtScriptDriver.h"
+#include "Script/FrameMessage.h"
 #include "Script/Processor.h"
 #include "Script/ScriptCommsDriver.h"
 #include "Script/ScriptException.h"
@@ -419,17 +423,20 @@ void Processor::broadcastFrame(const ByteSequence& bytes)
 
 // ---- The Engineer's Terminal ----
 
-void Processor::engineersTerminalRequest(std::int32_t)
+void Processor::engineersTerminalRequest(std::int32_t request)
 {
-    throw RuntimeException("SEND to the Engineer's Terminal is not yet available");
+    // Queued on the terminal's driver whatever the MODE; only its run sends them.
+    getEngineersTerminal().request(request);
 }
 
-void Processor::engineersTerminalFrame(const ByteSequence&)
+void Processor::engineersTerminalFrame(const ByteSequence& bytes)
 {
-    throw RuntimeException("SEND FRAME in MODE ENGTERM is not yet available");
+    if (EtScriptDriver* driver = getEtScriptDriver())
+        driver->queueFrame(std::make_unique<FrameMessage>(bytes));
 }
 
-void Processor::engineersTerminalMessage(const ByteSequence&)
+void Processor::engineersTerminalMessage(const ByteSequence& bytes)
 {
-    throw RuntimeException("SEND MESSAGE in MODE ENGTERM is not yet available");
+    if (EtScriptDriver* driver = getEtScriptDriver())
+        driver->queueMessage(std::make_unique<FrameMessage>(bytes));
 }

@@ -2,7 +2,11 @@
 
 #include <functional>
 
+#include "FakeEtSerialPort.h"
+#include "Platform/Clock.h"
 #include "ProcessorPortsFixture.h"
+#include "Script/EtScriptDriver.h"
+#include "Script/GlobalParaSetting.h"
 #include "Script/ScriptException.h"
 #include "Script/SlaveDriver.h"
 
@@ -508,6 +512,42 @@ TEST_F(ProcessorPoll, IgnoreRetryAndInfoResponseGoToTheSlaveDriverWhateverRuns)
     EXPECT_EQ(bytesToHex(simulated.answers[0].second), "30 01");
     EXPECT_EQ(simulated.answers[1].first, "frame 5");
     EXPECT_EQ(bytesToHex(simulated.answers[1].second), "05 13");
+}
+
+// ---- MODE ENGTERM: the requests go to the terminal's driver ----
+
+TEST_F(ProcessorRequests, EngineersTerminalRequestsAreWrittenByItsDriver)
+{
+    platform::ScopedFakeTicks ticks;
+    ticks.fake.setAdvanceOnSleep(true);
+    GlobalParaSetting settings;
+    auto owned = std::make_unique<FakeEtSerialPort>();
+    FakeEtSerialPort& port = *owned;
+    auto made = std::make_unique<EtScriptDriver>(*processor, router, *logger, window.queue, lcc,
+                                                 settings, std::move(owned));
+    EtScriptDriver& et = *made;
+    processor->setDriver(Processor::DriverKind::EngineersTerminal, std::move(made));
+    // The driver's steps run on the test thread: the script is loaded, not started.
+    ASSERT_TRUE(load({"MODE ENGTERM"}));
+    et.reset();
+    router.clearCalls();
+
+    processor->sendDeviceModificationRequest(0);
+    processor->sendExtendedStatusRequest(0);
+    processor->sendLoggingControl();
+    processor->sendStationStatusRequest(0);
+    processor->sendMessage(0, bytesOf({0x14, 0x01}));
+    processor->sendFrame(0, bytesOf({0x00, 0x00, 0x14, 0x03}));
+    // Requests of other kinds and the router's senders have no part in this MODE.
+    processor->sendDeviceData(0);
+    processor->sendReset(0);
+    processor->broadcastTime();
+    et.poll();
+    std::vector<std::string> written;
+    for (const auto& bytes : port.writes())
+        written.push_back(bytesToHex(ByteSequence(bytes)));
+    EXPECT_EQ(joined(written), "00 01 10;00 01 11;00 02 14 03;00 01 15;00 02 14 01;00 02 14 03");
+    EXPECT_EQ(joined(router.getCalls()), "");
 }
 
 }  // namespace

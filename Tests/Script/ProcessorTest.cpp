@@ -312,12 +312,13 @@ TEST_F(UserInteraction, StatisticsWindowsRateAndRecordingGoToTheWindow)
     EXPECT_EQ(window.count(WM_VESK_SCRIPT_HDLC_RECORD, 0), 1U);
 }
 
-TEST_F(UserInteraction, BaudInTheEngineersTerminalModeIsNotYetAvailable)
+TEST_F(UserInteraction, BaudInTheEngineersTerminalModeIsTheTerminalDriversOwn)
 {
+    // The terminal's driver applies it (EtScriptDriverTest); the main window is not asked.
     startLines({"MODE ENGTERM", "BAUD 2400"});
     stepUntilEnded();
-    EXPECT_EQ(records().back(),
-              "RUNTIME ERROR AT LINE 2\tBAUD in MODE ENGTERM is not yet available at line 2");
+    for (const std::string& record : records())
+        EXPECT_EQ(record.find("RUNTIME ERROR"), std::string::npos) << record;
     EXPECT_EQ(window.count(WM_VESK_SCRIPT_SET_LINK_RATE, 2400), 0U);
 }
 
