@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Protocol/GenericMessages.h"
 #include "Protocol/MessageTable.h"
 #include "Protocol/Simulation/SimAcknowledge.h"
 #include "Protocol/Simulation/SimAlertAcknowledge.h"
@@ -75,6 +76,9 @@ inline constexpr MessageRow kSimulationMessageRows[] = {
         .logsAs(logTypeOf<SimDraskAlertKind>()),
     messageRow<SimTrafficData>("SimTrafficData", SimTrafficDataKind::code)
         .logsAs(logTypeOf<SimTrafficDataKind>()),
+    // A script's own reply of a simulated outstation: the outstation's generic type, not the
+    // transponder link's user-defined one. Never decoded, so no code of its own.
+    messageRow<GenericMessageOSTPR>("GenericMessageOSTPR", 0).logsAs(LogType::GenericOutstation),
 
     // ---- Simulated transponder: received
     messageRow<SimTransponderUpdateTime>("SimTransponderUpdateTime", UpdateTimeKind::code)

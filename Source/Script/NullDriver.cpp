@@ -1,0 +1,6 @@
+#include "Script/NullDriver.h"
+
+NullDriver::~NullDriver()
+{
+    stop(kStopTimeoutMs);
+}
