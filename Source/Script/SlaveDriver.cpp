@@ -45,6 +45,8 @@ void SlaveDriver::reset()
     }
     if (SccDevice* adapter = m_adapter.load())
         adapter->reopen(kRunLinkProfile);
+    else
+        m_stations.reopenLine(kRunLinkProfile);
 }
 
 void SlaveDriver::queueOutgoingFrame(std::uint8_t address, const ByteSequence& frame)
@@ -159,8 +161,9 @@ void SlaveDriver::poll()
 
 bool SlaveDriver::readFrame(SDLCFrame& frame)
 {
-    SccDevice* adapter = m_adapter.load();
-    return adapter && adapter->snoop(frame, false);
+    if (SccDevice* adapter = m_adapter.load())
+        return adapter->snoop(frame, false);
+    return m_stations.snoopFrame(frame);
 }
 
 void SlaveDriver::offStep()

@@ -480,8 +480,20 @@ TEST_F(SlaveDriverTest, ResetRestartsEveryActiveStationAndReopensTheLineWithProf
     EXPECT_EQ(line.profiles, (std::vector<LinkProfile>{10, 10}));
     EXPECT_EQ(driver.getPollState(), SlaveDriver::Answering);
     driver.setSccDevice(nullptr);
+    stations.clearCalls();
     driver.reset();
-    EXPECT_EQ(line.profiles.size(), 2u) << "no adapter, no reopen";
+    EXPECT_EQ(line.profiles.size(), 2u);
+    EXPECT_EQ(stations.lastCall(), "reopenLine(10)") << "the stations' own line instead";
+}
+
+TEST_F(SlaveDriverTest, WithoutAnAdapterOfItsOwnTheDriverReadsTheStationsLine)
+{
+    driver.setSccDevice(nullptr);
+    line.inject(frameOf({0x09, 0x11}));
+    stations.lineFrames.push_back(frameOf({0x05, 0x11}));
+    driver.poll();
+    driver.poll();
+    EXPECT_EQ(stations.calls, (Strings{"handleFrame(5,05 11)"}));
 }
 
 TEST_F(SlaveDriverTest, AnsweringHandsEachFrameToTheStationOfItsAddress)

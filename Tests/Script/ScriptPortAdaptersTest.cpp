@@ -131,8 +131,8 @@ TEST_F(SerialAdaptersTest, AMasterDriverRetriesTwiceAgainstASlaveAnsweringEveryT
     FakeDriverHost slaveHost(log);
     FakeDriverRouter router(log);
     MasterDriver master(masterHost, router, polling);
+    // The slave reads the line its stations answer on, as in the program.
     SlaveDriver slave(slaveHost, router, simulated);
-    slave.setSccDevice(&line.second());
 
     master.reset();
     master.scheduleAddOutstation(5);
@@ -153,7 +153,6 @@ TEST_F(SerialAdaptersTest, AMasterDriverRetriesTwiceAgainstASlaveAnsweringEveryT
     EXPECT_EQ(countOfType(commands, FrameType::SNRM), 3u);
     const auto answers = line.second().transmittedFrames();
     EXPECT_EQ(countOfType(answers, FrameType::UA), 1u);
-    slave.setSccDevice(nullptr);
 }
 
 // ---- IP stations ----
