@@ -39,7 +39,7 @@ std::string Processor::getInputDefault() const
 
 void Processor::completeInput(const std::string&)
 {
-    m_variables.set(m_inputVariable.load(), m_inputDefault);
+    setVariable(m_inputVariable.load(), m_inputDefault);
     m_waitingForUser.store(false);
 }
 

@@ -195,13 +195,16 @@ std::int32_t Processor::transmittedByteAt(std::int32_t position)
 
 // ---- Variables, labels, time ----
 
+// Under the lock: the GUI thread's INPUT completion writes a variable too.
 void Processor::setVariable(std::int32_t index, std::int32_t value)
 {
+    Lock lock(m_lock);
     m_variables.set(index, value);
 }
 
 std::int32_t Processor::getVariable(std::int32_t index)
 {
+    Lock lock(m_lock);
     return m_variables.get(index);
 }
 
