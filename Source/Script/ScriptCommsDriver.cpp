@@ -28,8 +28,15 @@ std::int32_t ScriptCommsDriver::run(bool)
             }
         }
         endRun();
+        return 0;
     } catch (const std::exception& e) {
         platform::reportThreadException(getThreadId(), e.what());
+    } catch (...) {
+        platform::reportThreadException(getThreadId(), nullptr);
+    }
+    // The run still ends as every run does, so the next one starts clean.
+    try {
+        endRun();
     } catch (...) {
         platform::reportThreadException(getThreadId(), nullptr);
     }

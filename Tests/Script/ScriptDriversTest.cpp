@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Comms/Adapters/LoopbackSccDevicePair.h"
 #include "Comms/OwnedServices.h"
+#include "Platform/Assert.h"
 #include "Platform/Clock.h"
 #include "Script/IpInstationDriver.h"
 #include "Script/IpOutstationDriver.h"
@@ -705,4 +708,31 @@ TEST_F(IpDriversTest, IpDriversLeaveFramesQueuedAndFramesUnchecked)
     EXPECT_EQ(instation.getPendingFrameCount(), 1u);
     EXPECT_TRUE(instation.isBusy()) << "an armed frame check holds the script";
     EXPECT_EQ(log.count("checkReceivedFrame(05 21,1)"), 0u);
+}
+
+TEST(ScriptDriverThreadTest, AnExceptionOnTheThreadIsReportedAndTheRunStillEnds)
+{
+    DriverCallLog log;
+    FakeDriverHost host(log);
+    FakeDriverRouter router(log);
+    NullDriver driver(host, router);
+    std::vector<std::string> reports;
+    std::mutex reportsMutex;
+    const auto previous = platform::setAssertionHook([&](const std::string& text) {
+        std::lock_guard<std::mutex> lock(reportsMutex);
+        reports.push_back(text);
+    });
+    host.onStep = [&] {
+        if (host.steps.load() == 3)
+            throw std::runtime_error("link gone");
+    };
+    ASSERT_TRUE(driver.start(0));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !driver.isActive(); }));
+    platform::setAssertionHook(previous);
+    std::lock_guard<std::mutex> lock(reportsMutex);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("link gone"), std::string::npos);
+    const Strings calls = log.calls();
+    EXPECT_EQ((Strings{calls.end() - 3, calls.end()}),
+              (Strings{"processor.reset", "resetTimeouts", "resetScriptedReplies"}));
 }
