@@ -14,6 +14,7 @@
 #include "MultiThread/ThreadSafeQueue.h"
 #include "Router/ScriptHooks.h"
 #include "Script/CheckSequence.h"
+#include "Script/DeviceIpTable.h"
 #include "Script/ProcessorInterface.h"
 #include "Script/Program.h"
 #include "Script/ScriptCommsDriver.h"
@@ -22,6 +23,7 @@
 #include "Utility/Timeout.h"
 #include "Utility/Timer.h"
 
+class CommsStatistics;
 class DraskAlert;
 class EtScriptDriver;
 class FileTokenizer;
@@ -168,7 +170,8 @@ public:
     // Replaces the driver of a kind (only while no run goes on); buildDrivers and tests use it.
     void setDriver(DriverKind kind, std::unique_ptr<ScriptCommsDriver> driver);
     static DriverKind driverKindForMode(std::int32_t mode);
-    // The link counters every driver zeroes at the start of its run (ProcessorDrivers.cpp).
+    // The link counters every driver zeroes at the start of its run and LOGSTATS COMMSTATS
+    // writes (ProcessorDrivers.cpp).
     void setLinkStatistics(CommsStatistics* statistics);
     // Whether the end of the run was asked for from another thread and not yet carried out.
     bool isEndRequested() const { return m_endRequested.load(); }
@@ -345,11 +348,6 @@ public:
     SccDevice* getSccDevice() const { return m_adapter.load(); }
 
 private:
-    struct DeviceIpEntry {
-        std::uint8_t address = 0;
-        std::string endpoint;
-    };
-
     // Builds the drivers of every kind through setDriver (ProcessorDrivers.cpp).
     void buildDrivers();
     // The check statistics (ProcessorDrivers.cpp).
@@ -371,6 +369,34 @@ private:
     void closeEngineersTerminal();
     // BAUD in MODE ENGTERM: the driver takes the rate as pending (ProcessorTables.cpp).
     void requestEngineersTerminalBaudRate(std::int32_t rate);
+    // CONNECT and DISCONNECT in MODE ENGTERM: the Engineer's Terminal port's DTR line
+    // (ProcessorTables.cpp).
+    void setEngineersTerminalDtr(bool on);
+    // One device's block of the link statistics text (ProcessorText.cpp).
+    std::string commsStatisticsBlock(std::uint8_t address);
+    // GETIP and GETPORT: false without an IP text; raises for a missing device or a text that
+    // is no endpoint (ProcessorDevices.cpp).
+    bool deviceEndpoint(std::int32_t address, std::string& endpoint, std::int32_t (&parts)[5]);
+    void changeConnection(std::int32_t address, bool up);
+    void armConnectionWait(std::int32_t address, bool all, bool wantConnected);
+    // The checks of the requests (ProcessorRequests.cpp): SETOS's outstation on the transponder,
+    // SETTPR's transponder on the LCC; each raises its text.
+    void checkOutstationOnTransponder(std::int32_t transponder);
+    void checkTransponderOnLcc(std::int32_t lcc);
+    // MODE IPINSTLCC: whether a request goes to the LCC itself or to the SETTPR transponder.
+    void lccOrTransponder(std::uint8_t lcc, bool forReset, std::uint8_t& address, bool& toLcc);
+    // MODE INSTATION sends nothing to a device without an IP entry.
+    bool lacksIpEntry(std::uint8_t address);
+    // What SEND hands to the Engineer's Terminal driver: a standard request by number, the bytes
+    // as a whole frame, or as a message (ProcessorRequests.cpp).
+    void engineersTerminalRequest(std::int32_t request);
+    void engineersTerminalFrame(const ByteSequence& bytes);
+    void engineersTerminalMessage(const ByteSequence& bytes);
+    // POLL ADD and POLL REMOVE by MODE (ProcessorPoll.cpp).
+    void pollAdd(ScriptCommsDriver& driver, std::int32_t mode, std::int32_t address,
+                 const std::string& endpoint, const std::string& subnetMask,
+                 const std::string& instationAddress, std::int32_t interfaceNumber);
+    void pollRemove(ScriptCommsDriver& driver, std::int32_t mode, std::int32_t address);
     // The packet bytes of an address (leaf lock).
     ByteSequence copyPacketBuffer(std::uint8_t address);
     void trimPacketBuffer(std::uint8_t address, std::size_t count);
@@ -442,7 +468,10 @@ private:
     std::int32_t m_inputDefault = 0;
     std::string m_inputDefaultText;
     std::atomic<std::int32_t> m_checkResult{kCheckNone};
-    std::vector<DeviceIpEntry> m_deviceIpTable;
+    // Its own leaf lock: the GUI thread fills it while the driver thread reads it.
+    DeviceIpTable m_deviceIpTable;
+    // The link counters of LOGSTATS COMMSTATS; without them a device reads as not available.
+    std::atomic<const CommsStatistics*> m_commsStatistics{nullptr};
     std::atomic<std::int32_t> m_connectWaitScope{kScopeNone};
     std::atomic<std::int32_t> m_waitKind{kWaitNone};
     // Leaf lock of the packet buffers: stations hand packets in holding their own lock.

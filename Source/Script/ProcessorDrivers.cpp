@@ -23,6 +23,7 @@ void Processor::buildDrivers()
 
 void Processor::setLinkStatistics(CommsStatistics* statistics)
 {
+    m_commsStatistics.store(statistics);
     for (auto& driver : m_drivers) {
         if (driver)
             driver->setLinkStatistics(statistics);

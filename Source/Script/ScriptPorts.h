@@ -26,6 +26,81 @@ public:
     // Every automatic reply on again, scripted replies, reply delays and overrides forgotten.
     virtual void resetScriptedReplies() = 0;
     virtual void resetBroadcastLogged() = 0;
+
+    // What a script sends: the router builds each message and routes it by its own mode. resend
+    // false marks a first transmission; toLcc: for the LCC itself rather than the transponder
+    // behind it; endpoint: the device's "a.b.c.d:port" ("0.0.0.0" for the serial LCC).
+    // Outstation link, serial and IP.
+    virtual void sendDeviceData(std::uint8_t address, bool resend) = 0;
+    virtual void sendDeviceModificationRequest(std::uint8_t address, bool resend) = 0;
+    virtual void sendExtendedStatusRequest(std::uint8_t address, bool resend) = 0;
+    virtual void sendResetDeviceData(std::uint8_t address, bool resend) = 0;
+    virtual void sendOutstationControl(std::uint8_t address, bool resend) = 0;
+    virtual void sendOutstationUpdateTime() = 0;
+    virtual void sendIpDeviceData(std::uint8_t address, const std::string& endpoint,
+                                  bool resend) = 0;
+    virtual void sendIpDeviceModificationRequest(std::uint8_t address, const std::string& endpoint,
+                                                 bool resend) = 0;
+    virtual void sendIpExtendedStatusRequest(std::uint8_t address, const std::string& endpoint,
+                                             bool resend) = 0;
+    virtual void sendIpResetDeviceData(std::uint8_t address, const std::string& endpoint,
+                                       bool resend) = 0;
+    virtual void sendIpOutstationControl(std::uint8_t address, const std::string& endpoint,
+                                         bool resend) = 0;
+    virtual void sendIpOutstationUpdateTime(std::uint8_t address, const std::string& endpoint) = 0;
+    // Transponder link.
+    virtual void sendTprDeviceData(std::uint8_t transponder, std::uint8_t outstation) = 0;
+    virtual void sendTprControlOutstations(std::uint8_t transponder, std::uint8_t outstation) = 0;
+    virtual void sendTprDeviceSoftwareRequest(std::uint8_t transponder,
+                                              std::uint8_t outstation) = 0;
+    virtual void sendTprExtendedStatusDataRequest(std::uint8_t transponder,
+                                                  std::uint8_t outstation) = 0;
+    virtual void sendTprRequestFaultReport(std::uint8_t address, bool resend) = 0;
+    virtual void sendTprSiteData(std::uint8_t address, bool resend) = 0;
+    virtual void sendTprStationStatusRequest(std::uint8_t address, bool resend) = 0;
+    virtual void sendTprReset(std::uint8_t address, bool resend) = 0;
+    virtual void sendTprUpdateTime() = 0;
+    // LCC link.
+    virtual void sendLccDeviceData(std::uint8_t transponder, std::uint8_t outstation,
+                                   const std::string& endpoint) = 0;
+    virtual void sendLccControlOutstations(std::uint8_t transponder, std::uint8_t outstation,
+                                           const std::string& endpoint) = 0;
+    virtual void sendLccDeviceSoftwareRequest(std::uint8_t transponder, std::uint8_t outstation,
+                                              const std::string& endpoint) = 0;
+    virtual void sendLccExtendedStatusDataRequest(std::uint8_t transponder,
+                                                  std::uint8_t outstation,
+                                                  const std::string& endpoint) = 0;
+    virtual void sendLccReset(std::uint8_t address, bool resend, bool toLcc,
+                              const std::string& endpoint) = 0;
+    virtual void sendLccRequestFaultReport(std::uint8_t address, bool resend, bool toLcc,
+                                           const std::string& endpoint) = 0;
+    virtual void sendLccSiteData(std::uint8_t address, bool resend, bool toLcc,
+                                 const std::string& endpoint) = 0;
+    virtual void sendLccStationStatusRequest(std::uint8_t address, bool resend, bool toLcc,
+                                             const std::string& endpoint) = 0;
+    virtual void sendLccPoll(std::uint8_t address, bool resend, const std::string& endpoint) = 0;
+    virtual void sendLccDevicePoll(std::uint8_t address, bool resend,
+                                   const std::string& endpoint) = 0;
+    virtual void sendLccUpdateTime(const std::string& endpoint) = 0;
+    // Script-defined messages: the bytes as they stand, wrapped as the mode's pass-through
+    // message. reply: the TPRLCC reply form.
+    virtual void sendGenericMessage(std::uint8_t address, const ByteSequence& bytes,
+                                    bool reply) = 0;
+    virtual void sendGenericBytes(std::uint8_t address, const ByteSequence& bytes) = 0;
+    virtual void sendGenericIpMessage(std::uint8_t address, const std::string& endpoint,
+                                      const ByteSequence& bytes) = 0;
+    // From a simulated IP device.
+    virtual void sendGenericIpReply(std::uint8_t address, const std::string& endpoint,
+                                    const ByteSequence& bytes) = 0;
+    virtual void sendGenericBroadcast(const ByteSequence& bytes) = 0;
+
+    // How the router answers as a simulated device, per address 0 to 255 (others ignored).
+    virtual void setSimAutoReply(std::int32_t address, std::int32_t replyKind, bool on) = 0;
+    virtual void setAutoAcknowledge(std::int32_t address, std::int32_t alertKind, bool on) = 0;
+    // The delay of a simulated IP outstation's replies; a delayed reply is not logged.
+    virtual void setReplyDelay(std::int32_t address, std::int32_t milliseconds) = 0;
+    virtual void storeScriptedReply(std::int32_t address, std::int32_t replyKind,
+                                    const ByteSequence& bytes) = 0;
 };
 
 // The polled stations of the serial link (MODE TPROS and LCCTPR): the poll list and the station

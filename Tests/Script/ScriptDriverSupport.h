@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeScriptRouterPort.h"
 #include "Script/ScriptCommsDriver.h"
 #include "Script/ScriptPorts.h"
 #include "Utility/TextHelpers.h"
@@ -73,7 +74,8 @@ private:
     DriverCallLog& m_log;
 };
 
-class FakeDriverRouter : public ScriptRouterPort {
+// The senders come from the recording router port; the cyclic work and the resets go to the log.
+class FakeDriverRouter : public FakeScriptRouterPort {
 public:
     explicit FakeDriverRouter(DriverCallLog& log) : m_log(log) {}
     void process() override { m_log.add("process"); }
