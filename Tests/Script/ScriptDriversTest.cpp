@@ -424,6 +424,14 @@ TEST_F(MasterDriverOffTest, AFrameForAnAddressNotPolledIsDroppedUnsent)
     EXPECT_EQ(driver.getPendingFrameCount(), 0u);
 }
 
+TEST_F(MasterDriverOffTest, AOneOctetFrameIsSentAsItStands)
+{
+    driver.queueOutgoingFrame(5, ByteSequence{0x05});
+    driver.poll();
+    EXPECT_EQ(stations.lastCall(), "noteSentFrame(5,05)");
+    EXPECT_TRUE(driver.isAwaitingReply());
+}
+
 TEST_F(MasterDriverOffTest, WithNothingToSendTheActionsArePerformed)
 {
     driver.scheduleResumePolling();
