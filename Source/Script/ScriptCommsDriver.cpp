@@ -9,7 +9,9 @@
 
 ScriptCommsDriver::ScriptCommsDriver(ScriptDriverHost& processor, ScriptRouterPort& router,
                                      CommsStatistics* linkStatistics)
-    : m_processor(processor), m_router(router), m_linkStatistics(linkStatistics)
+    : m_processor(processor),
+      m_router(router),
+      m_linkStatistics(linkStatistics)
 {
 }
 

@@ -13,7 +13,8 @@ constexpr std::int32_t kTransponderKind = 1;
 
 SlaveDriver::SlaveDriver(ScriptDriverHost& processor, ScriptRouterPort& router,
                          SimulatedStationsPort& stations, CommsStatistics* linkStatistics)
-    : ScriptCommsDriver(processor, router, linkStatistics), m_stations(stations)
+    : ScriptCommsDriver(processor, router, linkStatistics),
+      m_stations(stations)
 {
 }
 
@@ -24,8 +25,7 @@ SlaveDriver::~SlaveDriver()
 
 bool SlaveDriver::isBusy()
 {
-    return ScriptCommsDriver::isBusy() || m_pollState == CountedAnswering ||
-           m_pollState == Paused;
+    return ScriptCommsDriver::isBusy() || m_pollState == CountedAnswering || m_pollState == Paused;
 }
 
 void SlaveDriver::reset()

@@ -21,7 +21,10 @@
 
 namespace fakeports {
 
-inline std::string join() { return {}; }
+inline std::string join()
+{
+    return {};
+}
 
 template <typename T>
 std::string text(const T& value)

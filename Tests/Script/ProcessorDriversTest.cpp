@@ -1,6 +1,7 @@
-#include "ProcessorFixture.h"
 #include "Comms/CommsStatistics.h"
 #include "Comms/OwnedServices.h"
+#include "FakeStationPorts.h"
+#include "ProcessorFixture.h"
 #include "Script/IpInstationDriver.h"
 #include "Script/IpOutstationDriver.h"
 #include "Script/MasterDriver.h"
@@ -8,7 +9,6 @@
 #include "Script/ProgramStatistics.h"
 #include "Script/SlaveDriver.h"
 #include "Support/WaitFor.h"
-#include "FakeStationPorts.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ TEST_F(ProcessorDriversTest, EachModeRunsOnTheDriverBuiltForIt)
     EXPECT_NE(dynamic_cast<SlaveDriver*>(processor->getDriver(Kind::Slave)), nullptr);
     EXPECT_NE(dynamic_cast<NullDriver*>(processor->getDriver(Kind::Null)), nullptr);
     EXPECT_NE(dynamic_cast<IpInstationDriver*>(processor->getDriver(Kind::IpInstation)), nullptr);
-    EXPECT_NE(dynamic_cast<IpOutstationDriver*>(processor->getDriver(Kind::IpOutstation)),
-              nullptr);
+    EXPECT_NE(dynamic_cast<IpOutstationDriver*>(processor->getDriver(Kind::IpOutstation)), nullptr);
     EXPECT_EQ(processor->getCurrentDriver(), processor->getDriver(Kind::Null));
 }
 

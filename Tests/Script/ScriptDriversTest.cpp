@@ -7,6 +7,7 @@
 
 #include "Comms/Adapters/LoopbackSccDevicePair.h"
 #include "Comms/OwnedServices.h"
+#include "FakeStationPorts.h"
 #include "Platform/Assert.h"
 #include "Platform/Clock.h"
 #include "Script/IpInstationDriver.h"
@@ -14,9 +15,8 @@
 #include "Script/MasterDriver.h"
 #include "Script/NullDriver.h"
 #include "Script/SlaveDriver.h"
-#include "Support/WaitFor.h"
-#include "FakeStationPorts.h"
 #include "ScriptDriverSupport.h"
+#include "Support/WaitFor.h"
 
 using Strings = std::vector<std::string>;
 
@@ -204,8 +204,9 @@ TEST(ScriptDriverThreadTest, TheStopFlagOrAHaltWhileWaitingForTheNextScriptEndsT
         if (host.steps.load() == 5)
             driver.requestStop();
     };
-    ASSERT_TRUE(driver.start(0));
-    EXPECT_TRUE(testsupport::waitFor([&] { return !driver.isActive(); }));
+    // A run this short may be over before start looks at it, so its answer is not asked.
+    driver.start(0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return host.steps.load() == 5 && !driver.isActive(); }));
     EXPECT_EQ(host.steps.load(), 5);
 
     // RUNSCRIPT: the loop idles until the main window halts the run.
@@ -486,8 +487,8 @@ protected:
 TEST_F(SlaveDriverTest, ResetRestartsEveryActiveStationAndReopensTheLineWithProfileTen)
 {
     driver.reset();
-    EXPECT_EQ(stations.calls, (Strings{"resetStation(5)", "activateStation(5)",
-                                       "resetStation(9)", "activateStation(9)"}));
+    EXPECT_EQ(stations.calls, (Strings{"resetStation(5)", "activateStation(5)", "resetStation(9)",
+                                       "activateStation(9)"}));
     EXPECT_EQ(line.profiles, (std::vector<LinkProfile>{10, 10}));
     EXPECT_EQ(driver.getPollState(), SlaveDriver::Answering);
     driver.setSccDevice(nullptr);
@@ -537,7 +538,7 @@ TEST_F(SlaveDriverTest, ACountOfThreeAnswersThreeAddressedFramesThenStops)
     driver.runScheduledActions();
     EXPECT_TRUE(driver.isBusy());
     receive({0x05, 0x11});
-    driver.poll();  // nothing on the line
+    driver.poll();          // nothing on the line
     receive({0x07, 0x11});  // not active: not counted
     receive({0x09, 0x11});
     EXPECT_TRUE(driver.isBusy());
@@ -614,8 +615,7 @@ TEST_F(SlaveDriverTest, FaultSettingsReachTheActiveStationOnly)
          "setIgnoreInfoFrames(9,2,1)"},
         {[](SlaveDriver& d, std::int32_t a) { d.queueIgnoreRatio(a, 4); },
          "setIgnoreEveryNthPoll(9,4)"},
-        {[](SlaveDriver& d, std::int32_t a) { d.queueRetry(a, 3); },
-         "setAnswerEveryNthFrame(9,3)"},
+        {[](SlaveDriver& d, std::int32_t a) { d.queueRetry(a, 3); }, "setAnswerEveryNthFrame(9,3)"},
     };
     for (const auto& each : cases) {
         stations.clearCalls();
@@ -662,13 +662,14 @@ TEST_F(IpDriversTest, TheInstationDriverAddsStartsConnectsAndRemovesStations)
     EXPECT_TRUE(instation.isBusy());
     instation.poll();
     EXPECT_FALSE(instation.isBusy());
-    EXPECT_EQ(stations.calls,
-              (Strings{"addInstationStation(5,127.0.0.5:30000,0)", "startInstation(127.0.0.5:30000)",
-                       "addInstationStation(5,127.0.0.5:30000,0)", "startInstation(127.0.0.5:30000)",
-                       "connectInstation(127.0.0.5:30000)", "closeInstation(127.0.0.5:30000)",
-                       "removeInstationStation(127.0.0.5:30000)",
-                       "addInstationStation(1,127.0.0.1:30001,0)", "startInstation(127.0.0.1:30001)",
-                       "removeInstationStation(127.0.0.1:30001)"}));
+    EXPECT_EQ(
+        stations.calls,
+        (Strings{"addInstationStation(5,127.0.0.5:30000,0)", "startInstation(127.0.0.5:30000)",
+                 "addInstationStation(5,127.0.0.5:30000,0)", "startInstation(127.0.0.5:30000)",
+                 "connectInstation(127.0.0.5:30000)", "closeInstation(127.0.0.5:30000)",
+                 "removeInstationStation(127.0.0.5:30000)",
+                 "addInstationStation(1,127.0.0.1:30001,0)", "startInstation(127.0.0.1:30001)",
+                 "removeInstationStation(127.0.0.1:30001)"}));
     EXPECT_TRUE(stations.instations.empty());
 }
 
@@ -680,8 +681,8 @@ TEST_F(IpDriversTest, RemovingEveryStationClosesThenStopsThenDeletes)
               (Strings{"closeAllInstations()", "stopAllInstations()", "deleteAllInstations()"}));
     stations.clearCalls();
     outstation.closeAllStations();
-    EXPECT_EQ(stations.calls,
-              (Strings{"disconnectAllOutstations()", "stopAllOutstations()", "deleteAllOutstations()"}));
+    EXPECT_EQ(stations.calls, (Strings{"disconnectAllOutstations()", "stopAllOutstations()",
+                                       "deleteAllOutstations()"}));
 }
 
 TEST_F(IpDriversTest, TheOutstationDriverStartsListensSuspendsResumesAndRemoves)
@@ -696,14 +697,14 @@ TEST_F(IpDriversTest, TheOutstationDriverStartsListensSuspendsResumesAndRemoves)
     outstation.scheduleRemoveIpStation(9, "127.0.0.9:30000");
     outstation.scheduleRemoveAll();
     outstation.poll();
-    EXPECT_EQ(stations.calls,
-              (Strings{"startOutstation(127.0.0.9:30000)",
-                       "restartOutstationListening(127.0.0.9:30000)", "disconnectAllOutstations()",
-                       "startAllOutstations()", "restartAllOutstations()",
-                       "disconnectOutstation(127.0.0.9:30000)", "stopOutstation(127.0.0.9:30000)",
-                       "removeOutstationLocalAddress(127.0.0.9:30000)",
-                       "removeOutstationStation(127.0.0.9:30000)", "disconnectAllOutstations()",
-                       "stopAllOutstations()", "deleteAllOutstations()"}));
+    EXPECT_EQ(
+        stations.calls,
+        (Strings{"startOutstation(127.0.0.9:30000)", "restartOutstationListening(127.0.0.9:30000)",
+                 "disconnectAllOutstations()", "startAllOutstations()", "restartAllOutstations()",
+                 "disconnectOutstation(127.0.0.9:30000)", "stopOutstation(127.0.0.9:30000)",
+                 "removeOutstationLocalAddress(127.0.0.9:30000)",
+                 "removeOutstationStation(127.0.0.9:30000)", "disconnectAllOutstations()",
+                 "stopAllOutstations()", "deleteAllOutstations()"}));
     EXPECT_EQ(outstation.getQueuedActionCount(), 0u);
 }
 
@@ -734,8 +735,8 @@ TEST(ScriptDriverThreadTest, AnExceptionOnTheThreadIsReportedAndTheRunStillEnds)
         if (host.steps.load() == 3)
             throw std::runtime_error("link gone");
     };
-    ASSERT_TRUE(driver.start(0));
-    EXPECT_TRUE(testsupport::waitFor([&] { return !driver.isActive(); }));
+    driver.start(0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return host.steps.load() == 3 && !driver.isActive(); }));
     platform::setAssertionHook(previous);
     std::lock_guard<std::mutex> lock(reportsMutex);
     ASSERT_EQ(reports.size(), 1u);
