@@ -109,13 +109,13 @@ TEST_F(ProcessorText, CommsStatisticsHeadingsOfTheOtherModes)
 TEST_F(ProcessorText, LogFileNamesAreDatedAndTheirFolderMade)
 {
     platform::ScopedFakeClock clock(platform::makeLocalTime(2026, 12, 11, 16, 5, 9));
-    const std::filesystem::path logs = folder.path() / ".." / "Logs";
-    std::filesystem::remove_all(logs);
-
+    // The program in a folder of its own, so that "../Logs" stays inside the test's folder.
+    const std::filesystem::path program = folder.path() / "bin";
+    platform::overrideExecutableFolder(program);
     processor->openLogFile("run.txt");
-    EXPECT_EQ(logger->getFileName(), (folder.path() / ".." / "Logs" /
-                                      "run_2026_12_11__16_05_09.txt").string());
-    EXPECT_TRUE(std::filesystem::is_directory(logs));
+    EXPECT_EQ(logger->getFileName(),
+              (program / ".." / "Logs" / "run_2026_12_11__16_05_09.txt").string());
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Logs"));
 
     clock.fake.set(platform::makeLocalTime(2024, 3, 2, 9, 5, 3));
     processor->setVariable(0, 7);
@@ -127,7 +127,6 @@ TEST_F(ProcessorText, LogFileNamesAreDatedAndTheirFolderMade)
     // A folder written the Windows way.
     processor->openLogFile(folder.path().string() + "\\win\\x.log");
     EXPECT_EQ(logger->getFileName(), folder.path().string() + "/win/x_2024_03_02__09_05_03.log");
-    std::filesystem::remove_all(logs);
 }
 
 TEST_F(ProcessorText, ALogFileFolderThatCannotBeMadeKeepsThePreviousFile)
