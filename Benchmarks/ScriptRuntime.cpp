@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -30,10 +31,11 @@
 
 namespace {
 
-// A processor on quiet ports with a test driver for every kind, the script already loaded.
+// A processor on quiet ports, the script already loaded: with its own drivers, or with a test
+// driver for every kind whose thread ends at once (the benchmark then steps it itself).
 class Runtime {
 public:
-    explicit Runtime(const std::vector<std::string>& lines)
+    Runtime(const std::vector<std::string>& lines, bool ownDrivers)
     {
         platform::overrideExecutableFolder(m_folder.path());
         m_queue.setGuiThread();
@@ -41,7 +43,7 @@ public:
         m_logger->setFileLoggingSuspended(true);
         processor = std::make_unique<Processor>(m_router, m_polling, m_simulated, m_ip, m_lcc,
                                                 *m_logger, m_painter, m_queue);
-        for (std::size_t kind = 0; kind < Processor::kDriverKinds; ++kind) {
+        for (std::size_t kind = 0; kind < Processor::kDriverKinds && !ownDrivers; ++kind) {
             auto driver = std::make_unique<TestScriptDriver>(*processor, m_router);
             drivers.push_back(driver.get());
             processor->setDriver(static_cast<Processor::DriverKind>(kind), std::move(driver));
@@ -85,7 +87,7 @@ const std::vector<std::string> kLoop = {"MODE OFF", "LABEL L", "@A := @A + 1", "
 // Statements through step alone: the processor's own cost per statement.
 void BM_StatementsStepped(benchmark::State& state)
 {
-    Runtime runtime(kLoop);
+    Runtime runtime(kLoop, false);
     runtime.processor->start();
     for (auto _ : state)
         runtime.processor->step();
@@ -95,17 +97,16 @@ void BM_StatementsStepped(benchmark::State& state)
 }
 BENCHMARK(BM_StatementsStepped);
 
-// Statements on the driver's thread: the loop with its router tick and its yield.
+// Statements on the null driver's thread: the loop with its router tick and its yield.
 void BM_StatementsOnTheDriverThread(benchmark::State& state)
 {
-    Runtime runtime(kLoop);
-    auto* driver = runtime.drivers[static_cast<std::size_t>(Processor::DriverKind::Null)];
-    driver->looping = true;
+    Runtime runtime(kLoop, true);
     std::int64_t statements = 0;
     for (auto _ : state) {
         runtime.processor->start();
+        // A look every millisecond, so that the driver has the processor's lock to itself.
         while (runtime.processor->getVariable(0) < 20000)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // The variable counts every second statement of the loop.
         statements += 2 * static_cast<std::int64_t>(runtime.processor->getVariable(0));
         runtime.processor->halt();
@@ -120,7 +121,7 @@ void BM_QueueReceivedWhileChecking(benchmark::State& state)
 {
     constexpr int kThreads = 4;
     constexpr int kMessages = 900;
-    Runtime runtime({"MODE OUTSTATION NOCONFIG", "LABEL L", "WAITMILLI 1", "JUMP L"});
+    Runtime runtime({"MODE OUTSTATION NOCONFIG", "LABEL L", "WAITMILLI 1", "JUMP L"}, false);
     runtime.processor->start();
     for (auto _ : state) {
         std::vector<std::thread> links;
@@ -152,7 +153,7 @@ BENCHMARK(BM_QueueReceivedWhileChecking)->Unit(benchmark::kMillisecond)->UseReal
 // The escapes of a script text: variables in several bases and literal bytes.
 void BM_FormatText(benchmark::State& state)
 {
-    Runtime runtime(kLoop);
+    Runtime runtime(kLoop, false);
     runtime.processor->setVariable(0, 1234);
     runtime.processor->setVariable(1, -1);
     const std::string text = "Count @A (@6hA, @bB) at #41#42 @@ done #0D";

@@ -37,6 +37,9 @@ WaitResult EventBase::wait(std::uint32_t ms)
     if (ms == kInfinite) {
         m_changed.wait(lock, signalled);
         seen = true;
+    } else if (ms == 0) {
+        // Only a look: a wait with a time-out already over still costs a system call.
+        seen = m_signalled;
     } else {
         seen = m_changed.wait_for(lock, std::chrono::milliseconds(ms), signalled);
     }
