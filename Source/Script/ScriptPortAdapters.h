@@ -127,6 +127,8 @@ public:
                              std::int32_t ignoreCount) override;
     void setIgnoreEveryNthPoll(std::uint8_t address, std::int32_t n) override;
     void setAnswerEveryNthFrame(std::uint8_t address, std::int32_t n) override;
+    bool snoopFrame(SDLCFrame& frame) override;
+    void reopenLine(std::int32_t profile) override;
 
 private:
     SimSlaveLookup& m_lookup;
