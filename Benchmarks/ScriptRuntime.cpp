@@ -173,7 +173,7 @@ void BM_EtReceivePath(benchmark::State& state)
     const std::size_t messageLength = frameLength - 2;
     platform::ScopedFakeTicks ticks;
     ticks.fake.setAdvanceOnSleep(true);
-    Runtime runtime({"MODE ENGTERM"});
+    Runtime runtime({"MODE ENGTERM"}, false);
     GlobalParaSetting settings;
     auto owned = std::make_unique<FakeEtSerialPort>();
     FakeEtSerialPort* port = owned.get();

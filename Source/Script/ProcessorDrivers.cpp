@@ -1,5 +1,6 @@
 // The processor's script comms drivers and its check statistics.
 
+#include "Platform/SerialLine.h"
 #include "Script/IpInstationDriver.h"
 #include "Script/IpOutstationDriver.h"
 #include "Script/MasterDriver.h"
@@ -19,6 +20,8 @@ void Processor::buildDrivers()
               std::make_unique<IpInstationDriver>(*this, m_router, m_ipStations));
     setDriver(DriverKind::IpOutstation,
               std::make_unique<IpOutstationDriver>(*this, m_router, m_ipStations));
+    // The Engineer's Terminal's COM ports are the kernel's serial devices.
+    buildEngineersTerminalDriver(std::make_unique<platform::TermiosSerialLine>());
 }
 
 void Processor::setLinkStatistics(CommsStatistics* statistics)

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +160,24 @@ TEST_F(EtScriptDriverTest, AHandBuiltFrameGetsTheLengthOfWhatFollowsItsTwoLeadin
                                                {0x00, 0x02, 0x14, 0x03},
                                                {0x00, 0x00}}));
     EXPECT_EQ(types(), std::vector<LogType>(3, LogType::EtFrameMessage));
+}
+
+TEST_F(EtScriptDriverTest, SendStatementsOfEngtermReachTheLineThroughTheProcessor)
+{
+    beginRun();
+    processor->sendLoggingControl();
+    processor->sendFrame(0, ByteSequence{0x00, 0x00, 0x14, 0x03});
+    processor->sendMessage(0, ByteSequence{0x14, 0x03});
+    processor->sendStationStatusRequest(0);
+    passes();
+    // SEND LOGCONTROL and SEND FRAME 00 00 14 03 put the same bytes on the line.
+    EXPECT_EQ(newWrites(), (std::vector<Bytes>{{0x00, 0x02, 0x14, 0x03},
+                                               {0x00, 0x02, 0x14, 0x03},
+                                               {0x00, 0x01, 0x15},
+                                               {0x00, 0x02, 0x14, 0x03}}));
+    EXPECT_EQ(types(),
+              (std::vector<LogType>{LogType::EtLoggingControl, LogType::EtFrameMessage,
+                                    LogType::EtStationStatusRequest, LogType::EtFrameMessage}));
 }
 
 TEST_F(EtScriptDriverTest, RequestsQueuedOutsideARunWaitForTheNextOne)
@@ -397,6 +417,15 @@ TEST_F(EtScriptDriverTest, TheEndOfARunClosesThePortAndEmptiesTheTables)
     EXPECT_EQ(processor->alertExists(0), 0);
 }
 
+TEST_F(EtScriptDriverTest, TheProcessorBuildsItsOwnTerminalDriverForEngterm)
+{
+    Processor own(router, polling, simulated, ipStations, lcc, *logger, painter, window.queue);
+    EXPECT_NE(own.getEtScriptDriver(), nullptr);
+    EXPECT_EQ(own.getEngineersTerminal().getDriver(), own.getEtScriptDriver());
+    EXPECT_EQ(Processor::driverKindForMode(12), Processor::DriverKind::EngineersTerminal);
+    EXPECT_FALSE(own.getEtScriptDriver()->isPortOpen());
+}
+
 // ---- A script over a pseudo-terminal pair: the driver's port is the termios line on the slave,
 // the test plays the device on the master.
 
@@ -408,6 +437,7 @@ protected:
         ASSERT_EQ(::openpty(&m_master, &m_slave, name, nullptr, nullptr), 0);
         // The port opens its own descriptor; keeping ours would hold the slave open for ever.
         ::close(m_slave);
+        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
         const std::string path = name;
         auto line = std::make_unique<platform::TermiosSerialLine>(
             [path](std::uint32_t port) { return port == 1 ? path : std::string("/nonexistent"); });
@@ -445,12 +475,39 @@ protected:
         }
         return texts;
     }
+    std::size_t countOf(LogType type)
+    {
+        std::size_t n = 0;
+        for (const auto& entry : logger->cachedEntries())
+            n += entry->getType() == type ? 1 : 0;
+        return n;
+    }
+    // The request codes the script's side wrote since the last call, frame by frame.
+    std::vector<std::uint8_t> requests()
+    {
+        std::uint8_t buffer[256];
+        ssize_t n = 0;
+        while ((n = ::read(m_master, buffer, sizeof buffer)) > 0)
+            m_line.insert(m_line.end(), buffer, buffer + n);
+        std::vector<std::uint8_t> codes;
+        while (m_line.size() >= 2) {
+            const std::size_t length = m_line[0] * 256u + m_line[1];
+            if (m_line.size() < 2 + length)
+                break;
+            if (length > 0)
+                codes.push_back(m_line[2]);
+            m_line.erase(m_line.begin(), m_line.begin() + static_cast<std::ptrdiff_t>(2 + length));
+        }
+        return codes;
+    }
 
     GlobalParaSetting settings;
 
-private:
     int m_master = -1;
+
+private:
     int m_slave = -1;
+    Bytes m_line;
 };
 
 TEST_F(EtScriptDriverOnPty, AScriptChecksTheHostStatusAndReadsAVehicle)
@@ -481,6 +538,72 @@ TEST_F(EtScriptDriverOnPty, AScriptChecksTheHostStatusAndReadsAVehicle)
               records.end());
     // The run's end closed the port and emptied the tables.
     EXPECT_EQ(processor->vehicleExists(0), 0);
+}
+
+// The sample ENGTERM script against a device the test plays: each request is answered once the
+// script waits for the answer (a message that arrives while a wait is armed is that wait's), and
+// the closing prompt is answered as the user would.
+TEST_F(EtScriptDriverOnPty, TheSampleScriptRunsAgainstADeviceOnTheOtherEnd)
+{
+    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                      "Data" / "Scripts" / "engterm.scr";
+    std::ifstream file(path);
+    ASSERT_TRUE(file) << path;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    ASSERT_EQ(load(lines), 0);
+
+    Bytes stationStatus(24, 0x00);
+    stationStatus[0] = 0x25;
+    const Bytes linkReport = {0x32, 0x0C, 0x1E, 0x00, 0x01, 0x09, 0x00};
+    const auto frameOf = [](const Bytes& message) {
+        Bytes frame = {static_cast<std::uint8_t>(message.size() >> 8),
+                       static_cast<std::uint8_t>(message.size() & 0xFF)};
+        frame.insert(frame.end(), message.begin(), message.end());
+        return frame;
+    };
+
+    std::vector<std::uint8_t> seen;
+    std::uint8_t lastRequest = 0;
+    bool freshRequest = false;
+    Processor::WaitKind answeredKind = Processor::kWaitNone;
+    ASSERT_TRUE(processor->start());
+    const bool ended = testsupport::waitFor(
+        [&] { return !processor->isRunning(); }, testsupport::kDefaultDeadline, [&] {
+            window.drain();
+            for (const std::uint8_t code : requests()) {
+                seen.push_back(code);
+                lastRequest = code;
+                freshRequest = true;
+            }
+            const Processor::WaitKind kind = processor->getWaitKind();
+            if (processor->isReceiveWaiting() && kind != answeredKind &&
+                (kind == Processor::kWaitMessageCheck || freshRequest)) {
+                device(frameOf(lastRequest == 0x15 ? stationStatus : linkReport));
+                answeredKind = kind;
+                freshRequest = false;
+            }
+            if (processor->isWaitingForUser())
+                processor->clearWaitingForUser();
+            ::usleep(1000);
+        });
+    ASSERT_TRUE(ended);
+
+    // Three tries of the station status, then the logging control.
+    EXPECT_EQ(seen, (std::vector<std::uint8_t>{0x15, 0x15, 0x15, 0x14}));
+    EXPECT_EQ(countOf(LogType::EtStationStatusData), 6u);
+    EXPECT_EQ(countOf(LogType::EtLinkMessageReport), 1u);
+    const std::vector<std::string> records = systemRecords();
+    // The sample's check names two octets of a 24-octet reply, so each try fails.
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const std::string& r) {
+                                return r.rfind("CHECKRECV MESSAGE - FAILED\tHex: 25 00", 0) == 0;
+                            }),
+              3);
+    EXPECT_NE(std::find(records.begin(), records.end(), "LOG\tStation status failed after 3 tries"),
+              records.end());
+    EXPECT_EQ(window.count(WM_VESK_SCRIPT_PROMPT, 0), 1u);
 }
 
 }  // namespace
