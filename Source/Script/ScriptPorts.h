@@ -67,8 +67,7 @@ public:
                                            const std::string& endpoint) = 0;
     virtual void sendLccDeviceSoftwareRequest(std::uint8_t transponder, std::uint8_t outstation,
                                               const std::string& endpoint) = 0;
-    virtual void sendLccExtendedStatusDataRequest(std::uint8_t transponder,
-                                                  std::uint8_t outstation,
+    virtual void sendLccExtendedStatusDataRequest(std::uint8_t transponder, std::uint8_t outstation,
                                                   const std::string& endpoint) = 0;
     virtual void sendLccReset(std::uint8_t address, bool resend, bool toLcc,
                               const std::string& endpoint) = 0;
