@@ -100,6 +100,13 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
     m_slaveLookup.setSccDevice(m_serialDevice.get());
     m_simSlaveLookup.setSccDevice(m_serialDevice.get());
 
+    // The script runtime: the router reports every message to it, its drivers zero the link
+    // counters at each run, and the window loads, clears and halts scripts through it.
+    m_processor.setSccDevice(m_serialDevice.get());
+    m_processor.setLinkStatistics(&m_services.services().statistics);
+    m_router.setProcessor(&m_processor);
+    m_scriptRuntime = &m_processorRuntime;
+
     // A trace file that cannot be written is said in the event log, not only on standard error.
     m_services.trace().setFailureReporter([this](const std::string& summary,
                                                  const std::string& detail) {
@@ -120,6 +127,8 @@ MainWindowCore::~MainWindowCore()
 {
     // Nothing may still call into the window's objects while they go.
     m_services.trace().setFailureReporter({});
+    // The router stops telling the script runtime first; the processor's drivers end with it.
+    m_router.setProcessor(nullptr);
     m_internetTools.reset();
     m_etLink.stop();
     m_commsDriver.stop();

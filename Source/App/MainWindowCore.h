@@ -15,6 +15,7 @@
 #include "App/InterfaceRules.h"
 #include "App/InternetTools.h"
 #include "App/MainWindowPorts.h"
+#include "App/ProcessorScriptRuntime.h"
 #include "App/ScriptRuntime.h"
 #include "App/WindowState.h"
 #include "Comms/Adapters/SccDeviceFactory.h"
@@ -38,6 +39,9 @@
 #include "Platform/UiEventQueue.h"
 #include "Protocol/OperatingMode.h"
 #include "Router/MessageRouter.h"
+#include "Script/Processor.h"
+#include "Script/ScriptPainter.h"
+#include "Script/ScriptPortAdapters.h"
 
 class LogDisplayer;
 
@@ -364,6 +368,18 @@ private:
     SnoopDriver m_snoopDriver;
     IniParser m_settings;
     CommsDriverLAPB m_lapbDriver;
+    // ---- The script runtime: its ports over the router and the stations, the processor (the
+    // router tells it of every message from the start) and the window's view of it.
+    ScriptPainter m_scriptPainter;
+    ScriptRouterAdapter m_scriptRouterPort{m_router};
+    PollingStationsAdapter m_scriptPollingPort{m_slaveLookup};
+    SimulatedStationsAdapter m_scriptSimulatedPort{m_simSlaveLookup};
+    IpStationsAdapter m_scriptIpPort{&m_ipSlaveLookup, &m_ipSimSlaveLookup, &m_router, &m_lcc};
+    Processor m_processor{m_scriptRouterPort,        m_scriptPollingPort,
+                          m_scriptSimulatedPort,     m_scriptIpPort,
+                          m_lcc,                     m_services.eventLog(),
+                          m_scriptPainter,           m_services.uiQueue()};
+    ProcessorScriptRuntime m_processorRuntime{m_processor};
     // ---- The network tools: the IP monitor (given the router), the scanner, the time service
     std::unique_ptr<InternetTools> m_internetTools;
     platform::SharedLibrary m_framingLibrary;  // kept loaded for the life of the program

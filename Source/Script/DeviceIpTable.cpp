@@ -41,8 +41,9 @@ void DeviceIpTable::set(std::uint8_t address, const std::string& text)
 void DeviceIpTable::remove(std::uint8_t address)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [address](const Entry& entry) { return entry.first == address; });
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(),
+                     [address](const Entry& entry) { return entry.first == address; });
     if (found != m_entries.end())
         m_entries.erase(found);
 }

@@ -11,7 +11,8 @@ constexpr bool kLccFraming = false;
 
 IpInstationDriver::IpInstationDriver(ScriptDriverHost& processor, ScriptRouterPort& router,
                                      IpStationsPort& stations, CommsStatistics* linkStatistics)
-    : ScriptCommsDriver(processor, router, linkStatistics), m_stations(stations)
+    : ScriptCommsDriver(processor, router, linkStatistics),
+      m_stations(stations)
 {
 }
 

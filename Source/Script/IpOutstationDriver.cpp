@@ -4,7 +4,8 @@
 
 IpOutstationDriver::IpOutstationDriver(ScriptDriverHost& processor, ScriptRouterPort& router,
                                        IpStationsPort& stations, CommsStatistics* linkStatistics)
-    : ScriptCommsDriver(processor, router, linkStatistics), m_stations(stations)
+    : ScriptCommsDriver(processor, router, linkStatistics),
+      m_stations(stations)
 {
 }
 

@@ -4,7 +4,8 @@
 
 MasterDriver::MasterDriver(ScriptDriverHost& processor, ScriptRouterPort& router,
                            PollingStationsPort& stations, CommsStatistics* linkStatistics)
-    : ScriptCommsDriver(processor, router, linkStatistics), m_stations(stations)
+    : ScriptCommsDriver(processor, router, linkStatistics),
+      m_stations(stations)
 {
 }
 
@@ -15,8 +16,7 @@ MasterDriver::~MasterDriver()
 
 bool MasterDriver::isBusy()
 {
-    return ScriptCommsDriver::isBusy() || m_pollState == CountedPolling ||
-           m_pollState == Paused;
+    return ScriptCommsDriver::isBusy() || m_pollState == CountedPolling || m_pollState == Paused;
 }
 
 void MasterDriver::reset()

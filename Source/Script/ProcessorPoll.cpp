@@ -111,8 +111,8 @@ void Processor::pollAdd(ScriptCommsDriver& driver, std::int32_t mode, std::int32
     case kModeOutstation:
         m_ipStations.addOutstationStation(low(address), endpoint);
         if (m_ipStations.hasOutstationStation(endpoint) && interfaceNumber != kNoInterface &&
-            !m_ipStations.addOutstationLocalAddress(endpoint, interfaceNumber, endpoint,
-                                                    subnetMask, message))
+            !m_ipStations.addOutstationLocalAddress(endpoint, interfaceNumber, endpoint, subnetMask,
+                                                    message))
             throw RuntimeException(message);
         driver.scheduleAddIpInstation(address, endpoint, interfaceNumber);
         setDeviceIpAddress(low(address), endpoint);
@@ -214,13 +214,15 @@ void Processor::setInfoResponse(std::int32_t address, const ByteSequence& bytes,
 
 void Processor::reply(std::int32_t address, std::int32_t replyKind, std::uint8_t flag)
 {
-    forAddresses(address, [&](std::int32_t each) { m_router.setSimAutoReply(each, replyKind, flag != 0); });
+    forAddresses(address,
+                 [&](std::int32_t each) { m_router.setSimAutoReply(each, replyKind, flag != 0); });
 }
 
 void Processor::replyAlert(std::int32_t address, std::int32_t alertKind, std::uint8_t flag)
 {
-    forAddresses(address,
-                 [&](std::int32_t each) { m_router.setAutoAcknowledge(each, alertKind, flag != 0); });
+    forAddresses(address, [&](std::int32_t each) {
+        m_router.setAutoAcknowledge(each, alertKind, flag != 0);
+    });
 }
 
 void Processor::setReplyDelay(std::int32_t address, std::int32_t delay)

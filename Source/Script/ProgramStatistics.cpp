@@ -65,9 +65,12 @@ double ProgramStatistics::getPercentage(std::int32_t index) const
 std::string ProgramStatistics::getName(std::int32_t index)
 {
     static const char* const kNames[] = {
-        "Application Message Passes", "Application Message Failures",
-        "Application Message Timeouts", "Frame Passes",
-        "Frame Failures", "Frame Timeouts",
+        "Application Message Passes",
+        "Application Message Failures",
+        "Application Message Timeouts",
+        "Frame Passes",
+        "Frame Failures",
+        "Frame Timeouts",
     };
     return isCounter(index) ? kNames[index] : "";
 }

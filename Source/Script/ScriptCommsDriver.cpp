@@ -9,7 +9,9 @@
 
 ScriptCommsDriver::ScriptCommsDriver(ScriptDriverHost& processor, ScriptRouterPort& router,
                                      CommsStatistics* linkStatistics)
-    : m_processor(processor), m_router(router), m_linkStatistics(linkStatistics)
+    : m_processor(processor),
+      m_router(router),
+      m_linkStatistics(linkStatistics)
 {
 }
 
@@ -28,8 +30,15 @@ std::int32_t ScriptCommsDriver::run(bool)
             }
         }
         endRun();
+        return 0;
     } catch (const std::exception& e) {
         platform::reportThreadException(getThreadId(), e.what());
+    } catch (...) {
+        platform::reportThreadException(getThreadId(), nullptr);
+    }
+    // The run still ends as every run does, so the next one starts clean.
+    try {
+        endRun();
     } catch (...) {
         platform::reportThreadException(getThreadId(), nullptr);
     }

@@ -80,6 +80,7 @@ bool PollingStationsAdapter::pollOnce(std::uint8_t address, FrameObserver* obser
 
 void PollingStationsAdapter::transmitFrame(std::uint8_t, const SDLCFrame& frame)
 {
+    StationAdapter::Use use(m_lookup.shared().adapter);
     if (SccDevice* adapter = m_lookup.getSccDevice())
         adapter->transmit(frame);
 }
@@ -209,6 +210,21 @@ void SimulatedStationsAdapter::setAnswerEveryNthFrame(std::uint8_t address, std:
 {
     if (SimSecondaryStation* station = m_lookup.getStation(address))
         station->setAnswerEveryNthFrame(n);
+}
+
+bool SimulatedStationsAdapter::snoopFrame(SDLCFrame& frame)
+{
+    // Held for the call: the adapter cannot be replaced under the read.
+    StationAdapter::Use use(m_lookup.adapter());
+    SccDevice* adapter = m_lookup.getSccDevice();
+    return adapter && adapter->snoop(frame, false);
+}
+
+void SimulatedStationsAdapter::reopenLine(std::int32_t profile)
+{
+    StationAdapter::Use use(m_lookup.adapter());
+    if (SccDevice* adapter = m_lookup.getSccDevice())
+        adapter->reopen(profile);
 }
 
 // ---- IP stations ----

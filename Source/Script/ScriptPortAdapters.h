@@ -28,40 +28,56 @@ public:
     void sendOutstationControl(std::uint8_t address, bool resend) override;
     void sendOutstationUpdateTime() override;
     void sendIpDeviceData(std::uint8_t address, const std::string& endpoint, bool resend) override;
-    void sendIpDeviceModificationRequest(std::uint8_t address, const std::string& endpoint, bool resend) override;
-    void sendIpExtendedStatusRequest(std::uint8_t address, const std::string& endpoint, bool resend) override;
-    void sendIpResetDeviceData(std::uint8_t address, const std::string& endpoint, bool resend) override;
-    void sendIpOutstationControl(std::uint8_t address, const std::string& endpoint, bool resend) override;
+    void sendIpDeviceModificationRequest(std::uint8_t address, const std::string& endpoint,
+                                         bool resend) override;
+    void sendIpExtendedStatusRequest(std::uint8_t address, const std::string& endpoint,
+                                     bool resend) override;
+    void sendIpResetDeviceData(std::uint8_t address, const std::string& endpoint,
+                               bool resend) override;
+    void sendIpOutstationControl(std::uint8_t address, const std::string& endpoint,
+                                 bool resend) override;
     void sendIpOutstationUpdateTime(std::uint8_t address, const std::string& endpoint) override;
     void sendTprDeviceData(std::uint8_t transponder, std::uint8_t outstation) override;
     void sendTprControlOutstations(std::uint8_t transponder, std::uint8_t outstation) override;
     void sendTprDeviceSoftwareRequest(std::uint8_t transponder, std::uint8_t outstation) override;
-    void sendTprExtendedStatusDataRequest(std::uint8_t transponder, std::uint8_t outstation) override;
+    void sendTprExtendedStatusDataRequest(std::uint8_t transponder,
+                                          std::uint8_t outstation) override;
     void sendTprRequestFaultReport(std::uint8_t address, bool resend) override;
     void sendTprSiteData(std::uint8_t address, bool resend) override;
     void sendTprStationStatusRequest(std::uint8_t address, bool resend) override;
     void sendTprReset(std::uint8_t address, bool resend) override;
     void sendTprUpdateTime() override;
-    void sendLccDeviceData(std::uint8_t transponder, std::uint8_t outstation, const std::string& endpoint) override;
-    void sendLccControlOutstations(std::uint8_t transponder, std::uint8_t outstation, const std::string& endpoint) override;
-    void sendLccDeviceSoftwareRequest(std::uint8_t transponder, std::uint8_t outstation, const std::string& endpoint) override;
-    void sendLccExtendedStatusDataRequest(std::uint8_t transponder, std::uint8_t outstation, const std::string& endpoint) override;
-    void sendLccReset(std::uint8_t address, bool resend, bool toLcc, const std::string& endpoint) override;
-    void sendLccRequestFaultReport(std::uint8_t address, bool resend, bool toLcc, const std::string& endpoint) override;
-    void sendLccSiteData(std::uint8_t address, bool resend, bool toLcc, const std::string& endpoint) override;
-    void sendLccStationStatusRequest(std::uint8_t address, bool resend, bool toLcc, const std::string& endpoint) override;
+    void sendLccDeviceData(std::uint8_t transponder, std::uint8_t outstation,
+                           const std::string& endpoint) override;
+    void sendLccControlOutstations(std::uint8_t transponder, std::uint8_t outstation,
+                                   const std::string& endpoint) override;
+    void sendLccDeviceSoftwareRequest(std::uint8_t transponder, std::uint8_t outstation,
+                                      const std::string& endpoint) override;
+    void sendLccExtendedStatusDataRequest(std::uint8_t transponder, std::uint8_t outstation,
+                                          const std::string& endpoint) override;
+    void sendLccReset(std::uint8_t address, bool resend, bool toLcc,
+                      const std::string& endpoint) override;
+    void sendLccRequestFaultReport(std::uint8_t address, bool resend, bool toLcc,
+                                   const std::string& endpoint) override;
+    void sendLccSiteData(std::uint8_t address, bool resend, bool toLcc,
+                         const std::string& endpoint) override;
+    void sendLccStationStatusRequest(std::uint8_t address, bool resend, bool toLcc,
+                                     const std::string& endpoint) override;
     void sendLccPoll(std::uint8_t address, bool resend, const std::string& endpoint) override;
     void sendLccDevicePoll(std::uint8_t address, bool resend, const std::string& endpoint) override;
     void sendLccUpdateTime(const std::string& endpoint) override;
     void sendGenericMessage(std::uint8_t address, const ByteSequence& bytes, bool reply) override;
     void sendGenericBytes(std::uint8_t address, const ByteSequence& bytes) override;
-    void sendGenericIpMessage(std::uint8_t address, const std::string& endpoint, const ByteSequence& bytes) override;
-    void sendGenericIpReply(std::uint8_t address, const std::string& endpoint, const ByteSequence& bytes) override;
+    void sendGenericIpMessage(std::uint8_t address, const std::string& endpoint,
+                              const ByteSequence& bytes) override;
+    void sendGenericIpReply(std::uint8_t address, const std::string& endpoint,
+                            const ByteSequence& bytes) override;
     void sendGenericBroadcast(const ByteSequence& bytes) override;
     void setSimAutoReply(std::int32_t address, std::int32_t replyKind, bool on) override;
     void setAutoAcknowledge(std::int32_t address, std::int32_t alertKind, bool on) override;
     void setReplyDelay(std::int32_t address, std::int32_t milliseconds) override;
-    void storeScriptedReply(std::int32_t address, std::int32_t replyKind, const ByteSequence& bytes) override;
+    void storeScriptedReply(std::int32_t address, std::int32_t replyKind,
+                            const ByteSequence& bytes) override;
 
 protected:
     MessageRouter& m_router;
@@ -111,6 +127,8 @@ public:
                              std::int32_t ignoreCount) override;
     void setIgnoreEveryNthPoll(std::uint8_t address, std::int32_t n) override;
     void setAnswerEveryNthFrame(std::uint8_t address, std::int32_t n) override;
+    bool snoopFrame(SDLCFrame& frame) override;
+    void reopenLine(std::int32_t profile) override;
 
 private:
     SimSlaveLookup& m_lookup;

@@ -67,8 +67,7 @@ public:
                                            const std::string& endpoint) = 0;
     virtual void sendLccDeviceSoftwareRequest(std::uint8_t transponder, std::uint8_t outstation,
                                               const std::string& endpoint) = 0;
-    virtual void sendLccExtendedStatusDataRequest(std::uint8_t transponder,
-                                                  std::uint8_t outstation,
+    virtual void sendLccExtendedStatusDataRequest(std::uint8_t transponder, std::uint8_t outstation,
                                                   const std::string& endpoint) = 0;
     virtual void sendLccReset(std::uint8_t address, bool resend, bool toLcc,
                               const std::string& endpoint) = 0;
@@ -160,6 +159,16 @@ public:
                                      std::int32_t ignoreCount) = 0;
     virtual void setIgnoreEveryNthPoll(std::uint8_t address, std::int32_t n) = 0;
     virtual void setAnswerEveryNthFrame(std::uint8_t address, std::int32_t n) = 0;
+
+    // The line the simulated stations answer on, as the script's slave driver reads it: the next
+    // frame seen on it (false when none came or there is no adapter), and the adapter opened
+    // again with a link profile.
+    virtual bool snoopFrame(SDLCFrame& frame)
+    {
+        (void)frame;
+        return false;
+    }
+    virtual void reopenLine(std::int32_t profile) { (void)profile; }
 };
 
 // The IP stations of the IP modes: the instation's client stations (MODE INSTATION and IPINSTLCC)

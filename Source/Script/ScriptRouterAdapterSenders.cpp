@@ -43,32 +43,38 @@ void ScriptRouterAdapter::sendOutstationUpdateTime()
     m_router.sendOutstationUpdateTime();
 }
 
-void ScriptRouterAdapter::sendIpDeviceData(std::uint8_t address, const std::string& endpoint, bool resend)
+void ScriptRouterAdapter::sendIpDeviceData(std::uint8_t address, const std::string& endpoint,
+                                           bool resend)
 {
     m_router.sendIpDeviceData(address, endpoint, resend);
 }
 
-void ScriptRouterAdapter::sendIpDeviceModificationRequest(std::uint8_t address, const std::string& endpoint, bool resend)
+void ScriptRouterAdapter::sendIpDeviceModificationRequest(std::uint8_t address,
+                                                          const std::string& endpoint, bool resend)
 {
     m_router.sendIpDeviceModificationRequest(address, endpoint, resend);
 }
 
-void ScriptRouterAdapter::sendIpExtendedStatusRequest(std::uint8_t address, const std::string& endpoint, bool resend)
+void ScriptRouterAdapter::sendIpExtendedStatusRequest(std::uint8_t address,
+                                                      const std::string& endpoint, bool resend)
 {
     m_router.sendIpExtendedStatusRequest(address, endpoint, resend);
 }
 
-void ScriptRouterAdapter::sendIpResetDeviceData(std::uint8_t address, const std::string& endpoint, bool resend)
+void ScriptRouterAdapter::sendIpResetDeviceData(std::uint8_t address, const std::string& endpoint,
+                                                bool resend)
 {
     m_router.sendIpResetDeviceData(address, endpoint, resend);
 }
 
-void ScriptRouterAdapter::sendIpOutstationControl(std::uint8_t address, const std::string& endpoint, bool resend)
+void ScriptRouterAdapter::sendIpOutstationControl(std::uint8_t address, const std::string& endpoint,
+                                                  bool resend)
 {
     m_router.sendIpOutstationControl(address, endpoint, resend);
 }
 
-void ScriptRouterAdapter::sendIpOutstationUpdateTime(std::uint8_t address, const std::string& endpoint)
+void ScriptRouterAdapter::sendIpOutstationUpdateTime(std::uint8_t address,
+                                                     const std::string& endpoint)
 {
     m_router.sendIpOutstationUpdateTime(address, endpoint);
 }
@@ -78,17 +84,20 @@ void ScriptRouterAdapter::sendTprDeviceData(std::uint8_t transponder, std::uint8
     m_router.sendTprDeviceData(transponder, outstation);
 }
 
-void ScriptRouterAdapter::sendTprControlOutstations(std::uint8_t transponder, std::uint8_t outstation)
+void ScriptRouterAdapter::sendTprControlOutstations(std::uint8_t transponder,
+                                                    std::uint8_t outstation)
 {
     m_router.sendTprControlOutstations(transponder, outstation);
 }
 
-void ScriptRouterAdapter::sendTprDeviceSoftwareRequest(std::uint8_t transponder, std::uint8_t outstation)
+void ScriptRouterAdapter::sendTprDeviceSoftwareRequest(std::uint8_t transponder,
+                                                       std::uint8_t outstation)
 {
     m_router.sendTprDeviceSoftwareRequest(transponder, outstation);
 }
 
-void ScriptRouterAdapter::sendTprExtendedStatusDataRequest(std::uint8_t transponder, std::uint8_t outstation)
+void ScriptRouterAdapter::sendTprExtendedStatusDataRequest(std::uint8_t transponder,
+                                                           std::uint8_t outstation)
 {
     m_router.sendTprExtendedStatusDataRequest(transponder, outstation);
 }
@@ -118,52 +127,65 @@ void ScriptRouterAdapter::sendTprUpdateTime()
     m_router.sendTprUpdateTime();
 }
 
-void ScriptRouterAdapter::sendLccDeviceData(std::uint8_t transponder, std::uint8_t outstation, const std::string& endpoint)
+void ScriptRouterAdapter::sendLccDeviceData(std::uint8_t transponder, std::uint8_t outstation,
+                                            const std::string& endpoint)
 {
     m_router.sendLccDeviceData(transponder, outstation, endpoint);
 }
 
-void ScriptRouterAdapter::sendLccControlOutstations(std::uint8_t transponder, std::uint8_t outstation, const std::string& endpoint)
+void ScriptRouterAdapter::sendLccControlOutstations(std::uint8_t transponder,
+                                                    std::uint8_t outstation,
+                                                    const std::string& endpoint)
 {
     m_router.sendLccControlOutstations(transponder, outstation, endpoint);
 }
 
-void ScriptRouterAdapter::sendLccDeviceSoftwareRequest(std::uint8_t transponder, std::uint8_t outstation, const std::string& endpoint)
+void ScriptRouterAdapter::sendLccDeviceSoftwareRequest(std::uint8_t transponder,
+                                                       std::uint8_t outstation,
+                                                       const std::string& endpoint)
 {
     m_router.sendLccDeviceSoftwareRequest(transponder, outstation, endpoint);
 }
 
-void ScriptRouterAdapter::sendLccExtendedStatusDataRequest(std::uint8_t transponder, std::uint8_t outstation, const std::string& endpoint)
+void ScriptRouterAdapter::sendLccExtendedStatusDataRequest(std::uint8_t transponder,
+                                                           std::uint8_t outstation,
+                                                           const std::string& endpoint)
 {
     m_router.sendLccExtendedStatusDataRequest(transponder, outstation, endpoint);
 }
 
-void ScriptRouterAdapter::sendLccReset(std::uint8_t address, bool resend, bool toLcc, const std::string& endpoint)
+void ScriptRouterAdapter::sendLccReset(std::uint8_t address, bool resend, bool toLcc,
+                                       const std::string& endpoint)
 {
     m_router.sendLccReset(address, resend, lccLink(toLcc), endpoint);
 }
 
-void ScriptRouterAdapter::sendLccRequestFaultReport(std::uint8_t address, bool resend, bool toLcc, const std::string& endpoint)
+void ScriptRouterAdapter::sendLccRequestFaultReport(std::uint8_t address, bool resend, bool toLcc,
+                                                    const std::string& endpoint)
 {
     m_router.sendLccRequestFaultReport(address, resend, lccLink(toLcc), endpoint);
 }
 
-void ScriptRouterAdapter::sendLccSiteData(std::uint8_t address, bool resend, bool toLcc, const std::string& endpoint)
+void ScriptRouterAdapter::sendLccSiteData(std::uint8_t address, bool resend, bool toLcc,
+                                          const std::string& endpoint)
 {
     m_router.sendLccSiteData(address, resend, lccLink(toLcc), endpoint);
 }
 
-void ScriptRouterAdapter::sendLccStationStatusRequest(std::uint8_t address, bool resend, bool toLcc, const std::string& endpoint)
+void ScriptRouterAdapter::sendLccStationStatusRequest(std::uint8_t address, bool resend, bool toLcc,
+                                                      const std::string& endpoint)
 {
     m_router.sendLccStationStatusRequest(address, resend, lccLink(toLcc), endpoint);
 }
 
-void ScriptRouterAdapter::sendLccPoll(std::uint8_t address, bool resend, const std::string& endpoint)
+void ScriptRouterAdapter::sendLccPoll(std::uint8_t address, bool resend,
+                                      const std::string& endpoint)
 {
     m_router.sendLccPoll(address, resend, endpoint);
 }
 
-void ScriptRouterAdapter::sendLccDevicePoll(std::uint8_t address, bool resend, const std::string& endpoint)
+void ScriptRouterAdapter::sendLccDevicePoll(std::uint8_t address, bool resend,
+                                            const std::string& endpoint)
 {
     m_router.sendLccDevicePoll(address, resend, endpoint);
 }
@@ -173,7 +195,8 @@ void ScriptRouterAdapter::sendLccUpdateTime(const std::string& endpoint)
     m_router.sendLccUpdateTime(endpoint);
 }
 
-void ScriptRouterAdapter::sendGenericMessage(std::uint8_t address, const ByteSequence& bytes, bool reply)
+void ScriptRouterAdapter::sendGenericMessage(std::uint8_t address, const ByteSequence& bytes,
+                                             bool reply)
 {
     m_router.sendGenericMessage(address, bytes, reply);
 }
@@ -183,12 +206,14 @@ void ScriptRouterAdapter::sendGenericBytes(std::uint8_t address, const ByteSeque
     m_router.sendGenericBytes(address, bytes, false);
 }
 
-void ScriptRouterAdapter::sendGenericIpMessage(std::uint8_t address, const std::string& endpoint, const ByteSequence& bytes)
+void ScriptRouterAdapter::sendGenericIpMessage(std::uint8_t address, const std::string& endpoint,
+                                               const ByteSequence& bytes)
 {
     m_router.sendGenericIpMessage(address, endpoint, bytes, false);
 }
 
-void ScriptRouterAdapter::sendGenericIpReply(std::uint8_t address, const std::string& endpoint, const ByteSequence& bytes)
+void ScriptRouterAdapter::sendGenericIpReply(std::uint8_t address, const std::string& endpoint,
+                                             const ByteSequence& bytes)
 {
     m_router.sendGenericIpReply(address, endpoint, bytes);
 }
@@ -213,7 +238,8 @@ void ScriptRouterAdapter::setReplyDelay(std::int32_t address, std::int32_t milli
     m_router.setReplyDelay(address, milliseconds);
 }
 
-void ScriptRouterAdapter::storeScriptedReply(std::int32_t address, std::int32_t replyKind, const ByteSequence& bytes)
+void ScriptRouterAdapter::storeScriptedReply(std::int32_t address, std::int32_t replyKind,
+                                             const ByteSequence& bytes)
 {
     m_router.storeScriptedReply(address, replyKind, bytes);
 }

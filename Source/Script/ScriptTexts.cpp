@@ -46,7 +46,16 @@ int hexDigitValue(char c)
 
 std::string formatScriptText(const std::string& text, const Variable& variables)
 {
-    enum class State { Plain, AfterAt, Width, Base, Signed, Character, FirstNibble, SecondNibble };
+    enum class State {
+        Plain,
+        AfterAt,
+        Width,
+        Base,
+        Signed,
+        Character,
+        FirstNibble,
+        SecondNibble
+    };
     std::string result;
     State state = State::Plain;
     std::int32_t width = 0;
@@ -213,7 +222,8 @@ bool parseInputNumber(const std::string& text, std::int32_t& value)
     if (at < text.size() && text[at] == '$') {
         base = 16;
         ++at;
-    } else if (at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
+    } else if (at + 1 < text.size() && text[at] == '0' &&
+               (text[at + 1] == 'x' || text[at + 1] == 'X')) {
         base = 16;
         at += 2;
     }
@@ -234,7 +244,8 @@ bool parseInputNumber(const std::string& text, std::int32_t& value)
             digit = c - 'A' + 10;
         if (digit < 0)
             return false;
-        magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        magnitude =
+            magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
         if (magnitude > 0xFFFFFFFFull)
             return false;
     }

@@ -13,7 +13,8 @@ constexpr std::int32_t kTransponderKind = 1;
 
 SlaveDriver::SlaveDriver(ScriptDriverHost& processor, ScriptRouterPort& router,
                          SimulatedStationsPort& stations, CommsStatistics* linkStatistics)
-    : ScriptCommsDriver(processor, router, linkStatistics), m_stations(stations)
+    : ScriptCommsDriver(processor, router, linkStatistics),
+      m_stations(stations)
 {
 }
 
@@ -24,8 +25,7 @@ SlaveDriver::~SlaveDriver()
 
 bool SlaveDriver::isBusy()
 {
-    return ScriptCommsDriver::isBusy() || m_pollState == CountedAnswering ||
-           m_pollState == Paused;
+    return ScriptCommsDriver::isBusy() || m_pollState == CountedAnswering || m_pollState == Paused;
 }
 
 void SlaveDriver::reset()
@@ -45,6 +45,8 @@ void SlaveDriver::reset()
     }
     if (SccDevice* adapter = m_adapter.load())
         adapter->reopen(kRunLinkProfile);
+    else
+        m_stations.reopenLine(kRunLinkProfile);
 }
 
 void SlaveDriver::queueOutgoingFrame(std::uint8_t address, const ByteSequence& frame)
@@ -159,8 +161,9 @@ void SlaveDriver::poll()
 
 bool SlaveDriver::readFrame(SDLCFrame& frame)
 {
-    SccDevice* adapter = m_adapter.load();
-    return adapter && adapter->snoop(frame, false);
+    if (SccDevice* adapter = m_adapter.load())
+        return adapter->snoop(frame, false);
+    return m_stations.snoopFrame(frame);
 }
 
 void SlaveDriver::offStep()

@@ -47,8 +47,9 @@ public:
     void setInfoResponse(std::int32_t address, const ByteSequence& infoField);
     void setFrameResponse(std::int32_t address, const ByteSequence& frameBytes);
 
-    // The adapter whose line the driver reads; set by the GUI thread whenever the user picks
-    // another one. No frame is read while none is set.
+    // The adapter whose line the driver reads, set by the GUI thread whenever the user picks
+    // another one. While none is set the driver reads the line its simulated stations answer
+    // on, through their port.
     void setSccDevice(SccDevice* adapter) { m_adapter.store(adapter); }
     SccDevice* getSccDevice() const { return m_adapter.load(); }
 

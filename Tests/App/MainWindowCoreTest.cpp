@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -330,6 +332,29 @@ TEST_F(MainWindowCoreTest, RouterHandsTheEngineersTerminalIpDriverWhatArrives)
     core.router().setEngineersTerminalIpMode();
     core.router().receiveIp("127.0.0.1:4001", ByteSequence({0x24, 0x01, 0x05, 0x03}), 0);
     EXPECT_EQ(link.ipDriver().queuedMessages(), 1u);
+}
+
+// The window's script runtime is the script processor, which the router tells of its messages:
+// the sample script of MODE OFF loads, so Run Script is offered; a script with errors is refused
+// with their number.
+TEST_F(MainWindowCoreTest, ScriptsLoadIntoTheProcessorThatTheRouterReportsTo)
+{
+    MainWindowCore core{options(true), dialogs, info, splash};
+    ASSERT_TRUE(core.startUp());
+    EXPECT_NE(core.router().getProcessor(), nullptr);
+
+    core.loadScript((dataFolder() / "Scripts" / "off.scr").string());
+    EXPECT_TRUE(core.isScriptLoaded());
+    EXPECT_TRUE(hasRecord(core, "SCRIPT FILE LOADED OK"));
+    EXPECT_TRUE(core.windowState().isEnabled(app::names::kActionRunScript));
+
+    const std::string broken = folder.file("broken.scr");
+    std::ofstream(broken, std::ios::binary) << "MODE OFF\r\n12b\r\nWAITSEC\r\n";
+    dialogs.boxes.clear();
+    core.loadScript(broken);
+    EXPECT_FALSE(core.isScriptLoaded());
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Load Failed|Script contains 2 syntax errors"});
+    EXPECT_FALSE(core.windowState().isEnabled(app::names::kActionRunScript));
 }
 
 }  // namespace

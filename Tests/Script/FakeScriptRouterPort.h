@@ -41,7 +41,8 @@ public:
     {
         call("sendIpDeviceData", a, ip, resend);
     }
-    void sendIpDeviceModificationRequest(std::uint8_t a, const std::string& ip, bool resend) override
+    void sendIpDeviceModificationRequest(std::uint8_t a, const std::string& ip,
+                                         bool resend) override
     {
         call("sendIpDeviceModificationRequest", a, ip, resend);
     }
@@ -61,7 +62,10 @@ public:
     {
         call("sendIpOutstationUpdateTime", a, ip);
     }
-    void sendTprDeviceData(std::uint8_t t, std::uint8_t o) override { call("sendTprDeviceData", t, o); }
+    void sendTprDeviceData(std::uint8_t t, std::uint8_t o) override
+    {
+        call("sendTprDeviceData", t, o);
+    }
     void sendTprControlOutstations(std::uint8_t t, std::uint8_t o) override
     {
         call("sendTprControlOutstations", t, o);
@@ -78,7 +82,10 @@ public:
     {
         call("sendTprRequestFaultReport", a, resend);
     }
-    void sendTprSiteData(std::uint8_t a, bool resend) override { call("sendTprSiteData", a, resend); }
+    void sendTprSiteData(std::uint8_t a, bool resend) override
+    {
+        call("sendTprSiteData", a, resend);
+    }
     void sendTprStationStatusRequest(std::uint8_t a, bool resend) override
     {
         call("sendTprStationStatusRequest", a, resend);
@@ -93,7 +100,8 @@ public:
     {
         call("sendLccControlOutstations", t, o, ip);
     }
-    void sendLccDeviceSoftwareRequest(std::uint8_t t, std::uint8_t o, const std::string& ip) override
+    void sendLccDeviceSoftwareRequest(std::uint8_t t, std::uint8_t o,
+                                      const std::string& ip) override
     {
         call("sendLccDeviceSoftwareRequest", t, o, ip);
     }
@@ -137,11 +145,13 @@ public:
     {
         call("sendGenericBytes", a, bytes);
     }
-    void sendGenericIpMessage(std::uint8_t a, const std::string& ip, const ByteSequence& bytes) override
+    void sendGenericIpMessage(std::uint8_t a, const std::string& ip,
+                              const ByteSequence& bytes) override
     {
         call("sendGenericIpMessage", a, ip, bytes);
     }
-    void sendGenericIpReply(std::uint8_t a, const std::string& ip, const ByteSequence& bytes) override
+    void sendGenericIpReply(std::uint8_t a, const std::string& ip,
+                            const ByteSequence& bytes) override
     {
         call("sendGenericIpReply", a, ip, bytes);
     }

@@ -21,7 +21,10 @@
 
 namespace fakeports {
 
-inline std::string join() { return {}; }
+inline std::string join()
+{
+    return {};
+}
 
 template <typename T>
 std::string text(const T& value)
@@ -162,10 +165,22 @@ private:
     std::map<std::uint8_t, std::int32_t> m_stepsLeft;
 };
 
-// The simulated stations: which addresses are active, and every station call.
+// The simulated stations: which addresses are active, and every station call; the frames the
+// line shows come from lineFrames.
 class FakeSimulatedStations : public SimulatedStationsPort, public fakeports::Recorder {
 public:
     std::set<std::uint8_t> active;
+    std::deque<SDLCFrame> lineFrames;
+
+    bool snoopFrame(SDLCFrame& frame) override
+    {
+        if (lineFrames.empty())
+            return false;
+        frame = lineFrames.front();
+        lineFrames.pop_front();
+        return true;
+    }
+    void reopenLine(std::int32_t profile) override { record("reopenLine", profile); }
 
     void activate(std::uint8_t address, std::int32_t kind) override
     {

@@ -174,8 +174,7 @@ protected:
     }
     bool waiting() const
     {
-        return processor->isReceiveWaiting() &&
-               processor->getWaitKind() != Processor::kWaitNone;
+        return processor->isReceiveWaiting() && processor->getWaitKind() != Processor::kWaitNone;
     }
 };
 

@@ -186,7 +186,8 @@ protected:
         ASSERT_TRUE(load({modeLine, "WAITSEC 1"})) << modeLine;
         ASSERT_TRUE(processor->start());
         for (std::size_t kind = 0; kind < Processor::kDriverKinds; ++kind) {
-            if (ScriptCommsDriver* each = processor->getDriver(static_cast<Processor::DriverKind>(kind)))
+            if (ScriptCommsDriver* each =
+                    processor->getDriver(static_cast<Processor::DriverKind>(kind)))
                 each->reset();
         }
     }

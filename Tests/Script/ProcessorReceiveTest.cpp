@@ -3,11 +3,17 @@
 
 #include "ProcessorFixture.h"
 #include "Protocol/Frames/SDLCFrame.h"
+#include "Script/ProgramStatistics.h"
 #include "Support/WaitFor.h"
 
 namespace {
 
 using Kind = Processor::DriverKind;
+
+std::uint64_t counter(Processor::CheckCounter which)
+{
+    return ProgramStatistics::instance().getCounter(which);
+}
 
 CheckSequence expect(std::initializer_list<std::uint8_t> bytes)
 {
@@ -37,6 +43,23 @@ using MessageChecks = ReceiveWaits;
 using PacketChecks = ReceiveWaits;
 using FrameChecks = ReceiveWaits;
 using ReceiveQueues = ReceiveWaits;
+
+// Three simulated IP outstations, 5, 6 and 7, of which 6 is connected.
+class ConnectionWaitChecks : public ReceiveWaits {
+protected:
+    void SetUp() override
+    {
+        for (const char* endpoint : {kFive, kSix, kSeven})
+            ipStations.outstations[endpoint] = false;
+        ipStations.outstations[kSix] = true;
+        run("MODE OUTSTATION NOCONFIG");
+        processor->setDeviceIpAddresses({5, 6, 7}, {kFive, kSix, kSeven});
+    }
+
+    static constexpr const char* kFive = "127.0.0.5:30000";
+    static constexpr const char* kSix = "127.0.0.6:30000";
+    static constexpr const char* kSeven = "127.0.0.7:30000";
+};
 
 // ---- RECEIVE ----
 
@@ -172,12 +195,14 @@ TEST_F(MessageChecks, PassAndFailAreLoggedAndKept)
     EXPECT_EQ(processor->checkPassed(), 1);
     EXPECT_EQ(processor->checkFailed(), 0);
     EXPECT_EQ(records(), std::vector<std::string>{"CHECKRECV MESSAGE - PASSED\tHex: 21 05"});
+    EXPECT_EQ(counter(Processor::kMessagePasses), 1U);
 
     processor->armMessageCheck(5, expect({0x21, 0x05}));
     processor->receiveMessage(5, ByteSequence{0x21, 0x06});
     EXPECT_TRUE(stepEnds());
     EXPECT_EQ(processor->checkFailed(), 1);
     EXPECT_EQ(processor->checkPassed(), 0);
+    EXPECT_EQ(counter(Processor::kMessageFailures), 1U);
     const auto written = records();
     ASSERT_EQ(written.size(), 1U);
     EXPECT_EQ(written[0].rfind("CHECKRECV MESSAGE - FAILED\tHex: 21 06\r\n\r\nReceived 2 octet(s)", 0),
@@ -194,6 +219,8 @@ TEST_F(MessageChecks, ATimeOutIsLoggedAndReported)
     EXPECT_EQ(processor->checkTimedOut(), 1);
     EXPECT_EQ(processor->checkPassed(), 0);
     EXPECT_EQ(records(), std::vector<std::string>{"CHECKRECV MESSAGE TIMEOUT\tTimeout"});
+    EXPECT_EQ(counter(Processor::kMessageTimeouts), 1U);
+    EXPECT_EQ(counter(Processor::kMessagePasses), 0U);  // zeroed at the start of the run
 }
 
 TEST_F(MessageChecks, AnEmptySequenceArmsNothing)
@@ -265,6 +292,7 @@ TEST_F(PacketChecks, FiveExpectedOctetsWaitForThemAndLeaveTheRest)
     EXPECT_EQ(processor->getPacketBufferSize(5), 2U);
     EXPECT_EQ(ipStations.sinks[endpoint], nullptr);
     EXPECT_EQ(records(), std::vector<std::string>{"CHECKRECV FRAME - PASSED\tHex: 01 02 03 04 05"});
+    EXPECT_EQ(counter(Processor::kFramePasses), 1U);
 }
 
 TEST_F(PacketChecks, WithoutAStationOrOutsideOutstationModeNothingIsArmed)
@@ -294,6 +322,7 @@ TEST_F(PacketChecks, ATimeOutReleasesTheStation)
     EXPECT_EQ(processor->checkTimedOut(), 1);
     EXPECT_EQ(ipStations.sinks[endpoint], nullptr);
     EXPECT_EQ(records(), std::vector<std::string>{"CHECKRECV FRAME TIMEOUT\tTimeout"});
+    EXPECT_EQ(counter(Processor::kFrameTimeouts), 1U);
 }
 
 // ---- Frame checks on the serial links ----
@@ -318,9 +347,66 @@ TEST_F(FrameChecks, TheDriversArmedCheckHoldsTheScriptUntilTheFrameComes)
     EXPECT_EQ(processor->checkFailed(), 1);
     EXPECT_NE(records().at(0).find("\r\n\r\nReceived 2 octet(s)"), std::string::npos);
 
+    EXPECT_EQ(counter(Processor::kFramePasses), 1U);
+    EXPECT_EQ(counter(Processor::kFrameFailures), 1U);
     processor->checkFrameTimeout();
+    EXPECT_EQ(counter(Processor::kFrameTimeouts), 1U);
     EXPECT_EQ(processor->checkTimedOut(), 1);
     EXPECT_EQ(records(), std::vector<std::string>{"CHECKRECV FRAME TIMEOUT\tTimeout"});
+}
+
+// ---- Connection waits ----
+
+TEST_F(ConnectionWaitChecks, AnyEndsAtOnceWhileAllWaitsForEveryStation)
+{
+    processor->waitOnConnect(0, 0);  // ANY: 6 is connected already
+    EXPECT_FALSE(processor->isReceiveWaiting());
+
+    processor->waitOnConnect(0, 1);  // ALL
+    EXPECT_FALSE(stepEnds());
+    ipStations.outstations[kFive] = true;
+    EXPECT_FALSE(stepEnds());
+    ipStations.outstations[kSeven] = true;
+    EXPECT_TRUE(stepEnds());
+    EXPECT_EQ(processor->getWaitKind(), Processor::kWaitNone);
+    EXPECT_TRUE(records().empty());
+}
+
+TEST_F(ConnectionWaitChecks, OneDeviceWaitsForItsOwnStation)
+{
+    processor->waitOnConnect(5, 0);
+    EXPECT_FALSE(stepEnds());
+    ipStations.outstations[kSeven] = true;
+    EXPECT_FALSE(stepEnds());
+    ipStations.outstations[kFive] = true;
+    EXPECT_TRUE(stepEnds());
+
+    processor->waitOnDisconnect(6, 0);
+    EXPECT_FALSE(stepEnds());
+    ipStations.outstations[kSix] = false;
+    EXPECT_TRUE(stepEnds());
+}
+
+TEST_F(ConnectionWaitChecks, WithTimeoutZeroOneDeviceDoesNotWaitWhileAllTimesOutAtOnce)
+{
+    processor->setTimeout(0);
+    processor->waitOnConnect(5, 0);
+    EXPECT_FALSE(processor->isReceiveWaiting());
+
+    processor->waitOnConnect(0, 1);
+    EXPECT_TRUE(processor->isReceiveWaiting());
+    EXPECT_TRUE(stepEnds());
+    EXPECT_EQ(records(), std::vector<std::string>{"WAITONCONNECT TIMEOUT\tTimeout"});
+}
+
+TEST_F(ConnectionWaitChecks, ADisconnectWaitTimesOutAfterTheReceiveTimeout)
+{
+    processor->waitOnDisconnect(0, 1);
+    ticks.advance(179999);
+    EXPECT_FALSE(stepEnds());
+    ticks.advance(1);
+    EXPECT_TRUE(stepEnds());
+    EXPECT_EQ(records(), std::vector<std::string>{"WAITONDISCONNECT TIMEOUT\tTimeout"});
 }
 
 // ---- Receive queues ----

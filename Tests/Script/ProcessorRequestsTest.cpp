@@ -103,64 +103,83 @@ TEST_F(ProcessorRequests, EachRequestTakesTheRouteOfItsMode)
 {
     const ByteSequence bytes = bytesOf({0x01, 0x02});
     const char* const modes[8] = {
-        "MODE TPROS 5, \"site.mot\"",   "MODE LCCTPR \"site.mot\"",
-        "MODE OSTPR 3",                 "MODE TPRLCC \"site.mot\"",
-        "MODE INSTATION 1, \"site.ip\"", "MODE IPINSTLCC \"site.mcf\"",
-        "MODE OUTSTATION NOCONFIG",     "MODE OFF",
+        "MODE TPROS 5, \"site.mot\"",
+        "MODE LCCTPR \"site.mot\"",
+        "MODE OSTPR 3",
+        "MODE TPRLCC \"site.mot\"",
+        "MODE INSTATION 1, \"site.ip\"",
+        "MODE IPINSTLCC \"site.mcf\"",
+        "MODE OUTSTATION NOCONFIG",
+        "MODE OFF",
     };
     const RequestCase cases[] = {
-        {"DEVDATA", [](Processor& p) { p.sendDeviceData(5); },
-         {"sendDeviceData(5,0)", "sendTprDeviceData(5,0)", "", "", "sendIpDeviceData(5,10.0.0.5:80,0)",
-          "sendLccDeviceData(0,0,10.0.0.5:80)", "", ""}},
-        {"OSCONTROL", [](Processor& p) { p.sendOutstationControl(5); },
+        {"DEVDATA",
+         [](Processor& p) { p.sendDeviceData(5); },
+         {"sendDeviceData(5,0)", "sendTprDeviceData(5,0)", "", "",
+          "sendIpDeviceData(5,10.0.0.5:80,0)", "sendLccDeviceData(0,0,10.0.0.5:80)", "", ""}},
+        {"OSCONTROL",
+         [](Processor& p) { p.sendOutstationControl(5); },
          {"sendOutstationControl(5,0)", "sendTprControlOutstations(5,0)", "", "",
           "sendIpOutstationControl(5,10.0.0.5:80,0)", "sendLccControlOutstations(0,0,10.0.0.5:80)",
           "", ""}},
-        {"DEVMOD", [](Processor& p) { p.sendDeviceModificationRequest(5); },
+        {"DEVMOD",
+         [](Processor& p) { p.sendDeviceModificationRequest(5); },
          {"sendDeviceModificationRequest(5,0)", "sendTprDeviceSoftwareRequest(5,0)", "", "",
           "sendIpDeviceModificationRequest(5,10.0.0.5:80,0)",
           "sendLccDeviceSoftwareRequest(0,0,10.0.0.5:80)", "", ""}},
-        {"EXTSTATUS", [](Processor& p) { p.sendExtendedStatusRequest(5); },
+        {"EXTSTATUS",
+         [](Processor& p) { p.sendExtendedStatusRequest(5); },
          {"sendExtendedStatusRequest(5,0)", "sendTprExtendedStatusDataRequest(5,0)", "", "",
           "sendIpExtendedStatusRequest(5,10.0.0.5:80,0)",
           "sendLccExtendedStatusDataRequest(0,0,10.0.0.5:80)", "", ""}},
-        {"RESET", [](Processor& p) { p.sendReset(5); },
+        {"RESET",
+         [](Processor& p) { p.sendReset(5); },
          {"sendResetDeviceData(5,0)", "sendTprReset(5,0)", "", "",
           "sendIpResetDeviceData(5,10.0.0.5:80,0)", "sendLccReset(5,0,1,10.0.0.5:80)", "", ""}},
-        {"FAULTREPORT", [](Processor& p) { p.sendFaultReportRequest(5); },
+        {"FAULTREPORT",
+         [](Processor& p) { p.sendFaultReportRequest(5); },
          {"sendTprRequestFaultReport(5,0)", "sendTprRequestFaultReport(5,0)",
           "sendTprRequestFaultReport(5,0)", "sendTprRequestFaultReport(5,0)",
           "sendTprRequestFaultReport(5,0)", "sendLccRequestFaultReport(5,0,1,10.0.0.5:80)",
           "sendTprRequestFaultReport(5,0)", "sendTprRequestFaultReport(5,0)"}},
-        {"SITEDATA", [](Processor& p) { p.sendSiteData(5); },
+        {"SITEDATA",
+         [](Processor& p) { p.sendSiteData(5); },
          {"sendTprSiteData(5,0)", "sendTprSiteData(5,0)", "sendTprSiteData(5,0)",
           "sendTprSiteData(5,0)", "sendTprSiteData(5,0)", "sendLccSiteData(5,0,1,10.0.0.5:80)",
           "sendTprSiteData(5,0)", "sendTprSiteData(5,0)"}},
-        {"STATIONSTATUS", [](Processor& p) { p.sendStationStatusRequest(5); },
+        {"STATIONSTATUS",
+         [](Processor& p) { p.sendStationStatusRequest(5); },
          {"sendTprStationStatusRequest(5,0)", "sendTprStationStatusRequest(5,0)",
           "sendTprStationStatusRequest(5,0)", "sendTprStationStatusRequest(5,0)",
           "sendTprStationStatusRequest(5,0)", "sendLccStationStatusRequest(5,0,1,10.0.0.5:80)",
           "sendTprStationStatusRequest(5,0)", "sendTprStationStatusRequest(5,0)"}},
-        {"LCCPOLL", [](Processor& p) { p.sendLccPoll(5); },
+        {"LCCPOLL",
+         [](Processor& p) { p.sendLccPoll(5); },
          {"", "", "", "", "", "sendLccPoll(5,0,10.0.0.5:80)", "", ""}},
-        {"DEVPOLL", [](Processor& p) { p.sendDevicePoll(5); },
+        {"DEVPOLL",
+         [](Processor& p) { p.sendDevicePoll(5); },
          {"", "", "", "", "", "sendLccDevicePoll(5,0,10.0.0.5:80)", "", ""}},
-        {"MESSAGE", [&](Processor& p) { p.sendMessage(5, bytes); },
+        {"MESSAGE",
+         [&](Processor& p) { p.sendMessage(5, bytes); },
          {"sendGenericMessage(5,01 02,0)", "sendGenericMessage(5,01 02,0)",
           "sendGenericMessage(5,01 02,0)", "sendGenericMessage(5,01 02,0)",
           "sendGenericIpMessage(5,10.0.0.5:80,01 02)", "sendGenericIpMessage(5,10.0.0.5:80,01 02)",
           "sendGenericIpMessage(5,10.0.0.5:80,01 02)", "sendGenericMessage(5,01 02,0)"}},
-        {"MESSAGE REPLY", [&](Processor& p) { p.sendReplyMessage(5, bytes); },
+        {"MESSAGE REPLY",
+         [&](Processor& p) { p.sendReplyMessage(5, bytes); },
          {"sendGenericMessage(5,01 02,1)", "sendGenericMessage(5,01 02,1)",
           "sendGenericMessage(5,01 02,1)", "sendGenericMessage(5,01 02,1)",
           "sendGenericMessage(5,01 02,1)", "sendGenericMessage(5,01 02,1)",
           "sendGenericMessage(5,01 02,1)", "sendGenericMessage(5,01 02,1)"}},
-        {"INFO", [&](Processor& p) { p.sendInfo(5, bytes); },
+        {"INFO",
+         [&](Processor& p) { p.sendInfo(5, bytes); },
          {"", "sendGenericBytes(5,01 02)", "", "sendGenericBytes(5,01 02)", "", "", "", ""}},
-        {"BROADCAST TIME", [](Processor& p) { p.broadcastTime(); },
+        {"BROADCAST TIME",
+         [](Processor& p) { p.broadcastTime(); },
          {"sendOutstationUpdateTime()", "sendTprUpdateTime()", "", "",
           "sendIpOutstationUpdateTime(5,10.0.0.5:80)", "sendLccUpdateTime(10.0.0.5:80)", "", ""}},
-        {"BROADCAST MESSAGE", [&](Processor& p) { p.broadcastMessage(bytes); },
+        {"BROADCAST MESSAGE",
+         [&](Processor& p) { p.broadcastMessage(bytes); },
          {"sendGenericBroadcast(01 02)", "sendGenericBroadcast(01 02)",
           "sendGenericBroadcast(01 02)", "sendGenericBroadcast(01 02)",
           "sendGenericIpMessage(5,10.0.0.5:80,01 02)", "sendGenericIpMessage(5,10.0.0.5:80,01 02)",
@@ -305,8 +324,9 @@ TEST_F(ProcessorRequests, BroadcastsWalkTheDeviceTableInItsOrder)
     processor->setDeviceIpAddresses({9, 4, 7}, {"10.0.0.9:80", "10.0.0.4:80", "10.0.0.7:80"});
     // Device 4's station is not made yet.
     ipStations.instations = {{"10.0.0.9:80", false}, {"10.0.0.7:80", true}};
-    EXPECT_EQ(callsOf([&] { processor->broadcastTime(); }),
-              "sendIpOutstationUpdateTime(9,10.0.0.9:80);sendIpOutstationUpdateTime(7,10.0.0.7:80)");
+    EXPECT_EQ(
+        callsOf([&] { processor->broadcastTime(); }),
+        "sendIpOutstationUpdateTime(9,10.0.0.9:80);sendIpOutstationUpdateTime(7,10.0.0.7:80)");
     EXPECT_EQ(callsOf([&] { processor->broadcastMessage(bytesOf({0x42})); }),
               "sendGenericIpMessage(9,10.0.0.9:80,42);sendGenericIpMessage(7,10.0.0.7:80,42)");
     processor->halt();
@@ -414,7 +434,8 @@ TEST_F(ProcessorPoll, AFailingLocalAddressStopsTheAddWithItsText)
     for (const char* mode : {"MODE IPINSTLCC NOCONFIG", "MODE OUTSTATION NOCONFIG"}) {
         startInMode(mode);
         EXPECT_EQ(errorOf([&] {
-                      processor->pollAction(0, 5, kIp, "255.255.255.0", "10.0.0.254", "10.0.0.1", 1);
+                      processor->pollAction(0, 5, kIp, "255.255.255.0", "10.0.0.254", "10.0.0.1",
+                                            1);
                   }),
                   text)
             << mode;
@@ -424,7 +445,8 @@ TEST_F(ProcessorPoll, AFailingLocalAddressStopsTheAddWithItsText)
         processor->halt();
     }
     // The outstation's own address is the one put on the interface.
-    EXPECT_EQ(ipStations.calls.back(), "addOutstationLocalAddress(10.0.0.5:80,1,10.0.0.5:80,255.255.255.0)");
+    EXPECT_EQ(ipStations.calls.back(),
+              "addOutstationLocalAddress(10.0.0.5:80,1,10.0.0.5:80,255.255.255.0)");
 }
 
 TEST_F(ProcessorPoll, OutstationAddQueuesItsStationAction)

@@ -5,8 +5,8 @@
 
 #include "Comms/CommsStatistics.h"
 #include "Platform/Clock.h"
-#include "Script/ProgramStatistics.h"
 #include "ProcessorPortsFixture.h"
+#include "Script/ProgramStatistics.h"
 #include "Utility/Signaller.h"
 
 namespace {
@@ -34,8 +34,8 @@ TEST_F(ProcessorText, ScriptTextsExpandTheVariablesOfTheRun)
 
 TEST_F(ProcessorText, LogAndLogStringWriteLogRecords)
 {
-    ASSERT_TRUE(load({"MODE OFF", "@A := 12", "LOG A=@A", "@A := 255", "LOG @xA and @@",
-                      "@A := 8", "LOG @oA", "@A := 7", "LOGSTRING \"@3A #41\""}))
+    ASSERT_TRUE(load({"MODE OFF", "@A := 12", "LOG A=@A", "@A := 255", "LOG @xA and @@", "@A := 8",
+                      "LOG @oA", "@A := 7", "LOGSTRING \"@3A #41\""}))
         << ::testing::PrintToString(records());
     ASSERT_TRUE(processor->start());
     runToEnd(*processor);
@@ -44,8 +44,8 @@ TEST_F(ProcessorText, LogAndLogStringWriteLogRecords)
         if (record.rfind("LOG\t", 0) == 0)
             logs.push_back(record);
     }
-    EXPECT_EQ(logs, (std::vector<std::string>{"LOG\tA=12", "LOG\tFF and @", "LOG\t10",
-                                              "LOG\t007 A"}));
+    EXPECT_EQ(logs,
+              (std::vector<std::string>{"LOG\tA=12", "LOG\tFF and @", "LOG\t10", "LOG\t007 A"}));
 }
 
 TEST_F(ProcessorText, CommsStatisticsNameEachDeviceByMode)
@@ -109,13 +109,13 @@ TEST_F(ProcessorText, CommsStatisticsHeadingsOfTheOtherModes)
 TEST_F(ProcessorText, LogFileNamesAreDatedAndTheirFolderMade)
 {
     platform::ScopedFakeClock clock(platform::makeLocalTime(2026, 12, 11, 16, 5, 9));
-    const std::filesystem::path logs = folder.path() / ".." / "Logs";
-    std::filesystem::remove_all(logs);
-
+    // The program in a folder of its own, so that "../Logs" stays inside the test's folder.
+    const std::filesystem::path program = folder.path() / "bin";
+    platform::overrideExecutableFolder(program);
     processor->openLogFile("run.txt");
-    EXPECT_EQ(logger->getFileName(), (folder.path() / ".." / "Logs" /
-                                      "run_2026_12_11__16_05_09.txt").string());
-    EXPECT_TRUE(std::filesystem::is_directory(logs));
+    EXPECT_EQ(logger->getFileName(),
+              (program / ".." / "Logs" / "run_2026_12_11__16_05_09.txt").string());
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Logs"));
 
     clock.fake.set(platform::makeLocalTime(2024, 3, 2, 9, 5, 3));
     processor->setVariable(0, 7);
@@ -127,7 +127,6 @@ TEST_F(ProcessorText, LogFileNamesAreDatedAndTheirFolderMade)
     // A folder written the Windows way.
     processor->openLogFile(folder.path().string() + "\\win\\x.log");
     EXPECT_EQ(logger->getFileName(), folder.path().string() + "/win/x_2024_03_02__09_05_03.log");
-    std::filesystem::remove_all(logs);
 }
 
 TEST_F(ProcessorText, ALogFileFolderThatCannotBeMadeKeepsThePreviousFile)
@@ -148,8 +147,8 @@ TEST_F(ProcessorText, InputTakesTheTypedNumberOrTheDefault)
         const char* typed;
         std::int32_t stored;
     };
-    const Case cases[] = {{"12", 3}, {"abc", 3}, {"7", 7}, {"3", 3}, {"$A", 10},
-                          {"-1", 3}, {" 0 ", 0}, {"", 3}};
+    const Case cases[] = {{"12", 3},  {"abc", 3}, {"7", 7},   {"3", 3},
+                          {"$A", 10}, {"-1", 3},  {" 0 ", 0}, {"", 3}};
     for (const Case& c : cases) {
         processor->requestInput(1, "How many?", "Count", 0, 10, 3, 0);
         EXPECT_TRUE(processor->isWaitingForUser());
@@ -169,14 +168,15 @@ TEST_F(ProcessorText, CheckStatisticsRecordByMode)
     ProgramStatistics::instance().reset();
     startInMode("MODE TPROS 5");
     processor->logCheckStatistics();
-    EXPECT_EQ(records().back(),
-              "CHECK MESSAGE/FRAME STATISTICS\tTotal Number of Tests: 0\r\n"
-              "Total Number of Application Messages Checked: 0\r\n"
-              "Total Number of Frames Checked: 0\r\n\r\n"
-              "Application Message Passes: 0 (100.00%)\r\n"
-              "Application Message Failures: 0 (0.00%)\r\n"
-              "Application Message Timeouts: 0 (0.00%)\r\n\r\n"
-              "Frame Passes: 0 (100.00%)\r\nFrame Failures: 0 (0.00%)\r\nFrame Timeouts: 0 (0.00%)");
+    EXPECT_EQ(
+        records().back(),
+        "CHECK MESSAGE/FRAME STATISTICS\tTotal Number of Tests: 0\r\n"
+        "Total Number of Application Messages Checked: 0\r\n"
+        "Total Number of Frames Checked: 0\r\n\r\n"
+        "Application Message Passes: 0 (100.00%)\r\n"
+        "Application Message Failures: 0 (0.00%)\r\n"
+        "Application Message Timeouts: 0 (0.00%)\r\n\r\n"
+        "Frame Passes: 0 (100.00%)\r\nFrame Failures: 0 (0.00%)\r\nFrame Timeouts: 0 (0.00%)");
     processor->halt();
 
     startInMode("MODE INSTATION 1, \"site.ip\"");
@@ -184,12 +184,11 @@ TEST_F(ProcessorText, CheckStatisticsRecordByMode)
     ProgramStatistics::instance().increment(ProgramStatistics::MessageTimeouts);
     ProgramStatistics::instance().increment(ProgramStatistics::MessageTimeouts);
     processor->logCheckStatistics();
-    EXPECT_EQ(records().back(),
-              "CHECK MESSAGE STATISTICS\tTotal Number of Tests: 3\r\n"
-              "Total Number of Application Messages Checked: 3\r\n\r\n"
-              "Application Message Passes: 1 (33.33%)\r\n"
-              "Application Message Failures: 0 (0.00%)\r\n"
-              "Application Message Timeouts: 2 (66.67%)");
+    EXPECT_EQ(records().back(), "CHECK MESSAGE STATISTICS\tTotal Number of Tests: 3\r\n"
+                                "Total Number of Application Messages Checked: 3\r\n\r\n"
+                                "Application Message Passes: 1 (33.33%)\r\n"
+                                "Application Message Failures: 0 (0.00%)\r\n"
+                                "Application Message Timeouts: 2 (66.67%)");
     ProgramStatistics::instance().reset();
 }
 

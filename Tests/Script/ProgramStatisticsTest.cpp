@@ -41,9 +41,12 @@ TEST(ProgramStatisticsTest, EachShareIsOfItsOwnGroup)
 
 TEST(ProgramStatisticsTest, NamesAndDisplayPositions)
 {
-    const char* const names[] = {"Application Message Passes",   "Application Message Failures",
-                                 "Application Message Timeouts", "Frame Passes",
-                                 "Frame Failures",               "Frame Timeouts",
+    const char* const names[] = {"Application Message Passes",
+                                 "Application Message Failures",
+                                 "Application Message Timeouts",
+                                 "Frame Passes",
+                                 "Frame Failures",
+                                 "Frame Timeouts",
                                  ""};
     for (int position = 0; position <= 6; ++position) {
         EXPECT_EQ(ProgramStatistics::getDisplayIndex(position), position);

@@ -1,19 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Comms/Adapters/LoopbackSccDevicePair.h"
 #include "Comms/OwnedServices.h"
+#include "FakeStationPorts.h"
+#include "Platform/Assert.h"
 #include "Platform/Clock.h"
 #include "Script/IpInstationDriver.h"
 #include "Script/IpOutstationDriver.h"
 #include "Script/MasterDriver.h"
 #include "Script/NullDriver.h"
 #include "Script/SlaveDriver.h"
-#include "Support/WaitFor.h"
-#include "FakeStationPorts.h"
 #include "ScriptDriverSupport.h"
+#include "Support/WaitFor.h"
 
 using Strings = std::vector<std::string>;
 
@@ -201,8 +204,9 @@ TEST(ScriptDriverThreadTest, TheStopFlagOrAHaltWhileWaitingForTheNextScriptEndsT
         if (host.steps.load() == 5)
             driver.requestStop();
     };
-    ASSERT_TRUE(driver.start(0));
-    EXPECT_TRUE(testsupport::waitFor([&] { return !driver.isActive(); }));
+    // A run this short may be over before start looks at it, so its answer is not asked.
+    driver.start(0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return host.steps.load() == 5 && !driver.isActive(); }));
     EXPECT_EQ(host.steps.load(), 5);
 
     // RUNSCRIPT: the loop idles until the main window halts the run.
@@ -421,6 +425,14 @@ TEST_F(MasterDriverOffTest, AFrameForAnAddressNotPolledIsDroppedUnsent)
     EXPECT_EQ(driver.getPendingFrameCount(), 0u);
 }
 
+TEST_F(MasterDriverOffTest, AOneOctetFrameIsSentAsItStands)
+{
+    driver.queueOutgoingFrame(5, ByteSequence{0x05});
+    driver.poll();
+    EXPECT_EQ(stations.lastCall(), "noteSentFrame(5,05)");
+    EXPECT_TRUE(driver.isAwaitingReply());
+}
+
 TEST_F(MasterDriverOffTest, WithNothingToSendTheActionsArePerformed)
 {
     driver.scheduleResumePolling();
@@ -475,13 +487,25 @@ protected:
 TEST_F(SlaveDriverTest, ResetRestartsEveryActiveStationAndReopensTheLineWithProfileTen)
 {
     driver.reset();
-    EXPECT_EQ(stations.calls, (Strings{"resetStation(5)", "activateStation(5)",
-                                       "resetStation(9)", "activateStation(9)"}));
+    EXPECT_EQ(stations.calls, (Strings{"resetStation(5)", "activateStation(5)", "resetStation(9)",
+                                       "activateStation(9)"}));
     EXPECT_EQ(line.profiles, (std::vector<LinkProfile>{10, 10}));
     EXPECT_EQ(driver.getPollState(), SlaveDriver::Answering);
     driver.setSccDevice(nullptr);
+    stations.clearCalls();
     driver.reset();
-    EXPECT_EQ(line.profiles.size(), 2u) << "no adapter, no reopen";
+    EXPECT_EQ(line.profiles.size(), 2u);
+    EXPECT_EQ(stations.lastCall(), "reopenLine(10)") << "the stations' own line instead";
+}
+
+TEST_F(SlaveDriverTest, WithoutAnAdapterOfItsOwnTheDriverReadsTheStationsLine)
+{
+    driver.setSccDevice(nullptr);
+    line.inject(frameOf({0x09, 0x11}));
+    stations.lineFrames.push_back(frameOf({0x05, 0x11}));
+    driver.poll();
+    driver.poll();
+    EXPECT_EQ(stations.calls, (Strings{"handleFrame(5,05 11)"}));
 }
 
 TEST_F(SlaveDriverTest, AnsweringHandsEachFrameToTheStationOfItsAddress)
@@ -514,7 +538,7 @@ TEST_F(SlaveDriverTest, ACountOfThreeAnswersThreeAddressedFramesThenStops)
     driver.runScheduledActions();
     EXPECT_TRUE(driver.isBusy());
     receive({0x05, 0x11});
-    driver.poll();  // nothing on the line
+    driver.poll();          // nothing on the line
     receive({0x07, 0x11});  // not active: not counted
     receive({0x09, 0x11});
     EXPECT_TRUE(driver.isBusy());
@@ -591,8 +615,7 @@ TEST_F(SlaveDriverTest, FaultSettingsReachTheActiveStationOnly)
          "setIgnoreInfoFrames(9,2,1)"},
         {[](SlaveDriver& d, std::int32_t a) { d.queueIgnoreRatio(a, 4); },
          "setIgnoreEveryNthPoll(9,4)"},
-        {[](SlaveDriver& d, std::int32_t a) { d.queueRetry(a, 3); },
-         "setAnswerEveryNthFrame(9,3)"},
+        {[](SlaveDriver& d, std::int32_t a) { d.queueRetry(a, 3); }, "setAnswerEveryNthFrame(9,3)"},
     };
     for (const auto& each : cases) {
         stations.clearCalls();
@@ -639,13 +662,14 @@ TEST_F(IpDriversTest, TheInstationDriverAddsStartsConnectsAndRemovesStations)
     EXPECT_TRUE(instation.isBusy());
     instation.poll();
     EXPECT_FALSE(instation.isBusy());
-    EXPECT_EQ(stations.calls,
-              (Strings{"addInstationStation(5,127.0.0.5:30000,0)", "startInstation(127.0.0.5:30000)",
-                       "addInstationStation(5,127.0.0.5:30000,0)", "startInstation(127.0.0.5:30000)",
-                       "connectInstation(127.0.0.5:30000)", "closeInstation(127.0.0.5:30000)",
-                       "removeInstationStation(127.0.0.5:30000)",
-                       "addInstationStation(1,127.0.0.1:30001,0)", "startInstation(127.0.0.1:30001)",
-                       "removeInstationStation(127.0.0.1:30001)"}));
+    EXPECT_EQ(
+        stations.calls,
+        (Strings{"addInstationStation(5,127.0.0.5:30000,0)", "startInstation(127.0.0.5:30000)",
+                 "addInstationStation(5,127.0.0.5:30000,0)", "startInstation(127.0.0.5:30000)",
+                 "connectInstation(127.0.0.5:30000)", "closeInstation(127.0.0.5:30000)",
+                 "removeInstationStation(127.0.0.5:30000)",
+                 "addInstationStation(1,127.0.0.1:30001,0)", "startInstation(127.0.0.1:30001)",
+                 "removeInstationStation(127.0.0.1:30001)"}));
     EXPECT_TRUE(stations.instations.empty());
 }
 
@@ -657,8 +681,8 @@ TEST_F(IpDriversTest, RemovingEveryStationClosesThenStopsThenDeletes)
               (Strings{"closeAllInstations()", "stopAllInstations()", "deleteAllInstations()"}));
     stations.clearCalls();
     outstation.closeAllStations();
-    EXPECT_EQ(stations.calls,
-              (Strings{"disconnectAllOutstations()", "stopAllOutstations()", "deleteAllOutstations()"}));
+    EXPECT_EQ(stations.calls, (Strings{"disconnectAllOutstations()", "stopAllOutstations()",
+                                       "deleteAllOutstations()"}));
 }
 
 TEST_F(IpDriversTest, TheOutstationDriverStartsListensSuspendsResumesAndRemoves)
@@ -673,14 +697,14 @@ TEST_F(IpDriversTest, TheOutstationDriverStartsListensSuspendsResumesAndRemoves)
     outstation.scheduleRemoveIpStation(9, "127.0.0.9:30000");
     outstation.scheduleRemoveAll();
     outstation.poll();
-    EXPECT_EQ(stations.calls,
-              (Strings{"startOutstation(127.0.0.9:30000)",
-                       "restartOutstationListening(127.0.0.9:30000)", "disconnectAllOutstations()",
-                       "startAllOutstations()", "restartAllOutstations()",
-                       "disconnectOutstation(127.0.0.9:30000)", "stopOutstation(127.0.0.9:30000)",
-                       "removeOutstationLocalAddress(127.0.0.9:30000)",
-                       "removeOutstationStation(127.0.0.9:30000)", "disconnectAllOutstations()",
-                       "stopAllOutstations()", "deleteAllOutstations()"}));
+    EXPECT_EQ(
+        stations.calls,
+        (Strings{"startOutstation(127.0.0.9:30000)", "restartOutstationListening(127.0.0.9:30000)",
+                 "disconnectAllOutstations()", "startAllOutstations()", "restartAllOutstations()",
+                 "disconnectOutstation(127.0.0.9:30000)", "stopOutstation(127.0.0.9:30000)",
+                 "removeOutstationLocalAddress(127.0.0.9:30000)",
+                 "removeOutstationStation(127.0.0.9:30000)", "disconnectAllOutstations()",
+                 "stopAllOutstations()", "deleteAllOutstations()"}));
     EXPECT_EQ(outstation.getQueuedActionCount(), 0u);
 }
 
@@ -693,4 +717,31 @@ TEST_F(IpDriversTest, IpDriversLeaveFramesQueuedAndFramesUnchecked)
     EXPECT_EQ(instation.getPendingFrameCount(), 1u);
     EXPECT_TRUE(instation.isBusy()) << "an armed frame check holds the script";
     EXPECT_EQ(log.count("checkReceivedFrame(05 21,1)"), 0u);
+}
+
+TEST(ScriptDriverThreadTest, AnExceptionOnTheThreadIsReportedAndTheRunStillEnds)
+{
+    DriverCallLog log;
+    FakeDriverHost host(log);
+    FakeDriverRouter router(log);
+    NullDriver driver(host, router);
+    std::vector<std::string> reports;
+    std::mutex reportsMutex;
+    const auto previous = platform::setAssertionHook([&](const std::string& text) {
+        std::lock_guard<std::mutex> lock(reportsMutex);
+        reports.push_back(text);
+    });
+    host.onStep = [&] {
+        if (host.steps.load() == 3)
+            throw std::runtime_error("link gone");
+    };
+    driver.start(0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return host.steps.load() == 3 && !driver.isActive(); }));
+    platform::setAssertionHook(previous);
+    std::lock_guard<std::mutex> lock(reportsMutex);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("link gone"), std::string::npos);
+    const Strings calls = log.calls();
+    EXPECT_EQ((Strings{calls.end() - 3, calls.end()}),
+              (Strings{"processor.reset", "resetTimeouts", "resetScriptedReplies"}));
 }

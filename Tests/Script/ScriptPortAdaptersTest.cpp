@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../Comms/IpStationTestSupport.h"
 #include "Comms/Adapters/LoopbackSccDevicePair.h"
 #include "Comms/CommsStatistics.h"
 #include "Comms/IpSimSlaveLookup.h"
@@ -14,14 +15,14 @@
 #include "Comms/Polled/SimSlaveLookup.h"
 #include "Comms/Polled/SlaveLookup.h"
 #include "Platform/Clock.h"
+#include "Script/IpInstationDriver.h"
 #include "Script/IpOutstationDriver.h"
 #include "Script/MasterDriver.h"
 #include "Script/ScriptPortAdapters.h"
 #include "Script/SlaveDriver.h"
+#include "ScriptDriverSupport.h"
 #include "Support/FakeSerialRouter.h"
 #include "Support/WaitFor.h"
-#include "../Comms/IpStationTestSupport.h"
-#include "ScriptDriverSupport.h"
 
 using testsupport::FakeSerialRouter;
 
@@ -131,8 +132,8 @@ TEST_F(SerialAdaptersTest, AMasterDriverRetriesTwiceAgainstASlaveAnsweringEveryT
     FakeDriverHost slaveHost(log);
     FakeDriverRouter router(log);
     MasterDriver master(masterHost, router, polling);
+    // The slave reads the line its stations answer on, as in the program.
     SlaveDriver slave(slaveHost, router, simulated);
-    slave.setSccDevice(&line.second());
 
     master.reset();
     master.scheduleAddOutstation(5);
@@ -153,7 +154,6 @@ TEST_F(SerialAdaptersTest, AMasterDriverRetriesTwiceAgainstASlaveAnsweringEveryT
     EXPECT_EQ(countOfType(commands, FrameType::SNRM), 3u);
     const auto answers = line.second().transmittedFrames();
     EXPECT_EQ(countOfType(answers, FrameType::UA), 1u);
-    slave.setSccDevice(nullptr);
 }
 
 // ---- IP stations ----
@@ -165,8 +165,8 @@ TEST(IpStationsAdapterTest, WithoutLookupsEveryOperationDoesNothing)
     EXPECT_FALSE(stations.addInstationStation(5, "127.0.0.5:30000", false));
     EXPECT_FALSE(stations.hasInstationStation("127.0.0.5:30000"));
     EXPECT_FALSE(stations.addOutstationStation(5, "127.0.0.5:30000"));
-    EXPECT_FALSE(stations.addOutstationLocalAddress("127.0.0.5:30000", 0, "127.0.0.5",
-                                                    "255.0.0.0", message));
+    EXPECT_FALSE(stations.addOutstationLocalAddress("127.0.0.5:30000", 0, "127.0.0.5", "255.0.0.0",
+                                                    message));
     EXPECT_FALSE(stations.setPacketSink("127.0.0.5:30000", nullptr));
     stations.connectInstation("127.0.0.5:30000");
     stations.startInstation("127.0.0.5:30000");
@@ -270,4 +270,51 @@ TEST(IpOutstationDriverLinkTest, ASimulatedOutstationListensServesAndIsTakenDown
     driver.scheduleRemoveAll();
     driver.poll();
     EXPECT_EQ(lookup.size(), 0u);
+}
+
+// INSTATION on a loopback address: POLL ADD creates and starts the client station, CONNECT
+// reaches a listening outstation, DISCONNECT closes the link and POLL REMOVE takes the station
+// out of the lookup.
+TEST(IpInstationDriverLinkTest, AClientStationIsAddedConnectedClosedAndRemoved)
+{
+    OwnedServices services;
+    services.eventLog().setFileLoggingSuspended(true);
+    iptest::FakeIpRouter ipRouter;
+    IpSlaveLookup::Timings timings;
+    timings.station.idleCloseSleepMs = 0;
+    IpSlaveLookup lookup(services, timings);
+    IpStationsAdapter stations(&lookup, nullptr, &ipRouter, nullptr);
+    DriverCallLog log;
+    FakeDriverHost host(log);
+    FakeDriverRouter router(log);
+    IpInstationDriver driver(host, router, stations);
+
+    const std::string endpoint = iptest::freeEndpoint(6);
+    iptest::TestPeer outstation;
+    ASSERT_TRUE(outstation.listenOn(endpoint));
+    driver.reset();
+    driver.scheduleConnect(6, endpoint);  // no station yet: nothing
+    driver.scheduleAddIpOutstation(6, endpoint);
+    driver.scheduleAddIpOutstation(6, endpoint);
+    driver.poll();
+    ASSERT_EQ(lookup.size(), 1u);
+    ASSERT_TRUE(lookup.find(endpoint)->isActive());
+    EXPECT_FALSE(stations.isInstationConnected(endpoint));
+
+    driver.scheduleConnect(6, endpoint);
+    driver.poll();
+    EXPECT_TRUE(outstation.acceptOne());
+    EXPECT_TRUE(testsupport::waitFor([&] { return stations.isInstationConnected(endpoint); }));
+
+    // The station's own thread closes the link.
+    driver.scheduleDisconnect(6, endpoint);
+    driver.poll();
+    EXPECT_TRUE(testsupport::waitFor([&] { return !stations.isInstationConnected(endpoint); }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return outstation.closedByPeer(); }));
+
+    const auto station = lookup.find(endpoint);
+    driver.scheduleRemoveIpStation(6, endpoint);
+    driver.poll();
+    EXPECT_EQ(lookup.size(), 0u);
+    EXPECT_FALSE(station->isActive()) << "its thread ended before it left the lookup";
 }

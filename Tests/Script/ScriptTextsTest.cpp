@@ -25,12 +25,30 @@ TEST(ScriptTextsTest, FormatTextExpandsVariablesInEveryBaseAndBytes)
 {
     const Variable variables = variablesOf(5, -1, 65, 255);
     const TextCase cases[] = {
-        {"@A", "5"},         {"@3A", "005"},       {"@bA", "101"},     {"@8bA", "00000101"},
-        {"@hD", "FF"},       {"@xD", "FF"},        {"@4hD", "00FF"},   {"@hB", "FFFFFFFF"},
-        {"@dB", "-1"},       {"@B", "-1"},         {"@cC", "A"},       {"#41#42", "AB"},
-        {"x#4", "x"},        {"#4g", ""},          {"@@", "@"},        {"@zA", "5"},
-        {"@3cA", "A"},       {"@3dB", "-001"},     {"#0D", "\r"},      {"@oD", "377"},
-        {"@3@A", "A"},       {"a@", "a"},          {"#a1", "1"},       {"@2cA", "A"},
+        {"@A", "5"},
+        {"@3A", "005"},
+        {"@bA", "101"},
+        {"@8bA", "00000101"},
+        {"@hD", "FF"},
+        {"@xD", "FF"},
+        {"@4hD", "00FF"},
+        {"@hB", "FFFFFFFF"},
+        {"@dB", "-1"},
+        {"@B", "-1"},
+        {"@cC", "A"},
+        {"#41#42", "AB"},
+        {"x#4", "x"},
+        {"#4g", ""},
+        {"@@", "@"},
+        {"@zA", "5"},
+        {"@3cA", "A"},
+        {"@3dB", "-001"},
+        {"#0D", "\r"},
+        {"@oD", "377"},
+        {"@3@A", "A"},
+        {"a@", "a"},
+        {"#a1", "1"},
+        {"@2cA", "A"},
         {"value=@A;", "value=5;"},
     };
     for (const TextCase& c : cases)
@@ -41,10 +59,9 @@ TEST(ScriptTextsTest, FormatTextMatchesTheLanguageExamples)
 {
     const Variable variables = variablesOf(5, 255, 65, -1);
     const TextCase cases[] = {
-        {"@A", "5"},      {"@4xB", "00FF"}, {"@xB", "FF"},       {"@4B", "0255"},
-        {"@3dA", "005"},  {"@bA", "101"},   {"@xD", "FFFFFFFF"}, {"@cC", "A"},
-        {"#0D", "\r"},    {"@@A", "@A"},    {"x@", "x"},         {"x@12", "x"},
-        {"#4G", ""},
+        {"@A", "5"},    {"@4xB", "00FF"},    {"@xB", "FF"}, {"@4B", "0255"}, {"@3dA", "005"},
+        {"@bA", "101"}, {"@xD", "FFFFFFFF"}, {"@cC", "A"},  {"#0D", "\r"},   {"@@A", "@A"},
+        {"x@", "x"},    {"x@12", "x"},       {"#4G", ""},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(formatScriptText(c.input, variables), c.expected) << c.input;
@@ -69,9 +86,9 @@ TEST(ScriptTextsTest, LegacyLogTextKeepsItsOwnEscapes)
         const char* input;
         const char* expected;
     } cases[] = {
-        {12, "A=@A", "A=12"}, {7, "@3A", "007"},   {255, "@xA", "FF"},  {8, "@oA", "10"},
-        {5, "50@%", "50"},    {5, "@bA", "A"},     {-1, "v=@xA", "v=-1"}, {5, "@@", "@"},
-        {255, "@5xA", "000FF"}, {-7, "@3A", "-007"}, {5, "@3%A", "A"},  {5, "end@", "end"},
+        {12, "A=@A", "A=12"},   {7, "@3A", "007"},   {255, "@xA", "FF"},    {8, "@oA", "10"},
+        {5, "50@%", "50"},      {5, "@bA", "A"},     {-1, "v=@xA", "v=-1"}, {5, "@@", "@"},
+        {255, "@5xA", "000FF"}, {-7, "@3A", "-007"}, {5, "@3%A", "A"},      {5, "end@", "end"},
         {5, "end@3o", "end"},
     };
     for (const auto& c : cases) {
@@ -101,10 +118,14 @@ TEST(ScriptTextsTest, SplitEndpointReadsFourOctetsAndAPort)
 TEST(ScriptTextsTest, SplitEndpointRefusesMalformedTexts)
 {
     const char* bad[] = {
-        "192.168.0.2",   "1.2.3.4:123456", "256.1.1.1:80", "1.2.3.4:65536", "1.2.3:4",
-        "1.2.3.4:",      ":80",            "1..3.4:80",    "1.2.3.4.5:80",  "1234.1.1.1:80",
-        "1.2.3.4:80:81", "1.2.3.4:8a",     " 1.2.3.4:80",  "",              "1.2.3.4:80.",
-        "99999999999999999999.1.1.1:1",
+        "192.168.0.2",   "1.2.3.4:123456",
+        "256.1.1.1:80",  "1.2.3.4:65536",
+        "1.2.3:4",       "1.2.3.4:",
+        ":80",           "1..3.4:80",
+        "1.2.3.4.5:80",  "1234.1.1.1:80",
+        "1.2.3.4:80:81", "1.2.3.4:8a",
+        " 1.2.3.4:80",   "",
+        "1.2.3.4:80.",   "99999999999999999999.1.1.1:1",
     };
     for (const char* text : bad) {
         std::int32_t a, b, c, d, port;
@@ -119,13 +140,25 @@ TEST(ScriptTextsTest, InputNumbersAcceptDecimalAndHexadecimal)
         bool ok;
         std::int32_t value;
     } cases[] = {
-        {"7", true, 7},          {"  -12", true, -12},     {"+3", true, 3},
-        {"$1F", true, 31},       {"0x10", true, 16},       {"0XfF", true, 255},
-        {"$FFFFFFFF", true, -1}, {"2147483647", true, 2147483647},
-        {"-2147483648", true, -2147483647 - 1},            {"7 ", true, 7},
-        {"2147483648", false, 0}, {"$100000000", false, 0}, {"abc", false, 0},
-        {"", false, 0},          {"-", false, 0},          {"$", false, 0},
-        {"1 2", false, 0},       {"12a", false, 0},        {"99999999999999999999", false, 0},
+        {"7", true, 7},
+        {"  -12", true, -12},
+        {"+3", true, 3},
+        {"$1F", true, 31},
+        {"0x10", true, 16},
+        {"0XfF", true, 255},
+        {"$FFFFFFFF", true, -1},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"7 ", true, 7},
+        {"2147483648", false, 0},
+        {"$100000000", false, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"$", false, 0},
+        {"1 2", false, 0},
+        {"12a", false, 0},
+        {"99999999999999999999", false, 0},
     };
     for (const auto& c : cases) {
         std::int32_t value = 42;
@@ -147,14 +180,18 @@ TEST(ScriptTextsTest, LogFileNamesCarryTheDateAndTime)
     EXPECT_EQ(datedLogFileName("run", march, folder), "/opt/vesk/../Logs/run_2024_03_02__09_05_03");
     // The extension is taken from the file name part only.
     EXPECT_EQ(datedLogFileName("/tmp/a.b/run", march, folder), "/tmp/a.b/run_2024_03_02__09_05_03");
-    EXPECT_EQ(datedLogFileName("logs\\x.y.log", march, folder), "logs/x.y_2024_03_02__09_05_03.log");
+    EXPECT_EQ(datedLogFileName("logs\\x.y.log", march, folder),
+              "logs/x.y_2024_03_02__09_05_03.log");
 }
 
 TEST(ScriptTextsTest, CheckStatisticsTextListsTotalsAndShares)
 {
     CheckCounts counts;
-    counts.names = {"Application Message Passes", "Application Message Failures",
-                    "Application Message Timeouts", "Frame Passes", "Frame Failures",
+    counts.names = {"Application Message Passes",
+                    "Application Message Failures",
+                    "Application Message Timeouts",
+                    "Frame Passes",
+                    "Frame Failures",
                     "Frame Timeouts"};
     counts.percentages = {100.0, 0.0, 0.0, 100.0, 0.0, 0.0};
     EXPECT_EQ(checkStatisticsText(counts, true),

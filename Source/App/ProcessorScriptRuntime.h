@@ -1,0 +1,24 @@
+#pragma once
+
+#include "App/ScriptRuntime.h"
+
+class Processor;
+
+// The main window's script runtime: the script processor itself. GUI thread only.
+class ProcessorScriptRuntime final : public ScriptRuntime {
+public:
+    explicit ProcessorScriptRuntime(Processor& processor) : m_processor(processor) {}
+
+    std::int32_t loadScript(FileTokenizer& tokenizer) override;
+    void clearScript() override;
+    bool isScriptLoaded() const override;
+    std::string getScriptFileName() const override;
+    void halt() override;
+    void setDeviceIpAddresses(const std::vector<std::uint8_t>& addresses,
+                              const std::vector<std::string>& endpoints) override;
+
+    Processor& processor() { return m_processor; }
+
+private:
+    Processor& m_processor;
+};
