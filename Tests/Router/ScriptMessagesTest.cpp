@@ -39,6 +39,7 @@ TEST(GenericMessages, KeepTheBytesAndFileUnderTheirLinksType)
 
     EXPECT_EQ(classifyMessage(tpros), LogType::GenericOutstation);
     EXPECT_EQ(classifyMessage(lcctpr), LogType::TprUserDefined);
+    EXPECT_EQ(classifyMessage(ostpr), LogType::GenericOutstation);
     EXPECT_EQ(classifyMessage(tprlcc), LogType::TprUserDefined);
     EXPECT_EQ(classifyMessage(instlcc), LogType::LccUserDefined);
 }
@@ -122,7 +123,8 @@ TEST_F(ScriptMessagesTest, SimulatedOutstationSendsTheBytesUnchanged)
     SimSecondaryStation* station = connectedSim(2, SimSlaveLookup::kOutstationKind);
     router.sendGenericMessage(2, bytesOf("21 00 05"), true);
     EXPECT_EQ(simPoll(station), std::vector<std::string>{"02 10 21 00 05"});
-    EXPECT_EQ(loggedMessages(), std::vector<std::string>{"02 59: 21 00 05"});
+    // Filed as an outstation's message (13), not the transponder link's user-defined one.
+    EXPECT_EQ(loggedMessages(), std::vector<std::string>{"02 13: 21 00 05"});
 }
 
 TEST_F(ScriptMessagesTest, SimulatedTransponderEchoesTheNumberOnlyForAReply)

@@ -358,7 +358,8 @@ TEST_F(ScriptedAnswerTest, OutstationAnswersAsTheModelUntilTheScriptSaysOtherwis
     }
     const auto entries = records();
     EXPECT_EQ(entries.back()->getHex(), "21 AA BB");
-    EXPECT_EQ(entries.back()->getType(), LogType::TprUserDefined);
+    // A simulated outstation's own reply files as an outstation message.
+    EXPECT_EQ(entries.back()->getType(), LogType::GenericOutstation);
     EXPECT_EQ(entries.back()->getSummaryText(), "SCRIPT-DEFINED MESSAGE");
 }
 
