@@ -15,6 +15,10 @@
 #include "App/InterfaceRules.h"
 #include "App/InternetTools.h"
 #include "App/MainWindowPorts.h"
+#include "App/PanelIpOutstationSim.h"
+#include "App/PanelSimLcc.h"
+#include "App/PanelSimOutstation.h"
+#include "App/PanelSimTransponder.h"
 #include "App/ScriptRuntime.h"
 #include "App/WindowState.h"
 #include "Comms/Adapters/SccDeviceFactory.h"
@@ -479,7 +483,7 @@ private:
     void startSimulationThreads(bool stationsFirst);
     void clearForSiteSimulation(SccDevice* adapter);
     bool enterReplayMode(bool writeRecord);
-    void enterOutstationSimulationIpMode();
+    void enterOutstationSimulationIpMode(std::uint8_t transponder);
     void setConnected(ButtonState& button, const char* hint);
     // What a full leave puts back of these modes' controls.
     void resetSerialModeControls();
@@ -494,4 +498,37 @@ private:
     ButtonState m_osConnection;
     ButtonState m_tprConnection;
     ButtonState m_lccSimConnection;
+    // ---- Simulated reply panels and the IP outstation simulation (PanelSim*.cpp,
+    // PanelIpOutstationSim.cpp) ----
+public:
+    Dialogs& dialogs() { return m_dialogs; }
+    InfoView& infoView() { return m_info; }
+    IpSimSlaveLookup& ipSimSlaveLookup() { return m_ipSimSlaveLookup; }
+    bool isSimOverIp() const { return m_simOverIp; }
+    PanelSimOutstation& panelSimOutstation() { return m_panelSimOutstation; }
+    PanelSimTransponder& panelSimTransponder() { return m_panelSimTransponder; }
+    PanelSimLcc& panelSimLcc() { return m_panelSimLcc; }
+    PanelIpOutstationSim& panelIpOutstationSim() { return m_panelIpOutstationSim; }
+    // The continuous-alert controls of the IP panel or the serial one from the outstation.
+    void showContinuousAlerts(const DynamicOutstation& outstation, bool ipPanel);
+    // The IP panel's connection button (the stations' notifications set it too).
+    void showIpSimConnectionStateOfPanel(bool enabled, bool disconnected)
+    {
+        showIpSimConnectionState(enabled, disconnected);
+    }
+    // The event-log address filter after a panel's address list changed; the filter itself
+    // comes with the request panels.
+    void applyAddressFilterOfPanels() {}
+    // The simulated stations' no-poll timeout from the Outstation Simulation tab.
+    void setSimPollTimeoutFromPanel(std::int32_t ms) { setSimPollTimeout(ms); }
+    void fillIpSimOutstationAddresses(const Transponder& transponder);
+    // Each simulated IP station is given this long to start listening on entry.
+    static constexpr std::uint32_t kIpSimRestartPauseMs = 300;
+
+private:
+    PanelSimOutstation m_panelSimOutstation{*this};
+    PanelSimTransponder m_panelSimTransponder{*this};
+    PanelSimLcc m_panelSimLcc{*this};
+    PanelIpOutstationSim m_panelIpOutstationSim{*this};
+    // ---- end of the simulated reply panels
 };

@@ -181,6 +181,10 @@ public:
     virtual void showProgress(ProgressKind, int) {}
     // The alert window, when it exists, shows the newest alert.
     virtual void showNewestAlert() {}
+    // ---- Simulated reply panels ----
+    // The LCC mode dialog (TFormLccMode) preset from the LCC: true for NORMAL, false for
+    // INITIALISATION; nothing on Cancel.
+    virtual std::optional<bool> chooseLccMode(const LCC&) { return std::nullopt; }
 };
 
 // The information window (TInfoForm).
