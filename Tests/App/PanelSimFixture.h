@@ -146,6 +146,15 @@ struct PanelDialogs : mainwindow_test::RecordingDialogs {
         calls.push_back("outstation");
         return outstation;
     }
+    // The device dialog with its link choice, when the test set one.
+    std::optional<DeviceAndLink> link;
+    std::optional<DeviceAndLink> selectTransponderAndLink(const LCC& lcc, OperatingMode mode,
+                                                          bool addressList) override
+    {
+        if (link)
+            return link;
+        return RecordingDialogs::selectTransponderAndLink(lcc, mode, addressList);
+    }
     std::optional<bool> chooseLccMode(const LCC&) override
     {
         calls.push_back("lcc mode");
@@ -179,13 +188,17 @@ class PanelSimFixture : public ::testing::Test {
 protected:
     std::unique_ptr<MainWindowCore> start(const std::string& site = "site.mot")
     {
+        return startWith((dataFolder() / site).string());
+    }
+    std::unique_ptr<MainWindowCore> startWith(const std::string& configuration)
+    {
         MainWindowCore::Options o = mainwindow_test::testOptions(folder);
         o.testMode = false;
         o.hardwareKinds.push_back(
             [](Services& services) { return std::make_unique<QuietAdapter>(services); });
         auto core = std::make_unique<MainWindowCore>(o, dialogs, info, splash);
         EXPECT_TRUE(core->startUp());
-        EXPECT_TRUE(core->loadConfiguration((dataFolder() / site).string()));
+        EXPECT_TRUE(core->loadConfiguration(configuration));
         dialogs.boxes.clear();
         return core;
     }
