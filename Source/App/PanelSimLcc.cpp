@@ -68,6 +68,8 @@ PanelSimLcc::PanelSimLcc(MainWindowCore& core) : m_core(core)
 {
     app::initialiseSimPanel(core.windowState(), "m_pEditLccTimeout", kUpDown,
                             "m_pCheckBoxEnableLccSimTimeout", kConnection, kDevice, nullptr);
+    // The form's own hint until the first click names the device.
+    core.windowState().setHint(kConnection, "&Disconnect");
     core.windowState().setEnabled("m_pButtonLccSimMessageReject", false);
 }
 

@@ -29,6 +29,8 @@ PanelSimTransponder::PanelSimTransponder(MainWindowCore& core) : m_core(core)
 {
     app::initialiseSimPanel(core.windowState(), "m_pEditTprTimeout", kUpDown,
                             "m_pCheckBoxEnableTprSimTimeout", kConnection, kDevice, nullptr);
+    // The form's own hint until the first click names the device.
+    core.windowState().setHint(kConnection, "&Disconnect");
     // The simulated transponder rejects nothing on request.
     core.windowState().setEnabled("m_pButtonMessageReject", false);
 }
