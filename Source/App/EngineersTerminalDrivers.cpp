@@ -55,3 +55,58 @@ void EngineersTerminalDrivers::requestBaudRateSet()
 {
     m_serialDriver.requestBaudRateSet(m_baudRates);
 }
+
+// ---- Command panels: the Engineer's Terminal tab
+
+void EngineersTerminalDrivers::setSerialLine(std::int32_t baud, std::int32_t comPort)
+{
+    m_serialDriver.setBaudRate(baud);
+    m_serialDriver.setComPort(comPort);
+}
+
+bool EngineersTerminalDrivers::startSerial()
+{
+    return m_serialDriver.start(0);
+}
+
+void EngineersTerminalDrivers::signalSerialRequest(std::size_t event)
+{
+    m_serialDriver.signalRequest(event);
+}
+
+void EngineersTerminalDrivers::signalIpRequest(std::size_t event)
+{
+    m_ipDriver.signalRequest(event);
+}
+
+void EngineersTerminalDrivers::requestSerialLoggingControl(bool alerts, bool vehicleData)
+{
+    m_serialDriver.requestLoggingControl(1, alerts, vehicleData);
+}
+
+void EngineersTerminalDrivers::requestIpLoggingControl(bool alerts, bool vehicleData)
+{
+    m_ipDriver.requestLoggingControl(1, alerts, vehicleData);
+}
+
+void EngineersTerminalDrivers::connectIp(const std::string& server, IpRouterLink& router)
+{
+    m_ipDriver.connect(server, router);
+}
+
+bool EngineersTerminalDrivers::addLocalAddress(std::int32_t adapterIndex,
+                                               const std::string& address,
+                                               const std::string& subnetMask, std::string& error)
+{
+    return m_ipDriver.addLocalAddress(adapterIndex, address, subnetMask, error);
+}
+
+void EngineersTerminalDrivers::closeIp()
+{
+    m_ipDriver.disconnect();
+}
+
+bool EngineersTerminalDrivers::startIp()
+{
+    return m_ipDriver.start(0);
+}

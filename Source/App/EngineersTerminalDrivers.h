@@ -45,6 +45,19 @@ public:
     void setBaudRates(const std::array<int, 5>& rates) override;
     // The serial driver sends the rates set last.
     void requestBaudRateSet() override;
+    // ---- Command panels: the Engineer's Terminal tab
+    void setSerialLine(std::int32_t baud, std::int32_t comPort) override;
+    bool startSerial() override;
+    void signalSerialRequest(std::size_t event) override;
+    void signalIpRequest(std::size_t event) override;
+    void requestSerialLoggingControl(bool alerts, bool vehicleData) override;
+    void requestIpLoggingControl(bool alerts, bool vehicleData) override;
+    void connectIp(const std::string& server, IpRouterLink& router) override;
+    bool addLocalAddress(std::int32_t adapterIndex, const std::string& address,
+                         const std::string& subnetMask, std::string& error) override;
+    void closeIp() override;
+    bool startIp() override;
+    void stopDrivers() override { stop(); }
     const LccLookup* configuration() const { return m_configuration; }
 
 private:

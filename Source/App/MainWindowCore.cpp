@@ -96,6 +96,8 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
       m_lapbDriver(m_serialDevice.get(), 1, m_services.services(), &m_router)
 {
     m_lapbRelay.driver = &m_lapbDriver;
+    // Command panels: the rules switch the tabs through them.
+    m_interfacePanels = &m_panelRelay;
     // The stations share the adapter; the drivers above were given it.
     m_slaveLookup.setSccDevice(m_serialDevice.get());
     m_simSlaveLookup.setSccDevice(m_serialDevice.get());
@@ -868,3 +870,27 @@ void MainWindowCore::reopen(const std::string& fileName)
     else
         loadScript(fileName);
 }
+
+// ---- Command panels: requests, simulated replies, IP outstation simulation, terminal ----
+
+void MainWindowCore::setCommandPanels(CommandPanels& panels)
+{
+    m_options.panels = &panels;
+    m_interfacePanels = &m_panelRelay;
+}
+
+void MainWindowCore::setAddressLists(std::vector<std::uint8_t> addresses,
+                                     std::vector<std::string> endpoints)
+{
+    endpoints.resize(addresses.size());
+    m_comboAddresses = std::move(addresses);
+    m_comboEndpoints = std::move(endpoints);
+}
+
+void MainWindowCore::setEtConnected(bool connected)
+{
+    m_etConnected = connected;
+    updateInterface();
+    armActivityLeds(connected);
+}
+// ---- end of the command panels block

@@ -498,13 +498,84 @@ private:
     ButtonState m_osConnection;
     ButtonState m_tprConnection;
     ButtonState m_lccSimConnection;
+
+    // ---- Command panels: requests, simulated replies, IP outstation simulation, terminal ----
+public:
+    // The tab controllers (not owned); set once, after the window's logic is made. Until then
+    // the stand-in does nothing and the window keeps its own address lists.
+    void setCommandPanels(CommandPanels& panels);
+    CommandPanels& commandPanels()
+    {
+        return m_options.panels != nullptr ? *m_options.panels : m_noPanels;
+    }
+    // What the tab controllers reach of the window.
+    Dialogs& dialogs() { return m_dialogs; }
+    InfoView& infoView() { return m_info; }
+    std::recursive_mutex& uiLock() { return m_uiLock; }
+    IpSlaveLookup& ipSlaveLookup() { return m_ipSlaveLookup; }
+    IpSimSlaveLookup& ipSimSlaveLookup() { return m_ipSimSlaveLookup; }
+    SimSlaveLookup& simSlaveLookup() { return m_simSlaveLookup; }
+    ScriptRuntime& panelScriptRuntime() { return *m_scriptRuntime; }
+    bool isSimOverIp() const { return m_simOverIp; }
+    // Replaces the addresses and endpoint texts behind the items of the current mode's address
+    // list (the two stay of equal length: a missing endpoint reads as empty).
+    void setAddressLists(std::vector<std::uint8_t> addresses, std::vector<std::string> endpoints);
+    // The Engineer's Terminal tab: its link, and the window's connected flag, which the
+    // interface rules and the activity indicators follow.
+    EngineersTerminalLink& terminalLink() { return terminal(); }
+    bool isEtConnected() const { return m_etConnected; }
+    void setEtConnected(bool connected);
+
+private:
+    // The interface rules' panel switches: the LCC Simulation tab on the window state, the
+    // others through the command panels.
+    class PanelSwitchRelay final : public app::WindowStatePanels {
+    public:
+        PanelSwitchRelay(app::WindowState& state, MainWindowCore& core)
+            : WindowStatePanels(state), m_core(core)
+        {
+        }
+        void enableOutstationLinkPanel(bool enabled, bool oal) override
+        {
+            m_core.commandPanels().enableOutstationLinkPanel(enabled, oal);
+        }
+        void enableTransponderLinkPanel(bool enabled) override
+        {
+            m_core.commandPanels().enableTransponderLinkPanel(enabled);
+        }
+        // The simulation tabs are switched on the window state, like the LCC Simulation tab.
+        void enableOutstationSimPanel(bool enabled) override
+        {
+            WindowStatePanels::enableOutstationSimPanel(enabled);
+            m_core.commandPanels().enableOutstationSimPanel(enabled);
+        }
+        void enableIpOutstationSimPanel(bool enabled, bool disableConnection) override
+        {
+            WindowStatePanels::enableIpOutstationSimPanel(enabled, disableConnection);
+            m_core.commandPanels().enableIpOutstationSimPanel(enabled, disableConnection);
+        }
+        void enableTransponderSimPanel(bool enabled) override
+        {
+            WindowStatePanels::enableTransponderSimPanel(enabled);
+            m_core.commandPanels().enableTransponderSimPanel(enabled);
+        }
+        void enableInstationOutstationPanel(bool enabled, bool oal) override
+        {
+            m_core.commandPanels().enableInstationOutstationPanel(enabled, oal);
+        }
+        void enableInstationLccPanel(bool enabled) override
+        {
+            m_core.commandPanels().enableInstationLccPanel(enabled);
+        }
+
+    private:
+        MainWindowCore& m_core;
+    };
+    PanelSwitchRelay m_panelRelay{m_windowState, *this};
+    // ---- end of the command panels block
     // ---- Simulated reply panels and the IP outstation simulation (PanelSim*.cpp,
     // PanelIpOutstationSim.cpp) ----
 public:
-    Dialogs& dialogs() { return m_dialogs; }
-    InfoView& infoView() { return m_info; }
-    IpSimSlaveLookup& ipSimSlaveLookup() { return m_ipSimSlaveLookup; }
-    bool isSimOverIp() const { return m_simOverIp; }
     PanelSimOutstation& panelSimOutstation() { return m_panelSimOutstation; }
     PanelSimTransponder& panelSimTransponder() { return m_panelSimTransponder; }
     PanelSimLcc& panelSimLcc() { return m_panelSimLcc; }
@@ -516,9 +587,8 @@ public:
     {
         showIpSimConnectionState(enabled, disconnected);
     }
-    // The event-log address filter after a panel's address list changed; the filter itself
-    // comes with the request panels.
-    void applyAddressFilterOfPanels() {}
+    // The event-log address filter after a panel's address list changed.
+    void applyAddressFilterOfPanels() { commandPanels().applyAddressFilter(); }
     // The simulated stations' no-poll timeout from the Outstation Simulation tab.
     void setSimPollTimeoutFromPanel(std::int32_t ms) { setSimPollTimeout(ms); }
     void fillIpSimOutstationAddresses(const Transponder& transponder);

@@ -573,6 +573,9 @@ void MainWindowCore::onSnoopStopped()
 void MainWindowCore::showIpSimConnectionState(bool enabled, bool disconnected)
 {
     std::lock_guard lock(m_uiLock);
+    // Command panels: the IP simulation tab owns its button.
+    if (commandPanels().showIpSimConnectionState(enabled, disconnected))
+        return;
     const char* button = "m_pButtonIPOsSimConnection";
     m_windowState.setEnabled(button, enabled);
     m_windowState.setCaption(button, disconnected ? "&Connect" : "&Disconnect");

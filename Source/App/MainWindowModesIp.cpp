@@ -239,6 +239,9 @@ void MainWindowCore::startIpStations(std::int32_t timeoutMs, std::string_view ti
 
 void MainWindowCore::fillIpOutstationAddresses(const Transponder& transponder)
 {
+    // Command panels: the IP request tab fills its lists and tells the script runtime.
+    if (commandPanels().fillIpOutstationAddresses(transponder))
+        return;
     m_comboAddresses.clear();
     m_comboEndpoints.clear();
     std::vector<std::string> names;

@@ -228,7 +228,8 @@ void MainWindowCore::enterInstationLccMode(bool fullEntry)
         m_router.setInstationLccMode(lcc);
         m_lapbDriver.setInstationLccMode(lcc);
         writeModeRecord();
-        m_comboAddresses.push_back(lcc);
+        // Command panels: the Instation-LCC tab's list shows the LCC, selected.
+        fillLccCombo();
         makeLogFileName(modeRecord(m_mode).logPrefix, m_lcc.getGeographicAddress());
         makeTraceFileName();
         m_router.setMessageTimeout(kInstationLccTimeoutMs);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "Protocol/Transponder/StationStatus.h"
 
 class AlgorithmParameters;
+class IpRouterLink;
 class DynamicOutstation;
 class LCC;
 class LoopConfiguration;
@@ -185,7 +188,27 @@ public:
     // The LCC mode dialog (TFormLccMode) preset from the LCC: true for NORMAL, false for
     // INITIALISATION; nothing on Cancel.
     virtual std::optional<bool> chooseLccMode(const LCC&) { return std::nullopt; }
+
+    // ---- Command panels: the Engineer's Terminal tab ----
+    // The manufacturer dialog (TFormSelectManufacture): true for the Tolvar/Costain message set,
+    // nothing on Cancel. onChoice runs at each click with the manufacturer clicked
+    // (EtManufacturer).
+    virtual std::optional<bool> selectManufacturer(const std::function<void(int)>& /*onChoice*/)
+    {
+        return std::nullopt;
+    }
+    // The interface dialog with the network settings, for the terminal over IP.
+    struct EtNetworkSettings {
+        std::int32_t adapterIndex = 0;
+        std::string serverAddress;  // "a.b.c.d:port"
+        std::string ipAddress;
+        std::string subnetMask;
+    };
+    virtual std::optional<EtNetworkSettings> selectEtNetwork() { return std::nullopt; }
 };
+
+// The manufacturers of the Engineer's Terminal's manufacturer dialog.
+enum EtManufacturer : int { EtSiemens = 0, EtGoldenRiverPeekRollsRoyce = 1, EtTolvarCostain = 2 };
 
 // The information window (TInfoForm).
 class InfoView {
@@ -318,6 +341,34 @@ public:
     virtual std::array<int, 5> baudRates() const = 0;
     virtual void setBaudRates(const std::array<int, 5>& rates) = 0;
     virtual void requestBaudRateSet() = 0;
+
+    // ---- Command panels: the Engineer's Terminal tab. The defaults start nothing.
+    // The serial line the serial driver opens when it next starts.
+    virtual void setSerialLine(std::int32_t /*baud*/, std::int32_t /*comPort*/) {}
+    // Starts the serial driver's thread; false when it does not start (it already runs).
+    virtual bool startSerial() { return false; }
+    // Request events of the serial driver (0-7) and of the IP driver (0-2).
+    virtual void signalSerialRequest(std::size_t /*event*/) {}
+    virtual void signalIpRequest(std::size_t /*event*/) {}
+    virtual void requestSerialLoggingControl(bool /*alerts*/, bool /*vehicleData*/) {}
+    virtual void requestIpLoggingControl(bool /*alerts*/, bool /*vehicleData*/) {}
+    // The IP driver's station for the server endpoint ("a.b.c.d:port"), talking through the
+    // router.
+    virtual void connectIp(const std::string& /*server*/, IpRouterLink& /*router*/) {}
+    // The local address for the station on the adapter at that list position; false with the
+    // reason when it could not be added.
+    virtual bool addLocalAddress(std::int32_t /*adapterIndex*/, const std::string& /*address*/,
+                                 const std::string& /*subnetMask*/, std::string& error)
+    {
+        error = "No Engineer's Terminal link";
+        return false;
+    }
+    // Closes the station of a connect that could not be set up.
+    virtual void closeIp() {}
+    // Starts the IP driver's thread; false when it does not start.
+    virtual bool startIp() { return false; }
+    // Stops both drivers, each waiting up to 10 s while the window's messages are served.
+    virtual void stopDrivers() {}
 };
 
 class StandInEngineersTerminalLink final : public EngineersTerminalLink {
@@ -337,4 +388,35 @@ public:
     virtual ~CommandPanels() = default;
     // The continuous-alert controls from the outstation (the IP panel's or the serial one's).
     virtual void showContinuousAlerts(const DynamicOutstation&, bool) {}
+
+    // ---- Command panels: requests, simulated replies, IP outstation simulation, terminal ----
+    // Every call is made on the GUI thread. The defaults do nothing: a window without command
+    // tabs (tests of the window's logic) keeps its own address lists and connection button.
+
+    // The panel switches of the interface rules (the LCC Simulation tab's is the window's own).
+    // oal: the tab's OAL form; disableConnection: the IP simulation's connection button too (it
+    // is never enabled here).
+    virtual void enableOutstationLinkPanel(bool /*enabled*/, bool /*oal*/) {}
+    virtual void enableTransponderLinkPanel(bool /*enabled*/) {}
+    virtual void enableOutstationSimPanel(bool /*enabled*/) {}
+    virtual void enableIpOutstationSimPanel(bool /*enabled*/, bool /*disableConnection*/) {}
+    virtual void enableTransponderSimPanel(bool /*enabled*/) {}
+    virtual void enableInstationOutstationPanel(bool /*enabled*/, bool /*ipOal*/) {}
+    virtual void enableInstationLccPanel(bool /*enabled*/) {}
+    // The IP request tab's two lists (names, endpoints) and the window's parallel address and
+    // endpoint lists from the transponder's configured outstations; the script runtime gets the
+    // table and the address filter follows the first entry. False: not handled here, the window
+    // fills its lists itself.
+    virtual bool fillIpOutstationAddresses(const Transponder& /*transponder*/) { return false; }
+    // The IP simulation tab's list (endpoint texts) and the parallel lists, first entry
+    // selected; false: not handled here.
+    virtual bool fillIpSimOutstationAddresses(const Transponder& /*transponder*/) { return false; }
+    // The event log's device filter follows the address list of the mode in force.
+    virtual void applyAddressFilter() {}
+    // The IP simulation's connection button: enabled, and "&Connect" when disconnected, else
+    // "&Disconnect"; false: not handled here.
+    virtual bool showIpSimConnectionState(bool /*enabled*/, bool /*disconnected*/) { return false; }
+    // The mode 9 entry (Outstation Simulation over TCP/IP) after the device-selection dialog;
+    // false: not handled here, the program stays in Off.
+    virtual bool enterOutstationSimulationIpMode() { return false; }
 };

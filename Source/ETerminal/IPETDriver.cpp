@@ -86,6 +86,12 @@ bool IPETDriver::addLocalAddress(std::int32_t adapterIndex, const std::string& l
     return m_station->addLocalAddress(adapterIndex, localAddress, subnetMask, localAddress, error);
 }
 
+void IPETDriver::disconnect()
+{
+    closeStation();
+    m_station.reset();
+}
+
 void IPETDriver::signalRequest(std::size_t index)
 {
     m_requestEvents.signal(index);

@@ -56,6 +56,10 @@ public:
     bool addLocalAddress(std::int32_t adapterIndex, const std::string& localAddress,
                          const std::string& subnetMask, std::string& error);
 
+    // Closes and drops the station made by connect (a connect whose set-up failed); the driver's
+    // thread must not be running.
+    void disconnect();
+
     void signalRequest(std::size_t index);
     // Stores the LOGGING CONTROL arguments, then signals its request.
     void requestLoggingControl(std::uint8_t selector, bool alerts, bool vehicleData);
