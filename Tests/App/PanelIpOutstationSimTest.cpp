@@ -210,3 +210,55 @@ TEST_F(PanelIpOutstationSimTest, TransponderWithoutOutstationsIsRecordedAndTheEn
 }
 
 }  // namespace
+
+namespace {
+
+// The master's dialogs: Instation-Outstation over TCP/IP for transponder 7.
+struct MasterDialogs : panelsim_test::PanelDialogs {
+    std::optional<DeviceChoice> selectDeviceLink(const LCC&, const DeviceDialogRequest&) override
+    {
+        return DeviceChoice{false, 7};
+    }
+};
+
+bool logHas(MainWindowCore& core, const std::string& summary, std::uint8_t address)
+{
+    for (const auto& entry : core.eventLog().cachedEntries())
+        if (entry->getSummaryText() == summary && entry->getAddress() == address)
+            return true;
+    return false;
+}
+
+// A second window's logic as the Instation-Outstation master asks the simulated outstation for
+// its extended status over loopback TCP and logs the answer.
+TEST_F(PanelIpOutstationSimTest, AnswersAnInstationOutstationPeer)
+{
+    const std::string configuration = site(endpoints);
+    auto simulation = enter(configuration);
+    ASSERT_EQ(simulation->getMode(), OperatingMode::OutstationSimulationIp);
+    const auto station = simulation->ipSimSlaveLookup().find(endpoints[0]);
+    ASSERT_TRUE(station);
+    ASSERT_TRUE(waitFor([&] { return station->getState() == IpSimSecondaryStation::Accept; }));
+
+    testsupport::TemporaryFolder masterFolder;
+    MasterDialogs masterDialogs;
+    panelsim_test::QuietInfo masterInfo;
+    MainWindowCore::Options o = mainwindow_test::testOptions(masterFolder);
+    auto master = std::make_unique<MainWindowCore>(o, masterDialogs, masterInfo, splash);
+    ASSERT_TRUE(master->startUp());
+    ASSERT_TRUE(master->loadConfiguration(configuration));
+    master->actionModeIns();
+    ASSERT_EQ(master->getMode(), OperatingMode::InstationOutstation);
+    ASSERT_TRUE(waitFor([&] { return station->isConnected(); }));
+
+    EXPECT_NE(master->router().sendIpExtendedStatusRequest(1, endpoints[0], false), 0);
+    EXPECT_TRUE(waitFor([&] { return logHas(*master, "EXTENDED STATUS REPLY", 1); }));
+
+    ticks.fake.setAdvanceOnSleep(true);
+    master->actionModeIns();
+    master.reset();
+    ticks.fake.setAdvanceOnSleep(false);
+    leave(*simulation);
+}
+
+}  // namespace
