@@ -140,7 +140,10 @@ TEST_F(PanelSimLccTest, ResetOfATransponderQueuesItsStatusThenRemovesIt)
 TEST_F(PanelSimLccTest, ResetOfTheLccReturnsAfterTwoSecondsOfFakeTime)
 {
     platform::ScopedFakeTicks ticks(1000u);
-    auto core = enter();
+    // No link thread runs to report anything: the LCC stays connected throughout.
+    auto core = start();
+    core->fillSimLccCombo();
+    core->windowState().setSelectedIndex(kCombo, 0, app::ChangeOrigin::User);
     core->configuration().setConnected(true);
     DeviceSelection lcc;
     lcc.firstChoice = true;
@@ -151,7 +154,10 @@ TEST_F(PanelSimLccTest, ResetOfTheLccReturnsAfterTwoSecondsOfFakeTime)
     const std::uint32_t waited = platform::tickCount() - before;
     ticks.fake.setAdvanceOnSleep(false);
     EXPECT_GE(waited, PanelSimLcc::kLinkDownWaitMs);
+    EXPECT_LT(waited, PanelSimLcc::kLinkDownWaitMs + 1000);
+    // The link is set up and started again.
     EXPECT_TRUE(core->lapbDriver().isActive());
+    core->lapbDriver().stop();
 
     // Without the LCC item nothing is asked.
     dialogs.calls.clear();
