@@ -504,6 +504,8 @@ public:
     // The tab controllers (not owned); set once, after the window's logic is made. Until then
     // the stand-in does nothing and the window keeps its own address lists.
     void setCommandPanels(CommandPanels& panels);
+    // Back to the stand-in (the tab controllers are going).
+    void clearCommandPanels() { m_options.panels = nullptr; }
     CommandPanels& commandPanels()
     {
         return m_options.panels != nullptr ? *m_options.panels : m_noPanels;

@@ -13,7 +13,6 @@ class MainWindowCore;
 // endpoint. GUI thread only.
 class PanelInstLccRequests {
 public:
-    static constexpr std::string_view kPage = "m_pTabSheetIns";
     static constexpr std::string_view kAddress = "m_pComboBoxLccAddress";
     static constexpr panels::TimeoutControls kTimeout{
         "m_pEditLccMessageTimeout", "m_pUpDownLccMessageTimeout", "m_pCheckBoxEnableInstLccTimeout"};

@@ -12,7 +12,8 @@ class MainWindowCore;
 // outstation chosen in the endpoint list, with its endpoint text. GUI thread only.
 class PanelIpRequests {
 public:
-    static constexpr std::string_view kPage = "m_pTabSheetInstOs";
+    // The tab's caption, kept apart from the page, which the tab widget shows and hides.
+    static constexpr std::string_view kPage = "m_pTabSheetInstOs.caption";
     static constexpr std::string_view kNames = "m_pComboBoxOSAddress_Ip";
     static constexpr std::string_view kEndpoints = "m_pComboBoxIpAddress";
     static constexpr std::string_view kDefault = "m_pCheckBoxIpDefault";

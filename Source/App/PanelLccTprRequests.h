@@ -12,7 +12,6 @@ class Transponder;
 // address list; those about outstations ask for the outstation first. GUI thread only.
 class PanelLccTprRequests {
 public:
-    static constexpr std::string_view kPage = "m_pTabSheetLcc";
     static constexpr std::string_view kAddress = "m_pComboBoxTprAddress";
     static constexpr panels::TimeoutControls kTimeout{
         "m_pEditTprMessageTimeout", "m_pUpDownTprMessageTimeout", "m_pCheckBoxEnableLccTprTimeout"};

@@ -10,7 +10,8 @@ class MainWindowCore;
 // outstation link to the outstation chosen in the address list. GUI thread only.
 class PanelOutstationRequests {
 public:
-    static constexpr std::string_view kPage = "m_pTabSheetTpr";
+    // The tab's caption, kept apart from the page, which the tab widget shows and hides.
+    static constexpr std::string_view kPage = "m_pTabSheetTpr.caption";
     static constexpr std::string_view kAddress = "m_pComboBoxOSAddress";
     static constexpr std::string_view kDefault = "m_pCheckBoxDefault";
     static constexpr std::string_view kControlList = "m_pCheckListBoxTprOSCtrl";

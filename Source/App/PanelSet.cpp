@@ -33,6 +33,7 @@ PanelSet::PanelSet(MainWindowCore& core)
 PanelSet::~PanelSet()
 {
     m_core.windowState().removeObserver(m_defaultObserver);
+    m_core.clearCommandPanels();
 }
 
 void PanelSet::enableOutstationLinkPanel(bool enabled, bool oal)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QLineEdit>
@@ -33,6 +34,8 @@
 #include <QVBoxLayout>
 
 #include "App/ModeRecords.h"
+#include "App/PanelSet.h"
+#include "Gui/TabRequestPages.h"
 #include "Comms/CommsStatistics.h"
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
@@ -500,6 +503,32 @@ private:
     std::unique_ptr<TImportForm> m_progress;  // while a simulation's outstations are made
     QPointer<TImportForm> m_import;  // a child of the window
 
+    // ---- Command panels: the Engineer's Terminal's dialogs
+public:
+    std::optional<bool> selectManufacturer(const std::function<void(int)>& onChoice) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->selectManufacturer(onChoice);
+        return m_form.m_guiDialogs->chooseMessageSet(onChoice);
+    }
+    std::optional<EtNetworkSettings> selectEtNetwork() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->selectEtNetwork();
+        if (!m_interfaceForm)
+            m_interfaceForm = new TFormInterfaceSelection(&m_form);
+        TFormInterfaceSelection& form = *m_interfaceForm;
+        form.setGroupCaption("Engineer's Terminal Mode");
+        form.initialise(&m_form.m_core->internetTools().monitor(), true, true);
+        if (form.exec() != VeskDialog::kResultOk)
+            return std::nullopt;
+        return EtNetworkSettings{form.getSelectedIndex(), form.getServerAddress(),
+                                 form.getIpAddress(), form.getSubnetMask()};
+    }
+
+private:
+    // ---- end of the command panels block
+
     // The network dialogs, children of the window made when first shown.
     QPointer<TFormInterfaceSelection> m_interfaceForm;
     QPointer<TPortSelectionForm> m_portForm;
@@ -528,6 +557,7 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
 
     buildMenus();
     buildTabs();
+    buildCommandTabs();  // command panels
     buildStatusBar();
     bindInfoForm();
 
@@ -586,6 +616,9 @@ TMainForm::~TMainForm()
     delete takeCentralWidget();
     m_logView = nullptr;
     m_guiDialogs.reset();
+    for (std::size_t observer : m_stateObservers)  // command panels
+        m_core->windowState().removeObserver(observer);
+    m_commandPanels.reset();  // command panels: before the logic they work on
     m_core.reset();
 }
 
@@ -1159,3 +1192,77 @@ void TMainForm::actionPrintInfo()
     painter.drawPixmap(QRect(page.topLeft(), size), picture);
     painter.end();
 }
+
+// ---- Command panels: the request tabs, the Engineers Terminal tab and its menu
+
+void TMainForm::buildCommandTabs()
+{
+    m_commandPanels = std::make_unique<PanelSet>(*m_core);
+    PanelSet& panels = *m_commandPanels;
+    app::WindowState& state = m_core->windowState();
+    const auto page = [this](const char* name) { return m_tabs->findChild<QWidget*>(name); };
+    tabs::buildOutstationRequestsTab(page("m_pTabSheetTpr"), panels, state);
+    tabs::buildLccTprRequestsTab(page("m_pTabSheetLcc"), panels, state);
+    tabs::buildInstLccRequestsTab(page("m_pTabSheetIns"), panels, state);
+    tabs::buildIpRequestsTab(page("m_pTabSheetInstOs"), panels, state);
+    tabs::buildEngineersTerminalTab(page("m_pTabSheetEt"), panels, state);
+
+    // The tab captions follow the OAL forms.
+    for (const std::string_view caption : {PanelOutstationRequests::kPage, PanelIpRequests::kPage}) {
+        const std::string key(caption);
+        const QString pageName = QString::fromStdString(key.substr(0, key.find('.')));
+        const auto show = [this, key, pageName, &state] {
+            if (QWidget* w = m_tabs->findChild<QWidget*>(pageName))
+                m_tabs->setTabText(m_tabs->indexOf(w), QString::fromStdString(state.get(key).caption));
+        };
+        show();
+        m_stateObservers.push_back(state.addObserver(
+            [key, show](const std::string& changed, app::PropertySet what, app::ChangeOrigin) {
+                if (changed == key && (what & app::kCaption) != 0)
+                    show();
+            }));
+    }
+
+    // "En&g T" drops down the terminal's line: rate and COM port, each a radio group.
+    PanelEngineersTerminal& terminal = panels.engineersTerminal();
+    auto* menu = new QMenu(this);
+    menu->setObjectName("m_pPopupMenuEngTerm");
+    struct Item {
+        const char* name;
+        const char* caption;
+        void (PanelEngineersTerminal::*handler)();
+    };
+    const Item rates[] = {{"m_pET2400Baud", "&2400 Baud", &PanelEngineersTerminal::ET2400BaudClick},
+                          {"m_pET4800Baud", "&4800 Baud", &PanelEngineersTerminal::ET4800BaudClick},
+                          {"m_pET9600Baud", "&9600 Baud", &PanelEngineersTerminal::ET9600BaudClick}};
+    const Item ports[] = {{"m_pCOM1", "Com &1", &PanelEngineersTerminal::COM1Click},
+                          {"m_pCOM2", "Com &2", &PanelEngineersTerminal::COM2Click},
+                          {"m_pCOM3", "Com &3", &PanelEngineersTerminal::COM3Click},
+                          {"m_pCOM4", "Com &4", &PanelEngineersTerminal::COM4Click}};
+    const auto addItems = [&](const auto& items) {
+        for (const Item& item : items) {
+            QAction* a = makeAction(item.name, item.caption, menu);
+            a->setCheckable(true);
+            const auto handler = item.handler;
+            connect(a, &QAction::triggered, this, [&terminal, handler] { (terminal.*handler)(); });
+            applyWindowState(item.name);
+        }
+    };
+    addItems(rates);
+    menu->addSeparator();
+    addItems(ports);
+    auto* engT = new QToolButton(this);
+    engT->setObjectName("m_pToolButtonEngT");
+    engT->setText("En&g T");
+    engT->setToolTip("Engineers Terminal Menu");
+    engT->setMenu(menu);
+    engT->setPopupMode(QToolButton::InstantPopup);
+    if (auto* bar = findChild<QToolBar*>("m_pToolBarMode"))
+        bar->addWidget(engT);
+
+    // Controls whose names do not start like the rest are mirrored here.
+    for (const auto& name : PanelEngineersTerminal::kSiemensButtons)
+        if (QObject* control = findChild<QObject*>(QString::fromUtf8(name.data(), static_cast<int>(name.size()))))
+            mirrorControl(control);
+}
+// ---- end of the command panels block

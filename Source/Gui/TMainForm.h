@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -10,6 +11,7 @@
 #include "App/MainWindowPorts.h"
 
 class GuiDialogs;
+class PanelSet;
 class LogDisplayer;
 class LogView;
 class QAction;
@@ -84,4 +86,14 @@ private:
     bool m_closing = false;
     bool m_closeConfirmed = false;
     std::size_t m_stateObserver = 0;
+
+    // ---- Command panels: the request tabs, the Engineers Terminal tab and its menu
+public:
+    PanelSet& commandPanels() { return *m_commandPanels; }
+
+private:
+    void buildCommandTabs();
+    std::unique_ptr<PanelSet> m_commandPanels;
+    std::vector<std::size_t> m_stateObservers;
+    // ---- end of the command panels block
 };

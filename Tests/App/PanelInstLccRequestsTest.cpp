@@ -139,8 +139,9 @@ TEST_F(PanelInstLccTable, SerialLinkRequestsCarryTheSerialMarker)
         std::string place = "?";
         EXPECT_EQ(run(c, 0, place), c.sent) << c.name;
         EXPECT_EQ(dialogs.shown, c.shown) << c.name;
-        if (!c.sent.empty())
+        if (!c.sent.empty()) {
             EXPECT_EQ(place, "") << c.name;  // the LAPB link: logged without an endpoint
+        }
     }
 }
 
@@ -173,8 +174,9 @@ TEST_F(PanelInstLccTable, IpLinkRequestsCarryTheLccEndpoint)
         std::string place;
         EXPECT_EQ(run(c, 0, place), c.sent) << c.name;
         EXPECT_EQ(dialogs.shown, c.shown) << c.name;
-        if (!c.sent.empty())
+        if (!c.sent.empty()) {
             EXPECT_EQ(place, "127.0.0.2:5000") << c.name;
+        }
     }
     // Over IP nothing goes out without the LCC's endpoint.
     for (const Case& c : cases("device 8")) {
