@@ -1,10 +1,13 @@
 #include "Gui/TabSimWidgets.h"
 
+#include <exception>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -35,7 +38,12 @@ TabSimWidgets::TabSimWidgets(QWidget* page, MainWindowCore& core, std::function<
 
 void TabSimWidgets::run(const std::function<void()>& handler)
 {
-    handler();
+    // A handler's exception stops here: it is shown and the window goes on.
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(m_page, QStringLiteral("VESK"), QString::fromLatin1(error.what()));
+    }
     if (m_after)
         m_after();
 }

@@ -136,8 +136,9 @@ TEST_F(TabSimTest, EveryButtonHasItsNameCaptionAndHint)
         auto* button = page->findChild<QPushButton*>(QString::fromLatin1(c.name));
         ASSERT_NE(button, nullptr) << c.name;
         EXPECT_EQ(button->text().toStdString(), c.caption) << c.name;
-        if (c.hint != nullptr)
+        if (c.hint != nullptr) {
             EXPECT_EQ(button->toolTip().toStdString(), c.hint) << c.name;
+        }
         // Off: every tab is switched off.
         EXPECT_FALSE(button->isEnabled()) << c.name;
     }
