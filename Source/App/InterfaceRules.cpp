@@ -1,5 +1,7 @@
 #include "App/InterfaceRules.h"
 
+#include "App/PanelSimSupport.h"
+
 namespace app {
 namespace {
 
@@ -348,6 +350,22 @@ void enableLccSimPanel(WindowState& state, bool enabled)
     for (std::string_view name :
          {kComboBoxLccSimAddress, kEditLccTimeout, kUpDownLccTimeout, kCheckBoxEnableLccSimTimeout})
         state.setEnabled(name, false);
+}
+
+// ---- The simulation tabs' switches (PanelSimSupport.cpp) ----
+void WindowStatePanels::enableOutstationSimPanel(bool enabled)
+{
+    app::enableOutstationSimPanel(m_state, enabled);
+}
+
+void WindowStatePanels::enableIpOutstationSimPanel(bool enabled, bool disableConnection)
+{
+    app::enableIpOutstationSimPanel(m_state, enabled, disableConnection);
+}
+
+void WindowStatePanels::enableTransponderSimPanel(bool enabled)
+{
+    app::enableTransponderSimPanel(m_state, enabled);
 }
 
 }  // namespace app

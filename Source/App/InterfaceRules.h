@@ -197,9 +197,9 @@ public:
     explicit WindowStatePanels(WindowState& state) : m_state(state) {}
     void enableOutstationLinkPanel(bool, bool) override {}
     void enableTransponderLinkPanel(bool) override {}
-    void enableOutstationSimPanel(bool) override {}
-    void enableIpOutstationSimPanel(bool, bool) override {}
-    void enableTransponderSimPanel(bool) override {}
+    void enableOutstationSimPanel(bool enabled) override;
+    void enableIpOutstationSimPanel(bool enabled, bool disableConnection) override;
+    void enableTransponderSimPanel(bool enabled) override;
     void enableLccSimPanel(bool enabled) override { app::enableLccSimPanel(m_state, enabled); }
     void enableInstationOutstationPanel(bool, bool) override {}
     void enableInstationLccPanel(bool) override {}

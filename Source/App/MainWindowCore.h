@@ -16,6 +16,10 @@
 #include "App/InternetTools.h"
 #include "App/MainWindowPorts.h"
 #include "App/ProcessorScriptRuntime.h"
+#include "App/PanelIpOutstationSim.h"
+#include "App/PanelSimLcc.h"
+#include "App/PanelSimOutstation.h"
+#include "App/PanelSimTransponder.h"
 #include "App/ScriptRuntime.h"
 #include "App/WindowState.h"
 #include "Comms/Adapters/HardwareAdapterKinds.h"
@@ -496,7 +500,7 @@ private:
     void startSimulationThreads(bool stationsFirst);
     void clearForSiteSimulation(SccDevice* adapter);
     bool enterReplayMode(bool writeRecord);
-    void enterOutstationSimulationIpMode();
+    void enterOutstationSimulationIpMode(std::uint8_t transponder);
     void setConnected(ButtonState& button, const char* hint);
     // What a full leave puts back of these modes' controls.
     void resetSerialModeControls();
@@ -621,16 +625,20 @@ private:
         {
             m_core.commandPanels().enableTransponderLinkPanel(enabled);
         }
+        // The simulation tabs are switched on the window state, like the LCC Simulation tab.
         void enableOutstationSimPanel(bool enabled) override
         {
+            WindowStatePanels::enableOutstationSimPanel(enabled);
             m_core.commandPanels().enableOutstationSimPanel(enabled);
         }
         void enableIpOutstationSimPanel(bool enabled, bool disableConnection) override
         {
+            WindowStatePanels::enableIpOutstationSimPanel(enabled, disableConnection);
             m_core.commandPanels().enableIpOutstationSimPanel(enabled, disableConnection);
         }
         void enableTransponderSimPanel(bool enabled) override
         {
+            WindowStatePanels::enableTransponderSimPanel(enabled);
             m_core.commandPanels().enableTransponderSimPanel(enabled);
         }
         void enableInstationOutstationPanel(bool enabled, bool oal) override
@@ -647,4 +655,32 @@ private:
     };
     PanelSwitchRelay m_panelRelay{m_windowState, *this};
     // ---- end of the command panels block
+    // ---- Simulated reply panels and the IP outstation simulation (PanelSim*.cpp,
+    // PanelIpOutstationSim.cpp) ----
+public:
+    PanelSimOutstation& panelSimOutstation() { return m_panelSimOutstation; }
+    PanelSimTransponder& panelSimTransponder() { return m_panelSimTransponder; }
+    PanelSimLcc& panelSimLcc() { return m_panelSimLcc; }
+    PanelIpOutstationSim& panelIpOutstationSim() { return m_panelIpOutstationSim; }
+    // The continuous-alert controls of the IP panel or the serial one from the outstation.
+    void showContinuousAlerts(const DynamicOutstation& outstation, bool ipPanel);
+    // The IP panel's connection button (the stations' notifications set it too).
+    void showIpSimConnectionStateOfPanel(bool enabled, bool disconnected)
+    {
+        showIpSimConnectionState(enabled, disconnected);
+    }
+    // The event-log address filter after a panel's address list changed.
+    void applyAddressFilterOfPanels() { commandPanels().applyAddressFilter(); }
+    // The simulated stations' no-poll timeout from the Outstation Simulation tab.
+    void setSimPollTimeoutFromPanel(std::int32_t ms) { setSimPollTimeout(ms); }
+    void fillIpSimOutstationAddresses(const Transponder& transponder);
+    // Each simulated IP station is given this long to start listening on entry.
+    static constexpr std::uint32_t kIpSimRestartPauseMs = 300;
+
+private:
+    PanelSimOutstation m_panelSimOutstation{*this};
+    PanelSimTransponder m_panelSimTransponder{*this};
+    PanelSimLcc m_panelSimLcc{*this};
+    PanelIpOutstationSim m_panelIpOutstationSim{*this};
+    // ---- end of the simulated reply panels
 };

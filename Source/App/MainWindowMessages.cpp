@@ -385,8 +385,10 @@ void MainWindowCore::onModelNotification(const platform::UiMessage& message)
         else
             m_info.updateOutstationControl(*outstation.device, ipFlag);
         if (selected && *selected == w) {
+            const bool ipPanel = serialOrIpSim ? m_simOverIp : false;
+            showContinuousAlerts(*outstation.device, ipPanel);
             CommandPanels& panels = m_options.panels != nullptr ? *m_options.panels : m_noPanels;
-            panels.showContinuousAlerts(*outstation.device, serialOrIpSim ? m_simOverIp : false);
+            panels.showContinuousAlerts(*outstation.device, ipPanel);
         }
         return;
     }

@@ -5,6 +5,7 @@
 #include "App/MainWindowCore.h"
 
 #include "App/ModeRecords.h"
+#include "App/PanelSimSupport.h"
 #include "Configuration/Transponder.h"
 
 namespace {
@@ -137,21 +138,28 @@ void MainWindowCore::setConnected(ButtonState& button, const char* hint)
     button.caption = "&Disconnect";
     button.hint = hint;
     button.tag = 1;
+    // The tabs' buttons show it through the window state, where their handlers keep it.
+    const char* name = &button == &m_osConnection    ? "m_pButtonOsConnection"
+                       : &button == &m_tprConnection ? "m_pButtonTprConnection"
+                                                     : "m_pButtonLccSimConnection";
+    m_windowState.setCaption(name, button.caption);
+    m_windowState.setHint(name, button.hint);
+    m_windowState.setTag(name, button.tag);
 }
 
 MainWindowCore::ButtonState MainWindowCore::connectionButton(const std::string& objectName) const
 {
-    if (objectName == "m_pButtonOsConnection")
-        return m_osConnection;
-    if (objectName == "m_pButtonTprConnection")
-        return m_tprConnection;
-    if (objectName == "m_pButtonLccSimConnection")
-        return m_lccSimConnection;
-    return {};
+    if (objectName != "m_pButtonOsConnection" && objectName != "m_pButtonTprConnection" &&
+        objectName != "m_pButtonLccSimConnection")
+        return {};
+    const app::ControlState& state = m_windowState.get(objectName);
+    return ButtonState{state.caption, state.hint, state.tag};
 }
 
 void MainWindowCore::resetSerialModeControls()
 {
+    app::clearContinuousAlerts(m_windowState, app::kSerialAlertControls);
+    app::clearContinuousAlerts(m_windowState, app::kIpAlertControls);
     m_simPollTimeoutShown = 0;
     m_lccTimeoutEditsEnabled = true;
     m_replayPlaying = false;
@@ -244,17 +252,6 @@ void MainWindowCore::enterInstationLccMode(bool fullEntry)
 
 // ---- Outstation Simulation ----
 
-void MainWindowCore::enterOutstationSimulationIpMode()
-{
-    // Command panels: the IP simulation tab enters the mode.
-    if (commandPanels().enterOutstationSimulationIpMode())
-        return;
-    // The IP form of the simulation comes with the command panels; until then the TCP/IP link
-    // enters nothing and the program stays in Off.
-    m_simOverIp = false;
-    m_router.setSimLinkSelection(0);
-}
-
 void MainWindowCore::enterOutstationSimulationMode(bool fullEntry)
 {
     Transponder* transponder = nullptr;
@@ -268,7 +265,7 @@ void MainWindowCore::enterOutstationSimulationMode(bool fullEntry)
             m_simOverIp = !choice->firstLink;
             m_router.setSimLinkSelection(m_simOverIp ? 1 : 0);
             if (m_simOverIp) {
-                enterOutstationSimulationIpMode();
+                enterOutstationSimulationIpMode(choice->address);
                 return;
             }
             chosen = choice->address;
@@ -308,7 +305,7 @@ void MainWindowCore::enterOutstationSimulationMode(bool fullEntry)
         // Replies come from the station model, not from a script.
         m_router.setOutstationSimulationMode(m_selectedTransponder, false);
         writeModeRecord();
-        fillOutstationCombo(*transponder);
+        fillSimOutstationCombo(*transponder);
         makeLogFileName(modeRecord(m_mode).logPrefix, transponder->getGeographicAddress());
         makeTraceFileName();
         m_simSlaveLookup.loadFromTransponder(*transponder);
@@ -383,7 +380,7 @@ void MainWindowCore::enterTransponderSimulationMode(bool fullEntry)
         m_commandPage = kPageTransponderSimulation;
         m_router.setTransponderSimulationMode(false);
         writeModeRecord();
-        fillTransponderCombo();
+        fillSimTransponderCombo();
         makeLogFileName(modeRecord(m_mode).logPrefix, m_lcc.getGeographicAddress());
         makeTraceFileName();
         m_simSlaveLookup.loadFromLcc(m_lcc);
@@ -431,8 +428,7 @@ void MainWindowCore::enterLccSimulationMode(bool fullEntry)
         const std::uint8_t lcc = m_lcc.getAddress();
         m_router.setLccSimulationMode(lcc);
         writeModeRecord();
-        // Command panels: the Instation-LCC tab's list shows the LCC, selected.
-        fillLccCombo();
+        fillSimLccCombo();
         makeLogFileName(modeRecord(m_mode).logPrefix, m_lcc.getGeographicAddress());
         makeTraceFileName();
         m_lapbDriver.setLccSimulationMode(lcc);

@@ -209,6 +209,10 @@ public:
     virtual void hideProgress() {}
     // Runs the screen's own pending events, so that a progress dialog's Abort works in a wait.
     virtual void pumpEvents() {}
+    // ---- Simulated reply panels ----
+    // The LCC mode dialog (TFormLccMode) preset from the LCC: true for NORMAL, false for
+    // INITIALISATION; nothing on Cancel.
+    virtual std::optional<bool> chooseLccMode(const LCC&) { return std::nullopt; }
 
     // ---- Command panels: the Engineer's Terminal tab ----
     // The manufacturer dialog (TFormSelectManufacture): true for the Tolvar/Costain message set,

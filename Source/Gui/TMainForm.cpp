@@ -49,6 +49,10 @@
 #include "Gui/TFormInterfaceSelection.h"
 #include "Gui/TFormScanner.h"
 #include "Gui/TFormLccMode.h"
+#include "Gui/TabSimIpOutstation.h"
+#include "Gui/TabSimLcc.h"
+#include "Gui/TabSimOutstation.h"
+#include "Gui/TabSimTransponder.h"
 #include "Gui/TFormMsgDlg.h"
 #include "Gui/TFormSelectManufacture.h"
 #include "Gui/TFormStatistics.h"
@@ -516,6 +520,17 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // ---- Simulated reply panels
+    std::optional<bool> chooseLccMode(const LCC& lcc) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->chooseLccMode(lcc);
+        const std::optional<std::uint8_t> mode = m_form.m_guiDialogs->chooseLccMode(lcc);
+        if (!mode)
+            return std::nullopt;
+        return *mode != 0;
+    }
+
     void showNewestAlert() override
     {
         if (m_testDialogs != nullptr)
@@ -896,7 +911,7 @@ void TMainForm::buildTabs()
         {"m_pTabSheetIns", "Instation-LCC"},
         {"m_pTabSheetInstOs", "Instation-Outstation"},
         {"m_pTabSheetOsSim", "Outstation Simulation"},
-        {"m_pTabSheetIPOsSim", "IP Outstation Simulation"},
+        {"m_pTabSheetIPOsSim", "Outstation-Instation"},
         {"m_pTabSheetTprSim", "Transponder Simulation"},
         {"m_pTabSheetLccSim", "LCC Simulation"},
         {"m_pTabSheetEt", "Engineers Terminal"},
@@ -906,6 +921,13 @@ void TMainForm::buildTabs()
         page->setObjectName(name);
         m_tabs->addTab(page, caption);
     }
+    // ---- The simulated reply tabs: their controls, bound to their handlers.
+    const auto shown = [this] { mirrorState(); };
+    buildTabSimOutstation(findChild<QWidget*>("m_pTabSheetOsSim"), *m_core, shown);
+    buildTabSimIpOutstation(findChild<QWidget*>("m_pTabSheetIPOsSim"), *m_core, shown);
+    buildTabSimTransponder(findChild<QWidget*>("m_pTabSheetTprSim"), *m_core, shown);
+    buildTabSimLcc(findChild<QWidget*>("m_pTabSheetLccSim"), *m_core, shown);
+    // ---- end of the simulated reply tabs
     m_logView = new LogView(*m_displayer, splitter);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
@@ -985,6 +1007,8 @@ void TMainForm::mirrorState()
         m_tabs->setCurrentIndex(6);
     else if (mode == OperatingMode::LccSimulation)
         m_tabs->setCurrentIndex(7);
+    else if (mode == OperatingMode::OutstationSimulationIp)
+        m_tabs->setCurrentIndex(5);  // m_pTabSheetIPOsSim
 
     const bool armed = m_core->areActivityLedsArmed();
     m_rxLed->setStyleSheet(armed ? kLedArmed : kLedOff);

@@ -486,11 +486,19 @@ TEST_F(MainWindowModesSerialTest, OutstationSimulationOverTcpIpAsksTheLinkFirst)
     load(*core, "site.ip");
     ASSERT_TRUE(core->isIpConfiguration());
     steps.take();
-    dialogs.links = {Dialogs::DeviceAndLink{5, false}};  // TCP/IP: comes with its panel
+    dialogs.links = {Dialogs::DeviceAndLink{5, false}};  // TCP/IP: the IP simulation
+    // The stations' start-up pauses pass on fake time.
+    platform::ScopedFakeTicks ticks;
+    ticks.fake.setAdvanceOnSleep(true);
+    core->actionModeOutstation();
+    EXPECT_EQ(core->getMode(), OperatingMode::OutstationSimulationIp);
+    EXPECT_EQ(core->router().getSimLinkSelection(), 1);
+    EXPECT_EQ(steps.take(),
+              (std::vector<std::string>{"select link 9", "info 9", "outstation tree"}));
     core->actionModeOutstation();
     EXPECT_EQ(core->getMode(), OperatingMode::Off);
     EXPECT_EQ(core->router().getSimLinkSelection(), 0);
-    EXPECT_EQ(steps.take(), (std::vector<std::string>{"select link 9"}));
+    steps.take();
 
     dialogs.links = {Dialogs::DeviceAndLink{5, true}};  // HDLC
     core->actionModeOutstation();
