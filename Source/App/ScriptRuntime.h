@@ -40,6 +40,8 @@ public:
     virtual bool start() = 0;
     // True from a successful start until the run has ended (by itself or by halt).
     virtual bool isRunning() const = 0;
+    // The script a RUNSCRIPT statement names, asked for when its chain message arrives.
+    virtual std::string getRunScriptFileName() const = 0;
 };
 
 // Stands in while the program has no script runtime: no script compiles (each counts one
@@ -61,4 +63,5 @@ public:
     std::string getScriptConfigurationFile() const override { return {}; }
     bool start() override { return false; }
     bool isRunning() const override { return false; }
+    std::string getRunScriptFileName() const override { return {}; }
 };

@@ -84,6 +84,7 @@ struct FakeScriptRuntime : ScriptRuntime {
     std::string getScriptConfigurationFile() const override { return {}; }
     bool start() override { return false; }
     bool isRunning() const override { return false; }
+    std::string getRunScriptFileName() const override { return {}; }
 };
 
 struct FakeDesktop : Desktop {
