@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QMainWindow>
 
@@ -64,6 +66,15 @@ private:
     void actionViewData();
     void actionSaveInfoTree();
     void actionPrintInfo();
+
+    // ---- Script runs, the event-log view and filters, the alert options
+    class LogWindowsPort;
+    // A command the logic toggles itself: the check mark follows the window state.
+    QAction* makeLogAction(std::string_view objectName, const QString& caption, QMenu* menu,
+                           bool checkable, std::function<void()> handler);
+    void bindLogMenus();
+    std::unique_ptr<LogWindowsPort> m_logWindows;
+    // ---- end of the event-log block
 
     platform::UiEventQueue& m_queue;
     std::unique_ptr<Ports> m_ports;
