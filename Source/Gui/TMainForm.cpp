@@ -776,6 +776,7 @@ void TMainForm::buildMenus()
         makeAction("m_pActionViewConfiguration", "View Configuration", view);
     viewConfiguration->setShortcut(QKeySequence("Ctrl+Alt+C"));
     connect(viewConfiguration, &QAction::triggered, this, [this] {
+        m_core->preventWindowClutter();
         if (m_guiDialogs->editOptions() == 1)
             m_core->applySettings();
     });

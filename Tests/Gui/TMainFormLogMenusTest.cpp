@@ -2,21 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QCoreApplication>
 #include <QListView>
 #include <QMenu>
 
 #include "Gui/LogView.h"
 #include "Gui/TestApplication.h"
 #include "MainFormFixture.h"
+#include "Support/WaitFor.h"
 
 namespace {
 
 struct QuietDialogs : Dialogs {
     std::vector<std::string> boxes;
+    std::optional<std::uint8_t> transponder;
     std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override
     {
-        return std::nullopt;
+        return transponder;
     }
     std::optional<std::int32_t> selectProtocol(OperatingMode) override { return std::nullopt; }
     void messageBox(const std::string& text, const std::string& title, MessageIcon) override
@@ -114,6 +118,31 @@ TEST_F(TMainFormLogMenusTest, ClicksToggleOnceAndHideAllActsOnTheLog)
     EXPECT_TRUE(form.action("m_pActionViewAlertDialog")->isChecked());
     form.action("m_pActionViewAlertDialog")->trigger();
     EXPECT_FALSE(form.action("m_pActionViewAlertDialog")->isChecked());
+}
+
+// The sample site in test mode: Hide All empties the event pane of the polling's records, and
+// Show All brings them back.
+TEST_F(TMainFormLogMenusTest, HideAllAndShowAllActOnAPollingSite)
+{
+    TMainForm form(options(), queue, &dialogs);
+    ASSERT_TRUE(form.startUp());
+    ASSERT_TRUE(form.core().loadConfiguration((mainform_test::dataFolder() / "site.mot").string()));
+    dialogs.transponder = 5;
+    form.action("m_pActionModeTpr")->trigger();
+    ASSERT_EQ(form.core().getMode(), OperatingMode::TransponderOutstation);
+    QAbstractItemModel* rows = form.findChild<LogView*>()->listBox()->model();
+    const auto pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows->rowCount() >= 5; },
+                                     testsupport::kDefaultDeadline, pump));
+
+    form.action("m_pActionFilterHideAll")->trigger();
+    EXPECT_TRUE(testsupport::waitFor([&] { return rows->rowCount() == 0; },
+                                     testsupport::kDefaultDeadline, pump));
+    form.action("m_pActionFilterShowAll")->trigger();
+    EXPECT_TRUE(testsupport::waitFor([&] { return rows->rowCount() >= 5; },
+                                     testsupport::kDefaultDeadline, pump));
+    form.action("m_pActionModeTpr")->trigger();
+    EXPECT_EQ(form.core().getMode(), OperatingMode::Off);
 }
 
 }  // namespace
