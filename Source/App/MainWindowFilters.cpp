@@ -596,13 +596,12 @@ void MainWindowCore::applySettings()
             m_snoopDriver.setLogFrames(settings.logHDLCFrames);
     }
     for (const AlertRow& row : alertTable()) {
-        if (row.setting == nullptr)
+        // Device Failures is read with the settings but applied to nothing.
+        if (row.setting == nullptr || !row.category)
             continue;
         const bool shown = settings.*row.setting;
         m_windowState.setChecked(row.action, shown);
-        // Device Failures is read but changes nothing else.
-        if (row.category)
-            m_services.alerts().setCategoryFilter(*row.category, shown);
+        m_services.alerts().setCategoryFilter(*row.category, shown);
         if (row.type)
             eventLog().setTypeFilter(*row.type, shown);
     }

@@ -98,9 +98,12 @@ TEST_F(MainWindowFiltersTest, SettingsSetEveryKeptFilterAndAlert)
         if (row.setting == nullptr)
             continue;
         SCOPED_TRACE(row.key);
-        EXPECT_TRUE(checked(row.action));
+        // Device Failures is read but not applied.
+        EXPECT_EQ(checked(row.action), row.category.has_value());
         if (row.category)
             EXPECT_TRUE(core->services().alerts.getCategoryFilter(*row.category));
+        if (row.type)
+            EXPECT_TRUE(shown(*row.type));
     }
 }
 
