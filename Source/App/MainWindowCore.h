@@ -558,6 +558,10 @@ public:
     // when none has the name.
     bool executeFilterAction(std::string_view name);
     void setFrameFilters(bool show);
+    // "&Filter on Address": flips its check mark, then the address filter is applied or removed
+    // by the command panels' rule where one is bound; without one it is removed.
+    void actionFilterOnAddress();
+    void setAddressFilterRule(std::function<void()> rule) { m_addressFilterRule = std::move(rule); }
     void actionFilterShowAll();
     void actionFilterHideAll();
     void actionViewDescription();
@@ -609,6 +613,7 @@ private:
     void setAllLogFilterChecks(bool on);
     class NoLogWindows final : public LogWindows {};
     NoLogWindows m_noLogWindows;
+    std::function<void()> m_addressFilterRule;
     LogWindows* m_logWindows = &m_noLogWindows;
     // ---- end of the script, filter and alert block
 };

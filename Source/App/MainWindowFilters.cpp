@@ -31,6 +31,7 @@ constexpr std::string_view kEt = "ETFiltering";
 constexpr std::string_view kActionViewDescription = "m_pActionViewDescription";
 constexpr std::string_view kActionViewHexadecimal = "m_pActionViewHexadecimal";
 constexpr std::string_view kActionAutoScroll = "m_pActionAutoScroll";
+constexpr std::string_view kActionFilterOnAddress = "m_pViewFilterOnAddress";
 constexpr std::string_view kActionFramesAtDevice = "m_pActionFilterFramesAtDevice";
 constexpr std::string_view kActionViewAlertDialog = "m_pActionViewAlertDialog";
 constexpr std::string_view kToolButtonViewScript = "m_pToolButtonViewScript";
@@ -421,6 +422,17 @@ void MainWindowCore::setFrameFilters(bool show)
         eventLog().setTypeFilter(type, show);
     for (FrameSwitch kind : kKinds)
         setMonitorSwitch(kind, show);
+}
+
+void MainWindowCore::actionFilterOnAddress()
+{
+    m_windowState.setChecked(kActionFilterOnAddress, !m_windowState.isChecked(kActionFilterOnAddress));
+    if (m_addressFilterRule) {
+        m_addressFilterRule();
+        return;
+    }
+    eventLog().clearDeviceFilter();
+    m_windowState.setChecked(kActionFilterOnAddress, false);
 }
 
 void MainWindowCore::setAllLogFilterChecks(bool on)

@@ -1207,6 +1207,9 @@ void TMainForm::bindLogMenus()
                   [&core] { core.actionViewDescription(); });
     makeLogAction("m_pActionViewHexadecimal", "View &Hexadecimal", top, true,
                   [&core] { core.actionViewHexadecimal(); });
+    makeLogAction("m_pViewFilterOnAddress", "&Filter on Address", top, true,
+                  [&core] { core.actionFilterOnAddress(); })
+        ->setShortcut(QKeySequence("Ctrl+F"));
     QMenu* type = top->addMenu("Filter on &Type");
     type->setObjectName("m_pMenuFilterType");
     makeLogAction("m_pActionFilterShowAll", "Sho&w All", type, false,

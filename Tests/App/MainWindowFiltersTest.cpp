@@ -257,4 +257,18 @@ TEST_F(MainWindowFiltersTest, ToolWindowsHideTheOthersOnlyWhenClutterIsPrevented
     EXPECT_TRUE(windows.alerts);
 }
 
+TEST_F(MainWindowFiltersTest, FilterOnAddressIsRemovedAtOnceWithoutAnAddressRule)
+{
+    core->eventLog().setDeviceFilter(9);
+    core->actionFilterOnAddress();
+    EXPECT_FALSE(checked("m_pViewFilterOnAddress"));
+    EXPECT_FALSE(core->eventLog().isDeviceFilterOn());
+
+    int applied = 0;
+    core->setAddressFilterRule([&applied] { ++applied; });
+    core->actionFilterOnAddress();
+    EXPECT_EQ(applied, 1);
+    EXPECT_TRUE(checked("m_pViewFilterOnAddress"));
+}
+
 }  // namespace

@@ -77,8 +77,8 @@ TEST_F(TMainFormLogMenusTest, EveryFilterAndAlertActionSitsInItsMenu)
     EXPECT_EQ(texts(type).mid(0, 6),
               (QStringList{"Sho&w All", "&Hide All", "-", "&System", "-", "HDLC Frame Logs"}));
     auto* view = form.findChild<QMenu*>("m_pMenuView");
-    EXPECT_EQ(texts(view).mid(0, 3),
-              (QStringList{"View &Description", "View &Hexadecimal", "Filter on &Type"}));
+    EXPECT_EQ(texts(view).mid(0, 4), (QStringList{"View &Description", "View &Hexadecimal",
+                                                  "&Filter on Address", "Filter on &Type"}));
     ASSERT_NE(form.findChild<LogView*>(), nullptr);
     EXPECT_EQ(form.findChild<LogView*>()->listBox()->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_NE(form.action("m_pActionRunScript"), nullptr);
