@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "MainWindowLogFixture.h"
@@ -86,6 +87,34 @@ TEST_F(MainWindowScriptTest, TimeoutsFollowTheDevicesOfTheDeclaredMode)
     EXPECT_EQ(core->router().getMessageTimeout(), 5000);
     EXPECT_EQ(core->windowState().get(kUpDownOSMessageTimeout).value, 5);
     EXPECT_EQ(core->getSelectedTransponder(), 6);
+}
+
+// Three transponders: the sample site with transponder 6 copied to 7.
+TEST_F(MainWindowScriptTest, ScriptedLccLinkWithThreeTranspondersWaitsFifteenSeconds)
+{
+    std::ifstream in(site(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t count = text.find("! Number of transponders");
+    ASSERT_NE(count, std::string::npos);
+    const std::size_t value = text.find('2', count + 24);
+    text[value] = '3';
+    const std::size_t six = text.find("! Transponder 006");
+    ASSERT_NE(six, std::string::npos);
+    std::string seven = text.substr(six);
+    for (std::size_t at = seven.find("/006/"); at != std::string::npos;
+         at = seven.find("/006/", at))
+        seven.replace(at, 5, "/007/");
+    if (text.back() != '\n')
+        text += "\r\n";
+    text += seven;
+    const std::string three = folder.file("three.mot");
+    std::ofstream(three, std::ios::binary) << text;
+
+    declare(2, three);
+    core->actionRunScript();
+    ASSERT_EQ(core->configuration().getNumberOfTransponders(), 3);
+    EXPECT_EQ(core->router().getMessageTimeout(), 15000);
+    EXPECT_EQ(core->windowState().get(kUpDownTprMessageTimeout).value, 15);
 }
 
 TEST_F(MainWindowScriptTest, ScriptedInstationWithoutConfigurationGetsTheWindowsAddressTable)
