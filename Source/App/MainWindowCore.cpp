@@ -180,8 +180,10 @@ bool MainWindowCore::startUp()
 
     m_splash.advance("Creating Dynamic Forms...", 30, 10);
     m_splash.advance("Importing Configuration Parameters...", 40, 6);
+    initialiseLogFilters();
     m_settings.open(settingsFileName());
     m_settings.readAll();
+    applySettings();
 
     m_slaveLookup.createStations(m_router);
     m_simSlaveLookup.createStations(m_router);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,8 @@
 #include "Comms/Polled/SlaveLookup.h"
 #include "Configuration/LCC.h"
 #include "Logger/IniParser.h"
+#include "Protocol/AlertCategory.h"
+#include "Protocol/LogType.h"
 #include "Platform/AtomTable.h"
 #include "Platform/PlatformInfo.h"
 #include "Platform/ProcessPriority.h"
@@ -683,4 +686,123 @@ private:
     PanelSimLcc m_panelSimLcc{*this};
     PanelIpOutstationSim m_panelIpOutstationSim{*this};
     // ---- end of the simulated reply panels
+    // ---- Script runs, event-log view and filters, alert options (MainWindowScript.cpp,
+    // MainWindowFilters.cpp, MainWindowAlerts.cpp) ----
+public:
+    // The tool windows and the event list as these handlers reach them; the Qt window binds
+    // its own, and without one the stand-in shows nothing.
+    class LogWindows {
+    public:
+        virtual ~LogWindows() = default;
+        virtual bool isScriptWindowShown() const { return false; }
+        virtual void showScriptWindow(bool /*shown*/) {}
+        virtual bool isAlertWindowShown() const { return false; }
+        virtual void showAlertWindow(bool /*shown*/) {}
+        // Gives the event list the input focus.
+        virtual void focusEventList() {}
+        // The save dialog of Change Log Filename, starting in the folder: the name on OK.
+        virtual std::optional<std::string> chooseLogFileName(const std::string& /*folder*/)
+        {
+            return std::nullopt;
+        }
+    };
+    void setLogWindows(LogWindows& windows) { m_logWindows = &windows; }
+
+    // Run Script and the preparation of each declared mode.
+    void actionRunScript();
+    void loadScriptConfiguration();
+    void startScriptTransponderOutstation();
+    void startScriptLccTransponder();
+    void startScriptOutstationSimulation();
+    void startScriptTransponderSimulation();
+    void startScriptInstationOutstation();
+    void startScriptInstationLccIp();
+    void startScriptOutstationSimulationIp();
+    void startScriptEngineersTerminal();
+    // RUNSCRIPT: halts the run, loads the named script and runs it when it loaded.
+    void onScriptChain();
+    OperatingMode getScriptMode() const { return m_scriptMode; }
+
+    // The filter actions of the View menu, one row each: the action, its handler, the sub-menu
+    // it sits in and its text there, the log type it switches, where the settings keep it.
+    enum class FrameSwitch { None, Information, Supervisory, Unnumbered, UnnumberedInformation,
+                             Description, AllFrames };
+    struct FilterRow {
+        std::string_view action;
+        std::string_view handler;
+        std::string_view menu;  // the sub-menu's object name; empty: no menu item
+        std::string_view text;
+        LogType type;
+        std::string_view section;  // empty: not kept in the settings
+        std::string_view key;
+        bool IniParser::*setting;  // null: not kept in the settings
+        bool initiallyChecked;
+        bool hidden;  // the action is hidden
+        FrameSwitch frames;
+    };
+    static const std::vector<FilterRow>& filterTable();
+    // The sub-menus of "Filter on &Type" in order: object name and caption.
+    static const std::vector<std::pair<std::string_view, std::string_view>>& filterMenus();
+    // Runs the handler of a filter or alert action, by the action's or the handler's name; false
+    // when none has the name.
+    bool executeFilterAction(std::string_view name);
+    void setFrameFilters(bool show);
+    // "&Filter on Address": flips its check mark, then the address filter is applied or removed
+    // by the command panels' rule where one is bound; without one it is removed.
+    void actionFilterOnAddress();
+    void setAddressFilterRule(std::function<void()> rule) { m_addressFilterRule = std::move(rule); }
+    void actionFilterShowAll();
+    void actionFilterHideAll();
+    void actionViewDescription();
+    void actionViewHexadecimal();
+    void actionAutoScroll();
+    void actionDeleteLogs();
+    void actionRefresh();
+    void actionViewData();
+    void actionViewScript();
+    void preventWindowClutter();
+    void actionLogFilename();
+    void actionClearMsgQueue();
+    void actionViewMsgQueue();
+    // Each filter action's and the view options' first state (before the settings apply).
+    void initialiseLogFilters();
+
+    // The alert actions, one row each.
+    struct AlertRow {
+        std::string_view action;
+        std::string_view handler;
+        std::string_view caption;
+        std::optional<AlertCategory> category;  // none: Device Failures, its check mark only
+        std::optional<LogType> type;
+        std::string_view key;  // section "AlertOptions"; empty: not kept
+        bool IniParser::*setting;
+        bool hidden;
+    };
+    static const std::vector<AlertRow>& alertTable();
+    void actionViewAlerts();
+    void actionClearAlerts();
+    // The alert window's Synchronise Alert: the alert's log sequence number in two halves.
+    void synchroniseAlertLogs(std::uint32_t low, std::uint32_t high);
+
+private:
+    void startScriptRecord(OperatingMode mode);
+    void resetForScript();
+    void stopWindowDrivers();
+    void prepareScriptAdapter();
+    bool checkScriptAdapter();
+    // The declared transponder (null when the configuration lacks it); false when the start
+    // must stop there.
+    bool checkScriptAddress(const Transponder*& transponder);
+    void showScriptTimeout(std::int32_t timeoutMs, std::string_view upDown,
+                           std::string_view enable);
+    void startScriptStatistics(int page);
+    void runFilterRow(const FilterRow& row);
+    void runAlertRow(const AlertRow& row);
+    void setMonitorSwitch(FrameSwitch which, bool shown);
+    void setAllLogFilterChecks(bool on);
+    class NoLogWindows final : public LogWindows {};
+    NoLogWindows m_noLogWindows;
+    std::function<void()> m_addressFilterRule;
+    LogWindows* m_logWindows = &m_noLogWindows;
+    // ---- end of the script, filter and alert block
 };

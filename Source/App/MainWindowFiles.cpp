@@ -469,11 +469,6 @@ void MainWindowCore::actionExploreLogFolder()
     m_desktop->explore(m_logFolder);
 }
 
-void MainWindowCore::applySettings()
-{
-    updateInterface();
-}
-
 // ---- Address lists ----
 
 void MainWindowCore::fillSimOutstationCombo(const Transponder& transponder)

@@ -156,9 +156,12 @@ std::intptr_t MainWindowCore::handleWindowMessage(const platform::UiMessage& mes
     case WM_VESK_SCRIPT_SHOW_STATISTICS:
     case WM_VESK_SCRIPT_PROMPT:
     case WM_VESK_SCRIPT_SHOW_TEST_STATISTICS:
-    case WM_VESK_SCRIPT_CHAIN:
     case WM_VESK_SCRIPT_INPUT:
         // The script's own windows come with the script runtime; no script runs without it.
+        return 0;
+
+    case WM_VESK_SCRIPT_CHAIN:
+        onScriptChain();
         return 0;
 
     case WM_VESK_IMPORT_PROGRESS:

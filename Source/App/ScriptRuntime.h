@@ -7,9 +7,9 @@
 class FileTokenizer;
 class SccDevice;
 
-// What the main window asks of the script runtime when it loads, closes and halts scripts and
-// when it fills the IP address list of a mode. The runtime itself implements it; until then the
-// stand-in below answers. GUI thread only.
+// What the main window asks of the script runtime when it loads, closes, runs and halts scripts
+// and when it fills the IP address list of a mode. The runtime itself implements it; until then
+// the stand-in below answers. GUI thread only.
 class ScriptRuntime {
 public:
     virtual ~ScriptRuntime() = default;
@@ -28,6 +28,23 @@ public:
                                       const std::vector<std::string>& endpoints) = 0;
     // The serial adapter the script's link statements use, after the user chose another.
     virtual void setSccDevice(SccDevice*) {}
+
+    // ---- Running the loaded script from the main window
+    // What the loaded script's MODE line declares: the mode's number (any number the line
+    // holds; the window prepares only the modes it knows), the device address (the transponder
+    // in modes 1, 3, 6 and 9), whether a configuration file is named and its name (empty when
+    // none).
+    virtual std::int32_t getMode() const = 0;
+    virtual std::uint8_t getScriptModeAddress() const = 0;
+    virtual bool usesConfiguration() const = 0;
+    virtual std::string getScriptConfigurationFile() const = 0;
+    // Starts the run on the script's own driver thread after the window has prepared its mode;
+    // false when the run was refused (nothing started).
+    virtual bool start() = 0;
+    // True from a successful start until the run has ended (by itself or by halt).
+    virtual bool isRunning() const = 0;
+    // The script a RUNSCRIPT statement names, asked for when its chain message arrives.
+    virtual std::string getRunScriptFileName() const = 0;
 };
 
 // Stands in while the program has no script runtime: no script compiles (each counts one
@@ -43,4 +60,11 @@ public:
                               const std::vector<std::string>&) override
     {
     }
+    std::int32_t getMode() const override { return 0; }
+    std::uint8_t getScriptModeAddress() const override { return 0; }
+    bool usesConfiguration() const override { return false; }
+    std::string getScriptConfigurationFile() const override { return {}; }
+    bool start() override { return false; }
+    bool isRunning() const override { return false; }
+    std::string getRunScriptFileName() const override { return {}; }
 };

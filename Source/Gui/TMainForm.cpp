@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMetaObject>
 #include <QProcess>
@@ -620,6 +621,38 @@ private:
     QPointer<TFormScanner> m_scannerForm;
 };
 
+// The tool windows and the event list as the logic's event-log handlers reach them.
+class TMainForm::LogWindowsPort final : public MainWindowCore::LogWindows {
+public:
+    explicit LogWindowsPort(TMainForm& form) : m_form(form) {}
+    bool isAlertWindowShown() const override { return m_form.m_guiDialogs->alertsVisible(); }
+    void showAlertWindow(bool shown) override
+    {
+        if (shown)
+            m_form.m_guiDialogs->showAlerts();
+        else
+            m_form.m_guiDialogs->hideAlerts();
+    }
+    void focusEventList() override
+    {
+        if (m_form.m_logView != nullptr)
+            m_form.m_logView->listBox()->setFocus();
+    }
+    std::optional<std::string> chooseLogFileName(const std::string& folder) override
+    {
+        QFileDialog dialog(&m_form, "Change VESK Log Filename", q(folder),
+                           "VESK log files (*.log);;All Files (*.*)");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("log");
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first().toStdString();
+    }
+
+private:
+    TMainForm& m_form;
+};
+
 TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& queue,
                      Dialogs* dialogs, QWidget* parent)
     : QMainWindow(parent),
@@ -647,6 +680,7 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
     buildStatusBar();
     bindInfoForm();
     bindReplayAndScans();
+    bindLogMenus();
 
     // The window state is mirrored to the controls of the same name; the user's changes go back.
     m_stateObserver = m_core->windowState().addObserver(
@@ -877,6 +911,7 @@ void TMainForm::buildMenus()
         makeAction("m_pActionViewConfiguration", "View Configuration", view);
     viewConfiguration->setShortcut(QKeySequence("Ctrl+Alt+C"));
     connect(viewConfiguration, &QAction::triggered, this, [this] {
+        m_core->preventWindowClutter();
         if (m_guiDialogs->editOptions() == 1)
             m_core->applySettings();
     });
@@ -1223,15 +1258,9 @@ void TMainForm::bindInfoForm()
 
 void TMainForm::actionViewData()
 {
-    QAction* viewData = action("m_pActionViewData");
-    if (m_infoForm->isWindowShown()) {
-        m_infoForm->hideWindow();
-        viewData->setChecked(false);
-        return;
-    }
-    m_infoForm->showWindow();
-    m_infoForm->updateLinkStatistics();
-    viewData->setChecked(true);
+    // The logic hides the other tool windows first where the settings ask for it.
+    m_core->actionViewData();
+    action("m_pActionViewData")->setChecked(m_infoForm->isWindowShown());
 }
 
 void TMainForm::actionSaveInfoTree()
@@ -1431,3 +1460,148 @@ void TMainForm::buildCommandTabs()
             mirrorControl(control);
 }
 // ---- end of the command panels block
+// ---- Script runs, the event-log view and filters, the alert options ----
+
+QAction* TMainForm::makeLogAction(std::string_view objectName, const QString& caption,
+                                  QMenu* menu, bool checkable, std::function<void()> handler)
+{
+    auto* created = new QAction(caption, this);
+    created->setObjectName(q(std::string(objectName)));
+    created->setCheckable(checkable);
+    if (menu != nullptr)
+        menu->addAction(created);
+    m_actions[std::string(objectName)] = created;
+    // The window state keeps the mark until the logic inverts it; the mirror then shows it.
+    connect(created, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        handler();
+        mirrorState();
+    });
+    return created;
+}
+
+void TMainForm::bindLogMenus()
+{
+    m_logWindows = std::make_unique<LogWindowsPort>(*this);
+    m_core->setLogWindows(*m_logWindows);
+    MainWindowCore& core = *m_core;
+
+    // Run Script beside Halt Script.
+    QMenu* file = findChild<QMenu*>("m_pMenuFile");
+    QAction* run = makeLogAction("m_pActionRunScript", "&Run Script", nullptr, false,
+                                 [&core] { core.actionRunScript(); });
+    file->insertAction(action("m_pActionHaltScript"), run);
+    QAction* logName = makeLogAction("m_pActionLogFilename", "C&hange Log Filename...", nullptr,
+                                     false, [&core] { core.actionLogFilename(); });
+    file->insertAction(action("m_pActionExit"), logName);
+
+    // The View menu's event-log part goes before what the menu already holds.
+    QMenu* view = findChild<QMenu*>("m_pMenuView");
+    QAction* first = view->actions().isEmpty() ? nullptr : view->actions().first();
+    auto* top = new QMenu(this);  // built apart, then moved in front
+    makeLogAction("m_pActionViewDescription", "View &Description", top, true,
+                  [&core] { core.actionViewDescription(); });
+    makeLogAction("m_pActionViewHexadecimal", "View &Hexadecimal", top, true,
+                  [&core] { core.actionViewHexadecimal(); });
+    makeLogAction("m_pViewFilterOnAddress", "&Filter on Address", top, true,
+                  [&core] { core.actionFilterOnAddress(); })
+        ->setShortcut(QKeySequence("Ctrl+F"));
+    QMenu* type = top->addMenu("Filter on &Type");
+    type->setObjectName("m_pMenuFilterType");
+    makeLogAction("m_pActionFilterShowAll", "Sho&w All", type, false,
+                  [&core] { core.actionFilterShowAll(); });
+    makeLogAction("m_pActionFilterHideAll", "&Hide All", type, false,
+                  [&core] { core.actionFilterHideAll(); });
+    type->addSeparator();
+    std::map<std::string_view, QMenu*> menus;
+    menus["m_pMenuFilterType"] = type;
+    QAction* systemSeparator = nullptr;
+    for (const auto& [name, caption] : MainWindowCore::filterMenus()) {
+        if (name == "m_pMenuFilterAlerts")
+            type->addSeparator();
+        QMenu* sub = type->addMenu(q(std::string(caption)));
+        sub->setObjectName(q(std::string(name)));
+        menus[name] = sub;
+        if (systemSeparator == nullptr)
+            systemSeparator = type->insertSeparator(sub->menuAction());
+    }
+    for (const MainWindowCore::FilterRow& row : MainWindowCore::filterTable()) {
+        QMenu* menu = row.menu.empty() ? nullptr : menus[row.menu];
+        const std::string name(row.action);
+        QAction* filter = makeLogAction(row.action, q(std::string(row.text)), nullptr, true,
+                                        [&core, name] { core.executeFilterAction(name); });
+        if (menu == type)
+            type->insertAction(systemSeparator, filter);
+        else if (menu != nullptr)
+            menu->addAction(filter);
+    }
+    // The alert actions, in their menu's order; the alert window's filter menu shares them.
+    QMenu* alerts = menus["m_pMenuFilterAlerts"];
+    for (const MainWindowCore::AlertRow& row : MainWindowCore::alertTable()) {
+        const std::string name(row.action);
+        makeLogAction(row.action, q(std::string(row.caption)), nullptr, true,
+                      [&core, name] { core.executeFilterAction(name); });
+    }
+    const char* alertOrder[] = {"m_pActionFrameRejects", "m_pActionInvalidFrames", nullptr,
+                                "m_pActionTXFailures",   "m_pActionRXFailures",
+                                "m_pActionTXErrors",     "m_pActionRXTimeouts",   nullptr,
+                                "m_pActionBadMessages",  "m_pActionUnverifiedMessages"};
+    QList<QAction*> alertActions;
+    for (const char* name : alertOrder) {
+        if (name == nullptr) {
+            alerts->addSeparator();
+            alertActions.push_back(nullptr);
+        } else {
+            alerts->addAction(action(name));
+            alertActions.push_back(action(name));
+        }
+    }
+    alerts->addSeparator();
+    makeLogAction("m_pActionClearAlerts", "Clear System Alerts", alerts, false,
+                  [&core] { core.actionClearAlerts(); });
+    // No menu item: the check mark decides how the frame filters treat the monitor.
+    QAction* atSource = makeAction("m_pActionFilterFramesAtDevice", "Filter frames at source",
+                                   nullptr);
+    atSource->setCheckable(true);
+    atSource->setVisible(false);
+
+    top->addSeparator();
+    makeLogAction("m_pActionAutoScroll", "&Auto Scroll", top, true,
+                  [&core] { core.actionAutoScroll(); })
+        ->setShortcut(QKeySequence("Ctrl+A"));
+    makeLogAction("m_pActionRefresh", "Refresh", top, false, [&core] { core.actionRefresh(); })
+        ->setShortcut(QKeySequence("Ctrl+T"));
+    makeLogAction("m_pActionDeleteLogs", "Cl&ear Log Screen", top, false,
+                  [&core] { core.actionDeleteLogs(); })
+        ->setShortcut(QKeySequence("Ctrl+D"));
+    top->addSeparator();
+    top->addAction(action("m_pActionViewData"));
+    makeLogAction("m_pActionViewScript", "View &Script", top, false,
+                  [&core] { core.actionViewScript(); })
+        ->setShortcut(QKeySequence("Ctrl+V"));
+    makeLogAction("m_pActionViewAlertDialog", "View Alerts", top, true,
+                  [&core] { core.actionViewAlerts(); });
+    top->addSeparator();
+    makeLogAction("m_pActionViewMsgQueue", "View HDLC Message Queue", top, false,
+                  [&core] { core.actionViewMsgQueue(); });
+    makeLogAction("m_pActionClearMsgQueue", "Reset HDLC Message Queue", top, false,
+                  [&core] { core.actionClearMsgQueue(); });
+    top->addSeparator();
+    view->insertActions(first, top->actions());
+
+    // The alert window: its filter menu, its Synchronise button and its own closing.
+    m_guiDialogs->alertForm().setFilterActions(alertActions);
+    m_guiDialogs->setOnSynchronise([&core](std::uint64_t sequence) {
+        core.synchroniseAlertLogs(static_cast<std::uint32_t>(sequence),
+                                  static_cast<std::uint32_t>(sequence >> 32));
+    });
+    m_guiDialogs->setOnCleared([&core] { core.updateInterface(); });
+    m_guiDialogs->setOnShown([&core](bool shown) {
+        core.windowState().setChecked("m_pActionViewAlertDialog", shown);
+    });
+
+    // The event list's context menu is the View menu.
+    QListView* list = m_logView->listBox();
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [view, list](const QPoint& at) { view->popup(list->viewport()->mapToGlobal(at)); });
+}

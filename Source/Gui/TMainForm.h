@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include <QMainWindow>
 
@@ -69,6 +71,15 @@ private:
     // HDLC recording and replay, the scans and the Select Serial Device menu.
     void bindReplayAndScans();
     void rebuildSelectSccDevice();
+
+    // ---- Script runs, the event-log view and filters, the alert options
+    class LogWindowsPort;
+    // A command the logic toggles itself: the check mark follows the window state.
+    QAction* makeLogAction(std::string_view objectName, const QString& caption, QMenu* menu,
+                           bool checkable, std::function<void()> handler);
+    void bindLogMenus();
+    std::unique_ptr<LogWindowsPort> m_logWindows;
+    // ---- end of the event-log block
 
     platform::UiEventQueue& m_queue;
     std::unique_ptr<Ports> m_ports;

@@ -78,6 +78,13 @@ struct FakeScriptRuntime : ScriptRuntime {
                               const std::vector<std::string>&) override
     {
     }
+    std::int32_t getMode() const override { return 0; }
+    std::uint8_t getScriptModeAddress() const override { return 0; }
+    bool usesConfiguration() const override { return false; }
+    std::string getScriptConfigurationFile() const override { return {}; }
+    bool start() override { return false; }
+    bool isRunning() const override { return false; }
+    std::string getRunScriptFileName() const override { return {}; }
 };
 
 struct FakeDesktop : Desktop {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <system_error>
 
 #include <QCoreApplication>
 
@@ -16,9 +17,17 @@
 
 namespace mainform_test {
 
+// The sample site beside the sources, or the copy the build puts beside the program when the
+// suite runs from there (the source path is relative to the build folder).
 inline std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+    const std::filesystem::path sources =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(sources, ignored) &&
+        std::filesystem::is_directory("Data", ignored))
+        return std::filesystem::absolute("Data", ignored);
+    return sources;
 }
 
 template <typename FakeDialogs>
