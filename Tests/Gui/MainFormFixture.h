@@ -17,16 +17,22 @@
 
 namespace mainform_test {
 
-// The sample site beside the sources, or the copy the build puts beside the program when the
-// suite runs from there (the source path is relative to the build folder).
+// The sample site beside the sources. The source path is relative to the build folder, so a
+// suite run from elsewhere (ctest runs it beside the program) looks up from where it runs.
 inline std::filesystem::path dataFolder()
 {
     const std::filesystem::path sources =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
     std::error_code ignored;
-    if (!std::filesystem::is_directory(sources, ignored) &&
-        std::filesystem::is_directory("Data", ignored))
-        return std::filesystem::absolute("Data", ignored);
+    if (std::filesystem::is_directory(sources, ignored))
+        return sources;
+    for (std::filesystem::path folder = std::filesystem::current_path(ignored); !folder.empty();
+         folder = folder.parent_path()) {
+        if (std::filesystem::is_regular_file(folder / "Data" / "site.mot", ignored))
+            return folder / "Data";
+        if (folder == folder.parent_path())
+            break;
+    }
     return sources;
 }
 
