@@ -32,3 +32,43 @@ void ProcessorScriptRuntime::setDeviceIpAddresses(const std::vector<std::uint8_t
 {
     m_processor.setDeviceIpAddresses(addresses, endpoints);
 }
+
+void ProcessorScriptRuntime::setSccDevice(SccDevice* adapter)
+{
+    m_processor.setSccDevice(adapter);
+}
+
+std::int32_t ProcessorScriptRuntime::getMode() const
+{
+    return m_processor.getMode();
+}
+
+std::uint8_t ProcessorScriptRuntime::getScriptModeAddress() const
+{
+    return m_processor.getScriptModeAddress();
+}
+
+bool ProcessorScriptRuntime::usesConfiguration() const
+{
+    return m_processor.usesConfiguration();
+}
+
+std::string ProcessorScriptRuntime::getScriptConfigurationFile() const
+{
+    return m_processor.getScriptConfigurationFile();
+}
+
+bool ProcessorScriptRuntime::start()
+{
+    return m_processor.start();
+}
+
+bool ProcessorScriptRuntime::isRunning() const
+{
+    return m_processor.isRunning();
+}
+
+std::string ProcessorScriptRuntime::getRunScriptFileName() const
+{
+    return m_processor.getRunScriptFileName();
+}

@@ -16,6 +16,14 @@ public:
     void halt() override;
     void setDeviceIpAddresses(const std::vector<std::uint8_t>& addresses,
                               const std::vector<std::string>& endpoints) override;
+    void setSccDevice(SccDevice* adapter) override;
+    std::int32_t getMode() const override;
+    std::uint8_t getScriptModeAddress() const override;
+    bool usesConfiguration() const override;
+    std::string getScriptConfigurationFile() const override;
+    bool start() override;
+    bool isRunning() const override;
+    std::string getRunScriptFileName() const override;
 
     Processor& processor() { return m_processor; }
 

@@ -49,7 +49,7 @@ public:
 
 // Stands in while the program has no script runtime: no script compiles (each counts one
 // syntax error), so Run Script stays disabled.
-class ScriptRuntimeStandIn final : public ScriptRuntime {
+class ScriptRuntimeStandIn : public ScriptRuntime {
 public:
     std::int32_t loadScript(FileTokenizer&) override { return 1; }
     void clearScript() override {}

@@ -45,17 +45,8 @@ public:
     std::int32_t getDeviceType() override { return 2; }
 };
 
-struct RecordingRuntime : ScriptRuntime {
+struct RecordingRuntime : ScriptRuntimeStandIn {
     std::vector<SccDevice*> adapters;
-    std::int32_t loadScript(FileTokenizer&) override { return 1; }
-    void clearScript() override {}
-    bool isScriptLoaded() const override { return false; }
-    std::string getScriptFileName() const override { return {}; }
-    void halt() override {}
-    void setDeviceIpAddresses(const std::vector<std::uint8_t>&,
-                              const std::vector<std::string>&) override
-    {
-    }
     void setSccDevice(SccDevice* adapter) override { adapters.push_back(adapter); }
 };
 

@@ -143,14 +143,9 @@ TEST_F(PanelIpRequestsTest, PanelSwitchAndLeavingTheMode)
 // runtime is told the table of addresses and endpoints its statements use.
 TEST_F(PanelFixture, IpOalListsTheOalAddressesAndTellsTheScriptRuntime)
 {
-    struct Runtime : ScriptRuntime {
+    struct Runtime : ScriptRuntimeStandIn {
         std::vector<std::uint8_t> addresses;
         std::vector<std::string> endpoints;
-        std::int32_t loadScript(FileTokenizer&) override { return 1; }
-        void clearScript() override {}
-        bool isScriptLoaded() const override { return false; }
-        std::string getScriptFileName() const override { return {}; }
-        void halt() override {}
         void setDeviceIpAddresses(const std::vector<std::uint8_t>& a,
                                   const std::vector<std::string>& e) override
         {
