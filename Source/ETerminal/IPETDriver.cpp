@@ -188,7 +188,7 @@ void IPETDriver::checkLinkState()
     if (connected == m_linkUp)
         return;
     m_linkUp = connected;
-    send(WM_VESK_ET_LINK_STATE, connected ? 1 : 0);
+    // The record first: whoever sees the window message finds it in the log.
     if (connected) {
         m_services.eventLog.logSystem(
             "IP Engineers Terminal Device Detected",
@@ -197,8 +197,11 @@ void IPETDriver::checkLinkState()
         m_services.eventLog.logSystem(
             "IP Engineers Terminal Device Disconnected",
             "The VESK has detected the disconnection of a device from the IP Engineers Terminal");
+        // Only a lost link makes the queue stale: on a new link it already holds the device's
+        // first messages, which arrive before this thread sees the station connected.
+        emptyQueue();
     }
-    emptyQueue();
+    send(WM_VESK_ET_LINK_STATE, connected ? 1 : 0);
 }
 
 void IPETDriver::serviceRequests()

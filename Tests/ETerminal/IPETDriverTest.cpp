@@ -64,11 +64,6 @@ protected:
     }
     void SetUp() override
     {
-#if defined(__SANITIZE_THREAD__)
-        // Under ThreadSanitizer beside the other suites these loopback links sometimes miss their
-        // deadlines; they run in the AddressSanitizer build until that is understood.
-        GTEST_SKIP() << "timing-dependent under ThreadSanitizer";
-#endif
     }
     ~IPETDriverTest() override
     {
@@ -189,6 +184,18 @@ TEST_F(IPETDriverTest, RepliesAreDecodedOrLoggedAsGarbage)
     // The bad HOST STATUS changed nothing.
     EXPECT_EQ(hostStatus.hostTypeText(), "Unknown");
     EXPECT_FALSE(sent(WM_VESK_ET_HOST_STATUS));
+}
+
+// The device may speak before the driver's thread sees the station connected: what it said is
+// kept for the new link, not emptied as stale.
+TEST_F(IPETDriverTest, AMessageQueuedAsTheLinkComesUpIsKept)
+{
+    ASSERT_TRUE(peer.listenOn(endpoint));
+    driver.connect(endpoint, router);
+    driver.queueReceived(vehicleData(8));
+    ASSERT_TRUE(driver.start());
+    ASSERT_TRUE(peer.acceptOne([this] { pump(); }));
+    ASSERT_TRUE(until([this] { return entriesOf(LogType::EtVehicleData).size() == 1; }));
 }
 
 TEST_F(IPETDriverTest, HostStatusFillsTheHostFields)
