@@ -676,6 +676,8 @@ public:
     void applyAddressFilterOfPanels() { commandPanels().applyAddressFilter(); }
     // The simulated stations' no-poll timeout from the Outstation Simulation tab.
     void setSimPollTimeoutFromPanel(std::int32_t ms) { setSimPollTimeout(ms); }
+    // The IP simulation tab's list of endpoint texts and the parallel lists; first entry
+    // selected.
     void fillIpSimOutstationAddresses(const Transponder& transponder);
     // Each simulated IP station is given this long to start listening on entry.
     static constexpr std::uint32_t kIpSimRestartPauseMs = 300;

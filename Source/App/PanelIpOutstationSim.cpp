@@ -172,8 +172,6 @@ void pauseServingUi(std::uint32_t ms)
 void MainWindowCore::fillIpSimOutstationAddresses(const Transponder& transponder)
 {
     std::lock_guard lock(m_uiLock);
-    if (commandPanels().fillIpSimOutstationAddresses(transponder))
-        return;
     m_comboAddresses.clear();
     m_comboEndpoints.clear();
     for (int a = 1; a <= 254; ++a) {
