@@ -287,6 +287,9 @@ private:
     void enterSerialInstationLcc();
     void releaseGatewayEmulation();
     void enterIpInstationCommon(OperatingMode mode);
+    // An IP mode's fresh start: alerts cleared and shown again, no polled, simulated or IP
+    // stations, empty address lists.
+    void clearForIpMode();
     void startIpStations(std::int32_t timeoutMs, std::string_view timeoutControl,
                          std::string_view enableControl);
     void logIpStationProblems(const std::vector<std::string>& problems);
