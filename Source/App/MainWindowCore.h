@@ -287,6 +287,9 @@ private:
     void enterSerialInstationLcc();
     void releaseGatewayEmulation();
     void enterIpInstationCommon(OperatingMode mode);
+    // An IP mode's fresh start: alerts cleared and shown again, no polled, simulated or IP
+    // stations, empty address lists.
+    void clearForIpMode();
     void startIpStations(std::int32_t timeoutMs, std::string_view timeoutControl,
                          std::string_view enableControl);
     void logIpStationProblems(const std::vector<std::string>& problems);
@@ -676,6 +679,8 @@ public:
     void applyAddressFilterOfPanels() { commandPanels().applyAddressFilter(); }
     // The simulated stations' no-poll timeout from the Outstation Simulation tab.
     void setSimPollTimeoutFromPanel(std::int32_t ms) { setSimPollTimeout(ms); }
+    // The IP simulation tab's list of endpoint texts and the parallel lists; first entry
+    // selected.
     void fillIpSimOutstationAddresses(const Transponder& transponder);
     // Each simulated IP station is given this long to start listening on entry.
     static constexpr std::uint32_t kIpSimRestartPauseMs = 300;

@@ -201,10 +201,8 @@ void MainWindowCore::logIpStationProblems(const std::vector<std::string>& proble
 
 // ---- The shared steps of the IP master modes ----
 
-void MainWindowCore::enterIpInstationCommon(OperatingMode mode)
+void MainWindowCore::clearForIpMode()
 {
-    if (m_serialDevice)
-        m_serialDevice->setStatisticsPaused(false);
     m_services.alerts().clear();
     m_dialogs.showNewestAlert();
     m_slaveLookup.clearPollList();
@@ -213,6 +211,13 @@ void MainWindowCore::enterIpInstationCommon(OperatingMode mode)
     m_ipSimSlaveLookup.deleteAll();
     m_ipSlaveLookup.deleteAll();
     m_services.alerts().enable();
+}
+
+void MainWindowCore::enterIpInstationCommon(OperatingMode mode)
+{
+    if (m_serialDevice)
+        m_serialDevice->setStatisticsPaused(false);
+    clearForIpMode();
     m_commsDriver.stop();
     m_snoopDriver.stop();
     m_mode = mode;

@@ -440,15 +440,9 @@ public:
     // table and the address filter follows the first entry. False: not handled here, the window
     // fills its lists itself.
     virtual bool fillIpOutstationAddresses(const Transponder& /*transponder*/) { return false; }
-    // The IP simulation tab's list (endpoint texts) and the parallel lists, first entry
-    // selected; false: not handled here.
-    virtual bool fillIpSimOutstationAddresses(const Transponder& /*transponder*/) { return false; }
     // The event log's device filter follows the address list of the mode in force.
     virtual void applyAddressFilter() {}
     // The IP simulation's connection button: enabled, and "&Connect" when disconnected, else
     // "&Disconnect"; false: not handled here.
     virtual bool showIpSimConnectionState(bool /*enabled*/, bool /*disconnected*/) { return false; }
-    // The mode 9 entry (Outstation Simulation over TCP/IP) after the device-selection dialog;
-    // false: not handled here, the program stays in Off.
-    virtual bool enterOutstationSimulationIpMode() { return false; }
 };

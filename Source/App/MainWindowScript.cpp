@@ -422,14 +422,7 @@ void MainWindowCore::startScriptInstationLccIp()
     startScriptRecord(OperatingMode::InstationLccIp);
     m_lcc.resetDynamicData();
     actionZeroStats();
-    m_services.alerts().clear();
-    m_dialogs.showNewestAlert();
-    m_slaveLookup.clearPollList();
-    m_comboAddresses.clear();
-    m_comboEndpoints.clear();
-    m_ipSimSlaveLookup.deleteAll();
-    m_ipSlaveLookup.deleteAll();
-    m_services.alerts().enable();
+    clearForIpMode();
     m_info.setOperatingMode(OperatingMode::InstationLccIp);
     if (withConfiguration) {
         m_info.showIpInstationLccTree(m_lcc, m_ipLink);
@@ -465,14 +458,7 @@ void MainWindowCore::startScriptOutstationSimulationIp()
         return;
     startScriptRecord(OperatingMode::OutstationSimulationIp);
     // No dynamic-data reset and no zeroed counters here.
-    m_services.alerts().clear();
-    m_dialogs.showNewestAlert();
-    m_slaveLookup.clearPollList();
-    m_comboAddresses.clear();
-    m_comboEndpoints.clear();
-    m_ipSimSlaveLookup.deleteAll();
-    m_ipSlaveLookup.deleteAll();
-    m_services.alerts().enable();
+    clearForIpMode();
     m_ipSimSlaveLookup.stopAll();
     m_ipSimSlaveLookup.disconnectAll();
     m_info.setOperatingMode(OperatingMode::OutstationSimulationIp);

@@ -172,8 +172,6 @@ void pauseServingUi(std::uint32_t ms)
 void MainWindowCore::fillIpSimOutstationAddresses(const Transponder& transponder)
 {
     std::lock_guard lock(m_uiLock);
-    if (commandPanels().fillIpSimOutstationAddresses(transponder))
-        return;
     m_comboAddresses.clear();
     m_comboEndpoints.clear();
     for (int a = 1; a <= 254; ++a) {
@@ -193,14 +191,7 @@ void MainWindowCore::enterOutstationSimulationIpMode(std::uint8_t chosen)
 {
     m_ipLink = true;
     m_router.setIpLink(true);
-    m_services.alerts().clear();
-    m_dialogs.showNewestAlert();
-    m_slaveLookup.clearPollList();
-    m_comboAddresses.clear();
-    m_comboEndpoints.clear();
-    m_ipSimSlaveLookup.deleteAll();
-    m_ipSlaveLookup.deleteAll();
-    m_services.alerts().enable();
+    clearForIpMode();
     m_ipSimTreeShown = false;
 
     m_mode = OperatingMode::OutstationSimulationIp;

@@ -17,15 +17,9 @@ PanelIpRequests::PanelIpRequests(MainWindowCore& core) : m_core(core) {}
 void PanelIpRequests::initialise()
 {
     app::WindowState& state = m_core.windowState();
-    const auto& items = panels::outstationControlItems();
-    state.setItems(kControlList, std::vector<std::string>(items.begin(), items.end()));
-    state.setAllItemsChecked(kControlList, items.size(), false);
-    state.setChecked(kDefault, true);
-    panels::followDefaultControl(state, kDefault, kControlList, kControlLabel);
+    panels::initialiseControlTab(state, kDefault, kControlList, kControlLabel, kTimeout);
     // The name list is never shown: it follows the endpoint list for the address filter.
     state.setVisible(kNames, false);
-    state.setChecked(kTimeout.enable, true);
-    panels::showTimeoutSeconds(state, kTimeout, panels::kTimeoutMinSeconds);
     state.setCaption(kPage, "Instation-Outstation");
 }
 

@@ -17,13 +17,7 @@ PanelOutstationRequests::PanelOutstationRequests(MainWindowCore& core) : m_core(
 void PanelOutstationRequests::initialise()
 {
     app::WindowState& state = m_core.windowState();
-    const auto& items = panels::outstationControlItems();
-    state.setItems(kControlList, std::vector<std::string>(items.begin(), items.end()));
-    state.setAllItemsChecked(kControlList, items.size(), false);
-    state.setChecked(kDefault, true);
-    panels::followDefaultControl(state, kDefault, kControlList, kControlLabel);
-    state.setChecked(kTimeout.enable, true);
-    panels::showTimeoutSeconds(state, kTimeout, panels::kTimeoutMinSeconds);
+    panels::initialiseControlTab(state, kDefault, kControlList, kControlLabel, kTimeout);
     state.setCaption(kPage, "Transponder-Outstation");
 }
 

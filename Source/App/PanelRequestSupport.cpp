@@ -61,6 +61,19 @@ void followDefaultControl(app::WindowState& state, std::string_view checkBox,
     state.setEnabled(label, own);
 }
 
+void initialiseControlTab(app::WindowState& state, std::string_view checkBox,
+                          std::string_view list, std::string_view label,
+                          const TimeoutControls& timeout)
+{
+    const auto& items = outstationControlItems();
+    state.setItems(list, std::vector<std::string>(items.begin(), items.end()));
+    state.setAllItemsChecked(list, items.size(), false);
+    state.setChecked(checkBox, true);
+    followDefaultControl(state, checkBox, list, label);
+    state.setChecked(timeout.enable, true);
+    showTimeoutSeconds(state, timeout, kTimeoutMinSeconds);
+}
+
 void clearControlList(app::WindowState& state, std::string_view list, std::string_view label)
 {
     state.setAllItemsChecked(list, kControlItems, false);
@@ -187,26 +200,6 @@ void fillIpOutstationAddresses(MainWindowCore& core, const Transponder& transpon
     state.setSelectedIndex("m_pComboBoxOSAddress_Ip", selected);
     state.setSelectedIndex("m_pComboBoxIpAddress", selected);
     applyAddressFilter(core);
-}
-
-void fillIpSimOutstationAddresses(MainWindowCore& core, const Transponder& transponder)
-{
-    std::lock_guard lock(core.uiLock());
-    std::vector<std::uint8_t> addresses;
-    std::vector<std::string> endpoints;
-    for (int a = 1; a <= 254; ++a) {
-        const auto address = static_cast<std::uint8_t>(a);
-        const StaticOutstation* outstation = transponder.getStaticOutstation(address);
-        if (outstation == nullptr)
-            continue;
-        addresses.push_back(address);
-        endpoints.push_back(outstation->getIpAddress());
-    }
-    app::WindowState& state = core.windowState();
-    const int selected = endpoints.empty() ? -1 : 0;
-    state.setItems("m_pComboBoxIPOsSimAddress", endpoints);
-    core.setAddressLists(std::move(addresses), std::move(endpoints));
-    state.setSelectedIndex("m_pComboBoxIPOsSimAddress", selected);
 }
 
 void showConnectionButton(app::WindowState& state, std::string_view button, bool connected,

@@ -61,6 +61,12 @@ void enableTimeoutControls(app::WindowState& state, const TimeoutControls& contr
 void showTimeoutSeconds(app::WindowState& state, const TimeoutControls& controls,
                         std::int32_t seconds);
 
+// A request tab's first state: the 28 items unticked, "Default O&utstation Control" checked, the
+// message timeout enabled at its least.
+void initialiseControlTab(app::WindowState& state, std::string_view checkBox,
+                          std::string_view list, std::string_view label,
+                          const TimeoutControls& timeout);
+
 // A live tab's up-down shows the timeout a mode entry set, once for each new setting (the user's
 // own choice stays until the next entry sets another); shown keeps the last one shown.
 void followModeTimeout(MainWindowCore& core, const TimeoutControls& controls, bool enabled,
@@ -77,8 +83,6 @@ std::string_view addressComboOf(OperatingMode mode, std::uint8_t selectedTranspo
 // outstations (IP OAL: their OAL addresses); the script runtime is given the table and the
 // filter follows the first entry.
 void fillIpOutstationAddresses(MainWindowCore& core, const Transponder& transponder);
-// The IP simulation tab's list of endpoint texts and the parallel lists; first entry selected.
-void fillIpSimOutstationAddresses(MainWindowCore& core, const Transponder& transponder);
 
 // Connection buttons: caption, hint and tag (1 connected).
 void showConnectionButton(app::WindowState& state, std::string_view button, bool connected,

@@ -28,11 +28,14 @@ PanelSet::PanelSet(MainWindowCore& core)
                 m_ipRequests.m_pCheckBoxIpDefaultClick();
         });
     core.setCommandPanels(*this);
+    // "&Filter on Address" follows the address list of the mode in force.
+    core.setAddressFilterRule([&core] { panels::applyAddressFilter(core); });
 }
 
 PanelSet::~PanelSet()
 {
     m_core.windowState().removeObserver(m_defaultObserver);
+    m_core.setAddressFilterRule({});
     m_core.clearCommandPanels();
 }
 
@@ -59,12 +62,6 @@ void PanelSet::enableInstationLccPanel(bool enabled)
 bool PanelSet::fillIpOutstationAddresses(const Transponder& transponder)
 {
     panels::fillIpOutstationAddresses(m_core, transponder);
-    return true;
-}
-
-bool PanelSet::fillIpSimOutstationAddresses(const Transponder& transponder)
-{
-    panels::fillIpSimOutstationAddresses(m_core, transponder);
     return true;
 }
 

@@ -32,7 +32,6 @@ public:
     void enableInstationOutstationPanel(bool enabled, bool ipOal) override;
     void enableInstationLccPanel(bool enabled) override;
     bool fillIpOutstationAddresses(const Transponder& transponder) override;
-    bool fillIpSimOutstationAddresses(const Transponder& transponder) override;
     void applyAddressFilter() override;
     bool showIpSimConnectionState(bool enabled, bool disconnected) override;
 

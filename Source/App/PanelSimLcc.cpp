@@ -1,6 +1,7 @@
 #include "App/PanelSimLcc.h"
 
 #include "App/MainWindowCore.h"
+#include "App/PanelRequestSupport.h"
 #include "App/PanelSimSupport.h"
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/Transponder.h"
@@ -75,7 +76,7 @@ PanelSimLcc::PanelSimLcc(MainWindowCore& core) : m_core(core)
 
 bool PanelSimLcc::lccSelected() const
 {
-    return app::selectedAddress(m_core, kCombo).has_value();
+    return panels::selectedAddress(m_core, kCombo).has_value();
 }
 
 void PanelSimLcc::m_pButtonLccSimDevModReplyClick()
@@ -238,7 +239,7 @@ void PanelSimLcc::m_pButtonLccSimStationStatusClick()
 void PanelSimLcc::m_pButtonLccSimConnectionClick()
 {
     const bool connect = m_core.windowState().get(kConnection).tag == 0;
-    app::setConnectionButton(m_core.windowState(), kConnection, connect, kDevice);
+    panels::showConnectionButton(m_core.windowState(), kConnection, connect, kDevice);
     if (connect)
         m_core.lapbDriver().connect();
     else

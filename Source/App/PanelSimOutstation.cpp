@@ -1,6 +1,7 @@
 #include "App/PanelSimOutstation.h"
 
 #include "App/MainWindowCore.h"
+#include "App/PanelRequestSupport.h"
 #include "App/PanelSimSupport.h"
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/Transponder.h"
@@ -23,7 +24,7 @@ PanelSimOutstation::PanelSimOutstation(MainWindowCore& core) : m_core(core)
 
 DynamicOutstation* PanelSimOutstation::selectedOutstation() const
 {
-    const std::optional<std::uint8_t> address = app::selectedAddress(m_core, kCombo);
+    const std::optional<std::uint8_t> address = panels::selectedAddress(m_core, kCombo);
     if (!address)
         return nullptr;
     const Transponder* transponder =
@@ -47,7 +48,7 @@ void PanelSimOutstation::showOutstationConnection(const DynamicOutstation& outst
     bool connected = false;
     bool responding = false;
     outstation.getConnectionState(connected, responding);
-    app::setConnectionButton(m_core.windowState(), kConnection, connected, kDevice);
+    panels::showConnectionButton(m_core.windowState(), kConnection, connected, kDevice);
 }
 
 void PanelSimOutstation::m_pButtonDevModReplyClick()
@@ -99,7 +100,7 @@ void PanelSimOutstation::m_pButtonOsConnectionClick()
 {
     // The caption follows the click even when nothing is selected.
     const bool connect = m_core.windowState().get(kConnection).tag == 0;
-    app::setConnectionButton(m_core.windowState(), kConnection, connect, kDevice);
+    panels::showConnectionButton(m_core.windowState(), kConnection, connect, kDevice);
     const DynamicOutstation* outstation = selectedOutstation();
     if (outstation == nullptr)
         return;
@@ -119,7 +120,7 @@ void PanelSimOutstation::m_pButtonOsSimResetClick()
     outstation->reset();
     m_core.simCommsDriver().startStation(address);
     app::showContinuousAlerts(m_core.windowState(), *outstation, app::kSerialAlertControls);
-    app::setConnectionButton(m_core.windowState(), kConnection, true, kDevice);
+    panels::showConnectionButton(m_core.windowState(), kConnection, true, kDevice);
 }
 
 void PanelSimOutstation::m_pEditOsTimeoutChange()

@@ -1,6 +1,7 @@
 #include "App/PanelSimSupport.h"
 
 #include "App/MainWindowCore.h"
+#include "App/PanelRequestSupport.h"
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/Transponder.h"
 #include "Utility/TextHelpers.h"
@@ -325,31 +326,13 @@ void initialiseSimPanel(WindowState& state, std::string_view edit, std::string_v
     state.setValue(upDown, 1);
     state.setChecked(timeoutBox, true);
     state.setEnabled(timeoutBox, false);
-    setConnectionButton(state, connection, true, device);
+    panels::showConnectionButton(state, connection, true, device);
     if (alerts == nullptr)
         return;
     const auto& items = ContinuousAlertList::get().items();
     state.setItems(alerts->list, std::vector<std::string>(items.begin(), items.end()));
     clearContinuousAlerts(state, *alerts);
     state.setEnabled(alerts->enableBox, true);
-}
-
-void setConnectionButton(WindowState& state, std::string_view button, bool connected,
-                         std::string_view device)
-{
-    const std::string name(device);
-    state.setCaption(button, connected ? "&Disconnect" : "&Connect");
-    state.setHint(button, (connected ? "Disconnect " : "Connect ") + name);
-    state.setTag(button, connected ? 1 : 0);
-}
-
-std::optional<std::uint8_t> selectedAddress(const MainWindowCore& core, std::string_view combo)
-{
-    const int index = core.windowState().get(combo).selectedIndex;
-    const std::vector<std::uint8_t>& addresses = core.comboAddresses();
-    if (index < 0 || static_cast<std::size_t>(index) >= addresses.size())
-        return std::nullopt;
-    return addresses[static_cast<std::size_t>(index)];
 }
 
 }  // namespace app

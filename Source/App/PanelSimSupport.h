@@ -122,11 +122,4 @@ void initialiseSimPanel(WindowState& state, std::string_view edit, std::string_v
                         std::string_view timeoutBox, std::string_view connection,
                         std::string_view device, const ContinuousAlertControls* alerts);
 
-// Caption, hint and tag of a connection button: tag 1 connected ("&Disconnect").
-void setConnectionButton(WindowState& state, std::string_view button, bool connected,
-                         std::string_view device);
-
-// The selected entry of an address list, by index into the core's address list.
-std::optional<std::uint8_t> selectedAddress(const MainWindowCore& core, std::string_view combo);
-
 }  // namespace app

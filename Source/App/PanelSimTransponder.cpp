@@ -1,6 +1,7 @@
 #include "App/PanelSimTransponder.h"
 
 #include "App/MainWindowCore.h"
+#include "App/PanelRequestSupport.h"
 #include "App/PanelSimSupport.h"
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/Transponder.h"
@@ -37,7 +38,7 @@ PanelSimTransponder::PanelSimTransponder(MainWindowCore& core) : m_core(core)
 
 Transponder* PanelSimTransponder::selectedTransponder() const
 {
-    const std::optional<std::uint8_t> address = app::selectedAddress(m_core, kCombo);
+    const std::optional<std::uint8_t> address = panels::selectedAddress(m_core, kCombo);
     return address ? m_core.configuration().getTransponder(*address) : nullptr;
 }
 
@@ -55,14 +56,14 @@ void PanelSimTransponder::showTransponderConnection(const Transponder& transpond
     bool connected = false;
     bool responding = false;
     transponder.getConnectionState(connected, responding);
-    app::setConnectionButton(m_core.windowState(), kConnection, connected, kDevice);
+    panels::showConnectionButton(m_core.windowState(), kConnection, connected, kDevice);
 }
 
 void PanelSimTransponder::m_pButtonTprConnectionClick()
 {
     // The caption follows the click even when nothing is selected.
     const bool connect = m_core.windowState().get(kConnection).tag == 0;
-    app::setConnectionButton(m_core.windowState(), kConnection, connect, kDevice);
+    panels::showConnectionButton(m_core.windowState(), kConnection, connect, kDevice);
     const Transponder* transponder = selectedTransponder();
     if (transponder == nullptr)
         return;
@@ -95,7 +96,7 @@ void PanelSimTransponder::m_pButtonTprResetClick()
     m_core.simCommsDriver().stopStation(address);
     transponder->refresh();
     m_core.simCommsDriver().startStation(address);
-    app::setConnectionButton(m_core.windowState(), kConnection, true, kDevice);
+    panels::showConnectionButton(m_core.windowState(), kConnection, true, kDevice);
 }
 
 void PanelSimTransponder::m_pButtonTprFaultReportClick()

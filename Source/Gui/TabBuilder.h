@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string_view>
+
+#include <QBoxLayout>
 
 #include "App/PanelRequestSupport.h"
 #include "App/WindowState.h"
@@ -21,6 +25,19 @@ class QWidget;
 // logic knows them by; each handler runs after the window state holds the user's change. The
 // main window mirrors the window state to them once they are made.
 namespace tabs {
+
+// Side-by-side columns filling the page, left to right; the last takes the spare width.
+template <std::size_t N>
+std::array<QVBoxLayout*, N> pageColumns(QWidget* page)
+{
+    auto* row = new QHBoxLayout(page);
+    std::array<QVBoxLayout*, N> columns{};
+    for (std::size_t i = 0; i < N; ++i) {
+        columns[i] = new QVBoxLayout;
+        row->addLayout(columns[i], i + 1 == N ? 1 : 0);
+    }
+    return columns;
+}
 
 QPushButton* button(QWidget* parent, QLayout* layout, std::string_view name, const char* caption,
                     const char* hint, std::function<void()> onClick);

@@ -23,13 +23,7 @@ void buildEngineersTerminalTab(QWidget* page, PanelSet& panels, app::WindowState
 {
     using P = PanelEngineersTerminal;
     P& p = panels.engineersTerminal();
-    auto* columns = new QHBoxLayout(page);
-    auto* left = new QVBoxLayout;
-    auto* middle = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(middle);
-    columns->addLayout(right, 1);
+    const auto [left, middle, right] = pageColumns<3>(page);
 
     QVBoxLayout* connect = groupColumn(page, left, "", " Connect ");
     button(connect->parentWidget(), connect, P::kConnect, "Co&nnect", "Connect Engineers Terminal",

@@ -12,11 +12,7 @@ void buildIpRequestsTab(QWidget* page, PanelSet& panels, app::WindowState& state
 {
     using P = PanelIpRequests;
     P& p = panels.ipRequests();
-    auto* columns = new QHBoxLayout(page);
-    auto* requests = new QVBoxLayout;
-    auto* parameters = new QVBoxLayout;
-    columns->addLayout(requests);
-    columns->addLayout(parameters, 1);
+    const auto [requests, parameters] = pageColumns<2>(page);
 
     button(page, requests, "m_pButtonIpDeviceData", "&Device Data", "Send Device Data",
            [&p] { p.m_pButtonIpDeviceDataClick(); });

@@ -12,13 +12,7 @@ void buildLccTprRequestsTab(QWidget* page, PanelSet& panels, app::WindowState& s
 {
     using P = PanelLccTprRequests;
     P& p = panels.lccTprRequests();
-    auto* columns = new QHBoxLayout(page);
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    auto* parameters = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
-    columns->addLayout(parameters, 1);
+    const auto [left, right, parameters] = pageColumns<3>(page);
 
     button(page, left, "m_pButtonLccRequestExtendedStatusData", "Request Extended &Status Data",
            "Send Request Extended Status Data",

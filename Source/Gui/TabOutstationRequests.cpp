@@ -12,11 +12,7 @@ void buildOutstationRequestsTab(QWidget* page, PanelSet& panels, app::WindowStat
 {
     using P = PanelOutstationRequests;
     P& p = panels.outstationRequests();
-    auto* columns = new QHBoxLayout(page);
-    auto* requests = new QVBoxLayout;
-    auto* parameters = new QVBoxLayout;
-    columns->addLayout(requests);
-    columns->addLayout(parameters, 1);
+    const auto [requests, parameters] = pageColumns<2>(page);
 
     button(page, requests, "m_pButtonTprDeviceData", "&Device Data", "Send Device Data",
            [&p] { p.ButtonTprDeviceDataClick(); });

@@ -11,8 +11,7 @@ constexpr bool kLccFraming = false;
 
 IpInstationDriver::IpInstationDriver(ScriptDriverHost& processor, ScriptRouterPort& router,
                                      IpStationsPort& stations, CommsStatistics* linkStatistics)
-    : ScriptCommsDriver(processor, router, linkStatistics),
-      m_stations(stations)
+    : IpScriptDriver(processor, router, stations, linkStatistics)
 {
 }
 
@@ -21,24 +20,11 @@ IpInstationDriver::~IpInstationDriver()
     stop(kStopTimeoutMs);
 }
 
-void IpInstationDriver::reset()
-{
-    ScriptCommsDriver::reset();
-    m_pollState = 1;
-}
-
 void IpInstationDriver::closeAllStations()
 {
     m_stations.closeAllInstations();
     m_stations.stopAllInstations();
     m_stations.deleteAllInstations();
-}
-
-void IpInstationDriver::runScheduledActions()
-{
-    ScheduledAction action;
-    while (takeAction(action))
-        perform(action);
 }
 
 void IpInstationDriver::perform(const ScheduledAction& action)
@@ -72,10 +58,4 @@ void IpInstationDriver::perform(const ScheduledAction& action)
     default:
         break;
     }
-}
-
-void IpInstationDriver::poll()
-{
-    if (m_pollState == 1)
-        runScheduledActions();
 }

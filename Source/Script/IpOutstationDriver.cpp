@@ -4,8 +4,7 @@
 
 IpOutstationDriver::IpOutstationDriver(ScriptDriverHost& processor, ScriptRouterPort& router,
                                        IpStationsPort& stations, CommsStatistics* linkStatistics)
-    : ScriptCommsDriver(processor, router, linkStatistics),
-      m_stations(stations)
+    : IpScriptDriver(processor, router, stations, linkStatistics)
 {
 }
 
@@ -14,24 +13,11 @@ IpOutstationDriver::~IpOutstationDriver()
     stop(kStopTimeoutMs);
 }
 
-void IpOutstationDriver::reset()
-{
-    ScriptCommsDriver::reset();
-    m_pollState = 1;
-}
-
 void IpOutstationDriver::closeAllStations()
 {
     m_stations.disconnectAllOutstations();
     m_stations.stopAllOutstations();
     m_stations.deleteAllOutstations();
-}
-
-void IpOutstationDriver::runScheduledActions()
-{
-    ScheduledAction action;
-    while (takeAction(action))
-        perform(action);
 }
 
 void IpOutstationDriver::perform(const ScheduledAction& action)
@@ -66,10 +52,4 @@ void IpOutstationDriver::perform(const ScheduledAction& action)
     default:
         break;
     }
-}
-
-void IpOutstationDriver::poll()
-{
-    if (m_pollState == 1)
-        runScheduledActions();
 }

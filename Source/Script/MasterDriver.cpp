@@ -42,13 +42,6 @@ void MasterDriver::handleFrame(const SDLCFrame& frame)
     checkArmedFrame(frame);
 }
 
-void MasterDriver::runScheduledActions()
-{
-    ScheduledAction action;
-    while (takeAction(action))
-        perform(action);
-}
-
 void MasterDriver::perform(const ScheduledAction& action)
 {
     const std::int32_t argument = action.getArgument(0);

@@ -30,7 +30,6 @@ public:
     void reset() override;
     void handleFrame(const SDLCFrame& frame) override;
     void closeAllStations() override {}
-    void runScheduledActions() override;
     void poll() override;
 
     std::int32_t getPollState() const { return m_pollState; }
@@ -43,7 +42,7 @@ public:
     std::int32_t getCurrentStation() const { return m_currentStation; }
 
 private:
-    void perform(const ScheduledAction& action);
+    void perform(const ScheduledAction& action) override;
     bool delayPending();
     void pollStep();
     void pausedStep();

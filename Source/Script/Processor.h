@@ -361,6 +361,10 @@ private:
     void buildDrivers();
     // The check statistics (ProcessorDrivers.cpp).
     void countCheck(CheckCounter counter);
+    // A CHECKRECV's outcome: counted, logged with detail (and on failure what differed) and kept
+    // for CHECKPASSED/CHECKFAILED (ProcessorReceive.cpp).
+    void recordCheck(bool frame, const CheckSequence& sequence, const ByteSequence& received,
+                     const std::string& detail);
     void resetCheckCounters();
     // The clean-up of the run's MODE: stations, device IP table, the Engineer's Terminal port.
     // halted: the user halted (MODE IPINSTLCC then keeps its stations).
@@ -396,6 +400,13 @@ private:
     void lccOrTransponder(std::uint8_t lcc, bool forReset, std::uint8_t& address, bool& toLcc);
     // MODE INSTATION sends nothing to a device without an IP entry.
     bool lacksIpEntry(std::uint8_t address);
+    // MODE IPINSTLCC, only for a device with an IP entry: send(transponder, outstation, endpoint)
+    // after the SETTPR and SETOS checks, or send(target, toLcc, endpoint) to the LCC or its
+    // transponder (ProcessorRequests.cpp).
+    template <class Send>
+    void sendToLccOutstation(std::uint8_t address, Send send);
+    template <class Send>
+    void sendToLccOrTransponder(std::uint8_t address, bool forReset, Send send);
     // What SEND hands to the Engineer's Terminal driver: a standard request by number, the bytes
     // as a whole frame, or as a message (ProcessorRequests.cpp).
     void engineersTerminalRequest(std::int32_t request);

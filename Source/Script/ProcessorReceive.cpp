@@ -191,17 +191,7 @@ void Processor::checkReceived()
             if (message.empty() || message[0] != expectedCode)
                 return;  // another code: dropped, the wait goes on
             endWait();
-            std::string report;
-            const std::string hex = "Hex: " + bytesToHex(message);
-            if (m_expectedSequence.compare(message, report)) {
-                countCheck(kMessagePasses);
-                logSystem("CHECKRECV MESSAGE - PASSED", hex);
-                m_checkResult.store(kCheckPassed);
-            } else {
-                countCheck(kMessageFailures);
-                logSystem("CHECKRECV MESSAGE - FAILED", hex + "\r\n\r\n" + report);
-                m_checkResult.store(kCheckFailed);
-            }
+            recordCheck(false, m_expectedSequence, message, "Hex: " + bytesToHex(message));
             m_waitKind.store(kWaitNone);
         } else if (kind == kWaitReceive) {
             const std::uint32_t queued = m_receiveQueues[expectedAddress].size();
@@ -226,17 +216,7 @@ void Processor::checkReceived()
                 endpoint = kNoEndpoint;
             if (m_ipStations.setPacketSink(endpoint, nullptr)) {
                 const ByteSequence compared = buffer.mid(0, expected);
-                std::string report;
-                const std::string hex = "Hex: " + bytesToHex(compared);
-                if (m_expectedSequence.compare(compared, report)) {
-                    countCheck(kFramePasses);
-                    logSystem("CHECKRECV FRAME - PASSED", hex);
-                    m_checkResult.store(kCheckPassed);
-                } else {
-                    countCheck(kFrameFailures);
-                    logSystem("CHECKRECV FRAME - FAILED", hex + "\r\n\r\n" + report);
-                    m_checkResult.store(kCheckFailed);
-                }
+                recordCheck(true, m_expectedSequence, compared, "Hex: " + bytesToHex(compared));
                 trimPacketBuffer(expectedAddress, expected);
             }
             m_waitKind.store(kWaitNone);
@@ -247,19 +227,9 @@ void Processor::checkReceived()
         return;
     m_candidateReady = false;
     endWait();
-    if (kind == kWaitMessageCheck) {
-        std::string report;
-        const std::string hex = "Hex: " + bytesToHex(m_candidateMessage);
-        if (m_expectedSequence.compare(m_candidateMessage, report)) {
-            countCheck(kMessagePasses);
-            logSystem("CHECKRECV MESSAGE - PASSED", hex);
-            m_checkResult.store(kCheckPassed);
-        } else {
-            countCheck(kMessageFailures);
-            logSystem("CHECKRECV MESSAGE - FAILED", hex + "\r\n\r\n" + report);
-            m_checkResult.store(kCheckFailed);
-        }
-    }
+    if (kind == kWaitMessageCheck)
+        recordCheck(false, m_expectedSequence, m_candidateMessage,
+                    "Hex: " + bytesToHex(m_candidateMessage));
 }
 
 void Processor::checkConnectionWait(bool wantConnected)
@@ -342,17 +312,22 @@ void Processor::checkTimeouts()
 
 void Processor::checkReceivedFrame(const SDLCFrame& frame, const CheckSequence& sequence)
 {
-    const ByteSequence bytes = frame.getBytes(false);
-    std::string detail = "Frame Type: " + frame.summary() + "\r\n\r\n" + frame.describe(true);
+    recordCheck(true, sequence, frame.getBytes(false),
+                "Frame Type: " + frame.summary() + "\r\n\r\n" + frame.describe(true));
+}
+
+void Processor::recordCheck(bool frame, const CheckSequence& sequence,
+                            const ByteSequence& received, const std::string& detail)
+{
     std::string report;
-    if (sequence.compare(bytes, report)) {
-        countCheck(kFramePasses);
-        logSystem("CHECKRECV FRAME - PASSED", detail);
+    if (sequence.compare(received, report)) {
+        countCheck(frame ? kFramePasses : kMessagePasses);
+        logSystem(frame ? "CHECKRECV FRAME - PASSED" : "CHECKRECV MESSAGE - PASSED", detail);
         m_checkResult.store(kCheckPassed);
     } else {
-        countCheck(kFrameFailures);
-        detail += "\r\n\r\n" + report;
-        logSystem("CHECKRECV FRAME - FAILED", detail);
+        countCheck(frame ? kFrameFailures : kMessageFailures);
+        logSystem(frame ? "CHECKRECV FRAME - FAILED" : "CHECKRECV MESSAGE - FAILED",
+                  detail + "\r\n\r\n" + report);
         m_checkResult.store(kCheckFailed);
     }
 }

@@ -81,6 +81,29 @@ void Processor::lccOrTransponder(std::uint8_t lcc, bool forReset, std::uint8_t& 
 
 // ---- Requests ----
 
+template <class Send>
+void Processor::sendToLccOutstation(std::uint8_t address, Send send)
+{
+    std::string ip;
+    if (!findDeviceIpAddress(address, ip))
+        return;
+    checkTransponderOnLcc(address);
+    checkOutstationOnTransponder(m_transponderAddress.load());
+    send(getTransponderAddress(), getOutstationAddress(), ip);
+}
+
+template <class Send>
+void Processor::sendToLccOrTransponder(std::uint8_t address, bool forReset, Send send)
+{
+    std::string ip;
+    if (!findDeviceIpAddress(address, ip))
+        return;
+    std::uint8_t target = address;
+    bool toLcc = true;
+    lccOrTransponder(address, forReset, target, toLcc);
+    send(target, toLcc, ip);
+}
+
 void Processor::sendDeviceData(std::uint8_t address)
 {
     std::string ip;
@@ -97,11 +120,10 @@ void Processor::sendDeviceData(std::uint8_t address)
             m_router.sendIpDeviceData(address, ip, false);
         break;
     case kModeIpInstationLcc:
-        if (findDeviceIpAddress(address, ip)) {
-            checkTransponderOnLcc(address);
-            checkOutstationOnTransponder(m_transponderAddress.load());
-            m_router.sendLccDeviceData(getTransponderAddress(), getOutstationAddress(), ip);
-        }
+        sendToLccOutstation(address, [this](std::uint8_t transponder, std::uint8_t outstation,
+                                            const std::string& endpoint) {
+            m_router.sendLccDeviceData(transponder, outstation, endpoint);
+        });
         break;
     default:
         break;
@@ -124,11 +146,10 @@ void Processor::sendOutstationControl(std::uint8_t address)
             m_router.sendIpOutstationControl(address, ip, false);
         break;
     case kModeIpInstationLcc:
-        if (findDeviceIpAddress(address, ip)) {
-            checkTransponderOnLcc(address);
-            checkOutstationOnTransponder(m_transponderAddress.load());
-            m_router.sendLccControlOutstations(getTransponderAddress(), getOutstationAddress(), ip);
-        }
+        sendToLccOutstation(address, [this](std::uint8_t transponder, std::uint8_t outstation,
+                                            const std::string& endpoint) {
+            m_router.sendLccControlOutstations(transponder, outstation, endpoint);
+        });
         break;
     default:
         break;
@@ -150,12 +171,10 @@ void Processor::sendDeviceModificationRequest(std::uint8_t address)
             m_router.sendIpDeviceModificationRequest(address, ip, false);
         break;
     case kModeIpInstationLcc:
-        if (findDeviceIpAddress(address, ip)) {
-            checkTransponderOnLcc(address);
-            checkOutstationOnTransponder(m_transponderAddress.load());
-            m_router.sendLccDeviceSoftwareRequest(getTransponderAddress(), getOutstationAddress(),
-                                                  ip);
-        }
+        sendToLccOutstation(address, [this](std::uint8_t transponder, std::uint8_t outstation,
+                                            const std::string& endpoint) {
+            m_router.sendLccDeviceSoftwareRequest(transponder, outstation, endpoint);
+        });
         break;
     case kModeEngineersTerminal:
         engineersTerminalRequest(kEtDeviceModification);
@@ -180,12 +199,10 @@ void Processor::sendExtendedStatusRequest(std::uint8_t address)
             m_router.sendIpExtendedStatusRequest(address, ip, false);
         break;
     case kModeIpInstationLcc:
-        if (findDeviceIpAddress(address, ip)) {
-            checkTransponderOnLcc(address);
-            checkOutstationOnTransponder(m_transponderAddress.load());
-            m_router.sendLccExtendedStatusDataRequest(getTransponderAddress(),
-                                                      getOutstationAddress(), ip);
-        }
+        sendToLccOutstation(address, [this](std::uint8_t transponder, std::uint8_t outstation,
+                                            const std::string& endpoint) {
+            m_router.sendLccExtendedStatusDataRequest(transponder, outstation, endpoint);
+        });
         break;
     case kModeEngineersTerminal:
         engineersTerminalRequest(kEtExtendedStatus);
@@ -210,12 +227,10 @@ void Processor::sendReset(std::uint8_t address)
             m_router.sendIpResetDeviceData(address, ip, false);
         break;
     case kModeIpInstationLcc:
-        if (findDeviceIpAddress(address, ip)) {
-            std::uint8_t target = address;
-            bool toLcc = true;
-            lccOrTransponder(address, true, target, toLcc);
-            m_router.sendLccReset(target, false, toLcc, ip);
-        }
+        sendToLccOrTransponder(address, true,
+                               [this](std::uint8_t target, bool toLcc, const std::string& endpoint) {
+                                   m_router.sendLccReset(target, false, toLcc, endpoint);
+                               });
         break;
     default:
         break;
@@ -236,13 +251,10 @@ void Processor::sendFaultReportRequest(std::uint8_t address)
         m_router.sendTprRequestFaultReport(address, false);
         return;
     }
-    std::string ip;
-    if (!findDeviceIpAddress(address, ip))
-        return;
-    std::uint8_t target = address;
-    bool toLcc = true;
-    lccOrTransponder(address, false, target, toLcc);
-    m_router.sendLccRequestFaultReport(target, false, toLcc, ip);
+    sendToLccOrTransponder(address, false,
+                           [this](std::uint8_t target, bool toLcc, const std::string& endpoint) {
+                               m_router.sendLccRequestFaultReport(target, false, toLcc, endpoint);
+                           });
 }
 
 void Processor::sendSiteData(std::uint8_t address)
@@ -253,13 +265,10 @@ void Processor::sendSiteData(std::uint8_t address)
         m_router.sendTprSiteData(address, false);
         return;
     }
-    std::string ip;
-    if (!findDeviceIpAddress(address, ip))
-        return;
-    std::uint8_t target = address;
-    bool toLcc = true;
-    lccOrTransponder(address, false, target, toLcc);
-    m_router.sendLccSiteData(target, false, toLcc, ip);
+    sendToLccOrTransponder(address, false,
+                           [this](std::uint8_t target, bool toLcc, const std::string& endpoint) {
+                               m_router.sendLccSiteData(target, false, toLcc, endpoint);
+                           });
 }
 
 void Processor::sendStationStatusRequest(std::uint8_t address)
@@ -275,13 +284,10 @@ void Processor::sendStationStatusRequest(std::uint8_t address)
         m_router.sendTprStationStatusRequest(address, false);
         return;
     }
-    std::string ip;
-    if (!findDeviceIpAddress(address, ip))
-        return;
-    std::uint8_t target = address;
-    bool toLcc = true;
-    lccOrTransponder(address, false, target, toLcc);
-    m_router.sendLccStationStatusRequest(target, false, toLcc, ip);
+    sendToLccOrTransponder(address, false,
+                           [this](std::uint8_t target, bool toLcc, const std::string& endpoint) {
+                               m_router.sendLccStationStatusRequest(target, false, toLcc, endpoint);
+                           });
 }
 
 void Processor::sendLccPoll(std::int32_t address)

@@ -151,6 +151,13 @@ void ScriptCommsDriver::queueAction(const ScheduledAction& action)
     m_actionQueue.push_back(action);
 }
 
+void ScriptCommsDriver::runScheduledActions()
+{
+    ScheduledAction action;
+    while (takeAction(action))
+        perform(action);
+}
+
 bool ScriptCommsDriver::takeAction(ScheduledAction& action)
 {
     if (m_actionQueue.empty())

@@ -91,7 +91,7 @@ public:
     // Closes and deletes every station the driver serves; only after its thread has ended.
     virtual void closeAllStations() = 0;
     // Performs and removes the queued actions it knows, drops the others.
-    virtual void runScheduledActions() = 0;
+    virtual void runScheduledActions();
     // One step of the driver's link work.
     virtual void poll() = 0;
 
@@ -151,6 +151,8 @@ protected:
     // stopped; on the way out the processor and the router are reset.
     std::int32_t run(bool flag) override;
     void queueAction(const ScheduledAction& action);
+    // One queued action taken by runScheduledActions; a driver that knows none drops it.
+    virtual void perform(const ScheduledAction&) {}
     // Hands the frame to the processor's frame check when it comes from the armed address, and
     // disarms the check. Both serial drivers' handleFrame do this.
     void checkArmedFrame(const SDLCFrame& frame);

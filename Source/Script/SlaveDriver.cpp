@@ -60,13 +60,6 @@ void SlaveDriver::handleFrame(const SDLCFrame& frame)
     checkArmedFrame(frame);
 }
 
-void SlaveDriver::runScheduledActions()
-{
-    ScheduledAction action;
-    while (takeAction(action))
-        perform(action);
-}
-
 void SlaveDriver::perform(const ScheduledAction& action)
 {
     const std::int32_t argument = action.getArgument(0);

@@ -34,7 +34,6 @@ public:
     void queueOutgoingFrame(std::uint8_t address, const ByteSequence& frame) override;
     void handleFrame(const SDLCFrame& frame) override;
     void closeAllStations() override {}
-    void runScheduledActions() override;
     void poll() override;
 
     // Fault injection, queued for the next action boundary (while this driver runs).
@@ -60,7 +59,7 @@ public:
     std::int32_t getLastFrameAddress() const { return m_lastFrameAddress; }
 
 private:
-    void perform(const ScheduledAction& action);
+    void perform(const ScheduledAction& action) override;
     bool readFrame(SDLCFrame& frame);
     void offStep();
     void answeringStep();

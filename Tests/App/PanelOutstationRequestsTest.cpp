@@ -211,6 +211,27 @@ TEST_F(PanelOutstationRequestsTest, AddressFilterFollowsTheSelection)
     EXPECT_FALSE(state().isChecked(panels::kFilterOnAddress));
 }
 
+// The window's "&Filter on Address" menu item runs the panels' rule while they are bound: on, the
+// filter names the selected outstation; off, it is cleared.
+TEST_F(PanelOutstationRequestsTest, FilterOnAddressMenuUsesThePanelsRule)
+{
+    state().setSelectedIndex(Panel::kAddress, 1, app::ChangeOrigin::User);
+    core->actionFilterOnAddress();
+    EXPECT_TRUE(state().isChecked(panels::kFilterOnAddress));
+    EXPECT_TRUE(core->eventLog().isDeviceFilterOn());
+    EXPECT_EQ(core->eventLog().getFilterAddress(), 2);
+
+    core->actionFilterOnAddress();
+    EXPECT_FALSE(state().isChecked(panels::kFilterOnAddress));
+    EXPECT_FALSE(core->eventLog().isDeviceFilterOn());
+
+    // Once the panels are gone the window clears the filter itself.
+    panels.reset();
+    core->actionFilterOnAddress();
+    EXPECT_FALSE(state().isChecked(panels::kFilterOnAddress));
+    EXPECT_FALSE(core->eventLog().isDeviceFilterOn());
+}
+
 TEST(PanelAddressFilter, EachModeHasItsList)
 {
     struct Case {

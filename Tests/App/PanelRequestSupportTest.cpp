@@ -18,7 +18,7 @@ TEST_F(PanelFixture, IpSimulationListShowsEndpointsInAddressOrder)
     start(iptest::site("site.ip"));
     const Transponder* transponder = core->configuration().getTransponder(5);
     ASSERT_NE(transponder, nullptr);
-    ASSERT_TRUE(panels->fillIpSimOutstationAddresses(*transponder));
+    core->fillIpSimOutstationAddresses(*transponder);
     const std::vector<std::string> endpoints{"127.0.0.11:4001", "127.0.0.12:4002"};
     EXPECT_EQ(state().get("m_pComboBoxIPOsSimAddress").items, endpoints);
     EXPECT_EQ(state().get("m_pComboBoxIPOsSimAddress").selectedIndex, 0);

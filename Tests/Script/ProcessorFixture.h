@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +25,17 @@
 #include "Support/TemporaryFolder.h"
 #include "Utility/FileTokenizer.h"
 
+// A test driver of every kind given to the processor; drivers keeps them by kind.
+inline void installTestDrivers(Processor& processor, ScriptRouterPort& router,
+                               std::array<TestScriptDriver*, Processor::kDriverKinds>& drivers)
+{
+    for (std::size_t kind = 0; kind < Processor::kDriverKinds; ++kind) {
+        auto driver = std::make_unique<TestScriptDriver>(processor, router);
+        drivers[kind] = driver.get();
+        processor.setDriver(static_cast<Processor::DriverKind>(kind), std::move(driver));
+    }
+}
+
 // A processor on recording ports, a logger that writes no file and a recording window queue,
 // with a test driver for every kind; scripts are written to a temporary folder and loaded.
 class ProcessorFixture : public ::testing::Test {
@@ -36,11 +48,7 @@ protected:
         logger->setFileLoggingSuspended(true);
         processor = std::make_unique<Processor>(router, polling, simulated, ipStations, lcc,
                                                 *logger, painter, window.queue);
-        for (std::size_t kind = 0; kind < Processor::kDriverKinds; ++kind) {
-            auto driver = std::make_unique<TestScriptDriver>(*processor, router);
-            drivers[kind] = driver.get();
-            processor->setDriver(static_cast<Processor::DriverKind>(kind), std::move(driver));
-        }
+        installTestDrivers(*processor, router, drivers);
     }
     ~ProcessorFixture() override
     {

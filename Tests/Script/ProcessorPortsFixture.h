@@ -154,11 +154,7 @@ protected:
         logger->setFileLoggingSuspended(true);
         processor = std::make_unique<Processor>(router, polling, simulated, ipStations, lcc,
                                                 *logger, painter, window.queue);
-        for (std::size_t kind = 0; kind < Processor::kDriverKinds; ++kind) {
-            auto driver = std::make_unique<TestScriptDriver>(*processor, router);
-            drivers[kind] = driver.get();
-            processor->setDriver(static_cast<Processor::DriverKind>(kind), std::move(driver));
-        }
+        installTestDrivers(*processor, router, drivers);
     }
     ~ProcessorPortsFixture() override
     {
