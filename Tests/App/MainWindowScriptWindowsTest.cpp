@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -169,6 +170,8 @@ protected:
         queue.setGuiThread();
         MainWindowCore::Options o = mainwindow_test::testOptions(folder);
         o.uiQueue = &queue;
+        if (!simulationScript.empty())
+            o.simulationScript = simulationScript;
         core = std::make_unique<MainWindowCore>(o, dialogs, info, splash);
         queue.setHandler([this](const platform::UiMessage& m) { return core->handleWindowMessage(m); });
         core->setLogWindows(windows);
@@ -194,7 +197,7 @@ protected:
         return testsupport::waitFor([this] { return !core->isScriptRunning(); },
                                     testsupport::kDefaultDeadline, [this] {
                                         queue.drain();
-                                        ticks.fake.advance(20);
+                                        ticks.fake.advance(10);
                                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                                     });
     }
@@ -209,6 +212,7 @@ protected:
         return n;
     }
 
+    std::string simulationScript;  // empty: none
     platform::ScopedFakeTicks ticks;
     testsupport::TemporaryFolder folder;
     platform::UiEventQueue queue;
@@ -237,6 +241,41 @@ TEST_F(MainWindowSampleScriptTest, TheDryRunScriptRunsFromRunScriptToItsEnd)
     EXPECT_EQ(count("IDLE", "VESK in Off Mode"), 1);  // the end of the run
     EXPECT_FALSE(core->windowState().isEnabled(app::names::kActionHaltScript));
     EXPECT_TRUE(core->windowState().isEnabled(app::names::kActionRunScript));
+}
+
+// Test mode on the sample site: the script names "site.mot" beside it, and the simulated adapter
+// answers with the site's VESK.SIM.
+class SampleSiteScriptTest : public MainWindowSampleScriptTest {
+protected:
+    void SetUp() override
+    {
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(mainwindow_test::dataFolder());
+        simulationScript = (mainwindow_test::dataFolder() / "VESK.SIM").string();
+        MainWindowSampleScriptTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowSampleScriptTest::TearDown();
+        std::filesystem::current_path(previous);
+    }
+    std::filesystem::path previous;
+};
+
+TEST_F(SampleSiteScriptTest, TheExtendedStatusScriptPassesItsCheckOnTheSimulatedLink)
+{
+    ASSERT_TRUE(runToEnd("tpros.scr"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(count("CONFIGURATION FILE LOADED OK", "\"site.mot\""), 1);
+    EXPECT_EQ(count("SCRIPT MODE", "Transponder-Outstation"), 1);
+    EXPECT_EQ(count("RUNTIME ERROR"), 0);
+    // The first request's reply passes the check; the later receives depend on the link's pace.
+    EXPECT_EQ(count("CHECKRECV MESSAGE - PASSED", "Hex: 21 22 01"), 1);
+    EXPECT_EQ(count("CHECKRECV MESSAGE - FAILED"), 0);
+    EXPECT_EQ(count("CHECK MESSAGE/FRAME STATISTICS", "Application Message Passes: 1 (100.00%)"),
+              1);
+    EXPECT_EQ(count("LOG", "Extended status failed"), 0);
+    EXPECT_EQ(dialogs.calls.front(), "prompt TPROS|Extended status test finished");
 }
 
 }  // namespace
