@@ -305,6 +305,10 @@ private:
     void onEtBaudRates(std::uintptr_t wParam);
     void onScriptEnded(std::uintptr_t wParam);
     void onScriptHdlcRecord(bool on);
+    void onScriptDisplay(bool show);
+    // PROMPT and INPUT: modal on the GUI thread; the script waits until they close.
+    void onScriptPrompt();
+    void onScriptInput();
     void onScanAbort();
     void onSnoopStopped();
     void onIpSimConnected(std::uint8_t address);

@@ -1,7 +1,9 @@
 // The window-message map: what the main window does with each report of the workers, the station
 // model and other programs, and the timers on the same reporting path. GUI thread only.
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "App/MainWindowCore.h"
 #include "Configuration/DynamicOutstation.h"
@@ -153,11 +155,19 @@ std::intptr_t MainWindowCore::handleWindowMessage(const platform::UiMessage& mes
         onScriptHdlcRecord(w != 0);
         return 0;
     case WM_VESK_SCRIPT_DISPLAY:
+        onScriptDisplay(w != 0);
+        return 0;
     case WM_VESK_SCRIPT_SHOW_STATISTICS:
+        m_dialogs.showScriptStatistics();
+        return 0;
     case WM_VESK_SCRIPT_PROMPT:
+        onScriptPrompt();
+        return 0;
     case WM_VESK_SCRIPT_SHOW_TEST_STATISTICS:
+        m_dialogs.showScriptTestStatistics();
+        return 0;
     case WM_VESK_SCRIPT_INPUT:
-        // The script's own windows come with the script runtime; no script runs without it.
+        onScriptInput();
         return 0;
 
     case WM_VESK_SCRIPT_CHAIN:
@@ -514,6 +524,37 @@ void MainWindowCore::onScriptSetLinkRate(int rate)
     m_skipRateQuestion = true;
     changeLinkRate(rate);
     m_skipRateQuestion = false;
+}
+
+void MainWindowCore::onScriptDisplay(bool show)
+{
+    if (!show) {
+        m_dialogs.showScriptDisplay(false, {}, {});
+        return;
+    }
+    ScriptRuntime& script = scriptRuntime();
+    m_dialogs.showScriptDisplay(true, script.getDisplayText(), script.getDisplayCaption());
+}
+
+void MainWindowCore::onScriptPrompt()
+{
+    ScriptRuntime& script = scriptRuntime();
+    m_dialogs.scriptPrompt(script.getPromptText(), script.getPromptCaption(),
+                           std::max(0, script.getPromptTimeout()), [this] { actionHaltScript(); });
+    // Also after a halt from the prompt, so that no wait for the user is left behind.
+    script.clearWaitingForUser();
+}
+
+void MainWindowCore::onScriptInput()
+{
+    ScriptRuntime& script = scriptRuntime();
+    const std::string editText = script.getInputEditText();
+    const std::int64_t timeoutMs = std::int64_t{std::max(0, script.getPromptTimeout())} * 1000;
+    const std::optional<std::string> answer = m_dialogs.scriptInput(
+        script.getPromptText(), script.getPromptCaption(), script.getInputDefault(),
+        static_cast<int>(std::min<std::int64_t>(timeoutMs, std::numeric_limits<int>::max())),
+        [this] { actionHaltScript(); });
+    script.completeInput(answer ? *answer : editText);
 }
 
 void MainWindowCore::onScriptHdlcRecord(bool on)

@@ -230,6 +230,30 @@ public:
         std::string subnetMask;
     };
     virtual std::optional<EtNetworkSettings> selectEtNetwork() { return std::nullopt; }
+
+    // ---- The running script's windows
+    // DISPLAY: the text shown without blocking; show false hides it.
+    virtual void showScriptDisplay(bool /*show*/, const std::string& /*text*/,
+                                   const std::string& /*caption*/)
+    {
+    }
+    virtual void showScriptStatistics() {}
+    virtual void showScriptTestStatistics() {}
+    // PROMPT and WAITUSER: modal until Continue, the time-out (seconds; 0 none) or the stop
+    // button, which calls onHalt first.
+    virtual void scriptPrompt(const std::string& /*text*/, const std::string& /*caption*/,
+                              int /*timeoutSeconds*/, const std::function<void()>& /*onHalt*/)
+    {
+    }
+    // INPUT: the edit box's text after OK; nothing after Cancel, the time-out or the stop button.
+    virtual std::optional<std::string> scriptInput(const std::string& /*text*/,
+                                                   const std::string& /*caption*/,
+                                                   const std::string& /*defaultText*/,
+                                                   int /*timeoutMs*/,
+                                                   const std::function<void()>& /*onHalt*/)
+    {
+        return std::nullopt;
+    }
 };
 
 // The manufacturers of the Engineer's Terminal's manufacturer dialog.

@@ -72,3 +72,48 @@ std::string ProcessorScriptRuntime::getRunScriptFileName() const
 {
     return m_processor.getRunScriptFileName();
 }
+
+std::string ProcessorScriptRuntime::getDisplayText() const
+{
+    return m_processor.getDisplayText();
+}
+
+std::string ProcessorScriptRuntime::getDisplayCaption() const
+{
+    return m_processor.getDisplayCaption();
+}
+
+std::string ProcessorScriptRuntime::getPromptText() const
+{
+    return m_processor.getPromptText();
+}
+
+std::string ProcessorScriptRuntime::getPromptCaption() const
+{
+    return m_processor.getPromptCaption();
+}
+
+std::string ProcessorScriptRuntime::getInputEditText() const
+{
+    return m_processor.getInputEditText();
+}
+
+std::string ProcessorScriptRuntime::getInputDefault() const
+{
+    return m_processor.getInputDefault();
+}
+
+std::int32_t ProcessorScriptRuntime::getPromptTimeout() const
+{
+    return m_processor.getPromptTimeout();
+}
+
+void ProcessorScriptRuntime::clearWaitingForUser()
+{
+    m_processor.clearWaitingForUser();
+}
+
+void ProcessorScriptRuntime::completeInput(const std::string& text)
+{
+    m_processor.completeInput(text);
+}

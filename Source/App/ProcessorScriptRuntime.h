@@ -24,6 +24,15 @@ public:
     bool start() override;
     bool isRunning() const override;
     std::string getRunScriptFileName() const override;
+    std::string getDisplayText() const override;
+    std::string getDisplayCaption() const override;
+    std::string getPromptText() const override;
+    std::string getPromptCaption() const override;
+    std::int32_t getPromptTimeout() const override;
+    std::string getInputEditText() const override;
+    std::string getInputDefault() const override;
+    void clearWaitingForUser() override;
+    void completeInput(const std::string& text) override;
 
     Processor& processor() { return m_processor; }
 

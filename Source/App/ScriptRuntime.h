@@ -45,6 +45,20 @@ public:
     virtual bool isRunning() const = 0;
     // The script a RUNSCRIPT statement names, asked for when its chain message arrives.
     virtual std::string getRunScriptFileName() const = 0;
+
+    // ---- What the running script shows and asks (its DISPLAY, PROMPT and INPUT messages)
+    virtual std::string getDisplayText() const { return {}; }
+    virtual std::string getDisplayCaption() const { return {}; }
+    virtual std::string getPromptText() const { return {}; }
+    virtual std::string getPromptCaption() const { return {}; }
+    // Seconds; 0 waits for the user.
+    virtual std::int32_t getPromptTimeout() const { return 0; }
+    virtual std::string getInputEditText() const { return {}; }
+    virtual std::string getInputDefault() const { return {}; }
+    // The prompt has closed: the script goes on.
+    virtual void clearWaitingForUser() {}
+    // The user's INPUT text (or the edit text after Cancel): the script goes on.
+    virtual void completeInput(const std::string& /*text*/) {}
 };
 
 // Stands in while the program has no script runtime: no script compiles (each counts one

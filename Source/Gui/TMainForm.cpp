@@ -46,7 +46,9 @@
 // GuiDialogs hands out its forms by reference, so their classes must be complete here.
 #include "Gui/TAboutForm.h"
 #include "Gui/TAlertForm.h"
+#include "Gui/TFormDisplay.h"
 #include "Gui/TFormInput.h"
+#include "Gui/TFormPrompt.h"
 #include "Gui/TFormInterfaceSelection.h"
 #include "Gui/TFormScanner.h"
 #include "Gui/TFormLccMode.h"
@@ -583,9 +585,63 @@ public:
     }
     void enableWindow(bool enabled) override { m_form.setEnabled(enabled); }
 
+    // ---- The running script's windows
+    void showScriptDisplay(bool show, const std::string& text,
+                           const std::string& caption) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->showScriptDisplay(show, text, caption);
+        if (!show) {
+            if (m_display)
+                m_display->hide();
+            return;
+        }
+        if (!m_display)
+            m_display = new TFormDisplay(&m_form);
+        m_display->setDisplay(text, caption);
+        m_display->show();
+        m_display->raise();
+    }
+    void showScriptStatistics() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->showScriptStatistics();
+        m_form.m_guiDialogs->showLinkStatistics();
+    }
+    void showScriptTestStatistics() override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->showScriptTestStatistics();
+        m_form.m_guiDialogs->showTestStatistics();
+    }
+    void scriptPrompt(const std::string& text, const std::string& caption, int timeoutSeconds,
+                      const std::function<void()>& onHalt) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->scriptPrompt(text, caption, timeoutSeconds, onHalt);
+        if (!m_prompt)
+            m_prompt = new TFormPrompt(&m_form);
+        m_prompt->setPrompt(text, caption);
+        m_prompt->setPromptTimeout(timeoutSeconds);
+        m_prompt->setOnHaltScript(onHalt);
+        m_prompt->exec();
+        if (m_prompt)
+            m_prompt->setOnHaltScript(nullptr);
+    }
+    std::optional<std::string> scriptInput(const std::string& text, const std::string& caption,
+                                           const std::string& defaultText, int timeoutMs,
+                                           const std::function<void()>& onHalt) override
+    {
+        if (m_testDialogs != nullptr)
+            return m_testDialogs->scriptInput(text, caption, defaultText, timeoutMs, onHalt);
+        return m_form.m_guiDialogs->askInput(caption, text, defaultText, timeoutMs, onHalt);
+    }
+
 private:
     TMainForm& m_form;
     Dialogs* m_testDialogs;
+    QPointer<TFormDisplay> m_display;  // children of the window
+    QPointer<TFormPrompt> m_prompt;
     std::unique_ptr<TImportForm> m_progress;  // while a simulation's outstations are made
     QPointer<TImportForm> m_import;  // a child of the window
 

@@ -5,6 +5,7 @@
 
 #include "PanelFixture.h"
 #include "Platform/WindowMessages.h"
+#include "Script/GlobalParaSetting.h"
 
 namespace {
 
@@ -153,6 +154,15 @@ TEST_F(PanelEngineersTerminalTest, SerialConnectOpensTheChosenLineAndLocksTheMen
     EXPECT_FALSE(state().isChecked("m_pCOM1"));
     EXPECT_TRUE(state().isChecked("m_pET4800Baud"));
     EXPECT_FALSE(state().isChecked("m_pET9600Baud"));
+    // The script's terminal driver opens the same line.
+    EXPECT_EQ(GlobalParaSetting::instance().getComPort(), 3);
+    EXPECT_EQ(GlobalParaSetting::instance().getBaudRate(), 4800);
+    panel().COM1Click();
+    panel().ET9600BaudClick();
+    EXPECT_EQ(GlobalParaSetting::instance().getComPort(), 1);
+    EXPECT_EQ(GlobalParaSetting::instance().getBaudRate(), 9600);
+    panel().COM3Click();
+    panel().ET4800BaudClick();
 
     dialogs.manufacturer = false;
     dialogs.manufacturerClicks = {EtSiemens};

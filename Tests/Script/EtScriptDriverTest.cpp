@@ -590,18 +590,22 @@ TEST_F(EtScriptDriverOnPty, TheSampleScriptRunsAgainstADeviceOnTheOtherEnd)
         });
     ASSERT_TRUE(ended);
 
-    // Three tries of the station status, then the logging control.
-    EXPECT_EQ(seen, (std::vector<std::uint8_t>{0x15, 0x15, 0x15, 0x14}));
-    EXPECT_EQ(countOf(LogType::EtStationStatusData), 6u);
+    // The station status passes its check at the first try, then the logging control.
+    EXPECT_EQ(seen, (std::vector<std::uint8_t>{0x15, 0x14}));
+    EXPECT_EQ(countOf(LogType::EtStationStatusData), 2u);
     EXPECT_EQ(countOf(LogType::EtLinkMessageReport), 1u);
     const std::vector<std::string> records = systemRecords();
-    // The sample's check names two octets of a 24-octet reply, so each try fails.
     EXPECT_EQ(std::count_if(records.begin(), records.end(),
                             [](const std::string& r) {
-                                return r.rfind("CHECKRECV MESSAGE - FAILED\tHex: 25 00", 0) == 0;
+                                return r.rfind("CHECKRECV MESSAGE - PASSED\tHex: 25 00", 0) == 0;
                             }),
-              3);
-    EXPECT_NE(std::find(records.begin(), records.end(), "LOG\tStation status failed after 3 tries"),
+              1);
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const std::string& r) {
+                                return r.rfind("CHECKRECV MESSAGE - FAILED", 0) == 0;
+                            }),
+              0);
+    EXPECT_EQ(std::find(records.begin(), records.end(), "LOG\tStation status failed after 3 tries"),
               records.end());
     EXPECT_EQ(window.count(WM_VESK_SCRIPT_PROMPT, 0), 1u);
 }

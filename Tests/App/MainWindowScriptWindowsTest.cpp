@@ -1,0 +1,281 @@
+// The running script's windows: DISPLAY, the statistics windows, PROMPT and INPUT, handled on the
+// GUI thread as their messages arrive.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MainWindowLogFixture.h"
+#include "Platform/Clock.h"
+#include "Platform/UiEventQueue.h"
+#include "Platform/WindowMessages.h"
+#include "Support/WaitFor.h"
+
+namespace {
+
+using mainwindow_test::FakeLogWindows;
+using mainwindow_test::LogDialogs;
+using mainwindow_test::QuietSplash;
+using mainwindow_test::RecordingInfo;
+using mainwindow_test::RecordingScriptRuntime;
+
+// Remembers what the script's windows were asked to show and answers as the test says.
+struct ScriptWindowDialogs : LogDialogs {
+    std::vector<std::string> calls;
+    bool pressStop = false;  // the prompt's stop button
+    std::optional<std::string> inputAnswer;
+    int promptSeconds = -1;
+    int inputMs = -1;
+    std::string inputDefault;
+
+    void showScriptDisplay(bool show, const std::string& text,
+                           const std::string& caption) override
+    {
+        calls.push_back(show ? "display " + caption + "|" + text : "hide display");
+    }
+    void showScriptStatistics() override { calls.push_back("statistics"); }
+    void showScriptTestStatistics() override { calls.push_back("test statistics"); }
+    void scriptPrompt(const std::string& text, const std::string& caption, int timeoutSeconds,
+                      const std::function<void()>& onHalt) override
+    {
+        calls.push_back("prompt " + caption + "|" + text);
+        promptSeconds = timeoutSeconds;
+        if (pressStop)
+            onHalt();
+    }
+    std::optional<std::string> scriptInput(const std::string& text, const std::string& caption,
+                                           const std::string& defaultText, int timeoutMs,
+                                           const std::function<void()>& onHalt) override
+    {
+        calls.push_back("input " + caption + "|" + text);
+        inputDefault = defaultText;
+        inputMs = timeoutMs;
+        if (pressStop)
+            onHalt();
+        return inputAnswer;
+    }
+};
+
+struct ScriptWindowRuntime : RecordingScriptRuntime {
+    std::int32_t promptTimeout = 0;
+    int waitsCleared = 0;
+    std::vector<std::string> completed;
+    std::string getDisplayText() const override { return "Step 2 of 3"; }
+    std::string getDisplayCaption() const override { return "Dry run"; }
+    std::string getPromptText() const override { return "Ready?"; }
+    std::string getPromptCaption() const override { return "Check"; }
+    std::int32_t getPromptTimeout() const override { return promptTimeout; }
+    std::string getInputEditText() const override { return "first"; }
+    std::string getInputDefault() const override { return "7"; }
+    void clearWaitingForUser() override { ++waitsCleared; }
+    void completeInput(const std::string& text) override { completed.push_back(text); }
+};
+
+class MainWindowScriptWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core = std::make_unique<MainWindowCore>(mainwindow_test::testOptions(folder), dialogs,
+                                                info, splash);
+        core->setScriptRuntime(script);
+        core->setLogWindows(windows);
+        ASSERT_TRUE(core->startUp());
+        dialogs.calls.clear();
+    }
+
+    void deliver(std::uint32_t id, std::uintptr_t wParam = 0)
+    {
+        core->handleWindowMessage(platform::UiMessage{id, wParam, 0});
+    }
+
+    testsupport::TemporaryFolder folder;
+    ScriptWindowDialogs dialogs;
+    RecordingInfo info;
+    QuietSplash splash;
+    FakeLogWindows windows;
+    ScriptWindowRuntime script;
+    std::unique_ptr<MainWindowCore> core;
+};
+
+TEST_F(MainWindowScriptWindowsTest, DisplayAndStatisticsWindowsFollowTheirMessages)
+{
+    deliver(WM_VESK_SCRIPT_DISPLAY, 1);
+    deliver(WM_VESK_SCRIPT_SHOW_STATISTICS);
+    deliver(WM_VESK_SCRIPT_SHOW_TEST_STATISTICS);
+    deliver(WM_VESK_SCRIPT_DISPLAY, 0);  // the end of a run
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"display Dry run|Step 2 of 3", "statistics",
+                                                        "test statistics", "hide display"}));
+}
+
+TEST_F(MainWindowScriptWindowsTest, APromptEndsTheScriptsWaitWhenItCloses)
+{
+    script.promptTimeout = 30;
+    deliver(WM_VESK_SCRIPT_PROMPT);
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"prompt Check|Ready?"}));
+    EXPECT_EQ(dialogs.promptSeconds, 30);
+    EXPECT_EQ(script.waitsCleared, 1);
+    EXPECT_EQ(script.halts, 0);
+
+    // The stop button halts the run; the wait is still cleared.
+    dialogs.pressStop = true;
+    script.promptTimeout = -5;  // no time-out
+    deliver(WM_VESK_SCRIPT_PROMPT);
+    EXPECT_EQ(dialogs.promptSeconds, 0);
+    EXPECT_EQ(script.halts, 1);
+    EXPECT_EQ(script.waitsCleared, 2);
+}
+
+struct InputCase {
+    std::optional<std::string> answer;  // nothing: Cancel, time-out or stop
+    bool stop;
+    const char* completed;
+    int halts;
+};
+
+TEST_F(MainWindowScriptWindowsTest, InputGivesTheAnswerOrTheFirstEditTextToTheScript)
+{
+    const InputCase cases[] = {
+        {std::string("42"), false, "42", 0},
+        {std::string(""), false, "", 0},
+        {std::nullopt, false, "first", 0},
+        {std::nullopt, true, "first", 1},
+    };
+    script.promptTimeout = 3;
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(c.completed);
+        script.completed.clear();
+        script.halts = 0;
+        dialogs.inputAnswer = c.answer;
+        dialogs.pressStop = c.stop;
+        deliver(WM_VESK_SCRIPT_INPUT);
+        EXPECT_EQ(dialogs.calls.back(), "input Check|Ready?");
+        EXPECT_EQ(dialogs.inputDefault, "7");
+        EXPECT_EQ(dialogs.inputMs, 3000);
+        EXPECT_EQ(script.completed, (std::vector<std::string>{c.completed}));
+        EXPECT_EQ(script.halts, c.halts);
+    }
+}
+
+// The sample scripts on the program's own script processor, as Run Script starts them, with the
+// window's queue drained on the test's thread and time moved by the script's own waits.
+class MainWindowSampleScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        queue.setGuiThread();
+        MainWindowCore::Options o = mainwindow_test::testOptions(folder);
+        o.uiQueue = &queue;
+        if (!simulationScript.empty())
+            o.simulationScript = simulationScript;
+        core = std::make_unique<MainWindowCore>(o, dialogs, info, splash);
+        queue.setHandler([this](const platform::UiMessage& m) { return core->handleWindowMessage(m); });
+        core->setLogWindows(windows);
+        ASSERT_TRUE(core->startUp());
+        dialogs.boxes.clear();
+    }
+    void TearDown() override
+    {
+        if (core)
+            core->actionHaltScript();
+        queue.drain();
+        queue.setHandler({});
+        core.reset();
+    }
+
+    // Loads and runs the script; true when it ended by itself.
+    bool runToEnd(const std::string& name)
+    {
+        core->loadScript((mainwindow_test::dataFolder() / "Scripts" / name).string());
+        if (!core->isScriptLoaded())
+            return false;
+        core->actionRunScript();
+        return testsupport::waitFor([this] { return !core->isScriptRunning(); },
+                                    testsupport::kDefaultDeadline, [this] {
+                                        queue.drain();
+                                        ticks.fake.advance(10);
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                    });
+    }
+
+    int count(const std::string& summary, const std::string& detailPart = {})
+    {
+        int n = 0;
+        for (const auto& entry : core->eventLog().cachedEntries())
+            if (entry->getSummaryText() == summary &&
+                entry->detail().find(detailPart) != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    std::string simulationScript;  // empty: none
+    platform::ScopedFakeTicks ticks;
+    testsupport::TemporaryFolder folder;
+    platform::UiEventQueue queue;
+    ScriptWindowDialogs dialogs;
+    RecordingInfo info;
+    QuietSplash splash;
+    FakeLogWindows windows;
+    std::unique_ptr<MainWindowCore> core;
+};
+
+TEST_F(MainWindowSampleScriptTest, TheDryRunScriptRunsFromRunScriptToItsEnd)
+{
+    dialogs.inputAnswer = "0";  // no second round
+    ASSERT_TRUE(runToEnd("off.scr"));
+    EXPECT_EQ(dialogs.calls,
+              (std::vector<std::string>{"display Dry run|Step 1 of 3", "display Dry run|Step 2 of 3",
+                                        "display Dry run|Step 3 of 3",
+                                        "input Dry run|Run it once more (1 yes, 0 no)?",
+                                        "prompt Dry run|Dry run finished", "hide display"}));
+    EXPECT_EQ(dialogs.inputMs, 30000);
+    EXPECT_EQ(count("SCRIPT MODE", "Script Running in OFF Mode"), 1);
+    EXPECT_EQ(count("LOG", "Dry run started"), 1);
+    EXPECT_EQ(count("LOG", "Dry run finished after 3 steps"), 1);
+    EXPECT_EQ(count("CHECK MESSAGE/FRAME STATISTICS", "Total Number of Tests: 0"), 1);
+    EXPECT_EQ(count("SCRIPT TERMINATED"), 0);
+    EXPECT_EQ(count("IDLE", "VESK in Off Mode"), 1);  // the end of the run
+    EXPECT_FALSE(core->windowState().isEnabled(app::names::kActionHaltScript));
+    EXPECT_TRUE(core->windowState().isEnabled(app::names::kActionRunScript));
+}
+
+// Test mode on the sample site: the script names "site.mot" beside it, and the simulated adapter
+// answers with the site's VESK.SIM.
+class SampleSiteScriptTest : public MainWindowSampleScriptTest {
+protected:
+    void SetUp() override
+    {
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(mainwindow_test::dataFolder());
+        simulationScript = (mainwindow_test::dataFolder() / "VESK.SIM").string();
+        MainWindowSampleScriptTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowSampleScriptTest::TearDown();
+        std::filesystem::current_path(previous);
+    }
+    std::filesystem::path previous;
+};
+
+TEST_F(SampleSiteScriptTest, TheExtendedStatusScriptPassesItsCheckOnTheSimulatedLink)
+{
+    ASSERT_TRUE(runToEnd("tpros.scr"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(count("CONFIGURATION FILE LOADED OK", "\"site.mot\""), 1);
+    EXPECT_EQ(count("SCRIPT MODE", "Transponder-Outstation"), 1);
+    EXPECT_EQ(count("RUNTIME ERROR"), 0);
+    // The first request's reply passes the check; the later receives depend on the link's pace.
+    EXPECT_EQ(count("CHECKRECV MESSAGE - PASSED", "Hex: 21 22 01"), 1);
+    EXPECT_EQ(count("CHECKRECV MESSAGE - FAILED"), 0);
+    EXPECT_EQ(count("CHECK MESSAGE/FRAME STATISTICS", "Application Message Passes: 1 (100.00%)"),
+              1);
+    EXPECT_EQ(count("LOG", "Extended status failed"), 0);
+    EXPECT_EQ(dialogs.calls.front(), "prompt TPROS|Extended status test finished");
+}
+
+}  // namespace
