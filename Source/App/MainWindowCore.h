@@ -282,6 +282,8 @@ public:
     void onScriptSetLinkRate(int rate);
 
 private:
+    // After an unload: the script window's name panel cleared and the window repainted.
+    void scriptWindowEmptied();
     // Mode 6 or 8: the gateway step; false when the entry must end (the mode left where needed).
     bool gatewayEmulationStep(bool lccLink);
     void enterSerialInstationLcc();
@@ -705,6 +707,8 @@ public:
         virtual ~LogWindows() = default;
         virtual bool isScriptWindowShown() const { return false; }
         virtual void showScriptWindow(bool /*shown*/) {}
+        // The script was unloaded: the script window repaints what is left (nothing).
+        virtual void refreshScriptWindow() {}
         virtual bool isAlertWindowShown() const { return false; }
         virtual void showAlertWindow(bool /*shown*/) {}
         // Gives the event list the input focus.
@@ -716,6 +720,8 @@ public:
         }
     };
     void setLogWindows(LogWindows& windows) { m_logWindows = &windows; }
+    // What the script window paints; the processor fills it at every load.
+    ScriptPainter& scriptPainter() { return m_scriptPainter; }
 
     // Run Script and the preparation of each declared mode.
     void actionRunScript();

@@ -276,6 +276,7 @@ void MainWindowCore::loadScript(const std::string& fileName)
     FileTokenizer tokenizer(fileName, '\n', '\0');
     if (!tokenizer.isOpen()) {
         scriptRuntime().clearScript();
+        scriptWindowEmptied();
         m_services.eventLog().logSystem("SCRIPT FILE LOAD FAILED",
                                         "Script File \"" + fileName + "\" Not Found");
         m_scriptViewable = false;
@@ -289,6 +290,7 @@ void MainWindowCore::loadScript(const std::string& fileName)
                                             "Script File \"" + fileName + "\" Loaded OK");
             m_windowState.setItem("m_pStatusBarScript", 0, fileName);
         } else {
+            m_logWindows->showScriptWindow(false);
             m_windowState.setChecked("m_pToolButtonViewScript", false);
             m_scriptLoaded = false;
             m_services.eventLog().logSystem("SCRIPT FILE LOAD FAILED",
@@ -310,9 +312,18 @@ void MainWindowCore::actionCloseScript()
     m_scriptViewable = false;
     if (m_scriptRunning)
         actionHaltScript();
+    m_logWindows->showScriptWindow(false);
     m_windowState.setChecked("m_pToolButtonViewScript", false);
     scriptRuntime().clearScript();
+    scriptWindowEmptied();
     updateInterface();
+}
+
+void MainWindowCore::scriptWindowEmptied()
+{
+    // The name of a script that is gone would otherwise stay under an empty window.
+    m_windowState.setItem("m_pStatusBarScript", 0, "");
+    m_logWindows->refreshScriptWindow();
 }
 
 void MainWindowCore::actionHaltScript()

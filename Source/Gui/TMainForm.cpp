@@ -51,6 +51,7 @@
 #include "Gui/TFormPrompt.h"
 #include "Gui/TFormInterfaceSelection.h"
 #include "Gui/TFormScanner.h"
+#include "Gui/TFormScript.h"
 #include "Gui/TFormLccMode.h"
 #include "Gui/TabSimIpOutstation.h"
 #include "Gui/TabSimLcc.h"
@@ -689,6 +690,17 @@ public:
         else
             m_form.m_guiDialogs->hideAlerts();
     }
+    bool isScriptWindowShown() const override { return m_form.m_scriptForm->isVisible(); }
+    void showScriptWindow(bool shown) override
+    {
+        if (shown) {
+            m_form.m_scriptForm->show();
+            m_form.m_scriptForm->raise();
+        } else {
+            m_form.m_scriptForm->hide();
+        }
+    }
+    void refreshScriptWindow() override { m_form.m_scriptForm->scriptLoaded(); }
     void focusEventList() override
     {
         if (m_form.m_logView != nullptr)
@@ -796,6 +808,9 @@ TMainForm::~TMainForm()
     for (std::size_t observer : m_stateObservers)  // command panels
         m_core->windowState().removeObserver(observer);
     m_commandPanels.reset();  // command panels: before the logic they work on
+    // The script window unhooks itself from the painter, which goes with the logic.
+    delete m_scriptForm;
+    m_scriptForm = nullptr;
     m_core.reset();
 }
 
@@ -1122,6 +1137,16 @@ void TMainForm::applyWindowState(const std::string& name)
     if (name == app::names::kMenuFileReopen) {
         rebuildReopenMenu();
         return;
+    }
+    if (name == "m_pStatusBarScript") {
+        const std::vector<std::string>& items = m_core->windowState().get(name).items;
+        m_scriptForm->setStatusText(items.empty() ? QString() : q(items[0]));
+        return;
+    }
+    if (name == "m_pActionViewScript") {
+        // The tool button is usable when its action is.
+        if (auto* button = findChild<QToolButton*>("m_pToolButtonViewScript"))
+            button->setEnabled(state.enabled);
     }
     if (QAction* a = action(name)) {
         const QSignalBlocker blocker(a);
@@ -1537,9 +1562,13 @@ QAction* TMainForm::makeLogAction(std::string_view objectName, const QString& ca
 
 void TMainForm::bindLogMenus()
 {
+    m_scriptForm = new TFormScript(m_core->scriptPainter(), this);
     m_logWindows = std::make_unique<LogWindowsPort>(*this);
     m_core->setLogWindows(*m_logWindows);
     MainWindowCore& core = *m_core;
+    // Closing the script window by its frame or by Escape releases its button.
+    m_scriptForm->setOnClose(
+        [&core] { core.windowState().setChecked("m_pToolButtonViewScript", false); });
 
     // Run Script beside Halt Script.
     QMenu* file = findChild<QMenu*>("m_pMenuFile");
@@ -1631,9 +1660,17 @@ void TMainForm::bindLogMenus()
         ->setShortcut(QKeySequence("Ctrl+D"));
     top->addSeparator();
     top->addAction(action("m_pActionViewData"));
-    makeLogAction("m_pActionViewScript", "View &Script", top, false,
-                  [&core] { core.actionViewScript(); })
-        ->setShortcut(QKeySequence("Ctrl+V"));
+    QAction* viewScript = makeLogAction("m_pActionViewScript", "View &Script", top, false,
+                                        [&core] { core.actionViewScript(); });
+    viewScript->setShortcut(QKeySequence("Ctrl+V"));
+    // The button stays down while the window is shown; the logic sets it, a click runs the action.
+    auto* scriptButton = new QToolButton(this);
+    scriptButton->setObjectName("m_pToolButtonViewScript");
+    scriptButton->setText("View &Script");
+    scriptButton->setCheckable(true);
+    connect(scriptButton, &QToolButton::clicked, viewScript, &QAction::trigger);
+    if (auto* bar = findChild<QToolBar*>("m_pToolBarView"))
+        bar->addWidget(scriptButton);
     makeLogAction("m_pActionViewAlertDialog", "View Alerts", top, true,
                   [&core] { core.actionViewAlerts(); });
     top->addSeparator();

@@ -24,6 +24,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TInfoForm;
+class TFormScript;
 
 // The main window: menus, tool bar, the command tabs, the event pane and the six-panel status
 // bar. It forwards every action to the window's logic and mirrors its state; the dialogs it shows
@@ -46,6 +47,7 @@ public:
     // controls made after the window, such as those of the command panels).
     void mirrorControl(QObject* control);
     TInfoForm& infoForm() { return *m_infoForm; }
+    TFormScript& scriptForm() { return *m_scriptForm; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -84,6 +86,7 @@ private:
     platform::UiEventQueue& m_queue;
     std::unique_ptr<Ports> m_ports;
     TInfoForm* m_infoForm = nullptr;
+    TFormScript* m_scriptForm = nullptr;
     QToolButton* m_pToolButtonViewData = nullptr;
     QToolButton* m_pToolButtonStep = nullptr;
     QTimer* m_pTimerStep = nullptr;

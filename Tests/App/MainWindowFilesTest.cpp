@@ -371,6 +371,60 @@ TEST_F(MainWindowFilesTest, ClosingAScriptUnloadsItAndHaltsARun)
     EXPECT_EQ(core.windowState().get(kStatusBar).items.at(3), "No script loaded");
 }
 
+// The script window as the core drives it.
+struct RecordingScriptWindow : MainWindowCore::LogWindows {
+    bool shown = false;
+    int refreshes = 0;
+    bool isScriptWindowShown() const override { return shown; }
+    void showScriptWindow(bool show) override { shown = show; }
+    void refreshScriptWindow() override { ++refreshes; }
+};
+
+TEST_F(MainWindowFilesTest, ScriptWindowFollowsLoadsAndCloses)
+{
+    RecordingScriptWindow window;
+    core.setLogWindows(window);
+    const auto button = [this] { return core.windowState().isChecked("m_pToolButtonViewScript"); };
+    const auto panel = [this] {
+        const std::vector<std::string>& items = core.windowState().get("m_pStatusBarScript").items;
+        return items.empty() ? std::string() : items[0];
+    };
+
+    const std::string good = write("good.scr", "MODE 0\r\n");
+    core.loadScript(good);
+    EXPECT_EQ(panel(), good);
+    core.actionViewScript();
+    EXPECT_TRUE(window.shown);
+    EXPECT_TRUE(button());
+    core.actionViewScript();
+    EXPECT_FALSE(window.shown);
+    EXPECT_FALSE(button());
+
+    // A script with errors hides the window and raises the button.
+    core.actionViewScript();
+    script.errors.push_back(2);
+    core.loadScript(write("bad.scr", "MODE 0\r\n"));
+    EXPECT_FALSE(window.shown);
+    EXPECT_FALSE(button());
+    EXPECT_TRUE(core.isScriptViewable());
+
+    // Close Script hides it and empties it, name and all.
+    core.loadScript(good);
+    core.actionViewScript();
+    ASSERT_TRUE(window.shown);
+    core.actionCloseScript();
+    EXPECT_FALSE(window.shown);
+    EXPECT_FALSE(button());
+    EXPECT_EQ(window.refreshes, 1);
+    EXPECT_EQ(panel(), "");
+
+    // A script that is not found unloads what was there.
+    core.loadScript(good);
+    core.loadScript(folder.file("gone.scr"));
+    EXPECT_EQ(window.refreshes, 2);
+    EXPECT_EQ(panel(), "");
+}
+
 // ---- The Reopen menu ----
 
 TEST_F(MainWindowFilesTest, ReopenMenuGroupsTheFilesByKind)
