@@ -1,5 +1,6 @@
 #include "App/PanelSimLcc.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "App/PanelSimSupport.h"
@@ -115,7 +116,9 @@ TEST_F(PanelSimLccTest, ExtendedStatusOfAUsableOutstationIsStoredAndSent)
     dialogs.extendedStatus = status;
     core->panelSimLcc().m_pButtonLccSimExtStatusReplyClick();
     EXPECT_EQ(dialogs.calls, (Entries{"device", "outstation", "extended status"}));
-    EXPECT_EQ(newEntries(*core).size(), 1u);
+    // The link's own thread may log beside it: count the reply's records only.
+    const auto entries = newEntries(*core);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "EXTENDED STATUS DATA@6"), 1) << entries.size();
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
