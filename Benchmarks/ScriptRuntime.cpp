@@ -23,7 +23,7 @@
 #include "Script/FakeScriptRouterPort.h"
 #include "Script/GlobalParaSetting.h"
 #include "Script/Processor.h"
-#include "Script/QuietStationPorts.h"
+#include "Script/SilentStationPorts.h"
 #include "Script/ScriptPainter.h"
 #include "Support/StationModelFakes.h"
 #include "Support/TemporaryFolder.h"

@@ -617,6 +617,8 @@ public:
     // The Engineer's Terminal tab: its link, and the window's connected flag, which the
     // interface rules and the activity indicators follow.
     EngineersTerminalLink& terminalLink() { return terminal(); }
+    // The COM port and speed an ENGTERM script opens.
+    GlobalParaSetting& terminalSetting() { return m_processor.terminalSetting(); }
     bool isEtConnected() const { return m_etConnected; }
     void setEtConnected(bool connected);
 

@@ -211,7 +211,7 @@ void PanelEngineersTerminal::chooseRate(std::size_t item)
         state.setChecked(kRateItems[i], i == item);
     m_baudRate = kRates[item];
     // An ENGTERM script opens the line the user chose here.
-    GlobalParaSetting::instance().setBaudRate(m_baudRate);
+    m_core.terminalSetting().setBaudRate(m_baudRate);
     m_core.terminalLink().setSerialLine(m_baudRate, m_comPort);
 }
 
@@ -221,6 +221,6 @@ void PanelEngineersTerminal::choosePort(std::int32_t port)
     for (std::size_t i = 0; i < kPortItems.size(); ++i)
         state.setChecked(kPortItems[i], static_cast<std::int32_t>(i) + 1 == port);
     m_comPort = port;
-    GlobalParaSetting::instance().setComPort(m_comPort);
+    m_core.terminalSetting().setComPort(m_comPort);
     m_core.terminalLink().setSerialLine(m_baudRate, m_comPort);
 }

@@ -8,7 +8,7 @@
 // BAUD sets, so that later runs and the next terminal connection start at it. The GUI thread
 // writes while a driver thread reads, hence the atomics.
 //
-// One process-wide instance; users are handed it (tests build their own).
+// The script processor holds the program's one; the terminal's menus and the driver are handed it.
 class GlobalParaSetting {
 public:
     static constexpr std::int32_t kDefaultBaudRate = 9600;
@@ -17,9 +17,6 @@ public:
     GlobalParaSetting() = default;
     GlobalParaSetting(const GlobalParaSetting&) = delete;
     GlobalParaSetting& operator=(const GlobalParaSetting&) = delete;
-
-    // Created on first use, never destroyed before the program ends.
-    static GlobalParaSetting& instance();
 
     void setBaudRate(std::int32_t baud) { m_baudRate.store(baud); }
     void setComPort(std::int32_t port) { m_comPort.store(port); }

@@ -16,7 +16,9 @@
 #include "Script/CheckSequence.h"
 #include "Script/DeviceIpTable.h"
 #include "Script/EngineersTerminalInterface.h"
+#include "Script/GlobalParaSetting.h"
 #include "Script/ProcessorInterface.h"
+#include "Script/ProgramStatistics.h"
 #include "Script/Program.h"
 #include "Script/ScriptCommsDriver.h"
 #include "Script/ScriptTables.h"
@@ -125,6 +127,11 @@ public:
     ~Processor() override;
     Processor(const Processor&) = delete;
     Processor& operator=(const Processor&) = delete;
+
+    // The CHECKRECV counters of the runs, and the terminal's COM port and speed the window's
+    // menus choose for ENGTERM.
+    ProgramStatistics& checkStatistics() { return m_checkStatistics; }
+    GlobalParaSetting& terminalSetting() { return m_terminalSetting; }
 
     // The number of syntax errors, 0 when the script loaded.
     std::int32_t loadScript(FileTokenizer& tokenizer);
@@ -357,6 +364,10 @@ public:
     void buildEngineersTerminalDriver(std::unique_ptr<platform::SerialLine> line);
 
 private:
+    // First of the members, so the last to go: the drivers' threads read them until they stop.
+    ProgramStatistics m_checkStatistics;
+    GlobalParaSetting m_terminalSetting;
+
     // Builds the drivers of every kind through setDriver (ProcessorDrivers.cpp).
     void buildDrivers();
     // The check statistics (ProcessorDrivers.cpp).

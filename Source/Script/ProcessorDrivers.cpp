@@ -35,10 +35,10 @@ void Processor::setLinkStatistics(CommsStatistics* statistics)
 
 void Processor::countCheck(CheckCounter counter)
 {
-    ProgramStatistics::instance().increment(static_cast<std::int32_t>(counter));
+    m_checkStatistics.increment(static_cast<std::int32_t>(counter));
 }
 
 void Processor::resetCheckCounters()
 {
-    ProgramStatistics::instance().reset();
+    m_checkStatistics.reset();
 }

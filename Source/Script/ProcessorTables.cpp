@@ -73,7 +73,7 @@ void Processor::buildEngineersTerminalDriver(std::unique_ptr<platform::SerialLin
     setDriver(DriverKind::EngineersTerminal,
               std::make_unique<EtScriptDriver>(
                   *this, m_router, m_logger, m_uiQueue, m_configuration,
-                  GlobalParaSetting::instance(),
+                  m_terminalSetting,
                   std::make_unique<EtSerialPortAdapter>(std::move(line))));
 }
 

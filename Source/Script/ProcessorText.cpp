@@ -115,7 +115,7 @@ void Processor::logString(const std::string& text)
 
 void Processor::logCheckStatistics()
 {
-    const ProgramStatistics& statistics = ProgramStatistics::instance();
+    const ProgramStatistics& statistics = m_checkStatistics;
     CheckCounts counts;
     for (std::int32_t i = 0; i < ProgramStatistics::kCounters; ++i) {
         const auto at = static_cast<std::size_t>(i);

@@ -1,12 +1,6 @@
 #include "Script/ProgramStatistics.h"
 
-#include <memory>
-#include <mutex>
-
 namespace {
-
-std::mutex g_instanceMutex;
-std::unique_ptr<ProgramStatistics> g_instance;
 
 bool isCounter(std::int32_t index)
 {
@@ -14,20 +8,6 @@ bool isCounter(std::int32_t index)
 }
 
 }  // namespace
-
-ProgramStatistics& ProgramStatistics::instance()
-{
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (!g_instance)
-        g_instance = std::make_unique<ProgramStatistics>();
-    return *g_instance;
-}
-
-void ProgramStatistics::destroy()
-{
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    g_instance.reset();
-}
 
 void ProgramStatistics::reset()
 {

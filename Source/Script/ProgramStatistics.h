@@ -21,11 +21,6 @@ public:
     };
     static constexpr std::int32_t kCounters = 6;
 
-    // Created on first use; lives until destroy.
-    static ProgramStatistics& instance();
-    // Deletes the instance; the next instance call makes a fresh one.
-    static void destroy();
-
     ProgramStatistics() = default;
     virtual ~ProgramStatistics() = default;
     ProgramStatistics(const ProgramStatistics&) = delete;

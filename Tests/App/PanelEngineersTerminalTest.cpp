@@ -155,12 +155,12 @@ TEST_F(PanelEngineersTerminalTest, SerialConnectOpensTheChosenLineAndLocksTheMen
     EXPECT_TRUE(state().isChecked("m_pET4800Baud"));
     EXPECT_FALSE(state().isChecked("m_pET9600Baud"));
     // The script's terminal driver opens the same line.
-    EXPECT_EQ(GlobalParaSetting::instance().getComPort(), 3);
-    EXPECT_EQ(GlobalParaSetting::instance().getBaudRate(), 4800);
+    EXPECT_EQ(core->terminalSetting().getComPort(), 3);
+    EXPECT_EQ(core->terminalSetting().getBaudRate(), 4800);
     panel().COM1Click();
     panel().ET9600BaudClick();
-    EXPECT_EQ(GlobalParaSetting::instance().getComPort(), 1);
-    EXPECT_EQ(GlobalParaSetting::instance().getBaudRate(), 9600);
+    EXPECT_EQ(core->terminalSetting().getComPort(), 1);
+    EXPECT_EQ(core->terminalSetting().getBaudRate(), 9600);
     panel().COM3Click();
     panel().ET4800BaudClick();
 

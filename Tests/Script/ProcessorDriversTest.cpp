@@ -52,7 +52,7 @@ TEST_F(ProcessorDriversTest, AModeOffScriptRunsToItsEndOnTheNullDriversThread)
 TEST_F(ProcessorDriversTest, FrameChecksOfTheMasterDriverAreCountedForTheRun)
 {
     // No thread runs: the test stands in for the master driver's thread.
-    ProgramStatistics::instance().reset();
+    processor->checkStatistics().reset();
     auto& master = *processor->getDriver(Kind::Master);
     master.reset();
     CheckSequence expected;
@@ -62,14 +62,14 @@ TEST_F(ProcessorDriversTest, FrameChecksOfTheMasterDriverAreCountedForTheRun)
     master.handleFrame(SDLCFrame(ByteSequence{0x05, 0x21}, false));
     master.armCheck(5, expected);
     master.handleFrame(SDLCFrame(ByteSequence{0x05, 0x31}, false));
-    EXPECT_EQ(ProgramStatistics::instance().getCounter(ProgramStatistics::FramePasses), 1u);
-    EXPECT_EQ(ProgramStatistics::instance().getCounter(ProgramStatistics::FrameFailures), 1u);
+    EXPECT_EQ(processor->checkStatistics().getCounter(ProgramStatistics::FramePasses), 1u);
+    EXPECT_EQ(processor->checkStatistics().getCounter(ProgramStatistics::FrameFailures), 1u);
     EXPECT_FALSE(master.isCheckArmed());
 
     // A new run starts from zero.
     startLines({"MODE OFF", "@A := 1"});
-    EXPECT_EQ(ProgramStatistics::instance().getCounter(ProgramStatistics::FramePasses), 0u);
-    EXPECT_EQ(ProgramStatistics::instance().getCounter(ProgramStatistics::FrameFailures), 0u);
+    EXPECT_EQ(processor->checkStatistics().getCounter(ProgramStatistics::FramePasses), 0u);
+    EXPECT_EQ(processor->checkStatistics().getCounter(ProgramStatistics::FrameFailures), 0u);
     EXPECT_TRUE(testsupport::waitFor([&] { return endedCount(1) == 1; }));
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FakeScriptRouterPort.h"
-#include "QuietStationPorts.h"
+#include "SilentStationPorts.h"
 #include "Logger/Logger.h"
 #include "Platform/Clock.h"
 #include "Platform/ExecutablePath.h"

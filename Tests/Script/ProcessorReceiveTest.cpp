@@ -10,9 +10,9 @@ namespace {
 
 using Kind = Processor::DriverKind;
 
-std::uint64_t counter(Processor::CheckCounter which)
+std::uint64_t counter(Processor& processor, Processor::CheckCounter which)
 {
-    return ProgramStatistics::instance().getCounter(which);
+    return processor.checkStatistics().getCounter(which);
 }
 
 CheckSequence expect(std::initializer_list<std::uint8_t> bytes)
@@ -195,14 +195,14 @@ TEST_F(MessageChecks, PassAndFailAreLoggedAndKept)
     EXPECT_EQ(processor->checkPassed(), 1);
     EXPECT_EQ(processor->checkFailed(), 0);
     EXPECT_EQ(records(), std::vector<std::string>{"CHECKRECV MESSAGE - PASSED\tHex: 21 05"});
-    EXPECT_EQ(counter(Processor::kMessagePasses), 1U);
+    EXPECT_EQ(counter(*processor, Processor::kMessagePasses), 1U);
 
     processor->armMessageCheck(5, expect({0x21, 0x05}));
     processor->receiveMessage(5, ByteSequence{0x21, 0x06});
     EXPECT_TRUE(stepEnds());
     EXPECT_EQ(processor->checkFailed(), 1);
     EXPECT_EQ(processor->checkPassed(), 0);
-    EXPECT_EQ(counter(Processor::kMessageFailures), 1U);
+    EXPECT_EQ(counter(*processor, Processor::kMessageFailures), 1U);
     const auto written = records();
     ASSERT_EQ(written.size(), 1U);
     EXPECT_EQ(written[0].rfind("CHECKRECV MESSAGE - FAILED\tHex: 21 06\r\n\r\nReceived 2 octet(s)", 0),
@@ -219,8 +219,8 @@ TEST_F(MessageChecks, ATimeOutIsLoggedAndReported)
     EXPECT_EQ(processor->checkTimedOut(), 1);
     EXPECT_EQ(processor->checkPassed(), 0);
     EXPECT_EQ(records(), std::vector<std::string>{"CHECKRECV MESSAGE TIMEOUT\tTimeout"});
-    EXPECT_EQ(counter(Processor::kMessageTimeouts), 1U);
-    EXPECT_EQ(counter(Processor::kMessagePasses), 0U);  // zeroed at the start of the run
+    EXPECT_EQ(counter(*processor, Processor::kMessageTimeouts), 1U);
+    EXPECT_EQ(counter(*processor, Processor::kMessagePasses), 0U);  // zeroed at the start of the run
 }
 
 TEST_F(MessageChecks, AnEmptySequenceArmsNothing)
@@ -292,7 +292,7 @@ TEST_F(PacketChecks, FiveExpectedOctetsWaitForThemAndLeaveTheRest)
     EXPECT_EQ(processor->getPacketBufferSize(5), 2U);
     EXPECT_EQ(ipStations.sinks[endpoint], nullptr);
     EXPECT_EQ(records(), std::vector<std::string>{"CHECKRECV FRAME - PASSED\tHex: 01 02 03 04 05"});
-    EXPECT_EQ(counter(Processor::kFramePasses), 1U);
+    EXPECT_EQ(counter(*processor, Processor::kFramePasses), 1U);
 }
 
 TEST_F(PacketChecks, WithoutAStationOrOutsideOutstationModeNothingIsArmed)
@@ -322,7 +322,7 @@ TEST_F(PacketChecks, ATimeOutReleasesTheStation)
     EXPECT_EQ(processor->checkTimedOut(), 1);
     EXPECT_EQ(ipStations.sinks[endpoint], nullptr);
     EXPECT_EQ(records(), std::vector<std::string>{"CHECKRECV FRAME TIMEOUT\tTimeout"});
-    EXPECT_EQ(counter(Processor::kFrameTimeouts), 1U);
+    EXPECT_EQ(counter(*processor, Processor::kFrameTimeouts), 1U);
 }
 
 // ---- Frame checks on the serial links ----
@@ -347,10 +347,10 @@ TEST_F(FrameChecks, TheDriversArmedCheckHoldsTheScriptUntilTheFrameComes)
     EXPECT_EQ(processor->checkFailed(), 1);
     EXPECT_NE(records().at(0).find("\r\n\r\nReceived 2 octet(s)"), std::string::npos);
 
-    EXPECT_EQ(counter(Processor::kFramePasses), 1U);
-    EXPECT_EQ(counter(Processor::kFrameFailures), 1U);
+    EXPECT_EQ(counter(*processor, Processor::kFramePasses), 1U);
+    EXPECT_EQ(counter(*processor, Processor::kFrameFailures), 1U);
     processor->checkFrameTimeout();
-    EXPECT_EQ(counter(Processor::kFrameTimeouts), 1U);
+    EXPECT_EQ(counter(*processor, Processor::kFrameTimeouts), 1U);
     EXPECT_EQ(processor->checkTimedOut(), 1);
     EXPECT_EQ(records(), std::vector<std::string>{"CHECKRECV FRAME TIMEOUT\tTimeout"});
 }

@@ -165,7 +165,7 @@ TEST_F(ProcessorText, InputTakesTheTypedNumberOrTheDefault)
 
 TEST_F(ProcessorText, CheckStatisticsRecordByMode)
 {
-    ProgramStatistics::instance().reset();
+    processor->checkStatistics().reset();
     startInMode("MODE TPROS 5");
     processor->logCheckStatistics();
     EXPECT_EQ(
@@ -180,16 +180,16 @@ TEST_F(ProcessorText, CheckStatisticsRecordByMode)
     processor->halt();
 
     startInMode("MODE INSTATION 1, \"site.ip\"");
-    ProgramStatistics::instance().increment(ProgramStatistics::MessagePasses);
-    ProgramStatistics::instance().increment(ProgramStatistics::MessageTimeouts);
-    ProgramStatistics::instance().increment(ProgramStatistics::MessageTimeouts);
+    processor->checkStatistics().increment(ProgramStatistics::MessagePasses);
+    processor->checkStatistics().increment(ProgramStatistics::MessageTimeouts);
+    processor->checkStatistics().increment(ProgramStatistics::MessageTimeouts);
     processor->logCheckStatistics();
     EXPECT_EQ(records().back(), "CHECK MESSAGE STATISTICS\tTotal Number of Tests: 3\r\n"
                                 "Total Number of Application Messages Checked: 3\r\n\r\n"
                                 "Application Message Passes: 1 (33.33%)\r\n"
                                 "Application Message Failures: 0 (0.00%)\r\n"
                                 "Application Message Timeouts: 2 (66.67%)");
-    ProgramStatistics::instance().reset();
+    processor->checkStatistics().reset();
 }
 
 }  // namespace

@@ -58,17 +58,6 @@ TEST(ProgramStatisticsTest, NamesAndDisplayPositions)
     }
 }
 
-TEST(ProgramStatisticsTest, TheInstanceLivesUntilDestroyedAndComesBackZeroed)
-{
-    ProgramStatistics& first = ProgramStatistics::instance();
-    first.increment(ProgramStatistics::FramePasses);
-    EXPECT_EQ(&ProgramStatistics::instance(), &first);
-    EXPECT_EQ(ProgramStatistics::instance().getCounter(3), 1u);
-    ProgramStatistics::destroy();
-    EXPECT_EQ(ProgramStatistics::instance().getCounter(3), 0u);
-    ProgramStatistics::destroy();
-}
-
 TEST(ProgramStatisticsTest, CountsFromTheDriverThreadAreReadWholeByAnother)
 {
     ProgramStatistics statistics;
