@@ -258,8 +258,8 @@ void MainWindowCore::enterOutstationSimulationMode(bool fullEntry)
     if (fullEntry) {
         std::optional<std::uint8_t> chosen;
         if (m_ipConfiguration) {
-            const std::optional<Dialogs::DeviceAndLink> choice = m_dialogs.selectTransponderAndLink(
-                m_lcc, OperatingMode::OutstationSimulationIp, true);
+            const std::optional<Dialogs::DeviceAndLink> choice =
+                askTransponderAndLink(OperatingMode::OutstationSimulationIp, true);
             if (!choice)
                 return;
             m_simOverIp = !choice->firstLink;
@@ -270,7 +270,7 @@ void MainWindowCore::enterOutstationSimulationMode(bool fullEntry)
             }
             chosen = choice->address;
         } else {
-            chosen = m_dialogs.selectTransponder(m_lcc, OperatingMode::OutstationSimulation);
+            chosen = askTransponder(OperatingMode::OutstationSimulation);
             if (!chosen)
                 return;
         }
@@ -350,7 +350,7 @@ void MainWindowCore::enterTransponderSimulationMode(bool fullEntry)
     if (fullEntry) {
         if (adapter != nullptr && adapter->supportsLinkModes()) {
             const std::optional<std::int32_t> code =
-                m_dialogs.selectProtocol(OperatingMode::TransponderSimulation);
+                askProtocol(OperatingMode::TransponderSimulation);
             if (!code)
                 return;
             if (*code == kProtocolV26TransponderSimulation)
@@ -457,8 +457,8 @@ void MainWindowCore::enterMonitorMode(bool fullEntry)
         if (m_serialDevice)
             m_serialDevice->setStatisticsPaused(false);
         if (m_ipConfiguration || !m_lcc.isLoaded()) {
-            const std::optional<Dialogs::DeviceAndLink> choice = m_dialogs.selectTransponderAndLink(
-                m_lcc, OperatingMode::IpMonitor, m_lcc.isLoaded());
+            const std::optional<Dialogs::DeviceAndLink> choice =
+                askTransponderAndLink(OperatingMode::IpMonitor, m_lcc.isLoaded());
             if (!choice)
                 return;
             if (choice->firstLink) {
@@ -489,7 +489,7 @@ bool MainWindowCore::enterHdlcMonitorMode()
     std::int32_t selector = kSelectorNoConfiguration;
     if (m_lcc.isLoaded()) {
         const std::optional<Dialogs::DeviceAndLink> choice =
-            m_dialogs.selectTransponderAndLink(m_lcc, OperatingMode::HdlcMonitor, true);
+            askTransponderAndLink(OperatingMode::HdlcMonitor, true);
         if (!choice)
             return false;
         const Transponder* transponder = nullptr;

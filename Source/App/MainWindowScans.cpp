@@ -66,6 +66,8 @@ std::optional<bool> MainWindowCore::prepareDeviceAutoScan()
 
 void MainWindowCore::runDeviceAutoScan()
 {
+    WorkScope work(m_workDepth);
+    FlagScope scanning(m_scanRunning);
     m_desktop->enableWindow(false);
     // Without an adapter nothing was scanned, so nothing is reported as found.
     if (const std::optional<bool> completed = prepareDeviceAutoScan()) {
@@ -88,12 +90,15 @@ void MainWindowCore::runDeviceAutoScan()
         }
     }
     m_dialogs.hideProgress();
-    m_desktop->raiseWindow();
+    if (!m_closing)  // a window closing is not brought back
+        m_desktop->raiseWindow();
     m_desktop->enableWindow(true);
 }
 
 void MainWindowCore::runAddressScan(const ScanRequest& request)
 {
+    WorkScope work(m_workDepth);
+    FlagScope scanning(m_addressScanRunning);
     m_desktop->enableWindow(false);
     NetworkTools& tools = networkTools();
     tools.startAddressScan(request);
@@ -111,7 +116,8 @@ void MainWindowCore::runAddressScan(const ScanRequest& request)
     else
         m_services.eventLog().logSystem("TCP/IP ADDRESS RESULTS", results);
     m_dialogs.hideProgress();
-    m_desktop->raiseWindow();
+    if (!m_closing)  // a window closing is not brought back
+        m_desktop->raiseWindow();
     m_desktop->enableWindow(true);
 }
 

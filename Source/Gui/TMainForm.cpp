@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -791,6 +793,12 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
         raise();
         activateWindow();
     });
+    // A load asked for by another program waits while a dialog or another nested event loop is
+    // open: the work around it may hold devices of the station model.
+    m_core->setModalProbe([] {
+        return QApplication::activeModalWidget() != nullptr ||
+               QThread::currentThread()->loopLevel() > 1;
+    });
     resize(1000, 720);
 }
 
@@ -801,6 +809,7 @@ TMainForm::~TMainForm()
     m_core->setInterfaceObserver({});
     m_core->windowState().removeObserver(m_stateObserver);
     m_core->setRestoreHandler({});
+    m_core->setModalProbe({});
     // The event pane watches the display model, which goes with the members below.
     delete takeCentralWidget();
     m_logView = nullptr;
@@ -1278,6 +1287,25 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     m_closeConfirmed = true;
+    // An import or a scan serves the window's events while it runs: it is stopped, and the close
+    // goes on once it has ended, so that nothing of it follows the close sequence.
+    if (m_core->isImportOrScanRunning()) {
+        m_core->stopImportOrScanForClose();
+        if (m_closeRetry == nullptr) {
+            m_closeRetry = new QTimer(this);
+            m_closeRetry->setObjectName("m_pTimerCloseRetry");
+            m_closeRetry->setInterval(20);
+            connect(m_closeRetry, &QTimer::timeout, this, [this] {
+                if (m_core->isImportOrScanRunning())
+                    return;
+                m_closeRetry->stop();
+                close();
+            });
+        }
+        m_closeRetry->start();
+        event->ignore();
+        return;
+    }
     if (!m_closing) {
         m_closing = true;
         m_statTimer->stop();

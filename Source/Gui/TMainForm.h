@@ -103,6 +103,7 @@ private:
     QLabel* m_rxLed = nullptr;
     QLabel* m_txLed = nullptr;
     QTimer* m_statTimer = nullptr;
+    QTimer* m_closeRetry = nullptr;  // a close waiting for an import or a scan to stop
     bool m_closing = false;
     bool m_closeConfirmed = false;
     std::size_t m_stateObserver = 0;

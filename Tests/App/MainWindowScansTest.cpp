@@ -139,6 +139,43 @@ TEST_F(MainWindowScansTest, AbortFromTheProgressDialogEndsTheSerialScan)
     EXPECT_EQ(desktop.calls.back(), "enable");
 }
 
+// The window is closed while a scan runs: the scan is stopped, and the window is not raised
+// again when it ends.
+TEST_F(MainWindowScansTest, AScanRunningAtTheCloseStopsAndLeavesTheWindowDown)
+{
+    startOnLine(true);
+    dialogs.scan = ScanRequest{};
+    bool seenRunning = false;
+    dialogs.onProgress = [&] {
+        seenRunning = seenRunning || core->isImportOrScanRunning();
+        core->stopImportOrScanForClose();
+    };
+    core->actionSlaveAutoScan();
+    EXPECT_TRUE(seenRunning);
+    EXPECT_LT(adapter->transmitted(), 254);
+    EXPECT_EQ(count("DEVICE AUTO SCAN COMPLETE"), 0);
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"disable", "enable"}));
+    EXPECT_FALSE(core->isImportOrScanRunning());
+
+    start();
+    desktop.calls.clear();
+    ScanRequest request;
+    request.hdlc = false;
+    dialogs.scan = request;
+    seenRunning = false;
+    network.active = [&] {
+        seenRunning = seenRunning || core->isImportOrScanRunning();
+        core->stopImportOrScanForClose();
+        return network.stops == 0;
+    };
+    core->actionSlaveAutoScan();
+    EXPECT_TRUE(seenRunning);
+    EXPECT_EQ(network.stops, 1);
+    EXPECT_EQ(count("TCP/IP ADDRESS RESULTS"), 0);
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"disable", "enable"}));
+    EXPECT_FALSE(core->isImportOrScanRunning());
+}
+
 TEST_F(MainWindowScansTest, WithoutAnAdapterTheWarningIsShownAndNothingIsScanned)
 {
     startOnLine(false);
