@@ -199,8 +199,9 @@ TEST_F(CommsDriverLAPBSetUpTest, CrossedSabmsAreBothAnsweredAndEachSideComesUpOn
     EXPECT_EQ(linkErrors(), 0u);
 }
 
-// The peer's SABM crossed ours and our UA to it was lost on the way, or the peer came up on our
-// UA first: the link comes up when T1 runs out, without another SABM that would reset the peer.
+// The peer's SABM crossed ours, but no UA to ours comes (our SABM was lost; the peer came up on
+// our UA instead): the link comes up when T1 runs out, without another SABM that would reset the
+// peer.
 TEST_F(CommsDriverLAPBSetUpTest, CrossedSabmWithoutUaComesUpWhenT1RunsOut)
 {
     inst.connect();
