@@ -742,6 +742,11 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
                                                 m_core->services().alerts,
                                                 m_core->services().statistics,
                                                 options.executablePath.string());
+    // The Test Results window counts the running script's checks, or the last script's.
+    ProgramStatistics& checks = m_core->checkStatistics();
+    m_guiDialogs->setTestStatisticsReader(
+        [&checks](int index) { return checks.getCounter(index); },
+        [&checks](int index) { return checks.getPercentage(index); });
 
     buildMenus();
     buildTabs();

@@ -466,4 +466,47 @@ TEST_F(TMainFormControlsTest, FailedOrCancelledModeEntryLeavesTheModeButtonsUp)
     form.close();
 }
 
+// The Test Results window reads the check statistics: 100 % passes with no check, then the
+// counts of the script that ran.
+TEST_F(TMainFormControlsTest, TestResultsShowTheChecksOfTheLastScript)
+{
+    TMainForm form(options(), queue, &dialogs);
+    ASSERT_TRUE(form.startUp());
+    TFormTestStats& results = form.dialogs().testStatsForm();
+    const auto line = [&](int index) {
+        return named<QPlainTextEdit>(results, "MemoTestStats")
+            ->toPlainText()
+            .split('\n')
+            .value(index)
+            .toStdString();
+    };
+    form.dialogs().showTestStatistics();
+    EXPECT_EQ(line(0), "Total Number of Tests: 0");
+    EXPECT_EQ(line(5), "Messages Passed: 0 ( 100.00% )");
+    EXPECT_EQ(line(6), "Messages Failed: 0 ( 0.00% )");
+    EXPECT_EQ(line(12), "Frames Passed: 0 ( 100.00% )");
+    results.hide();
+
+    // Extended status of outstation 1 on the simulated link, checked once.
+    const std::string script =
+        folder.write("check.scr", "MODE TPROS 5, \"" + (dataFolder() / "site.mot").string() +
+                                      "\"\nTIMEOUT 10\nPOLL ADD 1\nPOLL RESUME\nSEND EXTSTATUS 1\n"
+                                      "CHECKRECV MESSAGE 1 : 21h, ??h, ??h, ??h, ??h, ...\n"
+                                      "    ??h, ??h, ??h, ??h, ??h, ??h\n");
+    form.core().loadScript(script);
+    ASSERT_TRUE(form.core().isScriptLoaded());
+    form.action("m_pActionRunScript")->trigger();
+    // The simulated outstation answers on the link's own time, well within the check's 10 s.
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return !form.core().isScriptRunning(); }, std::chrono::seconds(30),
+        [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }));
+    form.dialogs().showTestStatistics();
+    EXPECT_EQ(line(0), "Total Number of Tests: 1");
+    EXPECT_EQ(line(4), "Number of Messages Checked: 1");
+    EXPECT_EQ(line(5), "Messages Passed: 1 ( 100.00% )");
+    EXPECT_EQ(line(6), "Messages Failed: 0 ( 0.00% )");
+    results.hide();
+    form.close();
+}
+
 }  // namespace
