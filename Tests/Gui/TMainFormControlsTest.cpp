@@ -509,4 +509,28 @@ TEST_F(TMainFormControlsTest, TestResultsShowTheChecksOfTheLastScript)
     form.close();
 }
 
+// Switch "S": entering Transponder Simulation moves the loading gauge from 30 to 100 as the tree
+// is built, one step a transponder address.
+TEST_F(TMainFormControlsTest, TransponderSimulationWithSwitchSMovesTheImportGauge)
+{
+    MainWindowCore::Options o = options();
+    o.infoTreeOff = true;
+    TMainForm form(o, queue, &dialogs);
+    ASSERT_TRUE(form.startUp());
+    form.action("m_pActionOpenConfiguration")->trigger();
+    form.action("m_pActionModeTprSim")->trigger();
+    ASSERT_EQ(form.core().getMode(), OperatingMode::TransponderSimulation);
+    std::vector<std::int32_t> tree;
+    for (std::int32_t position : dialogs.progress.positions)
+        if (position >= 30)
+            tree.push_back(position);
+    ASSERT_EQ(tree.size(), 254u);
+    EXPECT_EQ(tree.front(), 30);
+    EXPECT_EQ(tree[126], 65);  // address 127
+    EXPECT_EQ(tree.back(), 100);
+    EXPECT_TRUE(std::is_sorted(tree.begin(), tree.end()));
+    form.action("m_pActionModeTprSim")->trigger();
+    form.close();
+}
+
 }  // namespace
