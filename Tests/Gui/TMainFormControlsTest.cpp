@@ -533,4 +533,34 @@ TEST_F(TMainFormControlsTest, TransponderSimulationWithSwitchSMovesTheImportGaug
     form.close();
 }
 
+// A trace replayed with no configuration loaded says why nothing is decoded.
+TEST_F(TMainFormControlsTest, ReplayWithoutConfigurationSaysWhyNothingIsDecoded)
+{
+    TMainForm form(options(), queue, &dialogs);
+    ASSERT_TRUE(form.startUp());
+    form.core().loadTrace((dataFolder() / "site.mtr").string());
+    ASSERT_TRUE(form.core().isTraceLoaded());
+    form.action("m_pActionStep")->trigger();
+    ASSERT_EQ(form.core().getMode(), OperatingMode::HdlcReplay);
+    int told = 0;
+    for (const auto& entry : form.core().eventLog().cachedEntries())
+        if (entry->getSummaryText() == "NO CONFIGURATION LOADED" &&
+            entry->detail() == "HDLC frames are not decoded without a configuration")
+            ++told;
+    EXPECT_EQ(told, 1);
+    form.action("m_pActionStop")->trigger();
+    EXPECT_EQ(form.core().getMode(), OperatingMode::Off);
+
+    // With a configuration the frames are decoded and nothing of the kind is said.
+    form.action("m_pActionOpenConfiguration")->trigger();
+    form.action("m_pActionStep")->trigger();
+    ASSERT_EQ(form.core().getMode(), OperatingMode::HdlcReplay);
+    told = 0;
+    for (const auto& entry : form.core().eventLog().cachedEntries())
+        told += entry->getSummaryText() == "NO CONFIGURATION LOADED" ? 1 : 0;
+    EXPECT_EQ(told, 1);
+    form.action("m_pActionStop")->trigger();
+    form.close();
+}
+
 }  // namespace
