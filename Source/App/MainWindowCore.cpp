@@ -124,6 +124,10 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
     m_internetTools = std::make_unique<InternetTools>(
         m_router, m_services.services(), &m_services.uiQueue(),
         [this]() -> platform::RegistryStore& { return registryStore(); }, std::move(tools));
+
+    // With switch "S" the transponder simulation's tree advances the loading gauge. The switch
+    // holds for the whole run, so the tree learns it once, before any file is loaded.
+    m_info.setReportImportProgress(isInfoTreeOff());
 }
 
 MainWindowCore::~MainWindowCore()

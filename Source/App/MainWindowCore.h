@@ -729,6 +729,8 @@ public:
     void setLogWindows(LogWindows& windows) { m_logWindows = &windows; }
     // What the script window paints; the processor fills it at every load.
     ScriptPainter& scriptPainter() { return m_scriptPainter; }
+    // The receive checks of the running script, or of the last one until the next starts.
+    ProgramStatistics& checkStatistics() { return m_processor.checkStatistics(); }
 
     // Run Script and the preparation of each declared mode.
     void actionRunScript();

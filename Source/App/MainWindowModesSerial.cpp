@@ -572,6 +572,11 @@ bool MainWindowCore::enterReplayMode(bool writeRecord)
     if (writeRecord)
         writeModeRecord();
     makeLogFileName(modeRecord(m_mode).logPrefix, "");
+    // Without a configuration the monitor knows no station: the frames go by undecoded, and
+    // the user is told why the log stays empty.
+    if (!m_lcc.isLoaded())
+        m_services.eventLog().logSystem("NO CONFIGURATION LOADED",
+                                        "HDLC frames are not decoded without a configuration");
     if (m_serialDevice) {
         m_serialDevice->setReplayMode(true);
         m_serialDevice->setStatisticsPaused(false);
