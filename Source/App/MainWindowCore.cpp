@@ -420,11 +420,12 @@ bool MainWindowCore::checkAdapter(std::int32_t linkMode, std::int32_t reopenProf
             return true;
         adapter->close();
     }
-    m_dialogs.messageBox(std::string("    Unable to detect HD717, SL3612 or MicroGate serial "
-                                     "adaptor!\r\rPlease ensure that the PC Card is inserted or "
-                                     "USB device is connected, and select it in View -> Select "
-                                     "Serial Device before reselecting ") +
-                             words + " mode.",
+    const std::string ending = std::string("reselecting ") + words + " mode.";
+    m_dialogs.messageBox(adapterNotOpenText("    Unable to detect HD717, SL3612 or MicroGate serial "
+                                            "adaptor!\r\rPlease ensure that the PC Card is "
+                                            "inserted or USB device is connected, and select it "
+                                            "in View -> Select Serial Device before " + ending,
+                                            ending),
                          "VESK", MessageIcon::Exclamation);
     return false;
 }
