@@ -43,6 +43,7 @@
 #include "Platform/PlatformInfo.h"
 #include "Platform/ProcessPriority.h"
 #include "Platform/RegistryStore.h"
+#include "Platform/SerialLine.h"
 #include "Platform/SharedLibrary.h"
 #include "Platform/UiEventQueue.h"
 #include "Protocol/OperatingMode.h"
@@ -96,6 +97,9 @@ public:
         std::uint16_t ntpPort = 123;
         EngineersTerminalLink* terminal = nullptr;
         CommandPanels* panels = nullptr;
+        // The device of each COM port of the Engineer's Terminal and the ENGTERM scripts (the
+        // lines file's COM rows); null: /dev/ttyS<n-1>.
+        platform::SerialDeviceNamer comPortDevices;
     };
 
     MainWindowCore(const Options& options, Dialogs& dialogs, InfoView& info, Splash& splash);
