@@ -68,6 +68,8 @@ int main(int argc, char** argv)
         const auto serialApi = std::make_shared<mgsl::SerialApi>(lines);
         if (!options.testMode)
             options.hardwareKinds = hardwareAdapterKinds(serialApi);
+        // The Engineer's Terminal's COM ports: the devices the lines file's COM rows name.
+        options.comPortDevices = [lines](std::uint32_t port) { return lines.comPortDevice(port); };
         {
             TMainForm window(options, queue);
             window.core().setSerialAdapterKinds(adapterSelectionKinds(serialApi));

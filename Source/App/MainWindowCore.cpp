@@ -87,7 +87,7 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
       m_simSlaveLookup(m_services.statistics()),
       m_ipSlaveLookup(m_services.services()),
       m_ipSimSlaveLookup(m_services.services()),
-      m_etLink(m_services.services(), &m_lcc),
+      m_etLink(m_services.services(), &m_lcc, options.comPortDevices),
       m_router(m_services.services(), &m_lcc, &m_slaveLookup, &m_simSlaveLookup, &m_ipSlaveLookup,
                &m_ipSimSlaveLookup, &m_lapbRelay, m_etLink.ipSink()),
       m_commsDriver(m_slaveLookup, m_router, m_services.uiQueue()),
@@ -107,6 +107,10 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
     // counters at each run, and the window loads, clears and halts scripts through it.
     m_processor.setSccDevice(m_serialDevice.get());
     m_processor.setLinkStatistics(&m_services.services().statistics);
+    // ENGTERM scripts open the Engineer's Terminal's COM ports where the window's driver does.
+    if (m_options.comPortDevices)
+        m_processor.buildEngineersTerminalDriver(
+            std::make_unique<platform::TermiosSerialLine>(m_options.comPortDevices));
     m_router.setProcessor(&m_processor);
     m_scriptRuntime = &m_processorRuntime;
 
@@ -411,11 +415,12 @@ bool MainWindowCore::checkAdapter(std::int32_t linkMode, std::int32_t reopenProf
             return true;
         adapter->close();
     }
-    m_dialogs.messageBox(std::string("    Unable to detect HD717, SL3612 or MicroGate serial "
-                                     "adaptor!\r\rPlease ensure that the PC Card is inserted or "
-                                     "USB device is connected, and select it in View -> Select "
-                                     "Serial Device before reselecting ") +
-                             words + " mode.",
+    const std::string ending = std::string("reselecting ") + words + " mode.";
+    m_dialogs.messageBox(adapterNotOpenText("    Unable to detect HD717, SL3612 or MicroGate serial "
+                                            "adaptor!\r\rPlease ensure that the PC Card is "
+                                            "inserted or USB device is connected, and select it "
+                                            "in View -> Select Serial Device before " + ending,
+                                            ending),
                          "VESK", MessageIcon::Exclamation);
     return false;
 }

@@ -43,6 +43,7 @@
 #include "Platform/PlatformInfo.h"
 #include "Platform/ProcessPriority.h"
 #include "Platform/RegistryStore.h"
+#include "Platform/SerialLine.h"
 #include "Platform/SharedLibrary.h"
 #include "Platform/UiEventQueue.h"
 #include "Protocol/OperatingMode.h"
@@ -96,6 +97,9 @@ public:
         std::uint16_t ntpPort = 123;
         EngineersTerminalLink* terminal = nullptr;
         CommandPanels* panels = nullptr;
+        // The device of each COM port of the Engineer's Terminal and the ENGTERM scripts (the
+        // lines file's COM rows); null: /dev/ttyS<n-1>.
+        platform::SerialDeviceNamer comPortDevices;
     };
 
     MainWindowCore(const Options& options, Dialogs& dialogs, InfoView& info, Splash& splash);
@@ -584,6 +588,10 @@ public:
 private:
     // The scan's result, false when aborted; nothing when there was no adapter to scan with.
     std::optional<bool> prepareDeviceAutoScan();
+    // The box text when the adapter did not open for a mode, a script or a scan: `missing` (the
+    // text that no adapter was detected), unless another program holds the adapter's port; the
+    // text then says so and ends with `ending`, as `missing` does ("reselecting ... mode.").
+    std::string adapterNotOpenText(const std::string& missing, const std::string& ending) const;
     void changeSerialDevice(const std::function<std::unique_ptr<SccDevice>(Services&)>& make);
     // Waits on the GUI thread serve the window's queue and the screen's own events.
     void pumpWindowEvents();

@@ -118,11 +118,12 @@ bool MainWindowCore::checkLinkProfileAdapter(const char* words)
             return true;
         adapter->close();
     }
-    m_dialogs.messageBox(std::string("    Unable to detect SL3612 or MicroGate serial "
-                                     "adaptor!\r\rPlease ensure that the PC Card is inserted or "
-                                     "USB device is connected, and select it in View -> Select "
-                                     "Serial Device before reselecting ") +
-                             words + " mode.",
+    const std::string ending = std::string("reselecting ") + words + " mode.";
+    m_dialogs.messageBox(adapterNotOpenText("    Unable to detect SL3612 or MicroGate serial "
+                                            "adaptor!\r\rPlease ensure that the PC Card is "
+                                            "inserted or USB device is connected, and select it "
+                                            "in View -> Select Serial Device before " + ending,
+                                            ending),
                          "VESK", MessageIcon::Exclamation);
     return false;
 }

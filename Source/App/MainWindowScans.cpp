@@ -44,11 +44,13 @@ std::optional<bool> MainWindowCore::prepareDeviceAutoScan()
         if (adapter == nullptr || !adapter->isOpen()) {
             if (adapter != nullptr)
                 adapter->close();
-            m_dialogs.messageBox("    Unable to detect HD717, SL3612 or MicroGate serial adaptor!"
-                                 "\r\rPlease ensure that the PC Card is inserted or USB device is "
-                                 "connected, and select it in View -> Select Serial Device before "
-                                 "reselecting Transponder mode.",
-                                 "VESK", MessageIcon::Exclamation);
+            m_dialogs.messageBox(
+                adapterNotOpenText("    Unable to detect HD717, SL3612 or MicroGate serial "
+                                   "adaptor!\r\rPlease ensure that the PC Card is inserted or "
+                                   "USB device is connected, and select it in View -> Select "
+                                   "Serial Device before reselecting Transponder mode.",
+                                   "reselecting Transponder mode."),
+                "VESK", MessageIcon::Exclamation);
             return std::nullopt;
         }
     }

@@ -211,10 +211,12 @@ bool MainWindowCore::checkScriptAdapter()
         return true;
     if (adapter != nullptr)
         adapter->close();
-    m_dialogs.messageBox("    Unable to detect HD717, SL3612 or MicroGate serial adaptor!\r\r"
-                         "Please ensure that the PC Card is inserted or USB device is connected, "
-                         "and select it in View -> Select Serial Device before restarting the "
-                         "script.",
+    m_dialogs.messageBox(adapterNotOpenText("    Unable to detect HD717, SL3612 or MicroGate "
+                                            "serial adaptor!\r\rPlease ensure that the PC Card "
+                                            "is inserted or USB device is connected, and select "
+                                            "it in View -> Select Serial Device before "
+                                            "restarting the script.",
+                                            "restarting the script."),
                          "VESK", MessageIcon::Warning);
     return false;
 }

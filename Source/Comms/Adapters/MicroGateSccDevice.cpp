@@ -90,10 +90,12 @@ MicroGateSccDevice::MicroGateSccDevice(Services& services, std::shared_ptr<mgsl:
         stats.setArrayCount(CommsStatistics::Errors, address, 0);
     }
     stats.setPaused(false);
-    m_open.store(m_api->MgslOpen(m_port, &m_handle) == kSuccess);
+    const std::uint32_t opened = m_api->MgslOpen(m_port, &m_handle);
+    m_open.store(opened == kSuccess);
     if (!m_open.load()) {
         m_handle = 0;
     }
+    notePortInUse(opened);
 }
 
 MicroGateSccDevice::~MicroGateSccDevice()
@@ -151,7 +153,9 @@ void MicroGateSccDevice::startPort()
     m_request = std::make_unique<ReceiveRequest>();
 
     const Settings& s = m_settings;
-    bool ok = m_api->MgslOpen(m_port, &m_handle) == kSuccess;
+    const std::uint32_t opened = m_api->MgslOpen(m_port, &m_handle);
+    notePortInUse(opened);
+    bool ok = opened == kSuccess;
     if (!ok) {
         m_handle = 0;
     }
@@ -177,6 +181,13 @@ void MicroGateSccDevice::startPort()
     ok = ok && m_api->MgslEnableReceiver(m_handle, 1) == kSuccess;
     m_open.store(ok);
     m_ready = ok;
+}
+
+void MicroGateSccDevice::notePortInUse(std::uint32_t openResult)
+{
+    setPortInUse(openResult == kPortInUse
+                     ? sccDeviceTypeName(SccDeviceMicroGate) + " port " + std::to_string(m_port)
+                     : std::string());
 }
 
 void MicroGateSccDevice::stopPort()

@@ -79,6 +79,8 @@ public:
 private:
     void startPort();
     void stopPort();
+    // A port another program holds is said as such when a mode finds the adapter closed.
+    void notePortInUse(std::uint32_t openResult);
     void applyPendingRate();
     bool receiveStep(SDLCFrame& frame, bool monitor);
     bool processFrame(SDLCFrame& frame, bool monitor);

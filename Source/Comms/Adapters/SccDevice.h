@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "Protocol/Frames/PrecisionTimestamp.h"
@@ -88,6 +89,11 @@ public:
     // The station last polled (0 = none, never 255).
     std::uint8_t getLastPolledAddress() const { return m_lastPolledAddress.load(); }
 
+    // The port the last open attempt found held by another program, as the user knows it
+    // ("MicroGate SyncLink USB port 2"); empty when that attempt opened or failed otherwise. The
+    // main window says so instead of that no adapter was detected.
+    std::string portInUse() const;
+
     // Which statistics a failure report counts, against the report's address.
     enum FailureCount : unsigned {
         CountNothing = 0,
@@ -151,6 +157,8 @@ protected:
                        const PrecisionTimestamp& timestamp);
 
     void setLastPolledAddress(std::uint8_t address) { m_lastPolledAddress.store(address); }
+    // Notes the outcome of an open attempt: the port held elsewhere, or empty.
+    void setPortInUse(std::string port);
     void setBufferFill(std::int32_t percent) { m_bufferFill.store(percent); }
     void setBufferOverrun(bool overrun) { m_bufferOverrun.store(overrun); }
 
@@ -174,4 +182,8 @@ protected:
     std::atomic<std::int32_t> m_bufferFill{0};
     CommsStatistics* m_statistics;
     std::int32_t m_deviceType = SccDeviceNone;
+
+private:
+    mutable std::mutex m_portInUseMutex;
+    std::string m_portInUse;
 };
