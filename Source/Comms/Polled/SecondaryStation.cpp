@@ -236,7 +236,8 @@ void SecondaryStation::deliverInfoField(const SDLCFrame& frame)
 
 void SecondaryStation::checkReplyTimeout()
 {
-    if (!m_replyTimer.hasExpired())
+    // A command outstanding with no timer running has nothing left to wait for.
+    if (m_replyTimer.isRunning() && !m_replyTimer.hasExpired())
         return;
     m_replyTimer.stop();
     if (m_outstanding == OutstandingInfo)
@@ -341,6 +342,8 @@ bool SecondaryStation::replyTimedOut()
 {
     if (!m_replyTimer.hasExpired())
         return false;
+    // The hand-sent command is over: nothing stays outstanding for a later turn to wait on.
     m_replyTimer.stop();
+    m_outstanding = OutstandingNone;
     return true;
 }
