@@ -220,6 +220,34 @@ TEST_F(MicroGateTest, APollAndItsReplyAreTracedAndCountedAndTheEchoIsDropped)
     EXPECT_EQ(count(CommsStatistics::Errors, 5), 1u);
 }
 
+// Before any mode has chosen a profile, a port is set up with the resting one in full: the
+// first reopen puts it on the two-wire line with its echo filter on.
+TEST_F(MicroGateTest, ANewPortIsSetUpWithTheRestingProfile)
+{
+    MicroGateSccDevice device(services, api, 9600, 1);
+    const MicroGateSccDevice::Settings s = device.settings();
+    EXPECT_EQ(s.profile, kRestingLinkProfile);
+    EXPECT_EQ(s.clockFlags, 0x0580);
+    EXPECT_EQ(s.interface, mgsl::kInterfaceTwoWire);
+    EXPECT_EQ(s.idleMode, 6u);
+    EXPECT_EQ(s.encoding, 3);
+    EXPECT_TRUE(s.addressCheck);
+    EXPECT_TRUE(s.echoFilter);
+    EXPECT_FALSE(s.rxTimeoutsNotReported);
+    EXPECT_EQ(s.preambleLength, 1);
+
+    device.setWaits(50, MicroGateSccDevice::kTransmitWaitMs);
+    device.reopen(0);  // the argument is not what counts
+    const SDLCFrame snrm(5, true, FrameType::SNRM, 0, 0);
+    ASSERT_TRUE(device.transmit(snrm));
+    heard();
+    const SDLCFrame ua(5, true, FrameType::UA, 0, 0);
+    station.transmit(bytesOf(ua));
+    SDLCFrame got;
+    ASSERT_TRUE(receiveFrame(device, got));
+    EXPECT_EQ(got.getType(), FrameType::UA) << "the SNRM's echo is not taken for the answer";
+}
+
 // A frame that comes between a transmission and its echo is received as it is, and the echo
 // that follows it is still known for an echo.
 TEST_F(MicroGateTest, AFrameAheadOfTheEchoIsReceivedAndTheEchoStillDropped)

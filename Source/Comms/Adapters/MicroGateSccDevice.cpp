@@ -91,6 +91,10 @@ MicroGateSccDevice::MicroGateSccDevice(Services& services, std::shared_ptr<mgsl:
         stats.setArrayCount(CommsStatistics::Errors, address, 0);
     }
     stats.setPaused(false);
+    // The current profile is the resting one, and so are the line settings the first reopen
+    // applies: a port opened before any mode chose a profile hears the two-wire line with its
+    // echo filter on, as it does after a mode has ended.
+    setLinkMode(kRestingLinkProfile);
     m_open.store(m_api->MgslOpen(m_port, &m_handle) == kSuccess);
     if (!m_open.load()) {
         m_handle = 0;
