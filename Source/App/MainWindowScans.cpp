@@ -38,6 +38,10 @@ std::optional<bool> MainWindowCore::prepareDeviceAutoScan()
     SccDevice* adapter = m_serialDevice.get();
     if (!isTestMode()) {
         if (adapter != nullptr) {
+            // The scan polls as the serial master modes do: the profile is chosen before the
+            // port is reopened, since the reopen applies the profile last chosen (on a two-wire
+            // line that includes the filter of the adapter's own echo).
+            adapter->setLinkMode(kProfileIdle);
             adapter->reopen(kProfileIdle);
             adapter->setStatisticsPaused(false);
         }

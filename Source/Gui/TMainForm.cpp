@@ -451,6 +451,10 @@ public:
             return m_testDialogs->showProgress(kind, position);
         if (!m_import)
             m_import = new TImportForm(&m_form, &m_form.m_queue);
+        // The window is disabled while the import or scan runs, and with it every window it owns:
+        // the dialog is enabled again on its own, so that Abort works on every use.
+        if (!m_import->isEnabled())
+            m_import->setEnabled(true);
         if (!m_import->isVisible())
             m_import->show();
         if (kind == ProgressKind::AutoScan)

@@ -72,6 +72,10 @@ public:
     virtual bool supportsLinkModes() = 0;
     virtual void setRts(bool on) = 0;
     virtual void setDtr(bool on) = 0;
+    // Whether a frame sent on a line that echoes it (a two-wire line the receiver hears) has yet
+    // to come back. A frame received meanwhile was on the line before that one ended, so it
+    // cannot answer it. Always false on a line without echo.
+    virtual bool isEchoPending() { return false; }
 
     // 0 monitor without a device, 1 a transponder's outstation link, 2 an LCC's transponder
     // link, 7 Instation-LCC.
