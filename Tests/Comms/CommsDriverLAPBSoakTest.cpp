@@ -3,11 +3,15 @@
 // and in order, or is counted in a discard record; nothing draws a frame reject; the queues
 // drain. Where the line is no worse than a few per cent, the link is reset no more often than
 // N2 allows: only when polls go unanswered N2 - 1 times in a row.
+//
+// The first cases cycle both drivers together; the line soak runs each on its own clock (and
+// in its own thread), with faults of each direction's own.
 
 #include "CommsDriverLAPBTestFixture.h"
 
 #include <random>
 
+#include "LapbLineSoak.h"
 #include "Support/LossyAdapter.h"
 
 using namespace lapbtest;
@@ -15,29 +19,8 @@ using testsupport::LossyAdapter;
 
 namespace {
 
-constexpr std::size_t kDataPerPacket = 59;
-
-// Message number seq of a direction: code 0x23, the number in four bytes, then a pattern that
-// follows from the number, 1 to 5 packets long in all.
-ByteSequence soakMessage(std::uint32_t seq, std::size_t packets, std::uint8_t direction)
-{
-    const std::size_t data = (packets - 1) * kDataPerPacket + 4 + (seq * 13) % 50;
-    ByteSequence message;
-    message.append(static_cast<std::uint8_t>(0x23));
-    for (int shift = 24; shift >= 0; shift -= 8)
-        message.append(static_cast<std::uint8_t>(seq >> shift));
-    for (std::size_t i = 4; i < data; ++i)
-        message.append(static_cast<std::uint8_t>(seq * 31 + i * 7 + direction));
-    return message;
-}
-
-std::uint32_t seqOf(const ByteSequence& message)
-{
-    if (message.size() < 5)
-        return 0xFFFFFFFF;
-    return (std::uint32_t{message[1]} << 24) | (std::uint32_t{message[2]} << 16) |
-           (std::uint32_t{message[3]} << 8) | message[4];
-}
+using lapbsoak::seqOf;
+using lapbsoak::soakMessage;
 
 struct SoakCase {
     std::uint32_t seed;
@@ -217,6 +200,100 @@ INSTANTIATE_TEST_SUITE_P(Seeds, CommsDriverLAPBSoakTest,
                                            SoakCase{12, 0.02, 0.01, 20000, 40, 2}),
                          [](const ::testing::TestParamInfo<SoakCase>& info) {
                              return "Seed" + std::to_string(info.param.seed);
+                         });
+
+}  // namespace
+
+// ---- Each driver on its own clock --------------------------------------------------------------
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    lapbsoak::Settings settings;
+    // Link-down reports of both sides allowed under faults.
+    int maxLinkResets;
+};
+
+lapbsoak::Settings lineSettings(std::uint32_t seed, std::uint32_t cycles, lapbsoak::Faults toLcc,
+                                lapbsoak::Faults toInstation)
+{
+    lapbsoak::Settings settings;
+    settings.seed = seed;
+    settings.cycles = cycles;
+    settings.toLcc = toLcc;
+    settings.toInstation = toInstation;
+    return settings;
+}
+
+LineCase independentClocks()
+{
+    return {"IndependentClocks", lineSettings(21, 25000, {0.02, 0.01}, {0.02, 0.01}), 2};
+}
+
+// The instation cycles every 1-5 ms, the LCC every 1-20 ms; both queues are kept 40 deep.
+LineCase fastInstationSlowLcc()
+{
+    lapbsoak::Settings settings = lineSettings(22, 12000, {0.02, 0.01}, {0.01, 0.005});
+    settings.maxCycleMs = 5;
+    settings.lccMinCycleMs = 1;
+    settings.lccMaxCycleMs = 20;
+    settings.refill = lapbsoak::Refill::KeepFull;
+    return {"FastInstationSlowLcc", settings, 2};
+}
+
+// Frames take their time on a 9600 bit/s line, one after the other in each direction.
+LineCase lineAt9600()
+{
+    lapbsoak::Settings settings = lineSettings(23, 15000, {0.02, 0.01}, {0.02, 0.01});
+    settings.lineRate = 9600;
+    return {"LineAt9600", settings, 1};
+}
+
+// The drivers' own threads as the program runs them, messages queued from another thread.
+LineCase driverThreads()
+{
+    lapbsoak::Settings settings = lineSettings(24, 800, {0.02, 0.01}, {0.02, 0.01});
+    settings.timing = lapbsoak::Timing::Threads;
+    return {"DriverThreads", settings, 1};
+}
+
+class CommsDriverLAPBLineSoakTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommsDriverLAPBLineSoakTest, ResetsStayWithinN2AndEveryMessageArrivesOnceOrIsReported)
+{
+    const LineCase& soakCase = GetParam();
+    const bool threads = soakCase.settings.timing == lapbsoak::Timing::Threads;
+    lapbsoak::LineSoak soak(soakCase.settings);
+    const lapbsoak::Figures underFaults = soak.run();
+    RecordProperty("link_resets", underFaults.resets());
+    RecordProperty("discarded_messages", static_cast<int>(underFaults.discarded()));
+    ASSERT_TRUE(underFaults.upAtStart);
+
+    EXPECT_TRUE(soak.drain()) << "the queues did not drain, or the link is down, after the faults";
+    const lapbsoak::Figures& figures = soak.figures();
+    EXPECT_LE(underFaults.resets(), soakCase.maxLinkResets) << "link resets under faults";
+    EXPECT_EQ(figures.frameRejects, 0u);
+    EXPECT_EQ(figures.faultsInDelivery, 0u) << figures.firstFault;
+    // A message is cut only where a reset empties the queue while another thread is still
+    // queueing its packets; the receiver then flags it.
+    if (threads) {
+        EXPECT_LE(figures.flaggedInDelivery,
+                  static_cast<std::uint32_t>(figures.instUp + figures.lccUp));
+    } else {
+        EXPECT_EQ(figures.flaggedInDelivery, 0u);
+    }
+    const std::uint32_t delivered = figures.deliveredAtLcc + figures.deliveredAtInstation;
+    EXPECT_LE(figures.queued() - delivered, figures.discarded()) << "messages lost unreported";
+    EXPECT_GT(figures.deliveredAtLcc, figures.queuedToLcc / 2);
+    EXPECT_GT(figures.deliveredAtInstation, figures.queuedToInstation / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommsDriverLAPBLineSoakTest,
+                         ::testing::Values(independentClocks(), fastInstationSlowLcc(),
+                                           lineAt9600(), driverThreads()),
+                         [](const ::testing::TestParamInfo<LineCase>& info) {
+                             return std::string(info.param.name);
                          });
 
 }  // namespace
