@@ -185,11 +185,11 @@ TEST_P(CommsDriverLAPBSoakTest, EveryMessageArrivesOnceIntactAndInOrderAndTheQue
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CommsDriverLAPBSoakTest,
-                         ::testing::Values(SoakCase{1, 0.01, 0.005, 0, 8, -1},
-                                           SoakCase{2, 0.02, 0.01, 0, 8, -1},
-                                           SoakCase{3, 0.03, 0.01, 0, 8, -1},
-                                           SoakCase{4, 0.001, 0.001, 0, 8, -1},
-                                           SoakCase{5, 0.04, 0.02, 0, 8, -1},
+                         ::testing::Values(SoakCase{1, 0.01, 0.005, 0, 8, 1},
+                                           SoakCase{2, 0.02, 0.01, 0, 8, 1},
+                                           SoakCase{3, 0.03, 0.01, 0, 8, 1},
+                                           SoakCase{4, 0.001, 0.001, 0, 8, 1},
+                                           SoakCase{5, 0.04, 0.02, 0, 8, 1},
                                            // Harsh enough for polls to go unanswered: the link is
                                            // reset and what it drops is on record.
                                            SoakCase{7, 0.10, 0.04, 0, 8, -1},
