@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 #include <linux/synclink.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "Platform/Clock.h"
 #include "Support/TemporaryFolder.h"
@@ -585,6 +589,43 @@ TEST(MicrogateSyncLink, ACallTheCardRefusesFailsAsADeviceError)
     SerialApi other(lines, std::move(refusing));
     EXPECT_EQ(other.MgslOpen(4, &handle), kDeviceError);
     EXPECT_TRUE(first.closed);
+}
+
+TEST(MicrogateLineFolder, APortOnALineInAFolderOfAnotherUserFailsAndTheCauseIsSaid)
+{
+    // The runtime folder stands in for the user's; another user (uid 4242; the tests run as
+    // root) made the lines folder in it first.
+    testsupport::TemporaryFolder runtime{"vesk-runtime"};
+    const std::filesystem::path root = runtime.path() / "vesk-lines";
+    ASSERT_EQ(::mkdir(root.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(root.c_str(), 4242, 4242), 0);
+    const char* previous = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+
+    vline::LinesFile lines;
+    lines.add({vline::VendorKind::Microgate, 1, "", "bench"});
+    std::string cause;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(lines.folderOf(*lines.findMicrogate(1), &cause).empty());
+    SerialApi api(lines, nullptr, vline::Delivery::Instant);
+    Handle handle = 0;
+    EXPECT_EQ(api.MgslOpen(1, &handle), kDeviceError);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (previous)
+        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+
+    const std::string expected =
+        "the lines folder " + root.string() + " is owned by another user (uid 4242)";
+    EXPECT_EQ(cause, expected);
+    EXPECT_NE(said.find("VESK.LINES: line bench cannot be used: " + expected), std::string::npos)
+        << said;
+    struct stat info {};
+    ASSERT_EQ(::lstat(root.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4242u);
+    EXPECT_TRUE(std::filesystem::is_empty(root));
 }
 
 }  // namespace
