@@ -69,11 +69,17 @@ void MainWindowCore::rebuildSelectSccDeviceMenu()
 std::string MainWindowCore::adapterNotOpenText(const std::string& missing,
                                               const std::string& ending) const
 {
-    const std::string port = m_serialDevice ? m_serialDevice->portInUse() : std::string();
-    if (port.empty())
+    const SccDevice::PortRefusal refusal =
+        m_serialDevice ? m_serialDevice->portRefusal() : SccDevice::PortRefusal{};
+    if (refusal.port.empty())
         return missing;
-    return "    " + port + " is in use by another program!\r\rPlease close the program that uses "
-           "it, or select another adaptor in View -> Select Serial Device before " + ending;
+    if (refusal.cause.empty())
+        return "    " + refusal.port + " is in use by another program!\r\rPlease close the "
+               "program that uses it, or select another adaptor in View -> Select Serial Device "
+               "before " + ending;
+    return "    " + refusal.port + " cannot be used: " + refusal.cause + "!\r\rPlease remove or "
+           "correct it, or select another adaptor in View -> Select Serial Device before " +
+           ending;
 }
 
 void MainWindowCore::changeSerialDevice(

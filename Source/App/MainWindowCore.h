@@ -589,8 +589,9 @@ private:
     // The scan's result, false when aborted; nothing when there was no adapter to scan with.
     std::optional<bool> prepareDeviceAutoScan();
     // The box text when the adapter did not open for a mode, a script or a scan: `missing` (the
-    // text that no adapter was detected), unless another program holds the adapter's port; the
-    // text then says so and ends with `ending`, as `missing` does ("reselecting ... mode.").
+    // text that no adapter was detected), unless another program holds the adapter's port or its
+    // line cannot be used; the text then says so (with the cause) and ends with `ending`, as
+    // `missing` does ("reselecting ... mode.").
     std::string adapterNotOpenText(const std::string& missing, const std::string& ending) const;
     void changeSerialDevice(const std::function<std::unique_ptr<SccDevice>(Services&)>& make);
     // Waits on the GUI thread serve the window's queue and the screen's own events.

@@ -32,6 +32,9 @@ struct Card {
     // Takes the port when the card is found; the port goes again when the card is shut down.
     // Null: the port above is kept.
     LinePortOpener opener;
+    // Why the card's line could not be used at the last search (kFindLineUnusable); the card's
+    // information then says it.
+    std::string lineProblem;
     std::string typeName;
     bool pclk = false;
     bool rxDma = false;
@@ -689,9 +692,18 @@ std::uint16_t DLL_FindHD717Card(std::uint16_t card)
     if (!found->port) {
         // The opener binds a socket and takes no lock of ours.
         platform::PortOpenResult result = platform::PortOpenResult::Failed;
-        found->port = found->opener(result);
+        std::string cause;
+        found->port = found->opener(result, cause);
+        found->lineProblem.clear();
         if (!found->port) {
-            return result == platform::PortOpenResult::InUse ? kFindCardInUse : kFindNoCard;
+            if (result == platform::PortOpenResult::InUse) {
+                return kFindCardInUse;
+            }
+            if (cause.empty()) {
+                return kFindNoCard;
+            }
+            found->lineProblem = std::move(cause);
+            return kFindLineUnusable;
         }
         found->configuredRate = -1;
         found->pending.clear();
@@ -716,10 +728,22 @@ void DLL_GetHD717Type(std::uint16_t card, char* buffer, std::uint16_t capacity)
 
 std::uint16_t DLL_HDGetCardInformation(std::uint16_t card, char* buffer, std::uint16_t capacity)
 {
-    if (buffer && capacity > 0) {
-        buffer[0] = '\0';
+    if (!buffer || capacity == 0) {
+        return platform::hd717::kStatusRefused;
     }
-    return platform::hd717::kStatusRefused;
+    buffer[0] = '\0';
+    std::uint16_t status = platform::hd717::kStatusRefused;
+    withCard(card, [&](Card& c) {
+        // All there is to say of a card is why its line cannot be used, when that is so.
+        if (c.port || c.lineProblem.empty()) {
+            return;
+        }
+        const std::size_t n = std::min<std::size_t>(c.lineProblem.size(), capacity - 1u);
+        std::memcpy(buffer, c.lineProblem.data(), n);
+        buffer[n] = '\0';
+        status = platform::hd717::kStatusOk;
+    });
+    return status;
 }
 
 }  // extern "C"

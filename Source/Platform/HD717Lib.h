@@ -75,10 +75,12 @@ constexpr std::uint16_t kStatusOk = 0;
 constexpr std::uint16_t kStatusNoBuffer = 1;
 constexpr std::uint16_t kStatusRefused = 2;
 constexpr std::uint16_t kStatusOverflow = 3;
-// What DLL_FindHD717Card answers besides 0 (a card answers): no card at that number, or a card
-// whose line another process holds.
+// What DLL_FindHD717Card answers besides 0 (a card answers): no card at that number, a card
+// whose line another process holds, or a card whose line cannot be used (its folder is not the
+// user's own private one); DLL_HDGetCardInformation then gives the cause.
 constexpr std::uint16_t kFindNoCard = 1;
 constexpr std::uint16_t kFindCardInUse = 5;
+constexpr std::uint16_t kFindLineUnusable = 6;
 
 // The names and addresses of the 34 entry points, in the order the adapter binds them.
 std::map<std::string, void*> entryPoints();
@@ -91,7 +93,8 @@ void attachCard(std::uint16_t number, std::shared_ptr<VendorLinePort> port,
                 const std::string& typeName = "HD717");
 // Puts a card into its slot whose line port is taken when the library finds the card and let go
 // when the card is shut down (DLL_SetOperatingMode with 0). While another process holds the port,
-// DLL_FindHD717Card answers kFindCardInUse.
+// DLL_FindHD717Card answers kFindCardInUse; while the opener says why the line cannot be used,
+// kFindLineUnusable, and DLL_HDGetCardInformation writes that cause (status kStatusOk).
 void attachCardOnDemand(std::uint16_t number, LinePortOpener opener,
                         const std::string& typeName = "HD717");
 // Empties both slots (the library then finds no card).

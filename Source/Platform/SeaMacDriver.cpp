@@ -11,6 +11,8 @@ namespace platform::win32 {
 namespace {
 
 thread_local DWORD t_lastError = ERROR_SUCCESS;
+// Why the last CreateFileA of this thread found its device's line unusable, when it was told.
+thread_local std::string t_lineProblem;
 
 struct Device {
     std::shared_ptr<VendorLinePort> port;
@@ -162,6 +164,7 @@ HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void*, D
                    DWORD, HANDLE)
 {
     Registry& r = registry();
+    t_lineProblem.clear();
     askSource(r);
     std::lock_guard<std::mutex> lock(r.mutex);
     static constexpr char kPrefix[] = "\\\\.\\";
@@ -186,9 +189,15 @@ HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void*, D
     if (device.opener) {
         // The opener binds a socket and takes no lock of ours.
         PortOpenResult result = PortOpenResult::Failed;
-        device.port = device.opener(result);
+        std::string cause;
+        device.port = device.opener(result, cause);
         if (!device.port) {
-            fail(result == PortOpenResult::InUse ? ERROR_ACCESS_DENIED : ERROR_IO_DEVICE);
+            if (result == PortOpenResult::InUse) {
+                fail(ERROR_ACCESS_DENIED);
+            } else {
+                t_lineProblem = std::move(cause);
+                fail(ERROR_IO_DEVICE);
+            }
             return INVALID_HANDLE_VALUE;
         }
         device.configuredRate = -1;
@@ -424,6 +433,11 @@ DWORD GetLastError()
 void SetLastError(DWORD code)
 {
     t_lastError = code;
+}
+
+std::string lastLineProblem()
+{
+    return t_lineProblem;
 }
 
 int errnoFromError(DWORD code)

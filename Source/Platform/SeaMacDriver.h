@@ -94,6 +94,10 @@ BOOL DeviceIoControl(HANDLE handle, DWORD code, const void* in, DWORD inSize, vo
                      DWORD outSize, DWORD* returned, void* overlapped);
 DWORD GetLastError();
 void SetLastError(DWORD code);
+// Why the last CreateFileA of this thread failed with ERROR_IO_DEVICE, when the device's line
+// said why it cannot be used ("the lines folder ... is owned by another user (uid 4242)");
+// empty otherwise.
+std::string lastLineProblem();
 
 // The errno of the same meaning as a code above (0 for 0), for texts made with strerror.
 int errnoFromError(DWORD code);
@@ -103,7 +107,7 @@ int errnoFromError(DWORD code);
 void attachDevice(const std::string& name, std::shared_ptr<VendorLinePort> port);
 // Makes a device exist whose line port is taken when it is opened and let go when its handle is
 // closed. A port another process holds makes the open fail with ERROR_ACCESS_DENIED, a line that
-// cannot be used with ERROR_IO_DEVICE.
+// cannot be used with ERROR_IO_DEVICE (and lastLineProblem with the opener's cause).
 void attachDeviceOnDemand(const std::string& name, LinePortOpener opener);
 // Removes every device (handles still open fail with ERROR_INVALID_HANDLE from then on).
 void detachDevices();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // What a vendor stand-in (card library, driver) needs of the synchronous line it sits on: send a
@@ -41,12 +42,14 @@ public:
 
 // Takes a card's or a device's line port when the program opens it; the stand-in lets the port go
 // when the program closes it, so that another process may use the card meanwhile, as with a real
-// one. Null, with the reason, when the port cannot be had.
+// one. Null, with the reason, when the port cannot be had; for a line that cannot be used, the
+// cause too when it is known ("the lines folder ... is owned by another user (uid 4242)").
 enum class PortOpenResult : std::uint8_t {
     Opened,
     InUse,   // another process holds it
     Failed,  // the line cannot be used
 };
-using LinePortOpener = std::function<std::shared_ptr<VendorLinePort>(PortOpenResult& result)>;
+using LinePortOpener =
+    std::function<std::shared_ptr<VendorLinePort>(PortOpenResult& result, std::string& cause)>;
 
 }  // namespace platform

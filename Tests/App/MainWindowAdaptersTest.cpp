@@ -18,6 +18,7 @@
 #include "MainWindowToolsFixture.h"
 #include "Platform/HD717Lib.h"
 #include "Platform/SeaMacDriver.h"
+#include "Support/ScopedRuntimeFolder.h"
 #include "Utility/VendorPorts/VirtualLineVendorPort.h"
 #include "Utility/VirtualLine/LinesFile.h"
 
@@ -266,6 +267,48 @@ TEST_F(MainWindowAdaptersTest, APortAnotherProgramHoldsIsSaidToBeInUse)
     core->actionModeOutstation();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].rfind("VESK|    Unable to detect HD717, SL3612 or MicroGate", 0), 0u);
+}
+
+// A port whose line's folder cannot be used (here another local user, uid 4242, made the lines
+// folder first; the tests run as root) is said with the cause, where the program would otherwise
+// say that no adapter was detected; once the folder is put right, the mode starts.
+TEST_F(MainWindowAdaptersTest, APortWhoseLineCannotBeUsedIsSaidWithTheCause)
+{
+    testsupport::ScopedRuntimeFolder runtime;
+    const std::string cause = runtime.plantLinesFolderOfAnotherUser();
+    ASSERT_FALSE(cause.empty());
+    vline::LinesFile ownLines;  // the lines in the runtime folder, as the program has them
+    ownLines.add({vline::VendorKind::Microgate, 1, "", "bench"});
+    auto ownApi = std::make_shared<mgsl::SerialApi>(ownLines, nullptr, vline::Delivery::Instant);
+    MainWindowCore::Options o = options();
+    o.testMode = false;
+    o.hardwareKinds = {microGateAdapterMaker(ownApi, 1)};
+    testing::internal::CaptureStderr();  // where the lines layer says it too
+    start(o);
+    loadSite();
+    ASSERT_NE(core->serialDevice(), nullptr);
+    EXPECT_FALSE(core->serialDevice()->isOpen());
+
+    dialogs.transponders.push_back(5);
+    core->actionModeOutstation();
+    EXPECT_EQ(core->getMode(), OperatingMode::Off);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0],
+              "VESK|    MicroGate SyncLink USB port 1 cannot be used: " + cause +
+                  "!\r\rPlease remove or correct it, or select another adaptor in View -> Select "
+                  "Serial Device before reselecting Outstation Simulation mode.");
+
+    std::filesystem::remove_all(runtime.path() / "vesk-lines");
+    dialogs.boxes.clear();
+    dialogs.transponders.push_back(5);
+    core->actionModeOutstation();
+    EXPECT_EQ(core->getMode(), OperatingMode::OutstationSimulation);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    core->actionModeOutstation();
+    EXPECT_EQ(core->getMode(), OperatingMode::Off);
+    core.reset();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("line bench cannot be used: " + cause), std::string::npos) << said;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Comms/Adapters/HD717SccDevice.h"
 #include "Comms/Adapters/HardwareAdapterKinds.h"
@@ -12,6 +14,7 @@
 #include "Comms/Adapters/SL3612SccDevice.h"
 #include "Comms/VendorAdapterFixture.h"
 #include "Support/RunWithin.h"
+#include "Support/ScopedRuntimeFolder.h"
 #include "Utility/VendorPorts/VirtualLineVendorPort.h"
 #include "Utility/VirtualLine/LinesFile.h"
 
@@ -53,6 +56,11 @@ TEST_F(VendorAdapterMakersTest, TheFactoryTakesTheFirstKindThatOpens)
 // The program's start-up over a lines file with HD717, SEAMAC and MGSL rows: the stand-ins list
 // their cards from the file on first use (the HD717 library in-process here, bound through a
 // loader of the test's), and ports other programs hold are passed over.
+SccDevice::PortRefusal inUse(const std::string& port)
+{
+    return {port, {}};
+}
+
 class StartUpOverALinesFile : public VendorAdapterFixture {
 protected:
     StartUpOverALinesFile()
@@ -132,7 +140,8 @@ TEST_F(StartUpOverALinesFile, EndsWithTheFirstKindWhoseCardIsFreeAndLeavesTheOth
         ASSERT_TRUE(choice.device) << what;
         EXPECT_EQ(choice.device->getDeviceType(), c.chosen) << what;
         EXPECT_EQ(choice.device->isOpen(), c.open) << what;
-        EXPECT_EQ(choice.device->portInUse(), c.inUse) << what;
+        EXPECT_EQ(choice.device->portRefusal().port, c.inUse) << what;
+        EXPECT_EQ(choice.device->portRefusal().cause, "") << what;
         // Only the adapter chosen holds its card; the kinds tried before let theirs go.
         const std::string chosenPort = c.chosen == SccDeviceHD717    ? "HD717-0"
                                        : c.chosen == SccDeviceSL3612 ? "SEAMAC-SeaMAC0"
@@ -158,30 +167,117 @@ TEST_F(StartUpOverALinesFile, AnAdapterWhoseCardAnotherProgramHoldsSaysSo)
     holdElsewhere("mgsl-1");
     HD717SccDevice hd717Card(services, 4800, HD717SccDevice::kDefaultClockHz, loader);
     EXPECT_FALSE(hd717Card.isOpen());
-    EXPECT_EQ(hd717Card.portInUse(), "Elan HD717 PCMCIA");
+    EXPECT_EQ(hd717Card.portRefusal(), inUse("Elan HD717 PCMCIA"));
     SL3612SccDevice seamac(services, 4800, "SeaMAC0");
     EXPECT_FALSE(seamac.isOpen());
-    EXPECT_EQ(seamac.portInUse(), "Sealevel SL3612 PCMCIA SeaMAC0");
+    EXPECT_EQ(seamac.portRefusal(), inUse("Sealevel SL3612 PCMCIA SeaMAC0"));
     MicroGateSccDevice microgate(services, api, 4800, 1);
     EXPECT_FALSE(microgate.isOpen());
-    EXPECT_EQ(microgate.portInUse(), "MicroGate SyncLink USB port 1");
+    EXPECT_EQ(microgate.portRefusal(), inUse("MicroGate SyncLink USB port 1"));
 
     // Let go, the cards open at the next try and nothing is said any more.
     others.clear();
     hd717Card.reopen(10);
     EXPECT_TRUE(hd717Card.isOpen());
-    EXPECT_EQ(hd717Card.portInUse(), "");
+    EXPECT_EQ(hd717Card.portRefusal(), SccDevice::PortRefusal{});
     seamac.reopen(10);
     EXPECT_TRUE(seamac.isOpen());
-    EXPECT_EQ(seamac.portInUse(), "");
+    EXPECT_EQ(seamac.portRefusal(), SccDevice::PortRefusal{});
     microgate.reopen(10);
     EXPECT_TRUE(microgate.isOpen());
-    EXPECT_EQ(microgate.portInUse(), "");
+    EXPECT_EQ(microgate.portRefusal(), SccDevice::PortRefusal{});
 
     // A card absent altogether is no card in use.
     MicroGateSccDevice absent(services, api, 4800, 7);
     EXPECT_FALSE(absent.isOpen());
-    EXPECT_EQ(absent.portInUse(), "");
+    EXPECT_EQ(absent.portRefusal(), SccDevice::PortRefusal{});
+}
+
+// A lines folder another local user made first (uid 4242; the tests run as root) in the runtime
+// folder: every kind's line is refused, and each adapter says which port and why.
+class OverALinesFolderOfAnotherUser : public VendorAdapterFixture {
+protected:
+    OverALinesFolderOfAnotherUser()
+    {
+        cause = runtime.plantLinesFolderOfAnotherUser();
+        EXPECT_FALSE(cause.empty());
+        EXPECT_TRUE(lines.read(folder.write("VESK.LINES", "HD717, 0, bench\n"
+                                                          "SEAMAC, SeaMAC0, bench\n"
+                                                          "MGSL, 1, bench\n")));
+        loader.add(hd717::kLibraryFileName, hd717::entryPoints());
+        platform::win32::setDeviceSource(
+            [this] { return vendorports::seamacDevicesOf(lines, vline::Delivery::Instant); });
+        hd717::setCardSource(
+            [this] { return vendorports::hd717CardsOf(lines, vline::Delivery::Instant); });
+        api = std::make_shared<mgsl::SerialApi>(lines, nullptr, vline::Delivery::Instant);
+        // The lines layer says it on standard error too, at each open.
+        testing::internal::CaptureStderr();
+    }
+    ~OverALinesFolderOfAnotherUser() override
+    {
+        testing::internal::GetCapturedStderr();
+        platform::win32::setDeviceSource(nullptr);
+        hd717::setCardSource(nullptr);
+    }
+
+    std::filesystem::path linesFolder() const { return runtime.path() / "vesk-lines"; }
+
+    testsupport::ScopedRuntimeFolder runtime;
+    std::string cause;
+    vline::LinesFile lines;  // no root of its own: the lines live in the runtime folder
+    platform::FakeModuleLoader loader;
+    std::shared_ptr<mgsl::SerialApi> api;
+};
+
+TEST_F(OverALinesFolderOfAnotherUser, EachAdapterSaysWhyItsPortCannotBeUsed)
+{
+    HD717SccDevice hd717Card(services, 4800, HD717SccDevice::kDefaultClockHz, loader);
+    SL3612SccDevice seamac(services, 4800, "SeaMAC0");
+    MicroGateSccDevice microgate(services, api, 4800, 1);
+    struct Case {
+        SccDevice& adapter;
+        std::string port;
+    };
+    const Case cases[] = {
+        {hd717Card, "Elan HD717 PCMCIA"},
+        {seamac, "Sealevel SL3612 PCMCIA SeaMAC0"},
+        {microgate, "MicroGate SyncLink USB port 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        EXPECT_FALSE(c.adapter.isOpen());
+        EXPECT_EQ(c.adapter.portRefusal().port, c.port);
+        EXPECT_EQ(c.adapter.portRefusal().cause, cause);
+        // Each new attempt says it again.
+        c.adapter.reopen(10);
+        EXPECT_FALSE(c.adapter.isOpen());
+        EXPECT_EQ(c.adapter.portRefusal().cause, cause);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(linesFolder())) << "nothing put into it";
+
+    // The other user's folder gone, each opens at its next try and says nothing any more.
+    std::filesystem::remove_all(linesFolder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        c.adapter.reopen(10);
+        EXPECT_TRUE(c.adapter.isOpen());
+        EXPECT_EQ(c.adapter.portRefusal(), SccDevice::PortRefusal{});
+        c.adapter.close();
+    }
+}
+
+// At start-up every kind is passed over; the Microgate adapter kept says why its port did not open.
+TEST_F(OverALinesFolderOfAnotherUser, TheAdapterKeptAtStartUpSaysWhy)
+{
+    SccDeviceFactory factory(services);
+    factory.setHardwareKinds(
+        {hd717AdapterMaker(loader), sl3612AdapterMaker(), microGateAdapterMaker(api, 1)});
+    SccDeviceFactory::Choice choice = factory.createAtStartUp(false);
+    ASSERT_TRUE(choice.device);
+    EXPECT_EQ(choice.device->getDeviceType(), SccDeviceMicroGate);
+    EXPECT_FALSE(choice.device->isOpen());
+    EXPECT_EQ(choice.device->portRefusal().port, "MicroGate SyncLink USB port 1");
+    EXPECT_EQ(choice.device->portRefusal().cause, cause);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <thread>
 
 #include "Platform/Clock.h"
@@ -66,15 +67,20 @@ public:
 // port handed out is watched to see it let go.
 struct ListedPort {
     platform::PortOpenResult next = platform::PortOpenResult::Opened;
+    std::string cause;  // said with a Failed answer
     int opens = 0;
     std::weak_ptr<HandPort> taken;
 
     platform::LinePortOpener opener()
     {
-        return [this](platform::PortOpenResult& result) -> std::shared_ptr<platform::VendorLinePort> {
+        return [this](platform::PortOpenResult& result,
+                      std::string& why) -> std::shared_ptr<platform::VendorLinePort> {
             ++opens;
             result = next;
             if (next != platform::PortOpenResult::Opened) {
+                if (next == platform::PortOpenResult::Failed) {
+                    why = cause;
+                }
                 return nullptr;
             }
             auto port = std::make_shared<HandPort>();
@@ -253,6 +259,34 @@ TEST_F(HD717LibTest, ListedCardsTakeTheirLineWhenFoundAndLetItGoWhenShutDown)
     listed.next = platform::PortOpenResult::Opened;
     EXPECT_EQ(DLL_FindHD717Card(1), 0);
     EXPECT_EQ(listed.opens, 4);
+    DLL_SetOperatingMode(1, 0);
+
+    // A line that cannot be used, with its cause: the card's information says why, whole or cut
+    // to the buffer, until the card is found again.
+    char information[128] = "x";
+    EXPECT_EQ(DLL_HDGetCardInformation(1, information, sizeof information), hd717::kStatusRefused);
+    EXPECT_STREQ(information, "");
+    listed.next = platform::PortOpenResult::Failed;
+    listed.cause = "the lines folder /run/vesk-lines is owned by another user (uid 4242)";
+    EXPECT_EQ(DLL_FindHD717Card(1), hd717::kFindLineUnusable);
+    EXPECT_FALSE(hd717::cardState(1).onLine);
+    EXPECT_EQ(DLL_HDGetCardInformation(1, information, sizeof information), hd717::kStatusOk);
+    EXPECT_EQ(std::string(information), listed.cause);
+    char cut[10] = {};
+    EXPECT_EQ(DLL_HDGetCardInformation(1, cut, sizeof cut), hd717::kStatusOk);
+    EXPECT_STREQ(cut, "the lines");
+    EXPECT_EQ(DLL_HDGetCardInformation(0, information, sizeof information), hd717::kStatusRefused);
+    EXPECT_EQ(DLL_HDGetCardInformation(1, nullptr, 10), hd717::kStatusRefused);
+    listed.next = platform::PortOpenResult::InUse;
+    EXPECT_EQ(DLL_FindHD717Card(1), hd717::kFindCardInUse);
+    EXPECT_EQ(DLL_HDGetCardInformation(1, information, sizeof information), hd717::kStatusRefused);
+    listed.next = platform::PortOpenResult::Failed;
+    EXPECT_EQ(DLL_FindHD717Card(1), hd717::kFindLineUnusable);
+    listed.next = platform::PortOpenResult::Opened;
+    EXPECT_EQ(DLL_FindHD717Card(1), 0);
+    EXPECT_EQ(DLL_HDGetCardInformation(1, information, sizeof information), hd717::kStatusRefused);
+    EXPECT_STREQ(information, "");
+    EXPECT_EQ(listed.opens, 8);
 
     // A card attached with its own port keeps it through a shut-down.
     hd717::attachCard(0, port);
@@ -443,13 +477,24 @@ TEST_F(SeaMacDriverTest, ListedDevicesTakeTheirLineAtOpenAndLetItGoAtClose)
     listed.next = platform::PortOpenResult::InUse;
     EXPECT_EQ(open(), win::INVALID_HANDLE_VALUE);
     EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(win::lastLineProblem(), "");
     listed.next = platform::PortOpenResult::Failed;
     EXPECT_EQ(open(), win::INVALID_HANDLE_VALUE);
     EXPECT_EQ(win::GetLastError(), win::ERROR_IO_DEVICE);
+    EXPECT_EQ(win::lastLineProblem(), "");
+    // The line's cause, when the opener gives one, is the thread's until its next open.
+    listed.cause = "the folder of line /run/vesk-lines/bench is a link, not a folder";
+    EXPECT_EQ(open(), win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_IO_DEVICE);
+    EXPECT_EQ(win::lastLineProblem(), listed.cause);
+    std::string elsewhere = "x";
+    std::thread([&elsewhere] { elsewhere = win::lastLineProblem(); }).join();
+    EXPECT_EQ(elsewhere, "");
     listed.next = platform::PortOpenResult::Opened;
     h = open();
     ASSERT_NE(h, win::INVALID_HANDLE_VALUE);
-    EXPECT_EQ(listed.opens, 4);
+    EXPECT_EQ(win::lastLineProblem(), "");
+    EXPECT_EQ(listed.opens, 5);
     win::CloseHandle(h);
     win::setDeviceSource(nullptr);
 }

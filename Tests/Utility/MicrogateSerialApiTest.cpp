@@ -611,6 +611,7 @@ TEST(MicrogateLineFolder, APortOnALineInAFolderOfAnotherUserFailsAndTheCauseIsSa
     SerialApi api(lines, nullptr, vline::Delivery::Instant);
     Handle handle = 0;
     EXPECT_EQ(api.MgslOpen(1, &handle), kDeviceError);
+    const std::string problem = api.lineProblem(1);
     const std::string said = testing::internal::GetCapturedStderr();
     if (previous)
         ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
@@ -620,6 +621,9 @@ TEST(MicrogateLineFolder, APortOnALineInAFolderOfAnotherUserFailsAndTheCauseIsSa
     const std::string expected =
         "the lines folder " + root.string() + " is owned by another user (uid 4242)";
     EXPECT_EQ(cause, expected);
+    // The adapter asks the API why its port did not open.
+    EXPECT_EQ(problem, expected);
+    EXPECT_EQ(api.lineProblem(2), "");
     EXPECT_NE(said.find("VESK.LINES: line bench cannot be used: " + expected), std::string::npos)
         << said;
     struct stat info {};

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "Platform/VendorLinePort.h"
+#include "Support/ScopedRuntimeFolder.h"
 #include "Support/TemporaryFolder.h"
 #include "Utility/VendorPorts/VirtualLineVendorPort.h"
 #include "Utility/VirtualLine/LinesFile.h"
@@ -90,19 +93,59 @@ TEST_F(VirtualLineVendorPortTest, TheRowsOfALinesFileListCardsAndDevicesOpenedOn
     const std::filesystem::path bench = folder.path() / "lines" / "bench";
     EXPECT_FALSE(std::filesystem::exists(bench / "SEAMAC-SeaMAC0.sock")) << "listed, not bound";
     platform::PortOpenResult result = platform::PortOpenResult::Failed;
+    std::string cause;
     {
-        auto port = devices[0].opener(result);
+        auto port = devices[0].opener(result, cause);
         ASSERT_TRUE(port);
         EXPECT_EQ(result, platform::PortOpenResult::Opened);
         EXPECT_TRUE(std::filesystem::exists(bench / "SEAMAC-SeaMAC0.sock"));
         // Held here: a second opener, as another program would, finds it in use.
-        EXPECT_FALSE(devices[0].opener(result));
+        EXPECT_FALSE(devices[0].opener(result, cause));
         EXPECT_EQ(result, platform::PortOpenResult::InUse);
+        EXPECT_EQ(cause, "");
     }
     EXPECT_FALSE(std::filesystem::exists(bench / "SEAMAC-SeaMAC0.sock")) << "let go";
-    auto card = cards[0].opener(result);
+    auto card = cards[0].opener(result, cause);
     ASSERT_TRUE(card);
     EXPECT_TRUE(std::filesystem::exists(bench / "HD717-1.sock"));
+}
+
+// Rows whose line's folder in the runtime folder is not the user's own are listed all the same:
+// their opener fails with the cause, and uses the folder once it has been put right.
+TEST_F(VirtualLineVendorPortTest, RowsOnALineWhoseFolderCannotBeUsedFailToOpenWithTheCause)
+{
+    testsupport::ScopedRuntimeFolder runtime;
+    const std::string expected = runtime.plantLinesFolderOfAnotherUser();
+    ASSERT_FALSE(expected.empty());
+    vline::LinesFile lines;
+    ASSERT_TRUE(lines.read(folder.write("VESK.LINES", "SEAMAC, SeaMAC0, bench\n"
+                                                      "HD717, 0, bench\n")));
+    testing::internal::CaptureStderr();
+    const auto devices = vendorports::seamacDevicesOf(lines, vline::Delivery::Instant);
+    const auto cards = vendorports::hd717CardsOf(lines, vline::Delivery::Instant);
+    ASSERT_EQ(devices.size(), 1u);
+    ASSERT_EQ(cards.size(), 1u);
+    for (const platform::LinePortOpener& opener : {devices[0].opener, cards[0].opener}) {
+        platform::PortOpenResult result = platform::PortOpenResult::Opened;
+        std::string cause;
+        EXPECT_FALSE(opener(result, cause));
+        EXPECT_EQ(result, platform::PortOpenResult::Failed);
+        EXPECT_EQ(cause, expected);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("line bench cannot be used: " + expected), std::string::npos) << said;
+    const std::filesystem::path root = runtime.path() / "vesk-lines";
+    EXPECT_TRUE(std::filesystem::is_empty(root)) << "nothing put into another user's folder";
+
+    // The other user's folder gone, the next open makes the user's own and takes the line.
+    std::filesystem::remove_all(root);
+    platform::PortOpenResult result = platform::PortOpenResult::Failed;
+    std::string cause;
+    auto port = devices[0].opener(result, cause);
+    ASSERT_TRUE(port);
+    EXPECT_EQ(result, platform::PortOpenResult::Opened);
+    EXPECT_EQ(cause, "");
+    EXPECT_TRUE(std::filesystem::exists(root / "bench" / "SEAMAC-SeaMAC0.sock"));
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ bool HD717SccDevice::resolveEntryPoints()
     all &= bind(m_dll.txData2Fifo, "DLL_HDTxData2FIFO");
     all &= bind(m_dll.findCard, "DLL_FindHD717Card");
     all &= bind(m_dll.getType, "DLL_GetHD717Type");
-    // Never called, so a library without it is still usable.
+    // Asked only why a card's line cannot be used, so a library without it is still usable.
     bind(m_dll.getCardInformation, "DLL_HDGetCardInformation");
     return all;
 }
@@ -161,11 +161,25 @@ bool HD717SccDevice::findCard()
 {
     m_cardFound.store(false);
     m_cardNumber = 0;
-    bool heldElsewhere = false;
-    auto isHd717 = [this, &heldElsewhere](std::uint16_t number) {
+    // The first card that is there but cannot be had: another program holds it, or its line
+    // cannot be used (the card's information says why).
+    PortRefusal refusal;
+    auto isHd717 = [this, &refusal](std::uint16_t number) {
         const std::uint16_t answer = m_dll.findCard(number);
         if (answer != 0) {
-            heldElsewhere = heldElsewhere || answer == platform::hd717::kFindCardInUse;
+            if (refusal.port.empty() && answer == platform::hd717::kFindCardInUse) {
+                refusal.port = sccDeviceTypeName(SccDeviceHD717);
+            }
+            if (refusal.port.empty() && answer == platform::hd717::kFindLineUnusable &&
+                m_dll.getCardInformation) {
+                char information[512] = {};
+                if (m_dll.getCardInformation(number, information, sizeof(information)) ==
+                        platform::hd717::kStatusOk &&
+                    information[0] != '\0') {
+                    information[sizeof(information) - 1] = '\0';
+                    refusal = {sccDeviceTypeName(SccDeviceHD717), information};
+                }
+            }
             return false;
         }
         char type[21] = {};
@@ -178,14 +192,13 @@ bool HD717SccDevice::findCard()
     };
     if (isHd717(0)) {
         m_cardFound.store(true);
-        setPortInUse({});
+        setPortRefusal({});
         return true;
     }
     m_cardNumber = 1;
     m_cardFound.store(isHd717(1));
-    // No card of ours, but one another program is using: said as such when a mode starts.
-    setPortInUse(!m_cardFound.load() && heldElsewhere ? sccDeviceTypeName(SccDeviceHD717)
-                                                      : std::string());
+    // No card of ours, but one that cannot be had: said as such when a mode starts.
+    setPortRefusal(m_cardFound.load() ? PortRefusal{} : std::move(refusal));
     return m_cardFound.load();
 }
 

@@ -100,7 +100,7 @@ MicroGateSccDevice::MicroGateSccDevice(Services& services, std::shared_ptr<mgsl:
     if (!m_open.load()) {
         m_handle = 0;
     }
-    notePortInUse(opened);
+    notePortRefusal(opened);
 }
 
 MicroGateSccDevice::~MicroGateSccDevice()
@@ -171,7 +171,7 @@ void MicroGateSccDevice::startPort()
 
     const Settings& s = m_settings;
     const std::uint32_t opened = m_api->MgslOpen(m_port, &m_handle);
-    notePortInUse(opened);
+    notePortRefusal(opened);
     bool ok = opened == kSuccess;
     if (!ok) {
         m_handle = 0;
@@ -200,11 +200,16 @@ void MicroGateSccDevice::startPort()
     m_ready = ok;
 }
 
-void MicroGateSccDevice::notePortInUse(std::uint32_t openResult)
+void MicroGateSccDevice::notePortRefusal(std::uint32_t openResult)
 {
-    setPortInUse(openResult == kPortInUse
-                     ? sccDeviceTypeName(SccDeviceMicroGate) + " port " + std::to_string(m_port)
-                     : std::string());
+    const std::string port = sccDeviceTypeName(SccDeviceMicroGate) + " port " +
+                             std::to_string(m_port);
+    if (openResult == kPortInUse) {
+        setPortRefusal({port, {}});
+        return;
+    }
+    std::string cause = openResult == kDeviceError ? m_api->lineProblem(m_port) : std::string();
+    setPortRefusal(cause.empty() ? PortRefusal{} : PortRefusal{port, std::move(cause)});
 }
 
 void MicroGateSccDevice::stopPort()

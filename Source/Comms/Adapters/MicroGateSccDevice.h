@@ -87,8 +87,9 @@ public:
 private:
     void startPort();
     void stopPort();
-    // A port another program holds is said as such when a mode finds the adapter closed.
-    void notePortInUse(std::uint32_t openResult);
+    // A port another program holds, or whose line cannot be used, is said as such when a mode
+    // finds the adapter closed.
+    void notePortRefusal(std::uint32_t openResult);
     void applyPendingRate();
     bool receiveStep(SDLCFrame& frame, bool monitor);
     bool processFrame(SDLCFrame& frame, bool monitor);

@@ -175,10 +175,17 @@ bool SL3612SccDevice::open()
     const std::string path = "\\\\.\\" + m_deviceName;
     m_handle = win::CreateFileA(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, 0, nullptr,
                                 win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL, nullptr);
-    // The driver refuses a device another program has open.
-    const bool heldElsewhere = !isHandleValid() && win::GetLastError() == win::ERROR_ACCESS_DENIED;
-    setPortInUse(heldElsewhere ? sccDeviceTypeName(SccDeviceSL3612) + " " + m_deviceName
-                               : std::string());
+    // The driver refuses a device another program has open, and says why a device whose line
+    // cannot be used does not open.
+    PortRefusal refusal;
+    if (!isHandleValid()) {
+        const win::DWORD error = win::GetLastError();
+        refusal.cause = error == win::ERROR_IO_DEVICE ? win::lastLineProblem() : std::string();
+        if (error == win::ERROR_ACCESS_DENIED || !refusal.cause.empty()) {
+            refusal.port = sccDeviceTypeName(SccDeviceSL3612) + " " + m_deviceName;
+        }
+    }
+    setPortRefusal(std::move(refusal));
     if (!isHandleValid()) {
         m_openFlag.store(false);
         return false;

@@ -24,16 +24,16 @@ std::string sccDeviceTypeName(std::int32_t type)
     }
 }
 
-std::string SccDevice::portInUse() const
+SccDevice::PortRefusal SccDevice::portRefusal() const
 {
-    std::lock_guard<std::mutex> hold(m_portInUseMutex);
-    return m_portInUse;
+    std::lock_guard<std::mutex> hold(m_portRefusalMutex);
+    return m_portRefusal;
 }
 
-void SccDevice::setPortInUse(std::string port)
+void SccDevice::setPortRefusal(PortRefusal refusal)
 {
-    std::lock_guard<std::mutex> hold(m_portInUseMutex);
-    m_portInUse = std::move(port);
+    std::lock_guard<std::mutex> hold(m_portRefusalMutex);
+    m_portRefusal = std::move(refusal);
 }
 
 SccDevice::SccDevice(Services& services)

@@ -93,10 +93,17 @@ public:
     // The station last polled (0 = none, never 255).
     std::uint8_t getLastPolledAddress() const { return m_lastPolledAddress.load(); }
 
-    // The port the last open attempt found held by another program, as the user knows it
-    // ("MicroGate SyncLink USB port 2"); empty when that attempt opened or failed otherwise. The
-    // main window says so instead of that no adapter was detected.
-    std::string portInUse() const;
+    // Why the last open attempt did not open the port, where the adapter knows: the port as the
+    // user knows it ("MicroGate SyncLink USB port 2") and, when the port's line cannot be used,
+    // the cause ("the lines folder ... is owned by another user (uid 4242)"); with no cause,
+    // another program holds the port. No port: that attempt opened or failed for no known
+    // reason. The main window says so instead of that no adapter was detected.
+    struct PortRefusal {
+        std::string port;
+        std::string cause;
+        bool operator==(const PortRefusal&) const = default;
+    };
+    PortRefusal portRefusal() const;
 
     // Which statistics a failure report counts, against the report's address.
     enum FailureCount : unsigned {
@@ -161,8 +168,8 @@ protected:
                        const PrecisionTimestamp& timestamp);
 
     void setLastPolledAddress(std::uint8_t address) { m_lastPolledAddress.store(address); }
-    // Notes the outcome of an open attempt: the port held elsewhere, or empty.
-    void setPortInUse(std::string port);
+    // Notes the outcome of an open attempt: the port refused and why, or nothing.
+    void setPortRefusal(PortRefusal refusal);
     void setBufferFill(std::int32_t percent) { m_bufferFill.store(percent); }
     void setBufferOverrun(bool overrun) { m_bufferOverrun.store(overrun); }
 
@@ -188,6 +195,6 @@ protected:
     std::int32_t m_deviceType = SccDeviceNone;
 
 private:
-    mutable std::mutex m_portInUseMutex;
-    std::string m_portInUse;
+    mutable std::mutex m_portRefusalMutex;
+    PortRefusal m_portRefusal;
 };

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -610,6 +611,7 @@ std::uint32_t SerialApi::MgslOpen(std::uint32_t portNumber, Handle* handle)
         return kPortAbsent;
     }
     std::lock_guard<std::mutex> hold(m_mutex);
+    m_lineProblems.erase(portNumber);
     for (const auto& open : m_ports) {
         if (open.second->number() == portNumber) {
             return kPortInUse;
@@ -634,11 +636,17 @@ std::uint32_t SerialApi::MgslOpen(std::uint32_t portNumber, Handle* handle)
         }
         backend = std::make_unique<SyncLinkBackend>(m_io, fd);
     } else {
+        std::string cause;
+        const std::filesystem::path folder = m_lines.folderOf(*entry, &cause);
+        if (folder.empty() && !cause.empty()) {
+            m_lineProblems[portNumber] = std::move(cause);
+            return kDeviceError;
+        }
         auto line = std::make_unique<LineBackend>();
         vline::PortOptions options;
         options.delivery = m_delivery;
-        const vline::AttachResult attached = line->port.attach(
-            m_lines.folderOf(*entry), "mgsl-" + std::to_string(portNumber), options);
+        const vline::AttachResult attached =
+            line->port.attach(folder, "mgsl-" + std::to_string(portNumber), options);
         if (attached != vline::AttachResult::Attached) {
             return attached == vline::AttachResult::InUse ? kPortInUse : kDeviceError;
         }
@@ -655,6 +663,13 @@ std::uint32_t SerialApi::MgslOpen(std::uint32_t portNumber, Handle* handle)
     m_ports[newHandle] = std::make_shared<Port>(portNumber, std::move(backend), synchronous);
     *handle = newHandle;
     return kSuccess;
+}
+
+std::string SerialApi::lineProblem(std::uint32_t port) const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    const auto it = m_lineProblems.find(port);
+    return it == m_lineProblems.end() ? std::string() : it->second;
 }
 
 std::uint32_t SerialApi::MgslClose(Handle handle)

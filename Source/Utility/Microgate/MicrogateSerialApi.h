@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "Platform/Event.h"
 #include "Utility/Microgate/SyncLinkIo.h"
@@ -102,6 +103,10 @@ public:
     std::uint32_t MgslEnumeratePorts(std::uint8_t* buffer, std::uint32_t size,
                                      std::uint32_t* count);
 
+    // Why the last MgslOpen of the port failed with kDeviceError, when its line cannot be used
+    // ("the lines folder ... is owned by another user (uid 4242)"); empty otherwise.
+    std::string lineProblem(std::uint32_t port) const;
+
     // What the port last recorded (tests): option 20, idle mode, serial signals, interface.
     struct PortState {
         std::uint32_t optionTwenty = 0;
@@ -127,6 +132,7 @@ private:
     vline::Delivery m_delivery;
     mutable std::mutex m_mutex;
     std::map<Handle, std::shared_ptr<Port>> m_ports;
+    std::map<std::uint32_t, std::string> m_lineProblems;  // by port number
     Handle m_nextHandle = 1;
 };
 

@@ -26,13 +26,29 @@ platform::LinePortOpener VirtualLineVendorPort::opener(const std::filesystem::pa
                                                        const std::string& portName,
                                                        vline::Delivery delivery)
 {
-    return [folder, portName, delivery](platform::PortOpenResult& result) {
+    return [folder, portName, delivery](platform::PortOpenResult& result, std::string&) {
         vline::AttachResult attached = vline::AttachResult::Failed;
         std::shared_ptr<VendorLinePort> port = attach(folder, portName, delivery, &attached);
         result = port                                       ? platform::PortOpenResult::Opened
                  : attached == vline::AttachResult::InUse ? platform::PortOpenResult::InUse
                                                           : platform::PortOpenResult::Failed;
         return port;
+    };
+}
+
+platform::LinePortOpener
+VirtualLineVendorPort::opener(std::shared_ptr<const vline::LinesFile> lines, vline::LineEntry entry,
+                              const std::string& portName, vline::Delivery delivery)
+{
+    return [lines = std::move(lines), entry = std::move(entry), portName,
+            delivery](platform::PortOpenResult& result, std::string& cause) {
+        // Found at each open, so that a folder put right meanwhile is used at the next.
+        const std::filesystem::path folder = lines->folderOf(entry, &cause);
+        if (folder.empty()) {
+            result = platform::PortOpenResult::Failed;
+            return std::shared_ptr<VendorLinePort>();
+        }
+        return opener(folder, portName, delivery)(result, cause);
     };
 }
 
@@ -142,20 +158,18 @@ namespace vendorports {
 std::vector<platform::hd717::CardSlot> hd717CardsOf(const vline::LinesFile& lines,
                                                     vline::Delivery delivery)
 {
+    const auto shared = std::make_shared<const vline::LinesFile>(lines);
     std::vector<platform::hd717::CardSlot> cards;
     for (std::uint16_t card = 0; card < 2; ++card) {
         const vline::LineEntry* entry = lines.findHd717(card);
-        if (!entry) {
+        if (!entry || !vline::isValidLineName(entry->line)) {
             continue;
         }
-        const std::filesystem::path folder = lines.folderOf(*entry);
-        if (folder.empty()) {
-            continue;
-        }
+        // A card whose line's folder cannot be used is there all the same: finding it says why.
         platform::hd717::CardSlot slot;
         slot.number = card;
-        slot.opener =
-            VirtualLineVendorPort::opener(folder, "HD717-" + std::to_string(card), delivery);
+        slot.opener = VirtualLineVendorPort::opener(shared, *entry,
+                                                    "HD717-" + std::to_string(card), delivery);
         cards.push_back(std::move(slot));
     }
     return cards;
@@ -164,19 +178,17 @@ std::vector<platform::hd717::CardSlot> hd717CardsOf(const vline::LinesFile& line
 std::vector<platform::win32::DeviceSlot> seamacDevicesOf(const vline::LinesFile& lines,
                                                          vline::Delivery delivery)
 {
+    const auto shared = std::make_shared<const vline::LinesFile>(lines);
     std::vector<platform::win32::DeviceSlot> devices;
     for (const vline::LineEntry& entry : lines.entries()) {
-        if (entry.kind != vline::VendorKind::Seamac) {
+        if (entry.kind != vline::VendorKind::Seamac || !vline::isValidLineName(entry.line)) {
             continue;
         }
-        const std::filesystem::path folder = lines.folderOf(entry);
-        if (folder.empty()) {
-            continue;
-        }
+        // As with the cards: a device whose line cannot be used fails to open, saying why.
         platform::win32::DeviceSlot slot;
         slot.name = entry.deviceName;
-        slot.opener =
-            VirtualLineVendorPort::opener(folder, "SEAMAC-" + entry.deviceName, delivery);
+        slot.opener = VirtualLineVendorPort::opener(shared, entry,
+                                                    "SEAMAC-" + entry.deviceName, delivery);
         devices.push_back(std::move(slot));
     }
     return devices;

@@ -36,6 +36,11 @@ public:
     // What attach gives, as the stand-ins' openers answer.
     static platform::LinePortOpener opener(const std::filesystem::path& folder,
                                            const std::string& portName, vline::Delivery delivery);
+    // The same on the line of a lines file's entry, its folder found at each open: a folder that
+    // is not the user's own private one fails the open with its cause.
+    static platform::LinePortOpener opener(std::shared_ptr<const vline::LinesFile> lines,
+                                           vline::LineEntry entry, const std::string& portName,
+                                           vline::Delivery delivery);
 
     VirtualLineVendorPort();
     // Ends the reader and lets the port go.
@@ -68,7 +73,8 @@ private:
 
 // The ports of a lines file, as the stand-ins list them: each HD717 card and each SL3612 device
 // the file names, on its line. A card's or device's port is taken when the program opens it and
-// let go when it closes it; one that another process holds is in use meanwhile.
+// let go when it closes it; one that another process holds is in use meanwhile, and one whose
+// line's folder cannot be used fails to open with the cause.
 namespace vendorports {
 std::vector<platform::hd717::CardSlot> hd717CardsOf(const vline::LinesFile& lines,
                                                     vline::Delivery delivery);
