@@ -401,9 +401,13 @@ void SnoopDriver::reportStation(const SDLCFrame& frame, bool linkUp, bool decode
     if (linkKind == LinkNone)
         return;
     if (frame.isEmpty()) {
-        // Taken down once per silence: the count goes on rising past the limit.
-        if (++m_silenceCount == kSilentReports && stationsKnown())
+        // Taken down once per silence: the count goes on rising past the limit. Only this thread
+        // counts; the new count is shown once the stations are down, so a reader of the count
+        // never sees the limit reached with the stations still up.
+        const std::int32_t count = m_silenceCount.load() + 1;
+        if (count == kSilentReports && stationsKnown())
             takeEveryStationDown();
+        m_silenceCount.store(count);
         return;
     }
     m_silenceCount.store(0);
