@@ -44,9 +44,20 @@ IpSecondaryStation::~IpSecondaryStation()
 
 bool IpSecondaryStation::connect()
 {
-    if (m_state.load() != Idle)
-        return false;
-    m_request.store(RequestConnect);
+    std::int32_t request = m_request.load();
+    for (;;) {
+        std::int32_t next = request;
+        if ((request & (RequestClose | RequestForceClose)) != 0) {
+            next = request | RequestConnect;  // connects once the pending drop is done
+        } else if (request == RequestNone) {
+            const std::int32_t state = m_state.load();
+            if (state != Idle && state != Closing)
+                return false;
+            next = RequestConnect;
+        }
+        if (m_request.compare_exchange_weak(request, next))
+            break;
+    }
     return true;
 }
 
@@ -140,19 +151,13 @@ void IpSecondaryStation::cycle()
 
 void IpSecondaryStation::applyRequest()
 {
-    switch (m_request.exchange(RequestNone)) {
-    case RequestConnect:
-        connectNow();
-        break;
-    case RequestClose:
-        setState(Closing);
-        break;
-    case RequestForceClose:
+    const std::int32_t request = m_request.exchange(RequestNone);
+    if ((request & RequestClose) != 0)
+        close();
+    else if ((request & RequestForceClose) != 0)
         dropConnection(true);
-        break;
-    default:
-        break;
-    }
+    if ((request & RequestConnect) != 0)
+        connectNow();
 }
 
 bool IpSecondaryStation::connectNow()

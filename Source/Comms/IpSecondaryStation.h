@@ -24,7 +24,8 @@
 //
 // The socket and everything the cycle uses belong to the station's thread. Other threads send
 // through the locked queue and reach the thread with connect, closeConnection and forceClose
-// through one request, taken at the start of the next cycle (the later of two calls wins); the
+// through one request, taken at the start of the next cycle: the later of a close and a connect
+// wins, in either order (a close followed by a connect drops the link and connects anew); the
 // state and the connected flag are atomics. No other thread takes the station's lock, so a
 // router holding its own lock may call any of these.
 class IpSecondaryStation : public Active {
@@ -96,11 +97,12 @@ protected:
     std::int32_t run(bool flag) override;
 
 private:
+    // A request is a drop (close or force), a connect, or a drop followed by a connect.
     enum Request : std::int32_t {
         RequestNone = 0,
-        RequestConnect,
-        RequestClose,
-        RequestForceClose,
+        RequestClose = 1,
+        RequestForceClose = 2,
+        RequestConnect = 4,
     };
 
     void applyRequest();

@@ -198,6 +198,59 @@ TEST_F(IpSecondaryStationTest, CloseConnectionStaysIdleForceCloseReconnects)
     ASSERT_TRUE(cycleUntil(*station, [&] { return station->isConnected(); }));
 }
 
+TEST_F(IpSecondaryStationTest, ConnectRightAfterADropConnectsAnewAtOnce)
+{
+    // A script's DISCONNECT then CONNECT: both calls land before the station's next cycle.
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "forceClose" : "closeConnection");
+        auto station = makeStation();
+        connect(*station);
+        const std::size_t before = router.connected().size();
+        if (force)
+            station->forceClose();
+        else
+            station->closeConnection();
+        EXPECT_TRUE(station->connect());
+        station->cycle();
+        EXPECT_TRUE(waitFor([&] { return peer.closedByPeer(); }));
+        // No reconnect time passes: the connect itself brings the link back.
+        ASSERT_TRUE(peer.acceptOne([&] { station->cycle(); }));
+        ASSERT_TRUE(cycleUntil(*station, [&] { return station->isConnected(); }));
+        using Reports = std::vector<std::pair<std::string, bool>>;
+        const Reports reports = router.connected();
+        const Reports expected{{endpoint, false}, {endpoint, true}};
+        EXPECT_EQ(Reports(reports.begin() + static_cast<std::ptrdiff_t>(before), reports.end()),
+                  expected);
+        peer.closeListening();
+    }
+}
+
+TEST_F(IpSecondaryStationTest, CloseRightAfterAConnectLeavesTheStationIdle)
+{
+    auto idle = makeStation();
+    ASSERT_TRUE(peer.listenOn(endpoint));
+    EXPECT_TRUE(idle->connect());
+    idle->closeConnection();
+    for (int i = 0; i < 5; ++i)
+        idle->cycle();
+    EXPECT_EQ(idle->getState(), IpSecondaryStation::Idle);
+    EXPECT_EQ(router.connectedCount(true), 0u);
+    peer.closeListening();
+
+    // While connected, the connect does nothing and the close then drops the link for good.
+    auto connected = makeStation();
+    connect(*connected);
+    EXPECT_FALSE(connected->connect());
+    connected->closeConnection();
+    connected->cycle();
+    EXPECT_FALSE(connected->isConnected());
+    ticks.fake.advance(60000);
+    for (int i = 0; i < 5; ++i)
+        connected->cycle();
+    EXPECT_EQ(connected->getState(), IpSecondaryStation::Idle);
+    EXPECT_EQ(router.connectedCount(true), 1u);
+}
+
 TEST_F(IpSecondaryStationTest, WrongProtocolIdentifierAtTheLccStationIsReportedAndLaterBytesKept)
 {
     auto station = makeStation(1);
