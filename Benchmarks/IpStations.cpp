@@ -3,10 +3,12 @@
 // the device of client stations. Each round sends one framed 0x11 request per station and waits
 // for every 11-byte reply. Rounds here follow each other at once, a harder load than the one
 // request per station per second of a live link. Figures: round trip (median and 99th
-// percentile, ms), rounds per second, and CPU seconds per second while every station idles.
+// percentile, ms), rounds per second, and CPU seconds per second of the whole process while
+// every station idles, connected with nothing to send (the peer included, which waits in poll).
 //
-// N = 64 and 254 (one transponder's whole address range) take a while to set up, so they run
-// only when VESK_BENCH_ALL_STATIONS is set; CI runs N = 1 and 16.
+// Idle cost runs at N = 1, 16, 64 and 254 (one transponder's whole address range), one short
+// measure each. The rounds at N = 64 and 254 take a while, so they run only when
+// VESK_BENCH_ALL_STATIONS is set; CI runs them at N = 1 and 16.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/resource.h>
 
 #include "Comms/Ip/IpFrameIntake.h"
 #include "Comms/Ip/IpMessagePacketizer.h"
@@ -139,6 +142,16 @@ struct PeerLinks {
     }
 };
 
+// 254 stations with their peers hold about four descriptors each: more than a default soft limit.
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 double cpuSeconds()
 {
     timespec t{};
@@ -161,6 +174,7 @@ void reportRoundTrips(benchmark::State& state, std::vector<double>& roundTrips)
 struct SimulatedSide {
     explicit SimulatedSide(std::size_t n)
     {
+        raiseDescriptorLimit();
         IpSimSlaveLookup::Timings timings;
         timings.pauseMs = 0;
         timings.station.listenRetryMs = 1;
@@ -203,6 +217,7 @@ struct SimulatedSide {
 struct ClientSide {
     explicit ClientSide(std::size_t n)
     {
+        raiseDescriptorLimit();
         clients = std::make_unique<IpSlaveLookup>(services);
         router.arrived.resize(n);
         std::vector<std::unique_ptr<Socket>> listening;
@@ -230,8 +245,9 @@ struct ClientSide {
         }
         running = true;
         deviceThread = std::thread([this] {
+            // Data ends a poll at once; the time limit only bounds how late the end is seen.
             while (running.load())
-                device.pollOnce(5, [this](std::size_t index, const ByteSequence& message) {
+                device.pollOnce(100, [this](std::size_t index, const ByteSequence& message) {
                     device.write(index, reply(message.at(1)));
                 });
         });
@@ -318,12 +334,18 @@ template <typename Side>
 void idleCpu(benchmark::State& state)
 {
     Side side(static_cast<std::size_t>(state.range(0)));
+    if (!side.ok) {
+        state.SkipWithError("not every station connected");
+        return;
+    }
+    // Past the connections' first exchanges.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     double cpu = 0;
     double wall = 0;
     for (auto _ : state) {
         const double cpuStart = cpuSeconds();
         const auto wallStart = Clock::now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         cpu += cpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(Clock::now() - wallStart).count();
     }
@@ -340,7 +362,7 @@ void BM_ClientStationsIdle(benchmark::State& state)
     idleCpu<ClientSide>(state);
 }
 
-void stationCounts(benchmark::internal::Benchmark* bench)
+void roundStationCounts(benchmark::internal::Benchmark* bench)
 {
     bench->Arg(1)->Arg(16);
     const char* all = std::getenv("VESK_BENCH_ALL_STATIONS");
@@ -349,11 +371,17 @@ void stationCounts(benchmark::internal::Benchmark* bench)
     bench->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+void idleStationCounts(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(1)->Arg(16)->Arg(64)->Arg(254);
+    bench->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
 }  // namespace
 
-BENCHMARK(BM_SimulatedStationsRound)->Apply(stationCounts);
-BENCHMARK(BM_ClientStationsRound)->Apply(stationCounts);
-BENCHMARK(BM_SimulatedStationsIdle)->Apply(stationCounts);
-BENCHMARK(BM_ClientStationsIdle)->Apply(stationCounts);
+BENCHMARK(BM_SimulatedStationsRound)->Apply(roundStationCounts);
+BENCHMARK(BM_ClientStationsRound)->Apply(roundStationCounts);
+BENCHMARK(BM_SimulatedStationsIdle)->Apply(idleStationCounts);
+BENCHMARK(BM_ClientStationsIdle)->Apply(idleStationCounts);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,9 @@
 #include "Comms/IpSecondaryStation.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <poll.h>
 
 #include "Comms/CommsStatistics.h"
 #include "Comms/Ip/IpMessagePacketizer.h"
@@ -36,6 +39,8 @@ IpSecondaryStation::IpSecondaryStation(std::string endpoint, std::uint8_t addres
 
 IpSecondaryStation::~IpSecondaryStation()
 {
+    m_stopping.store(true);
+    m_wake.wake();
     Active::stop(m_timings.stopMs);
     m_transmitQueue.clear();
 }
@@ -58,6 +63,7 @@ bool IpSecondaryStation::connect()
         if (m_request.compare_exchange_weak(request, next))
             break;
     }
+    m_wake.wake();
     return true;
 }
 
@@ -66,17 +72,29 @@ bool IpSecondaryStation::send(const ByteSequence& message)
     if (!m_connected.load())
         return false;
     m_transmitQueue.push(message);
+    m_wake.wake();
     return true;
 }
 
 void IpSecondaryStation::closeConnection()
 {
     m_request.store(RequestClose);
+    m_wake.wake();
 }
 
 void IpSecondaryStation::forceClose()
 {
     m_request.store(RequestForceClose);
+    m_wake.wake();
+}
+
+bool IpSecondaryStation::stopThread()
+{
+    m_stopping.store(true);
+    m_wake.wake();
+    const bool stopped = Active::stop(m_timings.stopMs);
+    m_stopping.store(false);
+    return stopped;
 }
 
 bool IpSecondaryStation::addLocalAddress(std::int32_t adapterPosition, const std::string& ipAddress,
@@ -107,7 +125,7 @@ std::int32_t IpSecondaryStation::run(bool /*flag*/)
 {
     while (noStopRequested(0)) {
         cycle();
-        platform::sleepMs(m_timings.cycleSleepMs);
+        pause();
     }
     Lock lock(m_lock);
     if (m_connected.load()) {
@@ -158,6 +176,61 @@ void IpSecondaryStation::applyRequest()
         dropConnection(true);
     if ((request & RequestConnect) != 0)
         connectNow();
+}
+
+void IpSecondaryStation::pause()
+{
+    // The steady pace instead of a wait: under a test's tick source, whose time moves by hand,
+    // and once a stop is under way, since the stop event cannot end a wait.
+    if (!platform::ticksAreReal() || m_stopping.load()) {
+        platform::sleepMs(m_timings.cycleSleepMs);
+        return;
+    }
+    // After a cycle that work brought on, the cycle sleep as ever: one message per cycle stays
+    // one per cycle sleep, and a socket that keeps reporting cannot make the thread spin.
+    if (!m_quietCycle)
+        platform::sleepMs(m_timings.cycleSleepMs);
+    if (hasWorkNow()) {
+        m_quietCycle = false;
+        return;
+    }
+    waitForWork();
+}
+
+bool IpSecondaryStation::hasWorkNow()
+{
+    if (m_request.load() != RequestNone)
+        return true;
+    switch (m_state.load()) {
+    case Closing:
+        return true;
+    case Connected:
+        return (m_more && !m_intake.empty()) ||
+               (!m_transmit.busy() && m_transmitQueue.hasItems());
+    default:
+        return false;
+    }
+}
+
+void IpSecondaryStation::waitForWork()
+{
+    // The service runs in every state, so no wait is longer than the service time.
+    std::uint32_t limit = m_timings.serviceMs;
+    for (const Timeout* timer : {&m_linkTimer, &m_partialTimer})
+        limit = std::min(limit, timer->remainingMs());
+    if (m_state.load() == Idle)
+        limit = std::min(limit, m_reconnectTimer.remainingMs());
+
+    int socket = -1;
+    short events = 0;
+    if (m_state.load() == Connecting) {
+        socket = m_socket.handle();
+        events = POLLOUT;  // the attempt has ended, one way or the other
+    } else if (m_state.load() == Connected) {
+        socket = m_socket.handle();
+        events = static_cast<short>(POLLIN | (m_transmit.busy() ? POLLOUT : 0));
+    }
+    m_quietCycle = !m_wake.wait(socket, events, limit);
 }
 
 bool IpSecondaryStation::connectNow()

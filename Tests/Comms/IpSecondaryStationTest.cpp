@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -382,3 +383,71 @@ TEST_F(IpSecondaryStationTest, LocalAddressIsKeptOnlyWhenTheAdditionSucceeded)
 }
 
 }  // namespace
+
+// ---- The station's own thread on real time --------------------------------------------------
+
+namespace {
+
+// Long service and link times, so that only the work under test can end a wait early.
+IpSecondaryStation::Timings waitingTimings()
+{
+    IpSecondaryStation::Timings timings;
+    timings.serviceMs = 600000;
+    timings.linkMs = 600000;
+    return timings;
+}
+
+TEST(IpSecondaryStationThreadTest, WaitingThreadIsWokenByEachKindOfWork)
+{
+    OwnedServices services;
+    FakeIpRouter router;
+    const std::string endpoint = iptest::freeEndpoint(4);
+    TestPeer peer;
+    ASSERT_TRUE(peer.listenOn(endpoint));
+    IpSecondaryStation station(endpoint, 7, &router, services.services(), 0, waitingTimings());
+    ASSERT_TRUE(station.startThread());
+
+    // A request, then the socket's connect finishing.
+    EXPECT_TRUE(station.connect());
+    ASSERT_TRUE(peer.acceptOne());
+    ASSERT_TRUE(waitFor([&] { return station.isConnected(); }));
+    // A queued message.
+    ASSERT_TRUE(station.send(ByteSequence{0x11}));
+    const ByteSequence request = iptest::frameOf(ByteSequence{0x11});
+    EXPECT_EQ(peer.readExactly(request.size()), request);
+    // Bytes from the device.
+    ASSERT_TRUE(peer.write(iptest::frameOf(ByteSequence{0x21, 0x01})));
+    EXPECT_TRUE(waitFor([&] { return router.receivedCount() == 1; }));
+    // A close followed at once by a connect, which wins.
+    station.closeConnection();
+    EXPECT_TRUE(station.connect());
+    EXPECT_TRUE(waitFor([&] { return peer.closedByPeer(); }));
+    ASSERT_TRUE(peer.acceptOne());
+    EXPECT_TRUE(waitFor([&] { return station.isConnected(); }));
+    // The stop.
+    const auto stopping = std::chrono::steady_clock::now();
+    EXPECT_TRUE(station.stopThread());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));
+}
+
+TEST(IpSecondaryStationThreadTest, IdleConnectedStationStillServicesTheRouter)
+{
+    OwnedServices services;
+    FakeIpRouter router;
+    const std::string endpoint = iptest::freeEndpoint(5);
+    TestPeer peer;
+    ASSERT_TRUE(peer.listenOn(endpoint));
+    IpSecondaryStation::Timings timings;
+    timings.serviceMs = 20;
+    IpSecondaryStation station(endpoint, 7, &router, services.services(), 0, timings);
+    ASSERT_TRUE(station.startThread());
+    station.connect();
+    ASSERT_TRUE(peer.acceptOne());
+    ASSERT_TRUE(waitFor([&] { return station.isConnected(); }));
+    const int before = router.serviceCount.load();
+    EXPECT_TRUE(waitFor([&] { return router.serviceCount.load() >= before + 5; }));
+    EXPECT_TRUE(station.stopThread());
+}
+
+}  // namespace
+
