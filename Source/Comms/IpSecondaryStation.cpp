@@ -141,6 +141,7 @@ std::int32_t IpSecondaryStation::run(bool /*flag*/)
 void IpSecondaryStation::cycle()
 {
     Lock lock(m_lock);
+    m_sentInCycle = false;
     applyRequest();
     switch (m_state.load()) {
     case Idle:
@@ -186,18 +187,29 @@ void IpSecondaryStation::pause()
         platform::sleepMs(m_timings.cycleSleepMs);
         return;
     }
-    // After a cycle that work brought on, the cycle sleep as ever: one message per cycle stays
-    // one per cycle sleep, and a socket that keeps reporting cannot make the thread spin.
-    if (!m_quietCycle)
-        platform::sleepMs(m_timings.cycleSleepMs);
-    if (hasWorkNow()) {
+    // A message waiting to go (a reply the cycle queued) goes at once, unless the cycle sent
+    // one: then the cycle sleep as ever, so messages go one per cycle sleep at most.
+    const bool message = hasMessageToSend();
+    if (message && !m_sentInCycle) {
         m_quietCycle = false;
         return;
     }
-    waitForWork();
+    // Other work follows the cycle sleep, as ever. So does the wait after a cycle that an event
+    // brought on, so that a socket that keeps reporting cannot make the thread spin.
+    const bool work = message || hasOtherWorkNow();
+    if (work || !m_quietCycle)
+        platform::sleepMs(m_timings.cycleSleepMs);
+    m_quietCycle = false;
+    if (!work)
+        waitForWork();
 }
 
-bool IpSecondaryStation::hasWorkNow()
+bool IpSecondaryStation::hasMessageToSend()
+{
+    return m_state.load() == Connected && !m_transmit.busy() && m_transmitQueue.hasItems();
+}
+
+bool IpSecondaryStation::hasOtherWorkNow()
 {
     if (m_request.load() != RequestNone)
         return true;
@@ -205,8 +217,7 @@ bool IpSecondaryStation::hasWorkNow()
     case Closing:
         return true;
     case Connected:
-        return (m_more && !m_intake.empty()) ||
-               (!m_transmit.busy() && m_transmitQueue.hasItems());
+        return m_more && !m_intake.empty();  // frames read and not yet handed on
     default:
         return false;
     }
@@ -348,6 +359,7 @@ void IpSecondaryStation::transmit()
         ByteSequence message;
         if (!m_transmitQueue.pop(message))
             return;
+        m_sentInCycle = true;
         IpMessagePacketizer packetizer(message, m_frameKind != 0
                                                     ? IpMessagePacketizer::ProtocolLcc
                                                     : IpMessagePacketizer::ProtocolOutstation);

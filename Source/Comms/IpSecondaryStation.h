@@ -116,7 +116,10 @@ private:
     void applyRequest();
     // Between two cycles of the thread.
     void pause();
-    bool hasWorkNow();
+    // A queued message the next cycle would send.
+    bool hasMessageToSend();
+    // Anything else for the next cycle to do at once.
+    bool hasOtherWorkNow();
     void waitForWork();
     bool connectNow();
     bool createSocket();
@@ -153,7 +156,8 @@ private:
     const std::uint8_t m_frameKind;
     std::atomic<std::int32_t> m_request{RequestNone};
     IpStationWake m_wake;
-    bool m_quietCycle = false;  // the last cycle came at the end of a wait that saw nothing
+    bool m_quietCycle = false;   // the last cycle came at the end of a wait that saw nothing
+    bool m_sentInCycle = false;  // the last cycle took a message to send
     // Set from the stop until the thread has ended: the stop event cannot end a wait, so the
     // thread then waits no more.
     std::atomic<bool> m_stopping{false};

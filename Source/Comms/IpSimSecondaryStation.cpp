@@ -133,6 +133,7 @@ std::int32_t IpSimSecondaryStation::run(bool /*flag*/)
 void IpSimSecondaryStation::cycle()
 {
     Lock lock(m_lock);
+    m_sentInCycle = false;
     switch (m_request.exchange(RequestNone)) {
     case RequestListen:
         setState(Listen);
@@ -174,30 +175,34 @@ void IpSimSecondaryStation::pause()
         platform::sleepMs(m_timings.cycleSleepMs);
         return;
     }
-    // After a cycle that work brought on, the cycle sleep as ever: one message per cycle stays
-    // one per cycle sleep, and a socket that keeps reporting cannot make the thread spin.
-    if (!m_quietCycle)
-        platform::sleepMs(m_timings.cycleSleepMs);
-    if (hasWorkNow()) {
+    // A message waiting to go (a reply the cycle queued) goes at once, unless the cycle sent
+    // one: then the cycle sleep as ever, so messages go one per cycle sleep at most.
+    const bool message = hasMessageToSend();
+    if (message && !m_sentInCycle) {
         m_quietCycle = false;
         return;
     }
-    waitForWork();
+    // Other work follows the cycle sleep, as ever. So does the wait after a cycle that an event
+    // brought on, so that a socket that keeps reporting cannot make the thread spin.
+    const bool work = message || hasOtherWorkNow();
+    if (work || !m_quietCycle)
+        platform::sleepMs(m_timings.cycleSleepMs);
+    m_quietCycle = false;
+    if (!work)
+        waitForWork();
 }
 
-bool IpSimSecondaryStation::hasWorkNow()
+bool IpSimSecondaryStation::hasMessageToSend()
+{
+    return m_state.load() == Connected && !m_transmit.busy() && m_immediate.hasItems();
+}
+
+bool IpSimSecondaryStation::hasOtherWorkNow()
 {
     if (m_request.load() != RequestNone)
         return true;
-    switch (m_state.load()) {
-    case Listen:  // each attempt waits its listen retry time itself
-    case Close:
-        return true;
-    case Connected:
-        return !m_transmit.busy() && m_immediate.hasItems();
-    default:
-        return false;
-    }
+    const std::int32_t state = m_state.load();
+    return state == Listen || state == Close;
 }
 
 void IpSimSecondaryStation::waitForWork()
@@ -323,6 +328,7 @@ void IpSimSecondaryStation::sendAndReceive()
     if (!m_transmit.busy()) {
         IPMessage message;
         if (m_immediate.pop(message)) {
+            m_sentInCycle = true;
             if (message.framed != 0) {
                 IpMessagePacketizer packetizer(message.bytes,
                                                IpMessagePacketizer::ProtocolOutstation);

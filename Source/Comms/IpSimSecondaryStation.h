@@ -120,7 +120,10 @@ private:
     void turnRouter();
     // Between two cycles of the thread.
     void pause();
-    bool hasWorkNow();
+    // A queued message the next cycle would send.
+    bool hasMessageToSend();
+    // Anything else for the next cycle to do at once.
+    bool hasOtherWorkNow();
     void waitForWork();
     void listen();
     void accept();
@@ -154,7 +157,8 @@ private:
     std::atomic<IpReceivedPacketSink*> m_processor{nullptr};
     std::atomic<std::int32_t> m_request{RequestNone};
     IpStationWake m_wake;
-    bool m_quietCycle = false;  // the last cycle came at the end of a wait that saw nothing
+    bool m_quietCycle = false;   // the last cycle came at the end of a wait that saw nothing
+    bool m_sentInCycle = false;  // the last cycle took a message to send
     // Set from the stop until the thread has ended: the stop event cannot end a wait, so the
     // thread then waits no more.
     std::atomic<bool> m_stopping{false};
