@@ -17,13 +17,13 @@ TEST(IpRouterPacer, EachCycleTakesItsOwnTurnAndTheMissedOnes)
         std::uint32_t turns;
     };
     const Step steps[] = {
-        {0xFFFFFF00u, 1},         // nothing missed: the cycle's own turn
-        {0xFFFFFF00u + 200, 200}, // a station that waited 200 ms takes them all
-        {0xFFFFFF00u + 200, 1},   // another station in the same millisecond
-        {0xFFFFFF00u + 150, 1},   // a tick read before that station moved the mark on
+        {0xFFFFFF00u, 1},          // nothing missed: the cycle's own turn
+        {0xFFFFFF00u + 200, 200},  // a station that waited 200 ms takes them all
+        {0xFFFFFF00u + 200, 1},    // another station in the same millisecond
+        {0xFFFFFF00u + 150, 1},    // a tick read before that station moved the mark on
         {0xFFFFFF00u + 201, 1},
-        {0x00010000u, 1000},      // no more than a second's worth at once
-        {0x00010000u + 5, 5},     // and the rest is not owed afterwards
+        {0x00010000u, 1000},             // no more than a second's worth at once
+        {0x00010000u + 5, 5},            // and the rest is not owed afterwards
         {0x00010000u - 0x01000000u, 1},  // a mark from another time source starts again
         {0x00010000u - 0x01000000u + 3, 3},
     };

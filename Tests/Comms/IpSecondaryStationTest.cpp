@@ -450,4 +450,3 @@ TEST(IpSecondaryStationThreadTest, IdleConnectedStationStillServicesTheRouter)
 }
 
 }  // namespace
-

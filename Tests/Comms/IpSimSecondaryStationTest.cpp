@@ -364,4 +364,3 @@ TEST(IpSimSecondaryStationThreadTest, IdleConnectedStationKeepsTheRouterTurning)
 }
 
 }  // namespace
-

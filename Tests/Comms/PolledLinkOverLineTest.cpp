@@ -46,8 +46,8 @@ std::vector<std::string> decodedMessages(const Logger& log)
     std::vector<std::string> decoded;
     for (const auto& entry : log.cachedEntries()) {
         const LogType type = entry->getType();
-        const bool frame = type >= LogType::HdlcFrame &&
-                           type <= LogType::HdlcUnnumberedInformationFrame;
+        const bool frame =
+            type >= LogType::HdlcFrame && type <= LogType::HdlcUnnumberedInformationFrame;
         if (type != LogType::System && type != LogType::BadMessage && !frame)
             decoded.push_back(entry->getSummaryText());
     }
