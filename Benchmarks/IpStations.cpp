@@ -1,12 +1,14 @@
 // IP stations under load: N stations of one kind on 127.0.0.x against one single-threaded peer
-// (one poll over all its connections) playing the other end: the master of simulated stations,
-// the device of client stations. Each round sends one framed 0x11 request per station and waits
-// for every 11-byte reply. Rounds here follow each other at once, a harder load than the one
-// request per station per second of a live link. Figures: round trip (median and 99th
-// percentile, ms), rounds per second, and CPU seconds per second while every station idles.
+// (one epoll set over all its connections) playing the other end: the master of simulated
+// stations, the device of client stations. Each round sends one framed 0x11 request per station
+// and waits for every 11-byte reply. Rounds here follow each other at once, a harder load than
+// the one request per station per second of a live link. Figures: round trip (median and 99th
+// percentile, ms), rounds per second, and CPU seconds per second of the whole process while
+// every station idles, connected with nothing to send (the peer included, which waits in epoll).
 //
-// N = 64 and 254 (one transponder's whole address range) take a while to set up, so they run
-// only when VESK_BENCH_ALL_STATIONS is set; CI runs N = 1 and 16.
+// Idle cost runs at N = 1, 16, 64 and 254 (one transponder's whole address range), one short
+// measure each. The rounds at N = 64 and 254 take a while, so they run only when
+// VESK_BENCH_ALL_STATIONS is set; CI runs them at N = 1 and 16.
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "Comms/Ip/IpFrameIntake.h"
 #include "Comms/Ip/IpMessagePacketizer.h"
@@ -88,30 +92,41 @@ public:
     void logReleasedReply(std::uint8_t, const std::string&, const ByteSequence&, bool) override {}
 };
 
-// One end of each link, all served by one poll.
+// One end of each link, all served by one epoll set, so that the peer's own cost per wait does
+// not grow with the number of links and the figures stay the stations'.
 struct PeerLinks {
+    PeerLinks() : epoll(::epoll_create1(EPOLL_CLOEXEC)) {}
+    ~PeerLinks()
+    {
+        if (epoll != -1)
+            ::close(epoll);
+    }
+    PeerLinks(const PeerLinks&) = delete;
+    PeerLinks& operator=(const PeerLinks&) = delete;
+
+    int epoll;
     std::vector<std::unique_ptr<Socket>> sockets;
     std::vector<std::unique_ptr<IpFrameIntake>> intakes;
 
     void add(std::unique_ptr<Socket> socket)
     {
         socket->setNonBlocking(true);
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = sockets.size();
+        ::epoll_ctl(epoll, EPOLL_CTL_ADD, socket->handle(), &event);
         sockets.push_back(std::move(socket));
         intakes.push_back(std::make_unique<IpFrameIntake>(false));
     }
-    // Polls once (up to waitMs) and hands every whole message to onMessage(index, message).
+    // Waits once (up to waitMs) and hands every whole message to onMessage(index, message).
     template <typename OnMessage>
     void pollOnce(int waitMs, OnMessage onMessage)
     {
-        std::vector<pollfd> fds(sockets.size());
-        for (std::size_t i = 0; i < sockets.size(); ++i)
-            fds[i] = pollfd{sockets[i]->handle(), POLLIN, 0};
-        if (::poll(fds.data(), fds.size(), waitMs) <= 0)
-            return;
+        epoll_event events[64];
+        const int ready = ::epoll_wait(epoll, events, 64, waitMs);
         std::uint8_t buffer[4096];
-        for (std::size_t i = 0; i < fds.size(); ++i) {
-            if (!(fds[i].revents & POLLIN))
-                continue;
+        for (int e = 0; e < ready; ++e) {
+            const auto i = static_cast<std::size_t>(events[e].data.u64);
             const int count = sockets[i]->read(buffer, sizeof buffer);
             if (count <= 0)
                 continue;
@@ -139,6 +154,16 @@ struct PeerLinks {
     }
 };
 
+// 254 stations with their peers hold about four descriptors each: more than a default soft limit.
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 double cpuSeconds()
 {
     timespec t{};
@@ -161,6 +186,7 @@ void reportRoundTrips(benchmark::State& state, std::vector<double>& roundTrips)
 struct SimulatedSide {
     explicit SimulatedSide(std::size_t n)
     {
+        raiseDescriptorLimit();
         IpSimSlaveLookup::Timings timings;
         timings.pauseMs = 0;
         timings.station.listenRetryMs = 1;
@@ -203,6 +229,7 @@ struct SimulatedSide {
 struct ClientSide {
     explicit ClientSide(std::size_t n)
     {
+        raiseDescriptorLimit();
         clients = std::make_unique<IpSlaveLookup>(services);
         router.arrived.resize(n);
         std::vector<std::unique_ptr<Socket>> listening;
@@ -230,8 +257,9 @@ struct ClientSide {
         }
         running = true;
         deviceThread = std::thread([this] {
+            // Data ends a wait at once; the time limit only bounds how late the end is seen.
             while (running.load())
-                device.pollOnce(5, [this](std::size_t index, const ByteSequence& message) {
+                device.pollOnce(100, [this](std::size_t index, const ByteSequence& message) {
                     device.write(index, reply(message.at(1)));
                 });
         });
@@ -318,12 +346,18 @@ template <typename Side>
 void idleCpu(benchmark::State& state)
 {
     Side side(static_cast<std::size_t>(state.range(0)));
+    if (!side.ok) {
+        state.SkipWithError("not every station connected");
+        return;
+    }
+    // Past the connections' first exchanges.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     double cpu = 0;
     double wall = 0;
     for (auto _ : state) {
         const double cpuStart = cpuSeconds();
         const auto wallStart = Clock::now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         cpu += cpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(Clock::now() - wallStart).count();
     }
@@ -340,7 +374,7 @@ void BM_ClientStationsIdle(benchmark::State& state)
     idleCpu<ClientSide>(state);
 }
 
-void stationCounts(benchmark::internal::Benchmark* bench)
+void roundStationCounts(benchmark::internal::Benchmark* bench)
 {
     bench->Arg(1)->Arg(16);
     const char* all = std::getenv("VESK_BENCH_ALL_STATIONS");
@@ -349,11 +383,17 @@ void stationCounts(benchmark::internal::Benchmark* bench)
     bench->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+void idleStationCounts(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(1)->Arg(16)->Arg(64)->Arg(254);
+    bench->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
 }  // namespace
 
-BENCHMARK(BM_SimulatedStationsRound)->Apply(stationCounts);
-BENCHMARK(BM_ClientStationsRound)->Apply(stationCounts);
-BENCHMARK(BM_SimulatedStationsIdle)->Apply(stationCounts);
-BENCHMARK(BM_ClientStationsIdle)->Apply(stationCounts);
+BENCHMARK(BM_SimulatedStationsRound)->Apply(roundStationCounts);
+BENCHMARK(BM_ClientStationsRound)->Apply(roundStationCounts);
+BENCHMARK(BM_SimulatedStationsIdle)->Apply(idleStationCounts);
+BENCHMARK(BM_ClientStationsIdle)->Apply(idleStationCounts);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,9 @@
 #include "Comms/IpSecondaryStation.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <poll.h>
 
 #include "Comms/CommsStatistics.h"
 #include "Comms/Ip/IpMessagePacketizer.h"
@@ -36,6 +39,8 @@ IpSecondaryStation::IpSecondaryStation(std::string endpoint, std::uint8_t addres
 
 IpSecondaryStation::~IpSecondaryStation()
 {
+    m_stopping.store(true);
+    m_wake.wake();
     Active::stop(m_timings.stopMs);
     m_transmitQueue.clear();
 }
@@ -44,9 +49,21 @@ IpSecondaryStation::~IpSecondaryStation()
 
 bool IpSecondaryStation::connect()
 {
-    if (m_state.load() != Idle)
-        return false;
-    m_request.store(RequestConnect);
+    std::int32_t request = m_request.load();
+    for (;;) {
+        std::int32_t next = request;
+        if ((request & (RequestClose | RequestForceClose)) != 0) {
+            next = request | RequestConnect;  // connects once the pending drop is done
+        } else if (request == RequestNone) {
+            const std::int32_t state = m_state.load();
+            if (state != Idle && state != Closing)
+                return false;
+            next = RequestConnect;
+        }
+        if (m_request.compare_exchange_weak(request, next))
+            break;
+    }
+    m_wake.wake();
     return true;
 }
 
@@ -55,17 +72,29 @@ bool IpSecondaryStation::send(const ByteSequence& message)
     if (!m_connected.load())
         return false;
     m_transmitQueue.push(message);
+    m_wake.wake();
     return true;
 }
 
 void IpSecondaryStation::closeConnection()
 {
     m_request.store(RequestClose);
+    m_wake.wake();
 }
 
 void IpSecondaryStation::forceClose()
 {
     m_request.store(RequestForceClose);
+    m_wake.wake();
+}
+
+bool IpSecondaryStation::stopThread()
+{
+    m_stopping.store(true);
+    m_wake.wake();
+    const bool stopped = Active::stop(m_timings.stopMs);
+    m_stopping.store(false);
+    return stopped;
 }
 
 bool IpSecondaryStation::addLocalAddress(std::int32_t adapterPosition, const std::string& ipAddress,
@@ -96,7 +125,7 @@ std::int32_t IpSecondaryStation::run(bool /*flag*/)
 {
     while (noStopRequested(0)) {
         cycle();
-        platform::sleepMs(m_timings.cycleSleepMs);
+        pause();
     }
     Lock lock(m_lock);
     if (m_connected.load()) {
@@ -112,6 +141,7 @@ std::int32_t IpSecondaryStation::run(bool /*flag*/)
 void IpSecondaryStation::cycle()
 {
     Lock lock(m_lock);
+    m_sentInCycle = false;
     applyRequest();
     switch (m_state.load()) {
     case Idle:
@@ -140,19 +170,78 @@ void IpSecondaryStation::cycle()
 
 void IpSecondaryStation::applyRequest()
 {
-    switch (m_request.exchange(RequestNone)) {
-    case RequestConnect:
-        connectNow();
-        break;
-    case RequestClose:
-        setState(Closing);
-        break;
-    case RequestForceClose:
+    const std::int32_t request = m_request.exchange(RequestNone);
+    if ((request & RequestClose) != 0)
+        close();
+    else if ((request & RequestForceClose) != 0)
         dropConnection(true);
-        break;
-    default:
-        break;
+    if ((request & RequestConnect) != 0)
+        connectNow();
+}
+
+void IpSecondaryStation::pause()
+{
+    // The steady pace instead of a wait: under a test's tick source, whose time moves by hand,
+    // and once a stop is under way, since the stop event cannot end a wait.
+    if (!platform::ticksAreReal() || m_stopping.load()) {
+        platform::sleepMs(m_timings.cycleSleepMs);
+        return;
     }
+    // A message waiting to go (a reply the cycle queued) goes at once, unless the cycle sent
+    // one: then the cycle sleep as ever, so messages go one per cycle sleep at most.
+    const bool message = hasMessageToSend();
+    if (message && !m_sentInCycle) {
+        m_quietCycle = false;
+        return;
+    }
+    // Other work follows the cycle sleep, as ever. So does the wait after a cycle that an event
+    // brought on, so that a socket that keeps reporting cannot make the thread spin.
+    const bool work = message || hasOtherWorkNow();
+    if (work || !m_quietCycle)
+        platform::sleepMs(m_timings.cycleSleepMs);
+    m_quietCycle = false;
+    if (!work)
+        waitForWork();
+}
+
+bool IpSecondaryStation::hasMessageToSend()
+{
+    return m_state.load() == Connected && !m_transmit.busy() && m_transmitQueue.hasItems();
+}
+
+bool IpSecondaryStation::hasOtherWorkNow()
+{
+    if (m_request.load() != RequestNone)
+        return true;
+    switch (m_state.load()) {
+    case Closing:
+        return true;
+    case Connected:
+        return m_more && !m_intake.empty();  // frames read and not yet handed on
+    default:
+        return false;
+    }
+}
+
+void IpSecondaryStation::waitForWork()
+{
+    // The service runs in every state, so no wait is longer than the service time.
+    std::uint32_t limit = m_timings.serviceMs;
+    for (const Timeout* timer : {&m_linkTimer, &m_partialTimer})
+        limit = std::min(limit, timer->remainingMs());
+    if (m_state.load() == Idle)
+        limit = std::min(limit, m_reconnectTimer.remainingMs());
+
+    int socket = -1;
+    short events = 0;
+    if (m_state.load() == Connecting) {
+        socket = m_socket.handle();
+        events = POLLOUT;  // the attempt has ended, one way or the other
+    } else if (m_state.load() == Connected) {
+        socket = m_socket.handle();
+        events = static_cast<short>(POLLIN | (m_transmit.busy() ? POLLOUT : 0));
+    }
+    m_quietCycle = !m_wake.wait(socket, events, limit);
 }
 
 bool IpSecondaryStation::connectNow()
@@ -270,6 +359,7 @@ void IpSecondaryStation::transmit()
         ByteSequence message;
         if (!m_transmitQueue.pop(message))
             return;
+        m_sentInCycle = true;
         IpMessagePacketizer packetizer(message, m_frameKind != 0
                                                     ? IpMessagePacketizer::ProtocolLcc
                                                     : IpMessagePacketizer::ProtocolOutstation);

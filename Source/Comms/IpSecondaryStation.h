@@ -7,6 +7,7 @@
 
 #include "Comms/Ip/IpAdapterAddress.h"
 #include "Comms/Ip/IpFrameIntake.h"
+#include "Comms/Ip/IpStationWake.h"
 #include "Comms/Ip/IpTransmitJob.h"
 #include "Comms/IpRouterLink.h"
 #include "Comms/Services.h"
@@ -24,9 +25,15 @@
 //
 // The socket and everything the cycle uses belong to the station's thread. Other threads send
 // through the locked queue and reach the thread with connect, closeConnection and forceClose
-// through one request, taken at the start of the next cycle (the later of two calls wins); the
+// through one request, taken at the start of the next cycle: the later of a close and a connect
+// wins, in either order (a close followed by a connect drops the link and connects anew); the
 // state and the connected flag are atomics. No other thread takes the station's lock, so a
 // router holding its own lock may call any of these.
+//
+// Between cycles the thread waits for work: the socket's readiness, a queued message or request,
+// the next of its timers, and at the latest the service time, by which the router's checks of
+// this device are due again. Cycles that follow events stay at most one per cycle sleep apart,
+// and each sends one message at most.
 class IpSecondaryStation : public Active {
 public:
     enum State : std::int32_t {
@@ -43,6 +50,8 @@ public:
         std::uint32_t partialMs = 3000;
         std::uint32_t idleCloseSleepMs = 100;
         std::uint32_t cycleSleepMs = 1;
+        // The longest wait between cycles, so the longest gap between two of the router's checks.
+        std::uint32_t serviceMs = 200;
         std::uint32_t stopMs = 10000;
     };
 
@@ -87,7 +96,7 @@ public:
     std::size_t getUnsentBytes() const { return m_unsent.load(); }
 
     bool startThread() { return Active::start(0); }
-    bool stopThread() { return Active::stop(m_timings.stopMs); }
+    bool stopThread();
 
     // One cycle of the thread without its sleep (tests may drive a station with no thread).
     void cycle();
@@ -96,14 +105,22 @@ protected:
     std::int32_t run(bool flag) override;
 
 private:
+    // A request is a drop (close or force), a connect, or a drop followed by a connect.
     enum Request : std::int32_t {
         RequestNone = 0,
-        RequestConnect,
-        RequestClose,
-        RequestForceClose,
+        RequestClose = 1,
+        RequestForceClose = 2,
+        RequestConnect = 4,
     };
 
     void applyRequest();
+    // Between two cycles of the thread.
+    void pause();
+    // A queued message the next cycle would send.
+    bool hasMessageToSend();
+    // Anything else for the next cycle to do at once.
+    bool hasOtherWorkNow();
+    void waitForWork();
     bool connectNow();
     bool createSocket();
     void service();
@@ -138,6 +155,12 @@ private:
     bool m_more = false;
     const std::uint8_t m_frameKind;
     std::atomic<std::int32_t> m_request{RequestNone};
+    IpStationWake m_wake;
+    bool m_quietCycle = false;   // the last cycle came at the end of a wait that saw nothing
+    bool m_sentInCycle = false;  // the last cycle took a message to send
+    // Set from the stop until the thread has ended: the stop event cannot end a wait, so the
+    // thread then waits no more.
+    std::atomic<bool> m_stopping{false};
 
     IpAdapterAddress m_localAddressHeld;  // set from any thread
 };

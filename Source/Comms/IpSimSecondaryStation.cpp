@@ -1,6 +1,9 @@
 #include "Comms/IpSimSecondaryStation.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <poll.h>
 
 #include "Comms/CommsStatistics.h"
 #include "Comms/Ip/IpMessagePacketizer.h"
@@ -28,10 +31,14 @@ IpSimSecondaryStation::IpSimSecondaryStation(std::string endpoint, std::uint8_t 
       m_partialTimer(timings.partialMs),
       m_address(address)
 {
+    if (!m_timings.routerPace)
+        m_timings.routerPace = std::make_shared<IpRouterPacer>();
 }
 
 IpSimSecondaryStation::~IpSimSecondaryStation()
 {
+    m_stopping.store(true);
+    m_wake.wake();
     Active::stop(m_timings.stopMs);
     m_immediate.clear();
     m_delayed.clear();
@@ -43,11 +50,13 @@ IpSimSecondaryStation::~IpSimSecondaryStation()
 void IpSimSecondaryStation::restartListening()
 {
     m_request.store(RequestListen);
+    m_wake.wake();
 }
 
 void IpSimSecondaryStation::disconnect()
 {
     m_request.store(RequestClose);
+    m_wake.wake();
 }
 
 bool IpSimSecondaryStation::send(const ByteSequence& bytes, std::uint8_t framed,
@@ -65,12 +74,17 @@ bool IpSimSecondaryStation::send(const ByteSequence& bytes, std::uint8_t framed,
         message.timer->start();
         m_delayed.push(std::move(message));
     }
+    m_wake.wake();
     return true;
 }
 
 bool IpSimSecondaryStation::stopThread()
 {
-    if (!Active::stop(m_timings.stopMs)) {
+    m_stopping.store(true);
+    m_wake.wake();
+    const bool stopped = Active::stop(m_timings.stopMs);
+    m_stopping.store(false);
+    if (!stopped) {
         platform::debugTrace("Stop Thread return false. may be the thread not runing.");
         return false;
     }
@@ -106,7 +120,7 @@ std::int32_t IpSimSecondaryStation::run(bool /*flag*/)
 {
     while (noStopRequested(0)) {
         cycle();
-        platform::sleepMs(m_timings.cycleSleepMs);
+        pause();
     }
     Lock lock(m_lock);
     if (m_connected.load())
@@ -119,6 +133,7 @@ std::int32_t IpSimSecondaryStation::run(bool /*flag*/)
 void IpSimSecondaryStation::cycle()
 {
     Lock lock(m_lock);
+    m_sentInCycle = false;
     switch (m_request.exchange(RequestNone)) {
     case RequestListen:
         setState(Listen);
@@ -152,10 +167,74 @@ void IpSimSecondaryStation::cycle()
     }
 }
 
+void IpSimSecondaryStation::pause()
+{
+    // The steady pace instead of a wait: under a test's tick source, whose time moves by hand,
+    // and once a stop is under way, since the stop event cannot end a wait.
+    if (!platform::ticksAreReal() || m_stopping.load()) {
+        platform::sleepMs(m_timings.cycleSleepMs);
+        return;
+    }
+    // A message waiting to go (a reply the cycle queued) goes at once, unless the cycle sent
+    // one: then the cycle sleep as ever, so messages go one per cycle sleep at most.
+    const bool message = hasMessageToSend();
+    if (message && !m_sentInCycle) {
+        m_quietCycle = false;
+        return;
+    }
+    // Other work follows the cycle sleep, as ever. So does the wait after a cycle that an event
+    // brought on, so that a socket that keeps reporting cannot make the thread spin.
+    const bool work = message || hasOtherWorkNow();
+    if (work || !m_quietCycle)
+        platform::sleepMs(m_timings.cycleSleepMs);
+    m_quietCycle = false;
+    if (!work)
+        waitForWork();
+}
+
+bool IpSimSecondaryStation::hasMessageToSend()
+{
+    return m_state.load() == Connected && !m_transmit.busy() && m_immediate.hasItems();
+}
+
+bool IpSimSecondaryStation::hasOtherWorkNow()
+{
+    if (m_request.load() != RequestNone)
+        return true;
+    const std::int32_t state = m_state.load();
+    return state == Listen || state == Close;
+}
+
+void IpSimSecondaryStation::waitForWork()
+{
+    std::uint32_t limit = m_timings.serviceMs;
+    int socket = -1;
+    short events = 0;
+    if (m_state.load() == Accept) {
+        socket = m_listening.handle();
+        events = POLLIN;
+    } else if (m_state.load() == Connected) {
+        socket = m_client.handle();
+        events = static_cast<short>(POLLIN | (m_transmit.busy() ? POLLOUT : 0));
+        limit = std::min({limit, m_idleTimer.remainingMs(), m_partialTimer.remainingMs()});
+        // Only the front delayed message is looked at, one per cycle, as the cycle does.
+        IPMessage due;
+        if (m_delayed.front(due) && due.timer)
+            limit = std::min(limit, due.timer->remainingMs());
+    }
+    m_quietCycle = !m_wake.wait(socket, events, limit);
+}
+
+void IpSimSecondaryStation::turnRouter()
+{
+    for (std::uint32_t turns = m_timings.routerPace->takeTurns(); turns > 0; --turns)
+        m_router->process();
+}
+
 void IpSimSecondaryStation::listen()
 {
     if (m_router) {
-        m_router->process();
+        turnRouter();
         m_router->serviceIpEndpoint(m_address, m_endpoint);
     }
     if (m_connected.load()) {
@@ -205,7 +284,7 @@ void IpSimSecondaryStation::accept()
 void IpSimSecondaryStation::serviceConnected()
 {
     if (m_router) {
-        m_router->process();
+        turnRouter();
         m_router->serviceIpEndpoint(m_address, m_endpoint);
     }
 
@@ -249,6 +328,7 @@ void IpSimSecondaryStation::sendAndReceive()
     if (!m_transmit.busy()) {
         IPMessage message;
         if (m_immediate.pop(message)) {
+            m_sentInCycle = true;
             if (message.framed != 0) {
                 IpMessagePacketizer packetizer(message.bytes,
                                                IpMessagePacketizer::ProtocolOutstation);

@@ -8,6 +8,8 @@
 
 #include "Comms/Ip/IpAdapterAddress.h"
 #include "Comms/Ip/IpFrameIntake.h"
+#include "Comms/Ip/IpRouterPacer.h"
+#include "Comms/Ip/IpStationWake.h"
 #include "Comms/Ip/IpTransmitJob.h"
 #include "Comms/IpReceivedPacketSink.h"
 #include "Comms/IpRouterLink.h"
@@ -27,6 +29,12 @@
 // The sockets and everything the cycle uses belong to the station's thread; restartListening and
 // disconnect reach it through one request taken at the start of the next cycle. State and the
 // connected flag are atomics; no other thread takes the station's lock.
+//
+// Between cycles the thread waits for work: a client to accept, bytes to read, room to write, a
+// queued message or request, the next of its timers (the front delayed message's among them),
+// and at the latest the service time, by which the router's cyclic work is due again; a cycle
+// then gives the router the turns it missed meanwhile (IpRouterPacer). Cycles that follow events
+// stay at most one per cycle sleep apart, and each sends one message at most.
 class IpSimSecondaryStation : public Active {
 public:
     enum State : std::int32_t {
@@ -50,7 +58,13 @@ public:
         std::uint32_t partialMs = 3000;
         std::uint32_t listenRetryMs = 100;
         std::uint32_t cycleSleepMs = 1;
+        // The longest wait between cycles, so the longest gap between two turns of the router's
+        // cyclic work while a client is connected.
+        std::uint32_t serviceMs = 200;
         std::uint32_t stopMs = 10000;
+        // The pace of the router's turns, shared by the stations of one lookup; null for one of
+        // the station's own.
+        std::shared_ptr<IpRouterPacer> routerPace;
     };
 
     static constexpr int kReadSize = 512;
@@ -102,6 +116,15 @@ private:
     };
 
     void setState(State state) { m_state.store(state); }
+    // The router's cyclic work, as many turns as are due.
+    void turnRouter();
+    // Between two cycles of the thread.
+    void pause();
+    // A queued message the next cycle would send.
+    bool hasMessageToSend();
+    // Anything else for the next cycle to do at once.
+    bool hasOtherWorkNow();
+    void waitForWork();
     void listen();
     void accept();
     void serviceConnected();
@@ -133,5 +156,11 @@ private:
     CriticalSection m_lock;  // the thread's, for one cycle
     std::atomic<IpReceivedPacketSink*> m_processor{nullptr};
     std::atomic<std::int32_t> m_request{RequestNone};
+    IpStationWake m_wake;
+    bool m_quietCycle = false;   // the last cycle came at the end of a wait that saw nothing
+    bool m_sentInCycle = false;  // the last cycle took a message to send
+    // Set from the stop until the thread has ended: the stop event cannot end a wait, so the
+    // thread then waits no more.
+    std::atomic<bool> m_stopping{false};
     IpAdapterAddress m_localAddressHeld;
 };

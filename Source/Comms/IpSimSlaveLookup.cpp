@@ -13,6 +13,9 @@ IpSimSlaveLookup::IpSimSlaveLookup(Services& services, const Timings& timings)
     : m_services(services),
       m_timings(timings)
 {
+    // One pace of the router's turns for every station made here.
+    if (!m_timings.station.routerPace)
+        m_timings.station.routerPace = std::make_shared<IpRouterPacer>();
 }
 
 IpSimSlaveLookup::~IpSimSlaveLookup()

@@ -77,6 +77,11 @@ void sleepMs(std::uint32_t ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+bool ticksAreReal()
+{
+    return g_ticks.load() == nullptr;
+}
+
 LocalTime FakeLocalClock::now()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

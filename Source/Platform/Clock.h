@@ -67,6 +67,9 @@ LocalClock* setLocalClock(LocalClock* clock);
 // Sleeps for real, except that a fake tick source installed by a test is advanced instead, so
 // code that sleeps between polls runs instantly under a fake.
 void sleepMs(std::uint32_t ms);
+// False while a test's tick source is installed. Time then moves by hand, at any moment, so a
+// thread must not block for a span of ticks: it polls its timers in short real steps instead.
+bool ticksAreReal();
 
 class FakeTickSource : public TickSource {
 public:

@@ -26,3 +26,11 @@ bool Timeout::notExpired() const
         return true;
     return static_cast<std::uint32_t>(platform::tickCount() - m_startTick) < m_duration;
 }
+
+std::uint32_t Timeout::remainingMs() const
+{
+    if (!m_running)
+        return kNotRunning;
+    const auto elapsed = static_cast<std::uint32_t>(platform::tickCount() - m_startTick);
+    return elapsed >= m_duration ? 0 : m_duration - elapsed;
+}

@@ -15,6 +15,9 @@ public:
     bool hasExpired() const;
     bool isExpired() const { return hasExpired(); }
     bool notExpired() const;
+    // Milliseconds until it expires, 0 once it has; kNotRunning while stopped.
+    static constexpr std::uint32_t kNotRunning = 0xFFFFFFFFu;
+    std::uint32_t remainingMs() const;
     void setDuration(std::uint32_t durationMs) { m_duration = durationMs; }
     std::uint32_t getDuration() const { return m_duration; }
     bool isRunning() const { return m_running; }

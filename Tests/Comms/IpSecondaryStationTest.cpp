@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -198,6 +199,59 @@ TEST_F(IpSecondaryStationTest, CloseConnectionStaysIdleForceCloseReconnects)
     ASSERT_TRUE(cycleUntil(*station, [&] { return station->isConnected(); }));
 }
 
+TEST_F(IpSecondaryStationTest, ConnectRightAfterADropConnectsAnewAtOnce)
+{
+    // A script's DISCONNECT then CONNECT: both calls land before the station's next cycle.
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "forceClose" : "closeConnection");
+        auto station = makeStation();
+        connect(*station);
+        const std::size_t before = router.connected().size();
+        if (force)
+            station->forceClose();
+        else
+            station->closeConnection();
+        EXPECT_TRUE(station->connect());
+        station->cycle();
+        EXPECT_TRUE(waitFor([&] { return peer.closedByPeer(); }));
+        // No reconnect time passes: the connect itself brings the link back.
+        ASSERT_TRUE(peer.acceptOne([&] { station->cycle(); }));
+        ASSERT_TRUE(cycleUntil(*station, [&] { return station->isConnected(); }));
+        using Reports = std::vector<std::pair<std::string, bool>>;
+        const Reports reports = router.connected();
+        const Reports expected{{endpoint, false}, {endpoint, true}};
+        EXPECT_EQ(Reports(reports.begin() + static_cast<std::ptrdiff_t>(before), reports.end()),
+                  expected);
+        peer.closeListening();
+    }
+}
+
+TEST_F(IpSecondaryStationTest, CloseRightAfterAConnectLeavesTheStationIdle)
+{
+    auto idle = makeStation();
+    ASSERT_TRUE(peer.listenOn(endpoint));
+    EXPECT_TRUE(idle->connect());
+    idle->closeConnection();
+    for (int i = 0; i < 5; ++i)
+        idle->cycle();
+    EXPECT_EQ(idle->getState(), IpSecondaryStation::Idle);
+    EXPECT_EQ(router.connectedCount(true), 0u);
+    peer.closeListening();
+
+    // While connected, the connect does nothing and the close then drops the link for good.
+    auto connected = makeStation();
+    connect(*connected);
+    EXPECT_FALSE(connected->connect());
+    connected->closeConnection();
+    connected->cycle();
+    EXPECT_FALSE(connected->isConnected());
+    ticks.fake.advance(60000);
+    for (int i = 0; i < 5; ++i)
+        connected->cycle();
+    EXPECT_EQ(connected->getState(), IpSecondaryStation::Idle);
+    EXPECT_EQ(router.connectedCount(true), 1u);
+}
+
 TEST_F(IpSecondaryStationTest, WrongProtocolIdentifierAtTheLccStationIsReportedAndLaterBytesKept)
 {
     auto station = makeStation(1);
@@ -326,6 +380,73 @@ TEST_F(IpSecondaryStationTest, LocalAddressIsKeptOnlyWhenTheAdditionSucceeded)
     std::uint32_t address = 0;
     std::uint16_t port = 0;
     EXPECT_EQ(peer.connection().getPeerAddress(address, port), "127.0.0.9");
+}
+
+}  // namespace
+
+// ---- The station's own thread on real time --------------------------------------------------
+
+namespace {
+
+// Long service and link times, so that only the work under test can end a wait early.
+IpSecondaryStation::Timings waitingTimings()
+{
+    IpSecondaryStation::Timings timings;
+    timings.serviceMs = 600000;
+    timings.linkMs = 600000;
+    return timings;
+}
+
+TEST(IpSecondaryStationThreadTest, WaitingThreadIsWokenByEachKindOfWork)
+{
+    OwnedServices services;
+    FakeIpRouter router;
+    const std::string endpoint = iptest::freeEndpoint(4);
+    TestPeer peer;
+    ASSERT_TRUE(peer.listenOn(endpoint));
+    IpSecondaryStation station(endpoint, 7, &router, services.services(), 0, waitingTimings());
+    ASSERT_TRUE(station.startThread());
+
+    // A request, then the socket's connect finishing.
+    EXPECT_TRUE(station.connect());
+    ASSERT_TRUE(peer.acceptOne());
+    ASSERT_TRUE(waitFor([&] { return station.isConnected(); }));
+    // A queued message.
+    ASSERT_TRUE(station.send(ByteSequence{0x11}));
+    const ByteSequence request = iptest::frameOf(ByteSequence{0x11});
+    EXPECT_EQ(peer.readExactly(request.size()), request);
+    // Bytes from the device.
+    ASSERT_TRUE(peer.write(iptest::frameOf(ByteSequence{0x21, 0x01})));
+    EXPECT_TRUE(waitFor([&] { return router.receivedCount() == 1; }));
+    // A close followed at once by a connect, which wins.
+    station.closeConnection();
+    EXPECT_TRUE(station.connect());
+    EXPECT_TRUE(waitFor([&] { return peer.closedByPeer(); }));
+    ASSERT_TRUE(peer.acceptOne());
+    EXPECT_TRUE(waitFor([&] { return station.isConnected(); }));
+    // The stop.
+    const auto stopping = std::chrono::steady_clock::now();
+    EXPECT_TRUE(station.stopThread());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));
+}
+
+TEST(IpSecondaryStationThreadTest, IdleConnectedStationStillServicesTheRouter)
+{
+    OwnedServices services;
+    FakeIpRouter router;
+    const std::string endpoint = iptest::freeEndpoint(5);
+    TestPeer peer;
+    ASSERT_TRUE(peer.listenOn(endpoint));
+    IpSecondaryStation::Timings timings;
+    timings.serviceMs = 20;
+    IpSecondaryStation station(endpoint, 7, &router, services.services(), 0, timings);
+    ASSERT_TRUE(station.startThread());
+    station.connect();
+    ASSERT_TRUE(peer.acceptOne());
+    ASSERT_TRUE(waitFor([&] { return station.isConnected(); }));
+    const int before = router.serviceCount.load();
+    EXPECT_TRUE(waitFor([&] { return router.serviceCount.load() >= before + 5; }));
+    EXPECT_TRUE(station.stopThread());
 }
 
 }  // namespace

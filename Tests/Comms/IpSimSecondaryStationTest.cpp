@@ -300,3 +300,67 @@ TEST(IpSimSecondaryStationAddressTest, OwnAddressIsAddedAndRemovedWithTheStation
 }
 
 }  // namespace
+
+// ---- The station's own thread on real time --------------------------------------------------
+
+namespace {
+
+TEST(IpSimSecondaryStationThreadTest, WaitingThreadIsWokenByEachKindOfWork)
+{
+    // A service time that never comes: only the work under test can end a wait.
+    IpSimSecondaryStation::Timings timings;
+    timings.listenRetryMs = 1;
+    timings.serviceMs = 600000;
+    OwnedServices services;
+    FakeIpRouter router;
+    const std::string endpoint = iptest::freeEndpoint(6);
+    IpSimSecondaryStation station(endpoint, 4, &router, services.services(), timings);
+    ASSERT_TRUE(station.startThread());
+
+    // A request, then a master on the listening socket.
+    station.restartListening();
+    TestPeer master;
+    ASSERT_TRUE(waitFor([&] { return station.getState() == IpSimSecondaryStation::Accept; }));
+    ASSERT_TRUE(master.connectTo(endpoint));
+    ASSERT_TRUE(waitFor([&] { return station.isConnected(); }));
+    // Bytes from the master.
+    ASSERT_TRUE(master.write(iptest::frameOf(ByteSequence{0x11})));
+    EXPECT_TRUE(waitFor([&] { return router.receivedCount() == 1; }));
+    // A reply queued now, then one whose delay runs out while the thread waits.
+    const ByteSequence delayed{0x20, 0x01, 0x02};
+    ASSERT_TRUE(station.send(delayed, 1, 30));
+    ASSERT_TRUE(station.send(ByteSequence{0x21}, 1, 0));
+    const ByteSequence expected =
+        iptest::concat(iptest::frameOf(ByteSequence{0x21}), iptest::frameOf(delayed));
+    EXPECT_EQ(master.readExactly(expected.size()), expected);
+    EXPECT_EQ(router.released(), std::vector<ByteSequence>{delayed});
+    // The stop.
+    const auto stopping = std::chrono::steady_clock::now();
+    EXPECT_TRUE(station.stopThread());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));
+}
+
+TEST(IpSimSecondaryStationThreadTest, IdleConnectedStationKeepsTheRouterTurning)
+{
+    IpSimSecondaryStation::Timings timings;
+    timings.listenRetryMs = 1;
+    timings.serviceMs = 20;
+    OwnedServices services;
+    FakeIpRouter router;
+    const std::string endpoint = iptest::freeEndpoint(7);
+    IpSimSecondaryStation station(endpoint, 4, &router, services.services(), timings);
+    ASSERT_TRUE(station.startThread());
+    station.restartListening();
+    TestPeer master;
+    ASSERT_TRUE(waitFor([&] { return master.connectTo(endpoint); }));
+    ASSERT_TRUE(waitFor([&] { return station.isConnected(); }));
+    const int processed = router.processCount.load();
+    const int serviced = router.serviceCount.load();
+    EXPECT_TRUE(waitFor([&] {
+        return router.processCount.load() >= processed + 5 &&
+               router.serviceCount.load() >= serviced + 5;
+    }));
+    EXPECT_TRUE(station.stopThread());
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // The polled serial link over the virtual line on real threads: a master polling driver on a
 // Microgate port and the simulated-station driver on an SL3612 card, with an HD717 card on the
 // same line monitoring into a station model of its own. The master's own trace of the run is
-// then replayed through a fresh monitor.
+// then replayed through a fresh monitor. Then replies of three packets, which the master fetches
+// with RR polls, on both link forms.
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,10 @@ std::vector<std::string> decodedMessages(const Logger& log)
 {
     std::vector<std::string> decoded;
     for (const auto& entry : log.cachedEntries()) {
-        if (entry->getType() != LogType::System && entry->getType() != LogType::BadMessage &&
-            entry->getType() < LogType::HdlcFrame)
+        const LogType type = entry->getType();
+        const bool frame =
+            type >= LogType::HdlcFrame && type <= LogType::HdlcUnnumberedInformationFrame;
+        if (type != LogType::System && type != LogType::BadMessage && !frame)
             decoded.push_back(entry->getSummaryText());
     }
     return decoded;
@@ -215,5 +218,148 @@ TEST_F(PolledLinkOverLineTest, TheMonitorDecodesTheRunAndItsTraceReplaysTheSame)
         EXPECT_EQ(storesTypeNumber, 0xCE) << int(address);
     }
 }
+
+// ---- Replies of several packets fetched with RR polls ----------------------------------------
+
+// A TRAFFIC DATA of 150 bytes with no statistics selected: three packets in the outstation form.
+ByteSequence threePacketTrafficData()
+{
+    ByteSequence message{0x31, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00};
+    message.append(ByteSequence(143, 0x11));
+    return message;
+}
+
+// An EXTENDED STATUS DATA of twelve records without data: three packets in the header form.
+ByteSequence threePacketExtendedStatusData()
+{
+    ByteSequence message{0xB2};
+    for (std::uint8_t address = 1; address <= 12; ++address) {
+        message.append(address);
+        message.append(ByteSequence(10, 0x00));
+    }
+    return message;
+}
+
+struct LinkForm {
+    const char* name;
+    bool transponderLink;  // the LCC-transponder link; else the outstation link of transponder 5
+    std::vector<std::uint8_t> addresses;
+    ByteSequence reply;
+    const char* decodedName;
+};
+
+std::ostream& operator<<(std::ostream& out, const LinkForm& form)
+{
+    return out << form.name;
+}
+
+const LinkForm kLinkForms[] = {
+    {"OutstationLink", false, {1, 2}, threePacketTrafficData(), "TRAFFIC DATA"},
+    {"TransponderLink", true, {5, 6}, threePacketExtendedStatusData(), "EXTENDED STATUS DATA"},
+};
+
+// Each simulated station queues the reply as its link comes up and has nothing else to send, so
+// the master only ever polls it with RR and the station's N(R) stays 0 on all three packets.
+class PolledRepliesMonitoredTest : public adaptertest::ThreeKindsLineFixture,
+                                   public ::testing::WithParamInterface<LinkForm> {
+protected:
+    PolledRepliesMonitoredTest()
+        : masterLcc(&window.queue),
+          masterLookup(stats()),
+          masterDriver(masterLookup, masterRouter, window.queue),
+          simLookup(station.holder.statistics()),
+          simDriver(secondary.get(), simLookup, simRouter),
+          snoop(monitor.get(), &watcherLcc, watcher.holder.services())
+    {
+        const LinkForm& form = GetParam();
+        loadSite(masterLcc);
+        loadSite(watcherLcc);
+        masterLookup.createStations(masterRouter);
+        masterLookup.setSccDevice(master.get());
+        simLookup.createStations(simRouter);
+        simLookup.setSccDevice(secondary.get());
+        simRouter.onLinkChange = [this, form](std::uint8_t address, bool up) {
+            SimSecondaryStation* station = simLookup.getStation(address);
+            if (!up || !station)
+                return;
+            if (form.transponderLink)
+                station->queueMessageWithHeader(address, 1, address, 9, form.reply);
+            else
+                station->queueMessage(address, form.reply);
+        };
+        if (form.transponderLink) {
+            masterLookup.loadFromLcc(masterLcc);
+            simLookup.loadFromLcc(masterLcc);
+            monitor->setMonitorSelector(2);
+            snoop.setLccLink();
+        } else {
+            masterLookup.loadFromTransponder(*masterLcc.getTransponder(kTransponder));
+            simLookup.loadFromTransponder(*masterLcc.getTransponder(kTransponder));
+            snoop.setTransponderLink(kTransponder);
+        }
+        simDriver.setPollTimeout(60000);
+    }
+    ~PolledRepliesMonitoredTest() override { stopAll(); }
+
+    void stopAll()
+    {
+        masterDriver.stop();
+        simDriver.stopAllStations();
+        simDriver.stop();
+        snoop.stop();
+        masterLookup.setSccDevice(nullptr);
+        simLookup.setSccDevice(nullptr);
+    }
+
+    std::size_t decodedCount(const std::string& name)
+    {
+        return countOf(decodedMessages(watcher.holder.eventLog()), name);
+    }
+
+    LCC masterLcc;
+    LCC watcherLcc{nullptr};
+    FakeSerialRouter masterRouter;
+    SlaveLookup masterLookup;
+    CommsDriver masterDriver;
+    FakeSerialRouter simRouter;
+    SimSlaveLookup simLookup;
+    SimCommsDriver simDriver;
+    SnoopDriver snoop;
+};
+
+TEST_P(PolledRepliesMonitoredTest, TheMonitorJoinsEachReplyWhole)
+{
+    const LinkForm& form = GetParam();
+    ASSERT_TRUE(master->isOpen());
+    ASSERT_TRUE(secondary->isOpen());
+    ASSERT_TRUE(monitor->isOpen());
+    snoop.clearQueue(false);
+    ASSERT_TRUE(snoop.start());
+    simDriver.startAllStations();
+    ASSERT_TRUE(simDriver.start());
+    ASSERT_TRUE(masterDriver.start());
+
+    const std::size_t stations = form.addresses.size();
+    EXPECT_TRUE(waitFor([&] { return masterRouter.received().size() == stations; }, kGenerous));
+    EXPECT_TRUE(waitFor([&] { return simRouter.delivered().size() == stations; }, kGenerous));
+    EXPECT_TRUE(waitFor([&] { return decodedCount(form.decodedName) == stations; }, kGenerous));
+    stopAll();
+
+    // The master took each reply whole, and no I-frame of its own went out meanwhile.
+    for (const auto& received : masterRouter.received())
+        EXPECT_EQ(received.message, form.reply) << int(received.address);
+    EXPECT_TRUE(masterRouter.discarded().empty());
+    EXPECT_TRUE(simRouter.received().empty());
+
+    // One whole message per reply, nothing decoded from a fragment and nothing left half joined.
+    EXPECT_EQ(decodedMessages(watcher.holder.eventLog()),
+              std::vector<std::string>(stations, form.decodedName));
+    EXPECT_EQ(countOfType(watcher.holder.eventLog(), LogType::BadMessage), 0u);
+    snoop.listIncompleteMessages();
+    EXPECT_EQ(watcher.summaries(LogType::System).back(), "HDLC QUEUE EMPTY");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLinkForms, PolledRepliesMonitoredTest, ::testing::ValuesIn(kLinkForms),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

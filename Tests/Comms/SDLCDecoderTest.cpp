@@ -103,7 +103,7 @@ TEST(SDLCDecoderTest, DeviceDataInTwoFramesCompletesOnTheSecondAndLeavesTheListE
     EXPECT_EQ(decoder.getNumberOfAssemblers(), 0u);
 }
 
-TEST(SDLCDecoderTest, ContinuationFollowsTheNumberOfTheCodesGroup)
+TEST(SDLCDecoderTest, ContinuationFollowsTheSendersNs)
 {
     struct Case {
         const char* name;
@@ -116,10 +116,12 @@ TEST(SDLCDecoderTest, ContinuationFollowsTheNumberOfTheCodesGroup)
         {"request N(R) ignored", 0x13, 3, 5, 4, 1, true},
         {"request N(S) repeated", 0x13, 3, 0, 3, 1, false},
         {"request after N(S) 7", 0x13, 7, 0, 0, 0, true},
-        {"reply by N(R)", 0x31, 0, 2, 0, 3, true},
-        {"reply N(R) repeated", 0x31, 0, 2, 1, 2, false},
-        {"reply after N(R) 7", 0x31, 5, 7, 6, 0, true},
-        {"code of no group by N(R)", 0x77, 0, 4, 1, 5, true},
+        // Fetched with RR polls: the secondary's N(R) stays where it was.
+        {"reply under RR polls", 0x31, 0, 2, 1, 2, true},
+        {"reply after I-frames from the primary", 0x31, 0, 2, 1, 3, true},
+        {"reply N(S) repeated", 0x31, 4, 2, 4, 3, false},
+        {"reply after N(S) 7", 0x31, 7, 5, 0, 5, true},
+        {"code of no group by N(S)", 0x77, 0, 4, 1, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +134,32 @@ TEST(SDLCDecoderTest, ContinuationFollowsTheNumberOfTheCodesGroup)
         EXPECT_EQ(second.bytes == messageOf(c.code, 80), c.joined);
         EXPECT_EQ(decoder.getNumberOfAssemblers(), c.joined ? 0u : 1u);
     }
+}
+
+TEST(SDLCDecoderTest, ThreePacketRepliesFetchedWithRrPollsAreJoinedOnBothLinks)
+{
+    // The secondary's N(R) stays 0 throughout: the primary sends no I-frame while it polls.
+    const ByteSequence traffic = messageOf(0x31, 150);
+    const auto outstation = outstationPackets(traffic);
+    ASSERT_EQ(outstation.size(), 3u);
+    SDLCDecoder decoder;
+    Outcome last;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        last = offerOutstation(decoder, info(1, (6 + i) % 8, 0, outstation[i]));
+        EXPECT_EQ(last.complete, i == 2);
+    }
+    EXPECT_EQ(last.bytes, traffic);
+    EXPECT_EQ(decoder.getNumberOfAssemblers(), 0u);
+
+    const ByteSequence status = messageOf(0xB2, 130);
+    const auto transponder = transponderPackets(status, 5, 9);
+    ASSERT_EQ(transponder.size(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        last = offerTransponder(decoder, info(5, (7 + i) % 8, 3, transponder[i]));
+        EXPECT_EQ(last.complete, i == 2);
+    }
+    EXPECT_EQ(last.bytes, status);
+    EXPECT_EQ(decoder.getNumberOfAssemblers(), 0u);
 }
 
 TEST(SDLCDecoderTest, BrokenRequestSequenceStartsAnotherMessageAndRaisesTheOldExpectedNs)
@@ -161,7 +189,7 @@ TEST(SDLCDecoderTest, InterleavedMessagesOfTwoAddressesAreBothJoined)
     EXPECT_FALSE(offerOutstation(decoder, info(2, 0, 0, b[0])).complete);
     EXPECT_EQ(decoder.getNumberOfAssemblers(), 2u);
     Outcome one = offerOutstation(decoder, info(1, 1, 0, a[1]));
-    Outcome two = offerOutstation(decoder, info(2, 0, 1, b[1]));
+    Outcome two = offerOutstation(decoder, info(2, 1, 0, b[1]));
     EXPECT_TRUE(one.complete);
     EXPECT_EQ(one.bytes, toOne);
     EXPECT_TRUE(two.complete);
@@ -249,7 +277,7 @@ TEST(SDLCDecoderTest, TransponderLinkContinuationWrapsThePacketNumber)
     ASSERT_EQ(packets[0][2], 255);
     ASSERT_EQ(packets[1][2], 0);
     EXPECT_FALSE(offerTransponder(decoder, info(5, 0, 3, packets[0])).complete);
-    Outcome last = offerTransponder(decoder, info(5, 0, 4, packets[1]));
+    Outcome last = offerTransponder(decoder, info(5, 1, 3, packets[1]));
     EXPECT_TRUE(last.complete);
     EXPECT_EQ(last.bytes, message);
     EXPECT_EQ(decoder.getNumberOfAssemblers(), 0u);
@@ -270,7 +298,7 @@ TEST(SDLCDecoderTest, TransponderLinkContinuationNeedsPacketAndMessageNumbers)
         auto packets = transponderPackets(message, 5, 9);
         offerTransponder(decoder, info(5, 0, 3, packets[0]));
         packets[1][c.byteIndex] = c.value;
-        offerTransponder(decoder, info(5, 0, 4, packets[1]));
+        offerTransponder(decoder, info(5, 1, 3, packets[1]));
         // The first message still waits for its last packet.
         ASSERT_EQ(decoder.getNumberOfAssemblers(), 1u);
         EXPECT_EQ(decoder.assemblerAt(0)->getFrameCount(), 1);

@@ -4,8 +4,10 @@
 
 TEST(Clock, FakeSourcesReplaceTheRealOnes)
 {
+    EXPECT_TRUE(platform::ticksAreReal());
     {
         platform::ScopedFakeTicks ticks(0xFFFFFFF0u);
+        EXPECT_FALSE(platform::ticksAreReal());
         EXPECT_EQ(platform::tickCount(), 0xFFFFFFF0u);
         ticks.fake.advance(0x20);
         EXPECT_EQ(platform::tickCount(), 0x10u);  // wraps like the tick count
@@ -13,6 +15,7 @@ TEST(Clock, FakeSourcesReplaceTheRealOnes)
         platform::sleepMs(5000);
         EXPECT_EQ(platform::tickCount(), 0x10u + 5000u);
     }
+    EXPECT_TRUE(platform::ticksAreReal());
     platform::LocalTime t;
     t.year = 2009;
     t.month = 2;

@@ -71,3 +71,20 @@ TEST(Timeout, RestartAndSetDuration)
     ticks.fake.advance(100);
     EXPECT_TRUE(timeout.hasExpired());
 }
+
+TEST(Timeout, RemainingTimeCountsDownToZeroAcrossTheTickWrap)
+{
+    platform::ScopedFakeTicks ticks(0xFFFFFFF0u);
+    Timeout timeout(100);
+    EXPECT_EQ(timeout.remainingMs(), Timeout::kNotRunning);
+    timeout.start();
+    EXPECT_EQ(timeout.remainingMs(), 100u);
+    ticks.fake.advance(0x30);
+    EXPECT_EQ(timeout.remainingMs(), 52u);
+    ticks.fake.advance(52);
+    EXPECT_EQ(timeout.remainingMs(), 0u);
+    ticks.fake.advance(1000);
+    EXPECT_EQ(timeout.remainingMs(), 0u);
+    timeout.stop();
+    EXPECT_EQ(timeout.remainingMs(), Timeout::kNotRunning);
+}

@@ -91,7 +91,7 @@ bool MessageAssemblerSDLC::codeOf(const ByteSequence& infoField, std::uint8_t& c
     return false;
 }
 
-bool MessageAssemblerSDLC::followsInSequence(const SDLCFrame& frame, int group)
+bool MessageAssemblerSDLC::followsInSequence(const SDLCFrame& frame)
 {
     if (m_expectedNs == kHighestSequenceNumber)
         m_expectedNs = -1;
@@ -101,9 +101,10 @@ bool MessageAssemblerSDLC::followsInSequence(const SDLCFrame& frame, int group)
     // never be joined and its first frame would stay behind for good.
     if (m_frameType == FrameType::UI)
         return true;
-    if (group == 0)
-        return ++m_expectedNs == static_cast<std::int32_t>(frame.getNs());
-    return ++m_expectedNr == static_cast<std::int32_t>(frame.getNr());
+    // Replies as well as requests follow their sender's own N(S). A reply's N(R) moves only when
+    // the primary sends I-frames in between; fetched with RR polls, every frame of it carries the
+    // same N(R), and a rule on N(R) would split it into fragments.
+    return ++m_expectedNs == static_cast<std::int32_t>(frame.getNs());
 }
 
 bool MessageAssemblerSDLC::matchesOutstationLink(const SDLCFrame& frame,
@@ -112,7 +113,7 @@ bool MessageAssemblerSDLC::matchesOutstationLink(const SDLCFrame& frame,
     std::uint8_t code = 0;
     if (!codeOf(infoField, code) || code != m_messageCode)
         return false;
-    return followsInSequence(frame, outstationCodeGroup(m_messageCode));
+    return followsInSequence(frame);
 }
 
 bool MessageAssemblerSDLC::matchesTransponderLink(const SDLCFrame& frame,
@@ -123,7 +124,7 @@ bool MessageAssemblerSDLC::matchesTransponderLink(const SDLCFrame& frame,
         return false;
     if (m_header.lastPacketNumber == kHighestPacketNumber)
         m_header.lastPacketNumber = -1;
-    if (!followsInSequence(frame, transponderCodeGroup(m_messageCode)))
+    if (!followsInSequence(frame))
         return false;
     if (++m_header.lastPacketNumber != infoField[2])
         return false;

@@ -10,10 +10,10 @@
 
 // One application message under way on a monitored link, joined from the INFO or UI frames that
 // carry it. The monitor sees both directions and several stations interleaved, so a frame belongs
-// here only when its address, frame kind and message code agree and its sequence numbers follow
-// the last frame taken: requests are continued by N(S) (the master's numbering), replies by N(R)
-// (the numbering the outstation acknowledges); on the transponder link the packet number and the
-// message number must follow as well.
+// here only when its address, frame kind and message code agree and its N(S) follows the last
+// frame taken (each side numbers its own I-frames, so requests and replies alike are continued by
+// their sender's N(S)); on the transponder link the packet number and the message number must
+// follow as well.
 //
 // Modes: TransponderOutstation (the outstation link, outstation packet form) or LccTransponder
 // (the transponder link, 5-byte header form); any other mode takes no frame.
@@ -50,7 +50,7 @@ public:
     // the longest message): nothing of it can complete any more.
     bool isAbandoned() const;
 
-    // 0: continued by N(S); 1: continued by N(R); -1: neither group (continued as group 1).
+    // The direction of a code: 0 requests (primary to secondary), 1 replies, -1 neither.
     static int outstationCodeGroup(std::uint8_t code);
     static int transponderCodeGroup(std::uint8_t code);
 
@@ -59,8 +59,8 @@ private:
     bool matchesTransponderLink(const SDLCFrame& frame, const ByteSequence& infoField);
     // The address and frame kind tests shared by both forms.
     bool sameStationAndKind(const SDLCFrame& frame) const;
-    // Advances the expected number of the code's group and compares it with the frame's.
-    bool followsInSequence(const SDLCFrame& frame, int group);
+    // Advances the expected N(S) and compares it with the frame's.
+    bool followsInSequence(const SDLCFrame& frame);
     // The message code the first frame gives this message.
     bool codeOf(const ByteSequence& infoField, std::uint8_t& code) const;
 
