@@ -4,10 +4,11 @@
 
 #include "Platform/SerialLine.h"
 
-EngineersTerminalDrivers::EngineersTerminalDrivers(Services& services, const LccLookup* configuration)
+EngineersTerminalDrivers::EngineersTerminalDrivers(Services& services, const LccLookup* configuration,
+                                                   platform::SerialDeviceNamer comPortDevices)
     : m_configuration(configuration),
       m_serialDriver(configuration, kDefaultComPort, m_hostStatus, m_baudRates, services,
-                     std::make_unique<platform::TermiosSerialLine>()),
+                     std::make_unique<platform::TermiosSerialLine>(std::move(comPortDevices))),
       m_ipDriver(m_hostStatus, services)
 {
 }

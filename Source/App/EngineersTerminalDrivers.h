@@ -9,6 +9,7 @@
 #include "ETerminal/CurrentHostStatus.h"
 #include "ETerminal/IPETDriver.h"
 #include "ETerminal/SerialDriver.h"
+#include "Platform/SerialLine.h"
 #include "Protocol/EngineersTerminal/StlBaudRatesSet.h"
 
 class LccLookup;
@@ -24,7 +25,9 @@ public:
     static constexpr std::int32_t kDefaultComPort = 1;
 
     // The configuration root is what LINK MESSAGE REPORT looks its outstation up in (may be null).
-    EngineersTerminalDrivers(Services& services, const LccLookup* configuration);
+    // comPortDevices names the device of each COM port (null: /dev/ttyS<n-1>).
+    EngineersTerminalDrivers(Services& services, const LccLookup* configuration,
+                             platform::SerialDeviceNamer comPortDevices = nullptr);
     ~EngineersTerminalDrivers() override;
     EngineersTerminalDrivers(const EngineersTerminalDrivers&) = delete;
     EngineersTerminalDrivers& operator=(const EngineersTerminalDrivers&) = delete;

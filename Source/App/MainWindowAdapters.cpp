@@ -49,9 +49,13 @@ void MainWindowCore::rebuildSelectSccDeviceMenu()
         sl3612 = m_adapterKinds.sl3612(services);
     if (sl3612 && sl3612->isOpen())
         m_adapterMenuItems.push_back({deviceText(kSl3612), kSl3612, 0});
-    if (m_adapterKinds.hd717)
+    // The HD717 in use is offered as it stands: a second adapter on the card would set it up
+    // again and shut it down when it went, under the feet of the one in use.
+    const bool hd717InUse = m_serialDevice && m_serialDevice->getDeviceType() == kHd717 &&
+                            m_serialDevice->isOpen();
+    if (m_adapterKinds.hd717 && !hd717InUse)
         hd717 = m_adapterKinds.hd717(services);
-    if (hd717 && hd717->isOpen())
+    if (m_adapterKinds.hd717 && (hd717InUse || (hd717 && hd717->isOpen())))
         m_adapterMenuItems.push_back({deviceText(kHd717), kHd717, 0});
     hd717.reset();
     sl3612.reset();
@@ -60,6 +64,16 @@ void MainWindowCore::rebuildSelectSccDeviceMenu()
     for (const AdapterMenuItem& item : m_adapterMenuItems)
         items.push_back(item.text);
     m_windowState.setItems(app::names::kSelectSccDevice, std::move(items));
+}
+
+std::string MainWindowCore::adapterNotOpenText(const std::string& missing,
+                                              const std::string& ending) const
+{
+    const std::string port = m_serialDevice ? m_serialDevice->portInUse() : std::string();
+    if (port.empty())
+        return missing;
+    return "    " + port + " is in use by another program!\r\rPlease close the program that uses "
+           "it, or select another adaptor in View -> Select Serial Device before " + ending;
 }
 
 void MainWindowCore::changeSerialDevice(

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "App/FileAccess.h"
 #include "App/Hd717ServiceEntries.h"
 #include "App/ModeRecords.h"
 #include "Configuration/StaticOutstation.h"
@@ -86,7 +87,7 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
       m_simSlaveLookup(m_services.statistics()),
       m_ipSlaveLookup(m_services.services()),
       m_ipSimSlaveLookup(m_services.services()),
-      m_etLink(m_services.services(), &m_lcc),
+      m_etLink(m_services.services(), &m_lcc, options.comPortDevices),
       m_router(m_services.services(), &m_lcc, &m_slaveLookup, &m_simSlaveLookup, &m_ipSlaveLookup,
                &m_ipSimSlaveLookup, &m_lapbRelay, m_etLink.ipSink()),
       m_commsDriver(m_slaveLookup, m_router, m_services.uiQueue()),
@@ -106,6 +107,10 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
     // counters at each run, and the window loads, clears and halts scripts through it.
     m_processor.setSccDevice(m_serialDevice.get());
     m_processor.setLinkStatistics(&m_services.services().statistics);
+    // ENGTERM scripts open the Engineer's Terminal's COM ports where the window's driver does.
+    if (m_options.comPortDevices)
+        m_processor.buildEngineersTerminalDriver(
+            std::make_unique<platform::TermiosSerialLine>(m_options.comPortDevices));
     m_router.setProcessor(&m_processor);
     m_scriptRuntime = &m_processorRuntime;
 
@@ -123,6 +128,10 @@ MainWindowCore::MainWindowCore(const Options& options, Dialogs& dialogs, InfoVie
     m_internetTools = std::make_unique<InternetTools>(
         m_router, m_services.services(), &m_services.uiQueue(),
         [this]() -> platform::RegistryStore& { return registryStore(); }, std::move(tools));
+
+    // With switch "S" the transponder simulation's tree advances the loading gauge. The switch
+    // holds for the whole run, so the tree learns it once, before any file is loaded.
+    m_info.setReportImportProgress(isInfoTreeOff());
 }
 
 MainWindowCore::~MainWindowCore()
@@ -237,6 +246,12 @@ bool MainWindowCore::formCloseQuery()
 
 void MainWindowCore::formClose()
 {
+    m_closing = true;
+    m_pendingLoad.reset();
+    // A running script is halted and waited for before anything else, so nothing of it reaches
+    // the log after the shut-down record.
+    if (isScriptActive())
+        actionHaltScript();
     if (m_mode != OperatingMode::Off)
         leaveMode(true);
     m_ipSlaveLookup.closeAll();
@@ -244,6 +259,7 @@ void MainWindowCore::formClose()
     m_ipSlaveLookup.deleteAll();
     m_ipSimSlaveLookup.stopAll();
     m_ipSimSlaveLookup.deleteAll();
+    m_etLink.stop();
     try {
         m_settings.writeAll();
     } catch (const SettingsWriteException& error) {
@@ -292,27 +308,6 @@ std::string MainWindowCore::settingsFileName() const
         name = "vesk";
     name.replace_extension(".INI");
     return (m_options.programFolder / name).string();
-}
-
-// ---- Window messages ----
-
-void MainWindowCore::onLoadConfiguration(const std::string& fileName)
-{
-    if (!m_dialogs.confirm("Load New Configuration Data?"))
-        return;
-    const OperatingMode mode = m_mode;
-    if (mode == OperatingMode::Off) {
-        loadConfiguration(fileName);
-        return;
-    }
-    // Nothing may run on the model while it is replaced.
-    leaveMode(false);
-    const bool loaded = loadConfiguration(fileName);
-    if (!loaded || !resumeMode(mode)) {
-        m_mode = mode;  // leave it fully from where it was
-        leaveMode(true);
-    }
-    updateInterface();
 }
 
 // ---- Names and records ----
@@ -424,11 +419,12 @@ bool MainWindowCore::checkAdapter(std::int32_t linkMode, std::int32_t reopenProf
             return true;
         adapter->close();
     }
-    m_dialogs.messageBox(std::string("    Unable to detect HD717, SL3612 or MicroGate serial "
-                                     "adaptor!\r\rPlease ensure that the PC Card is inserted or "
-                                     "USB device is connected, and select it in View -> Select "
-                                     "Serial Device before reselecting ") +
-                             words + " mode.",
+    const std::string ending = std::string("reselecting ") + words + " mode.";
+    m_dialogs.messageBox(adapterNotOpenText("    Unable to detect HD717, SL3612 or MicroGate serial "
+                                            "adaptor!\r\rPlease ensure that the PC Card is "
+                                            "inserted or USB device is connected, and select it "
+                                            "in View -> Select Serial Device before " + ending,
+                                            ending),
                          "VESK", MessageIcon::Exclamation);
     return false;
 }
@@ -489,7 +485,7 @@ void MainWindowCore::enterTransponderOutstationMode(bool fullEntry)
         if (m_serialDevice)
             m_serialDevice->setStatisticsPaused(false);
         const std::optional<std::uint8_t> chosen =
-            m_dialogs.selectTransponder(m_lcc, OperatingMode::TransponderOutstation);
+            askTransponder(OperatingMode::TransponderOutstation);
         if (!chosen)
             return;
         const Transponder* transponder = m_lcc.getTransponder(*chosen);
@@ -538,7 +534,7 @@ void MainWindowCore::enterOalMode(bool fullEntry)
         if (m_serialDevice)
             m_serialDevice->setStatisticsPaused(false);
         const std::optional<std::uint8_t> chosen =
-            m_dialogs.selectTransponder(m_lcc, OperatingMode::Oal);
+            askTransponder(OperatingMode::Oal);
         if (!chosen)
             return;
         const Transponder* transponder = m_lcc.getTransponder(*chosen);
@@ -584,7 +580,7 @@ void MainWindowCore::enterLccTransponderMode(bool fullEntry)
     if (fullEntry) {
         if (!isTestMode() && m_serialDevice && m_serialDevice->supportsLinkModes()) {
             const std::optional<std::int32_t> code =
-                m_dialogs.selectProtocol(OperatingMode::LccTransponder);
+                askProtocol(OperatingMode::LccTransponder);
             if (!code)
                 return;
             if (*code == 5)
@@ -751,6 +747,12 @@ void MainWindowCore::actionOpenConfiguration()
 
 bool MainWindowCore::loadConfiguration(const std::string& fileName)
 {
+    if (refuseWhileScriptRuns("load the configuration " + fileName))
+        return false;
+    WorkScope work(m_workDepth);
+    // A simulation loaded with the configuration before is read again when it names this one.
+    const std::string simulationFile =
+        m_simulationLoaded ? m_lcc.getSimulationFileName() : std::string();
     const OperatingMode remembered = m_mode;
     m_mode = OperatingMode::Off;
     updateInterface();
@@ -765,19 +767,30 @@ bool MainWindowCore::loadConfiguration(const std::string& fileName)
     m_ipConfiguration = upperExtension(fileName) == ".IP";
     m_lcc.setAutoSimulateOutstations(isInfoTreeOff());
     std::string errorText;
-    if (!m_lcc.readConfiguration(tokenizer, errorText, m_ipConfiguration)) {
-        errorText += " at line " + std::to_string(tokenizer.getLineNumber());
+    bool read = false;
+    if (const std::optional<std::error_code> unreadable = whyUnreadable(fileName)) {
+        m_lcc.clear();
+        errorText = cannotBeOpenedText("Configuration file", fileName, *unreadable);
+    } else {
+        read = m_lcc.readConfiguration(tokenizer, errorText, m_ipConfiguration);
+        if (!read)
+            errorText += " at line " + std::to_string(tokenizer.getLineNumber());
+    }
+    if (!read) {
         m_dialogs.messageBox(errorText, "Error in Configuration File", MessageIcon::None);
-        m_configurationLoaded = false;
-        m_ipConfiguration = false;
-        updateInterface();
+        failLoad();
         return false;
     }
     if (m_lcc.getMcfVersion() != 0)
         m_ipConfiguration = true;
+    const bool simulationRead =
+        !simulationFile.empty() && readSimulationAgain(simulationFile, fileName);
+    m_simulationLoaded = simulationRead;
     m_info.showLccTree(m_lcc, m_ipConfiguration, false);
     m_configurationLoaded = true;
     m_mode = remembered;
+    if (simulationRead)
+        reportSimulationLoaded();
     reportConfigurationLoaded(m_ipConfiguration);
     updateInterface();
     restartDriverOf(m_mode);
@@ -837,6 +850,8 @@ void MainWindowCore::reportConfigurationLoaded(bool ipFlag)
 
 void MainWindowCore::actionCloseConfiguration()
 {
+    if (refuseWhileScriptRuns("close the configuration"))
+        return;
     const bool running = m_mode != OperatingMode::Off && m_mode != OperatingMode::HdlcMonitor;
     if (running && !m_dialogs.confirm("Closing the configuration file will force the VESK into "
                                       "\"OFF\" mode.\r\n\r\nAre you sure you want to continue?"))

@@ -43,6 +43,7 @@
 #include "Platform/PlatformInfo.h"
 #include "Platform/ProcessPriority.h"
 #include "Platform/RegistryStore.h"
+#include "Platform/SerialLine.h"
 #include "Platform/SharedLibrary.h"
 #include "Platform/UiEventQueue.h"
 #include "Protocol/OperatingMode.h"
@@ -96,6 +97,9 @@ public:
         std::uint16_t ntpPort = 123;
         EngineersTerminalLink* terminal = nullptr;
         CommandPanels* panels = nullptr;
+        // The device of each COM port of the Engineer's Terminal and the ENGTERM scripts (the
+        // lines file's COM rows); null: /dev/ttyS<n-1>.
+        platform::SerialDeviceNamer comPortDevices;
     };
 
     MainWindowCore(const Options& options, Dialogs& dialogs, InfoView& info, Splash& splash);
@@ -174,8 +178,9 @@ public:
     std::intptr_t handleWindowMessage(const platform::UiMessage& message);
     // What the window does when another program asks it to come back from minimised.
     void setRestoreHandler(std::function<void()> handler) { m_restoreHandler = std::move(handler); }
-    // A configuration load asked for by another program (the builder tool): confirmed first; a
-    // running mode is suspended for the load and resumed after it where it can be.
+    // A configuration load asked for by another program (the builder tool): confirmed first;
+    // refused while a script runs. A running mode is left for the load and entered again on the
+    // new configuration with the choices made at its entry, or stays left with a box saying why.
     void onLoadConfiguration(const std::string& fileName);
 
     // Flash counts of the activity indicators since the window last looked.
@@ -236,6 +241,10 @@ public:
     bool isScriptViewable() const { return m_scriptViewable; }
     bool isScriptRunning() const { return m_scriptRunning; }
     bool isGatewayEmulation() const { return m_gatewayEmulation; }
+    // The configuration named by a simulation file: the name as written ("\" read as "/"), or
+    // the same name beside the simulation file when only that one exists.
+    static std::string simulationConfigurationName(const std::string& simulationFile,
+                                                   const std::string& named);
     // Registry key of the configuration builder tool, its program and its argument.
     static constexpr const char* kBuilderKey = "\\SOFTWARE\\Brevand Ltd\\Talven Builder\\";
     static constexpr const char* kBuilderProgram = "TalvenB.exe";
@@ -579,6 +588,10 @@ public:
 private:
     // The scan's result, false when aborted; nothing when there was no adapter to scan with.
     std::optional<bool> prepareDeviceAutoScan();
+    // The box text when the adapter did not open for a mode, a script or a scan: `missing` (the
+    // text that no adapter was detected), unless another program holds the adapter's port; the
+    // text then says so and ends with `ending`, as `missing` does ("reselecting ... mode.").
+    std::string adapterNotOpenText(const std::string& missing, const std::string& ending) const;
     void changeSerialDevice(const std::function<std::unique_ptr<SccDevice>(Services&)>& make);
     // Waits on the GUI thread serve the window's queue and the screen's own events.
     void pumpWindowEvents();
@@ -726,10 +739,13 @@ public:
     void setLogWindows(LogWindows& windows) { m_logWindows = &windows; }
     // What the script window paints; the processor fills it at every load.
     ScriptPainter& scriptPainter() { return m_scriptPainter; }
+    // The receive checks of the running script, or of the last one until the next starts.
+    ProgramStatistics& checkStatistics() { return m_processor.checkStatistics(); }
 
     // Run Script and the preparation of each declared mode.
     void actionRunScript();
-    void loadScriptConfiguration();
+    // False when the script names a configuration that did not load: the script is not run.
+    bool loadScriptConfiguration();
     void startScriptTransponderOutstation();
     void startScriptLccTransponder();
     void startScriptOutstationSimulation();
@@ -824,4 +840,85 @@ private:
     std::function<void()> m_addressFilterRule;
     LogWindows* m_logWindows = &m_noLogWindows;
     // ---- end of the script, filter and alert block
+
+    // ---- Work that holds the station model: load requests while work runs, the reload of a
+    // running mode, halts and the close (MainWindowReload.cpp) ----
+public:
+    // Whether the screen is inside a modal dialog or another nested event loop; a load asked for
+    // by another program waits until it is not (the work around the dialog holds the model).
+    void setModalProbe(std::function<bool()> probe) { m_modalProbe = std::move(probe); }
+    // A load request from another program that waits for the window to be free of other work.
+    const std::optional<std::string>& pendingLoadRequest() const { return m_pendingLoad; }
+    // A trace import or a scan is running (each serves the screen's events while it runs).
+    bool isImportOrScanRunning() const
+    {
+        return m_importRunning || m_scanRunning || m_addressScanRunning;
+    }
+    // The window is to close: a running import or scan is stopped, and the window is not raised
+    // again when it ends.
+    void stopImportOrScanForClose();
+
+private:
+    // A script run, as the window or the processor sees it.
+    bool isScriptActive() const;
+    // Shows why the action (it replaces or frees the station model) is refused and returns true
+    // while a script runs; otherwise waits for the thread of a run that has just ended.
+    bool refuseWhileScriptRuns(const std::string& action);
+    // A load request arrived from another program: served now, or kept until the window is free.
+    void onLoadRequest(std::string fileName);
+    bool canServeLoadRequest() const;
+    void servicePendingLoad();
+    // What a mode's entry asked the user, kept so that the mode can be entered again on a new
+    // configuration without asking; none for the modes that cannot be entered again.
+    struct EntryAnswers {
+        std::uint8_t transponder = 0;
+        std::optional<std::int32_t> protocol;
+        bool monitorWithConfiguration = false;
+    };
+    std::optional<EntryAnswers> entryAnswersOf(OperatingMode mode) const;
+    void enterModeAgain(OperatingMode mode);
+    // The entries' questions, answered from the kept answers while a mode is entered again.
+    std::optional<std::uint8_t> askTransponder(OperatingMode mode);
+    std::optional<std::int32_t> askProtocol(OperatingMode mode);
+    std::optional<Dialogs::DeviceAndLink> askTransponderAndLink(OperatingMode mode,
+                                                                bool addressList);
+    void tellModeLeftForLoad(OperatingMode mode, std::optional<std::uint8_t> missingTransponder);
+    // After a configuration load: the simulation file loaded before is read again onto the new
+    // configuration when it names that configuration; false when the simulation is gone.
+    bool readSimulationAgain(const std::string& simulationFile,
+                             const std::string& configurationFile);
+    // Work that serves the screen's events while it runs; a load request waits for its end.
+    class WorkScope {
+    public:
+        explicit WorkScope(int& depth) : m_depth(depth) { ++m_depth; }
+        ~WorkScope() { --m_depth; }
+        WorkScope(const WorkScope&) = delete;
+        WorkScope& operator=(const WorkScope&) = delete;
+
+    private:
+        int& m_depth;
+    };
+    // Sets a flag for the life of a scope.
+    class FlagScope {
+    public:
+        explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+        ~FlagScope() { m_flag = false; }
+        FlagScope(const FlagScope&) = delete;
+        FlagScope& operator=(const FlagScope&) = delete;
+
+    private:
+        bool& m_flag;
+    };
+
+    std::function<bool()> m_modalProbe;
+    std::optional<std::string> m_pendingLoad;
+    std::optional<EntryAnswers> m_reentry;
+    std::optional<std::int32_t> m_entryProtocol;
+    int m_workDepth = 0;
+    bool m_halting = false;
+    bool m_importRunning = false;
+    bool m_scanRunning = false;
+    bool m_addressScanRunning = false;
+    bool m_closing = false;
+    // ---- end of the work block
 };

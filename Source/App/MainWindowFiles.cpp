@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "App/FileAccess.h"
 #include "App/MainWindowCore.h"
 #include "Configuration/DynamicOutstation.h"
 #include "Configuration/StaticOutstation.h"
@@ -156,6 +157,9 @@ void MainWindowCore::actionOpenSimulation()
 
 bool MainWindowCore::loadSimulation(const std::string& fileName)
 {
+    if (refuseWhileScriptRuns("load the simulation file " + fileName))
+        return false;
+    WorkScope work(m_workDepth);
     prepareLoad();
     // Only simulation files are read; anything else is passed over without a word and leaves
     // the loaded configuration as it was.
@@ -168,25 +172,20 @@ bool MainWindowCore::loadSimulation(const std::string& fileName)
     std::string errorText;
     bool simulationRead = false;
     std::string first;
-    simulation.nextToken(first);
-    if (first.empty()) {
+    const std::optional<std::error_code> unreadable = whyUnreadable(fileName);
+    if (!unreadable)
+        simulation.nextToken(first);
+    if (unreadable) {
+        errorText = cannotBeOpenedText("Simulation file", fileName, *unreadable);
+    } else if (first.empty()) {
         errorText = "Blank vesk simulation file";
     } else {
         // The configuration is named relative to the working folder; files moved together with
         // their configuration are also found beside the simulation file.
-        std::string configurationName = withForwardSlashes(first);
+        const std::string configurationName = simulationConfigurationName(fileName, first);
         auto configuration = std::make_unique<FileTokenizer>(configurationName, ',', '!');
-        const std::filesystem::path named(configurationName);
-        if (!configuration->isOpen() && named.is_relative()) {
-            const std::filesystem::path beside =
-                std::filesystem::path(fileName).parent_path() / named;
-            if (fileExists(beside)) {
-                configurationName = beside.string();
-                configuration = std::make_unique<FileTokenizer>(configurationName, ',', '!');
-            }
-        }
-        if (!configuration->isOpen()) {
-            errorText = "Vesk simulation file does not exist";
+        if (const std::optional<std::error_code> missing = whyUnreadable(configurationName)) {
+            errorText = cannotBeOpenedText("Configuration file", configurationName, *missing);
         } else {
             m_ipConfiguration = isIpConfigurationFile(configurationName);
             if (!m_lcc.readConfiguration(*configuration, errorText, m_ipConfiguration)) {
@@ -204,7 +203,8 @@ bool MainWindowCore::loadSimulation(const std::string& fileName)
         // A configuration read before the simulation failed is not kept half-loaded.
         if (m_lcc.isLoaded())
             m_lcc.clear();
-        errorText += " at line " + std::to_string(simulation.getLineNumber());
+        if (!unreadable)
+            errorText += " at line " + std::to_string(simulation.getLineNumber());
         m_dialogs.messageBox(errorText, "Error in Simulation File", MessageIcon::None);
         failLoad();
         return false;
@@ -245,6 +245,8 @@ void MainWindowCore::reportSimulationLoaded()
 
 void MainWindowCore::actionCloseSimulation()
 {
+    if (refuseWhileScriptRuns("close the simulation file"))
+        return;
     const bool running = m_mode != OperatingMode::Off && m_mode != OperatingMode::HdlcMonitor;
     if (running && !m_dialogs.confirm("Closing the simulation file will force the VESK into "
                                       "\"OFF\" mode.\r\n\r\nAre you sure you want to continue?"))
@@ -273,12 +275,17 @@ void MainWindowCore::actionOpenScript()
 
 void MainWindowCore::loadScript(const std::string& fileName)
 {
+    if (refuseWhileScriptRuns("load the script " + fileName))
+        return;
     FileTokenizer tokenizer(fileName, '\n', '\0');
-    if (!tokenizer.isOpen()) {
+    if (const std::optional<std::error_code> unreadable = whyUnreadable(fileName)) {
         scriptRuntime().clearScript();
         scriptWindowEmptied();
-        m_services.eventLog().logSystem("SCRIPT FILE LOAD FAILED",
-                                        "Script File \"" + fileName + "\" Not Found");
+        const bool missing = *unreadable == std::errc::no_such_file_or_directory;
+        m_services.eventLog().logSystem(
+            "SCRIPT FILE LOAD FAILED",
+            missing ? "Script File \"" + fileName + "\" Not Found"
+                    : cannotBeOpenedText("Script file", fileName, *unreadable));
         m_scriptViewable = false;
         m_scriptLoaded = false;
     } else {
@@ -328,7 +335,14 @@ void MainWindowCore::scriptWindowEmptied()
 
 void MainWindowCore::actionHaltScript()
 {
-    scriptRuntime().halt();
+    // The halt waits for the script's thread and serves the window's messages meanwhile; a
+    // second halt from one of them has nothing to add.
+    if (m_halting)
+        return;
+    {
+        FlagScope halting(m_halting);
+        scriptRuntime().halt();
+    }
     if (m_mode == OperatingMode::Off) {
         std::lock_guard lock(m_uiLock);
         m_scriptRunning = false;

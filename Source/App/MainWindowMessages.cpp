@@ -226,7 +226,7 @@ std::intptr_t MainWindowCore::handleWindowMessage(const platform::UiMessage& mes
             // The atom goes in every case.
             if (std::optional<std::string> name =
                     m_options.atoms->take(static_cast<std::uint16_t>(message.lParam)))
-                onLoadConfiguration(*name);
+                onLoadRequest(std::move(*name));
         }
         return 0;
 
@@ -664,6 +664,7 @@ void MainWindowCore::flash(Led& led, bool bad)
 
 void MainWindowCore::serviceTimers()
 {
+    servicePendingLoad();
     const std::uint32_t now = platform::tickCount();
     for (Led* led : {&m_rxLed, &m_txLed}) {
         if (led->timerRunning && now - led->startedMs >= kLedFlashMs) {

@@ -118,11 +118,12 @@ bool MainWindowCore::checkLinkProfileAdapter(const char* words)
             return true;
         adapter->close();
     }
-    m_dialogs.messageBox(std::string("    Unable to detect SL3612 or MicroGate serial "
-                                     "adaptor!\r\rPlease ensure that the PC Card is inserted or "
-                                     "USB device is connected, and select it in View -> Select "
-                                     "Serial Device before reselecting ") +
-                             words + " mode.",
+    const std::string ending = std::string("reselecting ") + words + " mode.";
+    m_dialogs.messageBox(adapterNotOpenText("    Unable to detect SL3612 or MicroGate serial "
+                                            "adaptor!\r\rPlease ensure that the PC Card is "
+                                            "inserted or USB device is connected, and select it "
+                                            "in View -> Select Serial Device before " + ending,
+                                            ending),
                          "VESK", MessageIcon::Exclamation);
     return false;
 }
@@ -258,8 +259,8 @@ void MainWindowCore::enterOutstationSimulationMode(bool fullEntry)
     if (fullEntry) {
         std::optional<std::uint8_t> chosen;
         if (m_ipConfiguration) {
-            const std::optional<Dialogs::DeviceAndLink> choice = m_dialogs.selectTransponderAndLink(
-                m_lcc, OperatingMode::OutstationSimulationIp, true);
+            const std::optional<Dialogs::DeviceAndLink> choice =
+                askTransponderAndLink(OperatingMode::OutstationSimulationIp, true);
             if (!choice)
                 return;
             m_simOverIp = !choice->firstLink;
@@ -270,7 +271,7 @@ void MainWindowCore::enterOutstationSimulationMode(bool fullEntry)
             }
             chosen = choice->address;
         } else {
-            chosen = m_dialogs.selectTransponder(m_lcc, OperatingMode::OutstationSimulation);
+            chosen = askTransponder(OperatingMode::OutstationSimulation);
             if (!chosen)
                 return;
         }
@@ -350,7 +351,7 @@ void MainWindowCore::enterTransponderSimulationMode(bool fullEntry)
     if (fullEntry) {
         if (adapter != nullptr && adapter->supportsLinkModes()) {
             const std::optional<std::int32_t> code =
-                m_dialogs.selectProtocol(OperatingMode::TransponderSimulation);
+                askProtocol(OperatingMode::TransponderSimulation);
             if (!code)
                 return;
             if (*code == kProtocolV26TransponderSimulation)
@@ -457,8 +458,8 @@ void MainWindowCore::enterMonitorMode(bool fullEntry)
         if (m_serialDevice)
             m_serialDevice->setStatisticsPaused(false);
         if (m_ipConfiguration || !m_lcc.isLoaded()) {
-            const std::optional<Dialogs::DeviceAndLink> choice = m_dialogs.selectTransponderAndLink(
-                m_lcc, OperatingMode::IpMonitor, m_lcc.isLoaded());
+            const std::optional<Dialogs::DeviceAndLink> choice =
+                askTransponderAndLink(OperatingMode::IpMonitor, m_lcc.isLoaded());
             if (!choice)
                 return;
             if (choice->firstLink) {
@@ -489,7 +490,7 @@ bool MainWindowCore::enterHdlcMonitorMode()
     std::int32_t selector = kSelectorNoConfiguration;
     if (m_lcc.isLoaded()) {
         const std::optional<Dialogs::DeviceAndLink> choice =
-            m_dialogs.selectTransponderAndLink(m_lcc, OperatingMode::HdlcMonitor, true);
+            askTransponderAndLink(OperatingMode::HdlcMonitor, true);
         if (!choice)
             return false;
         const Transponder* transponder = nullptr;
@@ -572,6 +573,11 @@ bool MainWindowCore::enterReplayMode(bool writeRecord)
     if (writeRecord)
         writeModeRecord();
     makeLogFileName(modeRecord(m_mode).logPrefix, "");
+    // Without a configuration the monitor knows no station: the frames go by undecoded, and
+    // the user is told why the log stays empty.
+    if (!m_lcc.isLoaded())
+        m_services.eventLog().logSystem("NO CONFIGURATION LOADED",
+                                        "HDLC frames are not decoded without a configuration");
     if (m_serialDevice) {
         m_serialDevice->setReplayMode(true);
         m_serialDevice->setStatisticsPaused(false);

@@ -61,6 +61,8 @@ void MainWindowCore::pumpWindowEvents()
 
 void MainWindowCore::loadTrace(const std::string& fileName)
 {
+    WorkScope work(m_workDepth);
+    FlagScope importing(m_importRunning);
     m_desktop->enableWindow(false);
     SDLCParser& parser = m_services.replaySource();
     std::string errorText;
@@ -96,7 +98,8 @@ void MainWindowCore::loadTrace(const std::string& fileName)
         updateInterface();
     }
     m_dialogs.hideProgress();
-    m_desktop->raiseWindow();
+    if (!m_closing)  // a window closing is not brought back
+        m_desktop->raiseWindow();
     m_desktop->enableWindow(true);
     updateInterface();
 }

@@ -38,17 +38,23 @@ std::optional<bool> MainWindowCore::prepareDeviceAutoScan()
     SccDevice* adapter = m_serialDevice.get();
     if (!isTestMode()) {
         if (adapter != nullptr) {
+            // The scan polls as the serial master modes do: the profile is chosen before the
+            // port is reopened, since the reopen applies the profile last chosen (on a two-wire
+            // line that includes the filter of the adapter's own echo).
+            adapter->setLinkMode(kProfileIdle);
             adapter->reopen(kProfileIdle);
             adapter->setStatisticsPaused(false);
         }
         if (adapter == nullptr || !adapter->isOpen()) {
             if (adapter != nullptr)
                 adapter->close();
-            m_dialogs.messageBox("    Unable to detect HD717, SL3612 or MicroGate serial adaptor!"
-                                 "\r\rPlease ensure that the PC Card is inserted or USB device is "
-                                 "connected, and select it in View -> Select Serial Device before "
-                                 "reselecting Transponder mode.",
-                                 "VESK", MessageIcon::Exclamation);
+            m_dialogs.messageBox(
+                adapterNotOpenText("    Unable to detect HD717, SL3612 or MicroGate serial "
+                                   "adaptor!\r\rPlease ensure that the PC Card is inserted or "
+                                   "USB device is connected, and select it in View -> Select "
+                                   "Serial Device before reselecting Transponder mode.",
+                                   "reselecting Transponder mode."),
+                "VESK", MessageIcon::Exclamation);
             return std::nullopt;
         }
     }
@@ -66,6 +72,8 @@ std::optional<bool> MainWindowCore::prepareDeviceAutoScan()
 
 void MainWindowCore::runDeviceAutoScan()
 {
+    WorkScope work(m_workDepth);
+    FlagScope scanning(m_scanRunning);
     m_desktop->enableWindow(false);
     // Without an adapter nothing was scanned, so nothing is reported as found.
     if (const std::optional<bool> completed = prepareDeviceAutoScan()) {
@@ -88,12 +96,15 @@ void MainWindowCore::runDeviceAutoScan()
         }
     }
     m_dialogs.hideProgress();
-    m_desktop->raiseWindow();
+    if (!m_closing)  // a window closing is not brought back
+        m_desktop->raiseWindow();
     m_desktop->enableWindow(true);
 }
 
 void MainWindowCore::runAddressScan(const ScanRequest& request)
 {
+    WorkScope work(m_workDepth);
+    FlagScope scanning(m_addressScanRunning);
     m_desktop->enableWindow(false);
     NetworkTools& tools = networkTools();
     tools.startAddressScan(request);
@@ -111,7 +122,8 @@ void MainWindowCore::runAddressScan(const ScanRequest& request)
     else
         m_services.eventLog().logSystem("TCP/IP ADDRESS RESULTS", results);
     m_dialogs.hideProgress();
-    m_desktop->raiseWindow();
+    if (!m_closing)  // a window closing is not brought back
+        m_desktop->raiseWindow();
     m_desktop->enableWindow(true);
 }
 

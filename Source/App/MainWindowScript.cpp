@@ -3,6 +3,7 @@
 // configuration, the router, the lookups, the information view, the logs and the statistics).
 #include <algorithm>
 
+#include "App/FileAccess.h"
 #include "App/MainWindowCore.h"
 #include "Configuration/Transponder.h"
 #include "Utility/FileTokenizer.h"
@@ -77,11 +78,17 @@ std::string configurationBesideScript(const std::string& fileName, const std::st
 void MainWindowCore::actionRunScript()
 {
     ScriptRuntime& script = scriptRuntime();
+    if (isScriptActive())
+        return;
+    // The last run's thread may still be on its way out while its configuration is replaced.
+    script.waitForEnd();
     if (!script.usesConfiguration())
         actionCloseConfiguration();
     const std::int32_t declared = script.getMode();
     const auto mode = static_cast<OperatingMode>(declared);
-    loadScriptConfiguration();
+    // A script does not run without the configuration it names.
+    if (!loadScriptConfiguration())
+        return;
     switch (mode) {
     case OperatingMode::TransponderOutstation:
         startScriptTransponderOutstation();
@@ -132,6 +139,9 @@ void MainWindowCore::actionRunScript()
 
 void MainWindowCore::onScriptChain()
 {
+    // A RUNSCRIPT of a run that is being halted, or that is over, starts nothing.
+    if (m_halting || !isScriptActive())
+        return;
     const std::string next = scriptRuntime().getRunScriptFileName();
     actionHaltScript();
     loadScript(next);
@@ -139,25 +149,26 @@ void MainWindowCore::onScriptChain()
         actionRunScript();
 }
 
-void MainWindowCore::loadScriptConfiguration()
+bool MainWindowCore::loadScriptConfiguration()
 {
     ScriptRuntime& script = scriptRuntime();
     std::string fileName = script.getScriptConfigurationFile();
     if (fileName.empty())
-        return;
+        return true;
     m_comboAddresses.clear();
     m_slaveLookup.clearPollList();
     m_simSlaveLookup.clear();
     m_comboEndpoints.clear();
     if (!script.usesConfiguration())
-        return;
+        return true;
     // Scripts written on Windows name their configuration with "\".
     std::replace(fileName.begin(), fileName.end(), '\\', '/');
     fileName = configurationBesideScript(fileName, script.getScriptFileName());
     FileTokenizer tokenizer(fileName, ',', '!');
     m_ipConfiguration = isIpFileName(fileName);
     std::string errorText;
-    if (m_lcc.readConfiguration(tokenizer, errorText, m_ipConfiguration)) {
+    const std::optional<std::error_code> unreadable = whyUnreadable(fileName);
+    if (!unreadable && m_lcc.readConfiguration(tokenizer, errorText, m_ipConfiguration)) {
         if (isGatewayConfiguration() != 0)
             m_ipConfiguration = true;
         m_info.showLccTree(m_lcc, m_ipLink, false);
@@ -166,14 +177,21 @@ void MainWindowCore::loadScriptConfiguration()
         reportConfigurationLoaded(m_ipConfiguration);
         m_settings.addRecentFile(fileName);
         rebuildReopenMenu();
-        return;
+        return true;
     }
-    errorText += " at line " + std::to_string(tokenizer.getLineNumber());
+    if (unreadable) {
+        m_lcc.clear();
+        errorText = cannotBeOpenedText("Configuration file", fileName, *unreadable);
+    } else {
+        errorText += " at line " + std::to_string(tokenizer.getLineNumber());
+    }
     m_services.eventLog().logSystem("CONFIGURATION FILE LOAD FAILED", errorText);
     m_dialogs.messageBox(errorText, "Error in Configuration File", MessageIcon::None);
     m_configurationLoaded = false;
+    m_ipConfiguration = false;
     m_mode = OperatingMode::Off;
     updateInterface();
+    return false;
 }
 
 // ---- Steps shared by the start operations ----
@@ -208,10 +226,12 @@ bool MainWindowCore::checkScriptAdapter()
         return true;
     if (adapter != nullptr)
         adapter->close();
-    m_dialogs.messageBox("    Unable to detect HD717, SL3612 or MicroGate serial adaptor!\r\r"
-                         "Please ensure that the PC Card is inserted or USB device is connected, "
-                         "and select it in View -> Select Serial Device before restarting the "
-                         "script.",
+    m_dialogs.messageBox(adapterNotOpenText("    Unable to detect HD717, SL3612 or MicroGate "
+                                            "serial adaptor!\r\rPlease ensure that the PC Card "
+                                            "is inserted or USB device is connected, and select "
+                                            "it in View -> Select Serial Device before "
+                                            "restarting the script.",
+                                            "restarting the script."),
                          "VESK", MessageIcon::Warning);
     return false;
 }

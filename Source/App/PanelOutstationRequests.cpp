@@ -18,6 +18,8 @@ void PanelOutstationRequests::initialise()
 {
     app::WindowState& state = m_core.windowState();
     panels::initialiseControlTab(state, kDefault, kControlList, kControlLabel, kTimeout);
+    // At start every item is ticked (the default control in full); leaving a mode clears them.
+    state.setAllItemsChecked(kControlList, panels::kControlItems, true);
     state.setCaption(kPage, "Transponder-Outstation");
 }
 

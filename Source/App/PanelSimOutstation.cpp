@@ -20,6 +20,8 @@ PanelSimOutstation::PanelSimOutstation(MainWindowCore& core) : m_core(core)
     app::initialiseSimPanel(core.windowState(), "m_pEditOsTimeout", kUpDown,
                             "m_pCheckBoxEnableOsSimTimeout", kConnection, kDevice,
                             &app::kSerialAlertControls);
+    // Unlike the IP tab's, the box starts disabled: an outstation's data enables it.
+    core.windowState().setEnabled(app::kSerialAlertControls.enableBox, false);
 }
 
 DynamicOutstation* PanelSimOutstation::selectedOutstation() const

@@ -68,6 +68,13 @@ bool ProcessorScriptRuntime::isRunning() const
     return m_processor.isRunning();
 }
 
+void ProcessorScriptRuntime::waitForEnd()
+{
+    // Without a run, the halt only stops and waits for the last run's driver thread.
+    if (!m_processor.isRunning())
+        m_processor.halt();
+}
+
 std::string ProcessorScriptRuntime::getRunScriptFileName() const
 {
     return m_processor.getRunScriptFileName();

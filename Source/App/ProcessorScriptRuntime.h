@@ -23,6 +23,7 @@ public:
     std::string getScriptConfigurationFile() const override;
     bool start() override;
     bool isRunning() const override;
+    void waitForEnd() override;
     std::string getRunScriptFileName() const override;
     std::string getDisplayText() const override;
     std::string getDisplayCaption() const override;

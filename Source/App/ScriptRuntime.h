@@ -43,6 +43,9 @@ public:
     virtual bool start() = 0;
     // True from a successful start until the run has ended (by itself or by halt).
     virtual bool isRunning() const = 0;
+    // A run that ends by itself reports its end before its driver thread is over: that thread
+    // is waited for here. Nothing happens while a run is in progress.
+    virtual void waitForEnd() {}
     // The script a RUNSCRIPT statement names, asked for when its chain message arrives.
     virtual std::string getRunScriptFileName() const = 0;
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -69,6 +71,7 @@
 #include "Gui/TProtocolOptionForm.h"
 #include "Gui/TSplashDialog.h"
 #include "Logger/LogDisplayer.h"
+#include "Platform/Assert.h"
 #include "Platform/Clock.h"
 
 namespace {
@@ -448,6 +451,10 @@ public:
             return m_testDialogs->showProgress(kind, position);
         if (!m_import)
             m_import = new TImportForm(&m_form, &m_form.m_queue);
+        // The window is disabled while the import or scan runs, and with it every window it owns:
+        // the dialog is enabled again on its own, so that Abort works on every use.
+        if (!m_import->isEnabled())
+            m_import->setEnabled(true);
         if (!m_import->isVisible())
             m_import->show();
         if (kind == ProgressKind::AutoScan)
@@ -741,6 +748,11 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
                                                 m_core->services().alerts,
                                                 m_core->services().statistics,
                                                 options.executablePath.string());
+    // The Test Results window counts the running script's checks, or the last script's.
+    ProgramStatistics& checks = m_core->checkStatistics();
+    m_guiDialogs->setTestStatisticsReader(
+        [&checks](int index) { return checks.getCounter(index); },
+        [&checks](int index) { return checks.getPercentage(index); });
 
     buildMenus();
     buildTabs();
@@ -756,8 +768,11 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
             if (origin == app::ChangeOrigin::Program)
                 applyWindowState(name);
         });
-    for (QObject* control : findChildren<QObject*>()) {
-        if (control->objectName().startsWith("m_p"))
+    for (QObject* control : ownControls()) {
+        const std::string name = control->objectName().toStdString();
+        const auto& siemens = PanelEngineersTerminal::kSiemensButtons;
+        if (name.rfind("m_p", 0) == 0 ||
+            std::find(siemens.begin(), siemens.end(), name) != siemens.end())
             mirrorControl(control);
     }
     applyWindowState(std::string(app::names::kStatusBar));
@@ -791,6 +806,12 @@ TMainForm::TMainForm(MainWindowCore::Options options, platform::UiEventQueue& qu
         raise();
         activateWindow();
     });
+    // A load asked for by another program waits while a dialog or another nested event loop is
+    // open: the work around it may hold devices of the station model.
+    m_core->setModalProbe([] {
+        return QApplication::activeModalWidget() != nullptr ||
+               QThread::currentThread()->loopLevel() > 1;
+    });
     resize(1000, 720);
 }
 
@@ -801,6 +822,7 @@ TMainForm::~TMainForm()
     m_core->setInterfaceObserver({});
     m_core->windowState().removeObserver(m_stateObserver);
     m_core->setRestoreHandler({});
+    m_core->setModalProbe({});
     // The event pane watches the display model, which goes with the members below.
     delete takeCentralWidget();
     m_logView = nullptr;
@@ -824,7 +846,8 @@ bool TMainForm::startUp()
     return ok;
 }
 
-QAction* TMainForm::makeAction(const char* objectName, const QString& caption, QMenu* menu)
+QAction* TMainForm::makeAction(const char* objectName, const QString& caption, QMenu* menu,
+                               bool userChecks)
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(objectName);
@@ -833,10 +856,11 @@ QAction* TMainForm::makeAction(const char* objectName, const QString& caption, Q
     m_actions[objectName] = action;
     // Connected first, so the state holds the user's check before the action's handler runs.
     const std::string name = objectName;
-    connect(action, &QAction::triggered, this, [this, name, action](bool checked) {
-        if (action->isCheckable())
-            m_core->windowState().setChecked(name, checked, app::ChangeOrigin::User);
-    });
+    if (userChecks)
+        connect(action, &QAction::triggered, this, [this, name, action](bool checked) {
+            if (action->isCheckable())
+                m_core->windowState().setChecked(name, checked, app::ChangeOrigin::User);
+        });
     return action;
 }
 
@@ -918,21 +942,22 @@ void TMainForm::buildMenus()
         {"m_pActionModeIns", "&Instation-Outstation", &MainWindowCore::actionModeIns},
     };
     for (const ModeAction& m : modes) {
-        QAction* action = makeAction(m.name, m.caption, mode);
+        // The check marks are the rules' alone: a click asks for a mode, and the action then
+        // shows the mode entered, also when the entry failed or was cancelled.
+        QAction* action = makeAction(m.name, m.caption, mode, false);
         action->setCheckable(true);
         modeBar->addAction(action);
-        if (m.handler == nullptr) {
-            // Their entries come with their panels; until then a click changes nothing.
-            connect(action, &QAction::triggered, this, [this] { m_core->updateInterface(); });
-            continue;
-        }
         m_modeGroup->addAction(action);
         const auto handler = m.handler;
         connect(action, &QAction::triggered, this, [this, handler] {
             (m_core.get()->*handler)();
+            showModeChecks();
             mirrorState();
         });
     }
+    // The tool buttons the rules press for the LCC-Transponder and OAL modes.
+    modeBar->widgetForAction(action("m_pActionModeLcc"))->setObjectName("m_pToolButtonModeLcc");
+    modeBar->widgetForAction(action("m_pActionModeOal"))->setObjectName("m_pToolButtonModeOal");
     action("m_pActionModeOff")->setText("&OFF");
     action("m_pActionModeMonitor")->setShortcut(QKeySequence("Ctrl+M"));
     // HDLC Replay of a loaded trace.
@@ -1029,10 +1054,10 @@ void TMainForm::buildTabs()
     }
     // ---- The simulated reply tabs: their controls, bound to their handlers.
     const auto shown = [this] { mirrorState(); };
-    buildTabSimOutstation(findChild<QWidget*>("m_pTabSheetOsSim"), *m_core, shown);
-    buildTabSimIpOutstation(findChild<QWidget*>("m_pTabSheetIPOsSim"), *m_core, shown);
-    buildTabSimTransponder(findChild<QWidget*>("m_pTabSheetTprSim"), *m_core, shown);
-    buildTabSimLcc(findChild<QWidget*>("m_pTabSheetLccSim"), *m_core, shown);
+    buildTabSimOutstation(m_tabs->findChild<QWidget*>("m_pTabSheetOsSim"), *m_core, shown);
+    buildTabSimIpOutstation(m_tabs->findChild<QWidget*>("m_pTabSheetIPOsSim"), *m_core, shown);
+    buildTabSimTransponder(m_tabs->findChild<QWidget*>("m_pTabSheetTprSim"), *m_core, shown);
+    buildTabSimLcc(m_tabs->findChild<QWidget*>("m_pTabSheetLccSim"), *m_core, shown);
     // ---- end of the simulated reply tabs
     m_logView = new LogView(*m_displayer, splitter);
     splitter->setStretchFactor(0, 1);
@@ -1042,6 +1067,7 @@ void TMainForm::buildTabs()
 
 void TMainForm::buildStatusBar()
 {
+    statusBar()->setObjectName("m_pStatusBar");
     for (int i = 0; i < 6; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setObjectName(QString("m_pStatusPanel%1").arg(i));
@@ -1145,7 +1171,7 @@ void TMainForm::applyWindowState(const std::string& name)
     }
     if (name == "m_pActionViewScript") {
         // The tool button is usable when its action is.
-        if (auto* button = findChild<QToolButton*>("m_pToolButtonViewScript"))
+        if (auto* button = qobject_cast<QToolButton*>(control("m_pToolButtonViewScript")))
             button->setEnabled(state.enabled);
     }
     if (QAction* a = action(name)) {
@@ -1160,15 +1186,22 @@ void TMainForm::applyWindowState(const std::string& name)
             a->setStatusTip(q(state.hint));
         return;
     }
-    QObject* control = findChild<QObject*>(q(name));
-    if (control == nullptr)
+    QObject* found = control(name);
+    if (found == nullptr)
         return;
-    const QSignalBlocker blocker(control);
-    if (auto* menu = qobject_cast<QMenu*>(control)) {
+    if (auto* tool = qobject_cast<QToolButton*>(found); tool && tool->defaultAction()) {
+        // The button shows its action: the state's press is the action's check, the rest is
+        // the action's own.
+        if (tool->defaultAction()->isCheckable())
+            tool->defaultAction()->setChecked(state.checked);
+        return;
+    }
+    const QSignalBlocker blocker(found);
+    if (auto* menu = qobject_cast<QMenu*>(found)) {
         menu->menuAction()->setEnabled(state.enabled);
         return;
     }
-    auto* widget = qobject_cast<QWidget*>(control);
+    auto* widget = qobject_cast<QWidget*>(found);
     if (widget == nullptr)
         return;
     widget->setEnabled(state.enabled);
@@ -1213,11 +1246,71 @@ void TMainForm::applyWindowState(const std::string& name)
         widget->setToolTip(q(state.hint));
 }
 
+void TMainForm::showModeChecks()
+{
+    for (const char* name :
+         {"m_pActionModeOff", "m_pActionModeTpr", "m_pActionModeLcc", "m_pActionModeOutstation",
+          "m_pActionModeTprSim", "m_pActionModeLccSim", "m_pActionModeMonitor", "m_pActionModeOal",
+          "m_pActionModeIns"}) {
+        QAction* mode = action(name);
+        const QSignalBlocker blocker(mode);
+        mode->setChecked(m_core->windowState().isChecked(name));
+    }
+}
+
+namespace {
+
+// Dialogs and tool windows are children of the main window too, some with controls named like
+// the command tabs' own: their subtrees are theirs. Menus are windows that belong to the window.
+bool isWindowOfItsOwn(const QObject* object)
+{
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget != nullptr && widget->isWindow() && qobject_cast<const QMenu*>(widget) == nullptr;
+}
+
+}  // namespace
+
+std::vector<QObject*> TMainForm::ownControls() const
+{
+    std::vector<QObject*> found;
+    std::vector<const QObject*> pending{this};
+    while (!pending.empty()) {
+        const QObject* parent = pending.back();
+        pending.pop_back();
+        for (QObject* child : parent->children()) {
+            if (isWindowOfItsOwn(child))
+                continue;
+            found.push_back(child);
+            pending.push_back(child);
+        }
+    }
+    return found;
+}
+
+QObject* TMainForm::control(std::string_view objectName) const
+{
+    const auto found = m_controls.find(objectName);
+    return found == m_controls.end() ? nullptr : found->second.data();
+}
+
 void TMainForm::mirrorControl(QObject* control)
 {
     const std::string name = control->objectName().toStdString();
     if (name.empty())
         return;
+    for (const QObject* up = control; up != this; up = up->parent()) {
+        // Not under the window, or in a dialog of its own.
+        if (up == nullptr || isWindowOfItsOwn(up))
+            return;
+    }
+    QPointer<QObject>& entry = m_controls[name];
+    if (entry == control)
+        return;
+    // One name, one control: a second would never show the state.
+    VESK_ASSERT(entry.isNull());
+    if (!entry.isNull())
+        return;
+    entry = control;
     if (m_core->windowState().contains(name))
         applyWindowState(name);
     watchUserChanges(control);
@@ -1278,6 +1371,25 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     m_closeConfirmed = true;
+    // An import or a scan serves the window's events while it runs: it is stopped, and the close
+    // goes on once it has ended, so that nothing of it follows the close sequence.
+    if (m_core->isImportOrScanRunning()) {
+        m_core->stopImportOrScanForClose();
+        if (m_closeRetry == nullptr) {
+            m_closeRetry = new QTimer(this);
+            m_closeRetry->setObjectName("m_pTimerCloseRetry");
+            m_closeRetry->setInterval(20);
+            connect(m_closeRetry, &QTimer::timeout, this, [this] {
+                if (m_core->isImportOrScanRunning())
+                    return;
+                m_closeRetry->stop();
+                close();
+            });
+        }
+        m_closeRetry->start();
+        event->ignore();
+        return;
+    }
     if (!m_closing) {
         m_closing = true;
         m_statTimer->stop();
@@ -1534,11 +1646,6 @@ void TMainForm::buildCommandTabs()
     engT->setPopupMode(QToolButton::InstantPopup);
     if (auto* bar = findChild<QToolBar*>("m_pToolBarMode"))
         bar->addWidget(engT);
-
-    // Controls whose names do not start like the rest are mirrored here.
-    for (const auto& name : PanelEngineersTerminal::kSiemensButtons)
-        if (QObject* control = findChild<QObject*>(QString::fromUtf8(name.data(), static_cast<int>(name.size()))))
-            mirrorControl(control);
 }
 // ---- end of the command panels block
 // ---- Script runs, the event-log view and filters, the alert options ----

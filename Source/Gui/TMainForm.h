@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "App/MainWindowCore.h"
 #include "App/MainWindowPorts.h"
@@ -44,8 +45,15 @@ public:
     QAction* action(const std::string& objectName) const;
     QLabel* statusPanel(int index) const;
     // Mirrors the control's window state to it and writes the user's changes to it back (for
-    // controls made after the window, such as those of the command panels).
+    // controls made after the window, such as those of the command panels). Only the window's
+    // own controls take part: a dialog's controls keep their own state.
     void mirrorControl(QObject* control);
+    // The window's own control that mirrors the named state: a menu, tool-bar or status-bar
+    // control or one of a command tab's; never a control of a dialog or another window. Null
+    // when the window has none of that name.
+    QObject* control(std::string_view objectName) const;
+    // The dialogs, the alert window and the result windows.
+    GuiDialogs& dialogs() { return *m_guiDialogs; }
     TInfoForm& infoForm() { return *m_infoForm; }
     TFormScript& scriptForm() { return *m_scriptForm; }
 
@@ -56,14 +64,21 @@ private:
     class Ports;
     friend class Ports;
 
-    QAction* makeAction(const char* objectName, const QString& caption, QMenu* menu);
+    // userChecks: a checkable action's click is the user's change of the state; false where the
+    // logic alone decides the check (the mode actions).
+    QAction* makeAction(const char* objectName, const QString& caption, QMenu* menu,
+                        bool userChecks = true);
     void buildMenus();
     void buildStatusBar();
     void buildTabs();
     void rebuildReopenMenu();
     void mirrorState();
     void applyWindowState(const std::string& name);
+    // The mode actions show the mode the rules say was entered, not the click's toggle.
+    void showModeChecks();
     void watchUserChanges(QObject* control);
+    // Every object of the window's own: menus, bars, tabs; not its dialogs or tool windows.
+    std::vector<QObject*> ownControls() const;
     void flashLeds();
     // The information window: its view, print and save commands.
     void bindInfoForm();
@@ -99,10 +114,13 @@ private:
     QMenu* m_reopenMenu = nullptr;
     QActionGroup* m_modeGroup = nullptr;
     std::map<std::string, QAction*> m_actions;
+    // The window's own controls by name: each state name mirrors to exactly one of them.
+    std::map<std::string, QPointer<QObject>, std::less<>> m_controls;
     QLabel* m_panels[6] = {};
     QLabel* m_rxLed = nullptr;
     QLabel* m_txLed = nullptr;
     QTimer* m_statTimer = nullptr;
+    QTimer* m_closeRetry = nullptr;  // a close waiting for an import or a scan to stop
     bool m_closing = false;
     bool m_closeConfirmed = false;
     std::size_t m_stateObserver = 0;

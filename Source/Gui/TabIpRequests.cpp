@@ -1,5 +1,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 #include "App/PanelSet.h"
@@ -40,8 +42,10 @@ void buildIpRequestsTab(QWidget* page, PanelSet& panels, app::WindowState& state
                     [&p] { p.m_pCheckBoxEnableInstOsTimeoutClick(); });
     checkBox(page, parameters, P::kDefault, "Default O&utstation Control",
              [&p] { p.m_pCheckBoxIpDefaultClick(); });
-    label(page, parameters, P::kControlLabel, "Outstation Control &Parameters");
-    checkList(page, parameters, P::kControlList, "Outstation Control Parameters");
+    // The label's "&P" is the list's short-cut, not a character to show.
+    QLabel* listLabel = label(page, parameters, P::kControlLabel, "Outstation Control &Parameters");
+    listLabel->setBuddy(
+        checkList(page, parameters, P::kControlList, "Outstation Control Parameters"));
 }
 
 }  // namespace tabs

@@ -1,5 +1,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 #include "App/PanelSet.h"
@@ -37,8 +39,10 @@ void buildOutstationRequestsTab(QWidget* page, PanelSet& panels, app::WindowStat
                     [&p] { p.m_pCheckBoxEnableTprOSTimeoutClick(); });
     checkBox(page, parameters, P::kDefault, "Default O&utstation Control",
              [&p] { p.CheckBoxDefaultClick(); });
-    label(page, parameters, P::kControlLabel, "Outstation Control &Parameters");
-    checkList(page, parameters, P::kControlList, "Outstation Control Parameters");
+    // The label's "&P" is the list's short-cut, not a character to show.
+    QLabel* listLabel = label(page, parameters, P::kControlLabel, "Outstation Control &Parameters");
+    listLabel->setBuddy(
+        checkList(page, parameters, P::kControlList, "Outstation Control Parameters"));
 }
 
 }  // namespace tabs

@@ -3,6 +3,7 @@
 #include "Platform/Clock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -11,7 +12,7 @@
 #ifdef VESK_HD717_LIBRARY_MODULE
 // Built as the library beside the program: the cards come from the lines file.
 namespace vendorports {
-void attachHd717CardsFromLinesFile();
+std::vector<platform::hd717::CardSlot> hd717CardsFromLinesFile();
 }
 #endif
 
@@ -28,6 +29,9 @@ struct Piece {
 
 struct Card {
     std::shared_ptr<VendorLinePort> port;
+    // Takes the port when the card is found; the port goes again when the card is shut down.
+    // Null: the port above is kept.
+    LinePortOpener opener;
     std::string typeName;
     bool pclk = false;
     bool rxDma = false;
@@ -52,7 +56,7 @@ struct Card {
     std::int32_t configuredRate = -1;
     LineEncoding configuredEncoding = LineEncoding::Unset;
 
-    bool present() const { return port != nullptr; }
+    bool present() const { return port != nullptr || opener != nullptr; }
     std::int32_t rateBps() const
     {
         const int timeConstant = wr[13] << 8 | wr[12];
@@ -71,11 +75,16 @@ struct Model {
     Card cards[2];
     std::uint16_t current = 0;  // the card last found: the FIFO calls name no card
 #ifdef VESK_HD717_LIBRARY_MODULE
-    CardSource source = vendorports::attachHd717CardsFromLinesFile;
+    CardSource source = vendorports::hd717CardsFromLinesFile;
 #else
     CardSource source;
 #endif
     bool sourceAsked = false;
+    // Held while the source is asked, so that a second caller waits for its cards; taken before
+    // `mutex`, never while holding it.
+    std::mutex asking;
+    // Set once nothing is left to ask: the entry points then skip the asking lock.
+    std::atomic<bool> settled{false};
 };
 
 Model& model()
@@ -91,6 +100,9 @@ Card* cardAt(Model& m, std::uint16_t number)
 
 void configurePort(Card& card)
 {
+    if (!card.port) {
+        return;
+    }
     const std::int32_t rate = card.rateBps();
     const LineEncoding encoding = card.encoding();
     if (rate != card.configuredRate || encoding != card.configuredEncoding) {
@@ -128,7 +140,7 @@ void deliverPiece(Card& card, Piece piece)
 // Takes in what the line delivered. A frame handed over in k chunks enters one chunk per call.
 void pump(Card& card)
 {
-    if (!card.present()) {
+    if (!card.port) {
         return;
     }
     configurePort(card);
@@ -173,13 +185,41 @@ void pump(Card& card)
     }
 }
 
-// Runs first in every entry point: cards from the program's source, then the line's news.
+// The cards of the program's source, on the first entry with both slots empty. Runs before the
+// entry point takes the model's lock: the source reads files and binds sockets at leisure.
+void askSource(Model& m)
+{
+    if (m.settled.load()) {
+        return;
+    }
+    std::lock_guard<std::mutex> asking(m.asking);
+    CardSource source;
+    {
+        std::lock_guard<std::mutex> lock(m.mutex);
+        if (m.sourceAsked || m.cards[0].present() || m.cards[1].present() || !m.source) {
+            m.settled.store(m.sourceAsked || m.cards[0].present() || m.cards[1].present());
+            return;
+        }
+        m.sourceAsked = true;
+        source = m.source;
+    }
+    std::vector<CardSlot> slots = source();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    for (CardSlot& slot : slots) {
+        Card* card = cardAt(m, slot.number);
+        if (!card || card->present() || !slot.opener) {
+            continue;
+        }
+        *card = Card();
+        card->opener = std::move(slot.opener);
+        card->typeName = slot.typeName;
+    }
+    m.settled.store(true);
+}
+
+// Runs first in every entry point, under the model's lock: the line's news.
 Card* enter(Model& m, std::uint16_t number)
 {
-    if (!m.sourceAsked && !m.cards[0].present() && !m.cards[1].present() && m.source) {
-        m.sourceAsked = true;
-        m.source();
-    }
     Card* card = cardAt(m, number);
     if (card) {
         pump(*card);
@@ -191,6 +231,7 @@ template <typename Action>
 void withCard(std::uint16_t number, Action action)
 {
     Model& m = model();
+    askSource(m);
     std::lock_guard<std::mutex> lock(m.mutex);
     if (Card* card = enter(m, number)) {
         action(*card);
@@ -333,6 +374,17 @@ void attachCard(std::uint16_t number, std::shared_ptr<VendorLinePort> port,
     }
 }
 
+void attachCardOnDemand(std::uint16_t number, LinePortOpener opener, const std::string& typeName)
+{
+    Model& m = model();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (Card* card = cardAt(m, number)) {
+        *card = Card();
+        card->opener = std::move(opener);
+        card->typeName = typeName;
+    }
+}
+
 void detachCards()
 {
     Model& m = model();
@@ -341,6 +393,7 @@ void detachCards()
     m.cards[1] = Card();
     m.current = 0;
     m.sourceAsked = false;
+    m.settled.store(false);
 }
 
 CardSource setCardSource(CardSource source)
@@ -350,6 +403,7 @@ CardSource setCardSource(CardSource source)
     CardSource previous = std::move(m.source);
     m.source = std::move(source);
     m.sourceAsked = false;
+    m.settled.store(false);
     return previous;
 }
 
@@ -363,6 +417,7 @@ CardState cardState(std::uint16_t number)
         return state;
     }
     state.present = true;
+    state.onLine = card->port != nullptr;
     state.pclk = card->pclk;
     state.rxDma = card->rxDma;
     state.txDma = card->txDma;
@@ -402,6 +457,7 @@ std::uint16_t DLL_HDRxDataFromFIFO(std::uint8_t* buffer, std::uint32_t* count)
 {
     using namespace platform::hd717;
     Model& m = model();
+    askSource(m);
     std::lock_guard<std::mutex> lock(m.mutex);
     Card* card = enter(m, m.current);
     if (!count) {
@@ -494,9 +550,17 @@ void DLL_HDRXBuffRelease(std::uint16_t card)
     });
 }
 
-void DLL_SetOperatingMode(std::uint16_t card, std::uint16_t)
+void DLL_SetOperatingMode(std::uint16_t card, std::uint16_t mode)
 {
-    platform::hd717::recordOnly(card);
+    withCard(card, [mode](Card& c) {
+        // Mode 0 ends the program's use of the card: one found on demand lets its line go.
+        if (mode == 0 && c.opener) {
+            c.port.reset();
+            c.pending.clear();
+            c.configuredRate = -1;
+            c.configuredEncoding = platform::LineEncoding::Unset;
+        }
+    });
 }
 
 void DLL_PutCardIntoKnownState(std::uint16_t card)
@@ -583,12 +647,13 @@ std::uint16_t DLL_HDTxData2FIFO(std::uint8_t* buffer, std::uint32_t* count, std:
 {
     using namespace platform::hd717;
     Model& m = model();
+    askSource(m);
     std::lock_guard<std::mutex> lock(m.mutex);
     Card* card = enter(m, m.current);
     if (extra) {
         *extra = 0;
     }
-    if (!card || !card->txBuffer || !buffer || !count) {
+    if (!card || !card->port || !card->txBuffer || !buffer || !count) {
         return kStatusNoBuffer;
     }
     if (!card->transmitterOn() || *count == 0 || *count > 65536) {
@@ -615,9 +680,22 @@ std::uint16_t DLL_FindHD717Card(std::uint16_t card)
 {
     using namespace platform::hd717;
     Model& m = model();
+    askSource(m);
     std::lock_guard<std::mutex> lock(m.mutex);
-    if (!enter(m, card)) {
-        return 1;
+    Card* found = enter(m, card);
+    if (!found) {
+        return kFindNoCard;
+    }
+    if (!found->port) {
+        // The opener binds a socket and takes no lock of ours.
+        platform::PortOpenResult result = platform::PortOpenResult::Failed;
+        found->port = found->opener(result);
+        if (!found->port) {
+            return result == platform::PortOpenResult::InUse ? kFindCardInUse : kFindNoCard;
+        }
+        found->configuredRate = -1;
+        found->pending.clear();
+        pump(*found);
     }
     m.current = card;
     return 0;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/VendorLinePort.h"
 
@@ -12,7 +13,8 @@
 // model of the card (SCC write registers, the rate from WR12/WR13, RR1 latches, receive and
 // transmit FIFOs, bytes held while receive DMA is off, the RS-422 driver gating the line). Each
 // card sits on a line port; what arrived there is taken in on every call. Built into
-// libHD717Lib.so beside the program, and linked in-process for the tests.
+// libHD717Lib.so beside the program, and linked in-process for the tests. Every entry point takes
+// the model's one lock once and calls nothing that takes it again.
 
 extern "C" {
 using HD717CardFn = void (*)(std::uint16_t card);
@@ -73,25 +75,42 @@ constexpr std::uint16_t kStatusOk = 0;
 constexpr std::uint16_t kStatusNoBuffer = 1;
 constexpr std::uint16_t kStatusRefused = 2;
 constexpr std::uint16_t kStatusOverflow = 3;
+// What DLL_FindHD717Card answers besides 0 (a card answers): no card at that number, or a card
+// whose line another process holds.
+constexpr std::uint16_t kFindNoCard = 1;
+constexpr std::uint16_t kFindCardInUse = 5;
 
 // The names and addresses of the 34 entry points, in the order the adapter binds them.
 std::map<std::string, void*> entryPoints();
 constexpr int kEntryPointCount = 34;
 extern const char* const kEntryPointNames[kEntryPointCount];
 
-// Puts a card (0 or 1) into its slot, on a line port; the type name is what the card reports.
+// Puts a card (0 or 1) into its slot, on a line port it keeps; the type name is what the card
+// reports.
 void attachCard(std::uint16_t number, std::shared_ptr<VendorLinePort> port,
                 const std::string& typeName = "HD717");
+// Puts a card into its slot whose line port is taken when the library finds the card and let go
+// when the card is shut down (DLL_SetOperatingMode with 0). While another process holds the port,
+// DLL_FindHD717Card answers kFindCardInUse.
+void attachCardOnDemand(std::uint16_t number, LinePortOpener opener,
+                        const std::string& typeName = "HD717");
 // Empties both slots (the library then finds no card).
 void detachCards();
-// Called on the first entry with both slots empty, to fill them (from the lines file in the
-// program). Null: nothing is called. Returns the previous one.
-using CardSource = std::function<void()>;
+// The cards of the program (from the lines file), asked for on the first entry with both slots
+// empty. The source runs with no lock of the library held. Null: nothing is asked. Returns the
+// previous one.
+struct CardSlot {
+    std::uint16_t number = 0;
+    LinePortOpener opener;
+    std::string typeName = "HD717";
+};
+using CardSource = std::function<std::vector<CardSlot>()>;
 CardSource setCardSource(CardSource source);
 
 // What a test may look at.
 struct CardState {
     bool present = false;
+    bool onLine = false;  // the card holds its line port
     bool pclk = false;
     bool rxDma = false;
     bool txDma = false;

@@ -78,6 +78,9 @@ public:
     virtual AddAddressResult addAddress(std::uint32_t interfaceIndex, std::uint32_t address,
                                         std::uint32_t mask, std::uint32_t& context) = 0;
     virtual bool deleteAddress(std::uint32_t context) = 0;
+    // Why the system refused the last add made on this thread, in its own words where it gives
+    // some beyond the refusal itself ("ipv4: Invalid scope value"); empty otherwise.
+    virtual std::string lastAddFailure() const { return {}; }
 };
 
 // The installed helper, or the real one.
@@ -94,13 +97,15 @@ bool parseIpv4(const std::string& text, std::uint32_t& address);
 std::map<std::string, std::string> defaultGatewaysFromRouteTable(std::istream& table);
 
 // The real helper on Linux: getifaddrs for the list, /proc/net/route for gateways, rtnetlink for
-// changes. Contexts index a table of what this process added.
+// changes. Contexts index a table of what this process added. A loopback address (127/8) is
+// added with host scope, the only one the kernel takes for it.
 class LinuxIpHelper : public IpHelper {
 public:
     AdapterListResult listAdapters(std::vector<AdapterRecord>& adapters) override;
     AddAddressResult addAddress(std::uint32_t interfaceIndex, std::uint32_t address,
                                 std::uint32_t mask, std::uint32_t& context) override;
     bool deleteAddress(std::uint32_t context) override;
+    std::string lastAddFailure() const override;
 
 private:
     struct Added {

@@ -118,13 +118,46 @@ private:
     int m_fd;
 };
 
-// One address request to the kernel; 0 or the errno it answered with.
+// The kernel's own words on the last add of this thread that it refused.
+thread_local std::string t_lastAddFailure;
+
+// The kernel's own words on a refused request (its extended acknowledgement), if it gave any.
+std::string extendedAckText(const nlmsghdr* header, const nlmsgerr* error)
+{
+    if ((header->nlmsg_flags & NLM_F_ACK_TLVS) == 0)
+        return {};
+    // The request comes back in the error unless capped; the attributes follow it.
+    std::size_t offset = NLMSG_HDRLEN + sizeof(nlmsgerr);
+    if ((header->nlmsg_flags & NLM_F_CAPPED) == 0)
+        offset += NLMSG_ALIGN(error->msg.nlmsg_len) - NLMSG_HDRLEN;
+    const auto* base = reinterpret_cast<const char*>(header);
+    while (offset + sizeof(nlattr) <= header->nlmsg_len) {
+        const auto* attribute = reinterpret_cast<const nlattr*>(base + offset);
+        if (attribute->nla_len < sizeof(nlattr) || offset + attribute->nla_len > header->nlmsg_len)
+            break;
+        if ((attribute->nla_type & NLA_TYPE_MASK) == NLMSGERR_ATTR_MSG) {
+            const char* text = base + offset + NLA_HDRLEN;
+            const std::size_t length = attribute->nla_len - NLA_HDRLEN;
+            std::string message(text, strnlen(text, length));
+            while (!message.empty() && (message.back() == '.' || message.back() == '\n'))
+                message.pop_back();
+            return message;
+        }
+        offset += NLA_ALIGN(attribute->nla_len);
+    }
+    return {};
+}
+
+// One address request to the kernel; 0 or the errno it answered with (and in `reason` the
+// kernel's words, when it gave some).
 int changeAddress(std::uint16_t type, std::uint16_t flags, std::uint32_t interfaceIndex,
-                  std::uint32_t address, std::uint8_t prefix)
+                  std::uint32_t address, std::uint8_t prefix, std::string* reason = nullptr)
 {
     NetlinkSocket socket;
     if (socket.fd() < 0)
         return errno;
+    const int one = 1;
+    ::setsockopt(socket.fd(), SOL_NETLINK, NETLINK_EXT_ACK, &one, sizeof one);
 
     struct Request {
         nlmsghdr header;
@@ -140,7 +173,8 @@ int changeAddress(std::uint16_t type, std::uint16_t flags, std::uint32_t interfa
     request.header.nlmsg_seq = seq;
     request.message.ifa_family = AF_INET;
     request.message.ifa_prefixlen = prefix;
-    request.message.ifa_scope = RT_SCOPE_UNIVERSE;
+    // The kernel takes a loopback address (127/8) with host scope only.
+    request.message.ifa_scope = (address >> 24) == 127 ? RT_SCOPE_HOST : RT_SCOPE_UNIVERSE;
     request.message.ifa_index = interfaceIndex;
 
     const std::uint32_t networkAddress = htonl(address);
@@ -175,6 +209,8 @@ int changeAddress(std::uint16_t type, std::uint16_t flags, std::uint32_t interfa
             if (h->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr)))
                 return EIO;
             const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(h));
+            if (error->error != 0 && reason != nullptr)
+                *reason = extendedAckText(h, error);
             return -error->error;
         }
     }
@@ -258,16 +294,20 @@ AdapterListResult LinuxIpHelper::listAdapters(std::vector<AdapterRecord>& adapte
 AddAddressResult LinuxIpHelper::addAddress(std::uint32_t interfaceIndex, std::uint32_t address,
                                            std::uint32_t mask, std::uint32_t& context)
 {
+    t_lastAddFailure.clear();
     if (interfaceIndex == 0)
         return AddAddressResult::NoDevice;
     std::uint8_t prefix = 0;
     if (!prefixOf(mask, prefix))
         return AddAddressResult::InvalidParameter;
-    const int error =
-        changeAddress(RTM_NEWADDR, NLM_F_CREATE | NLM_F_EXCL, interfaceIndex, address, prefix);
+    std::string kernelText;
+    const int error = changeAddress(RTM_NEWADDR, NLM_F_CREATE | NLM_F_EXCL, interfaceIndex,
+                                    address, prefix, &kernelText);
     const AddAddressResult result = addResultOf(error);
-    if (result != AddAddressResult::Added)
+    if (result != AddAddressResult::Added) {
+        t_lastAddFailure = kernelText;
         return result;
+    }
 
     std::lock_guard lock(m_mutex);
     while (m_nextContext == 0 || m_added.count(m_nextContext))
@@ -275,6 +315,11 @@ AddAddressResult LinuxIpHelper::addAddress(std::uint32_t interfaceIndex, std::ui
     context = m_nextContext++;
     m_added[context] = {interfaceIndex, address, prefix};
     return result;
+}
+
+std::string LinuxIpHelper::lastAddFailure() const
+{
+    return t_lastAddFailure;
 }
 
 bool LinuxIpHelper::deleteAddress(std::uint32_t context)

@@ -75,10 +75,10 @@ std::optional<OtherProgramRequest> parseOtherProgramLine(std::string_view line)
 }
 
 std::filesystem::path
-OtherProgramsListener::socketPathFor(const std::filesystem::path& programFolder)
+OtherProgramsListener::socketPathFor(const std::filesystem::path& runtimeFolder,
+                                     const std::filesystem::path& programFolder)
 {
-    return perUserFile(runtimeFolder(), programFolder, "vesk", ".sock",
-                       static_cast<std::uint32_t>(::geteuid()));
+    return perUserFile(runtimeFolder, programFolder, "vesk", ".sock");
 }
 
 OtherProgramsListener::OtherProgramsListener(std::filesystem::path socketPath, Callback callback,
@@ -94,49 +94,63 @@ OtherProgramsListener::~OtherProgramsListener()
     stop();
 }
 
+bool OtherProgramsListener::fail(const std::string& problem)
+{
+    m_problem = problem;
+    return false;
+}
+
 bool OtherProgramsListener::start()
 {
     if (isRunning())
         return true;
+    m_problem.clear();
+    const std::string what = "the socket " + m_socketPath.string();
     sockaddr_un address{};
     if (!fillAddress(m_socketPath, address))
-        return false;
+        return fail(what + " has too long a name");
 
     // A socket left by a copy of ours that ended is taken over; anything else at the path, or a
     // socket someone still listens on, is left alone.
     struct stat info {};
     if (::lstat(m_socketPath.c_str(), &info) == 0) {
-        if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())
-            return false;
+        if (const std::string problem = ownEntryProblem(info, S_IFSOCK, 0777); !problem.empty())
+            return fail(what + problem);
         const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (probe < 0)
-            return false;
+            return fail(what + " could not be checked: " + std::strerror(errno));
         const bool listening =
             ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         const int error = errno;
         ::close(probe);
-        if (listening || (error != ECONNREFUSED && error != ENOENT))
-            return false;
+        if (listening)
+            return fail(what + " is in use by another program");
+        if (error != ECONNREFUSED && error != ENOENT)
+            return fail(what + " could not be checked: " + std::strerror(error));
         ::unlink(m_socketPath.c_str());
     }
 
+    const auto failWithError = [&](const char* step, int fd) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return fail(what + " could not be " + step + ": " + std::strerror(error));
+    };
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return false;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return false;
-    }
+        return failWithError("made", -1);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return failWithError("made", fd);
     // Before listen, so nobody connects while other users could still open it; the peer check
     // below holds in any case.
     if (::chmod(m_socketPath.c_str(), 0600) != 0 || ::listen(fd, 8) != 0) {
-        ::close(fd);
+        failWithError("opened for requests", fd);
         ::unlink(m_socketPath.c_str());
         return false;
     }
     const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0) {
-        ::close(fd);
+        failWithError("opened for requests", fd);
         ::unlink(m_socketPath.c_str());
         return false;
     }

@@ -38,9 +38,9 @@ class OtherProgramsListener {
 public:
     using Callback = std::function<void(const OtherProgramRequest&)>;
 
-    // The socket of the program in `programFolder` for the current user (runtime folder, or the
-    // temporary folder with the user id in the name).
-    static std::filesystem::path socketPathFor(const std::filesystem::path& programFolder);
+    // The socket of the program in `programFolder` in the user's runtime folder.
+    static std::filesystem::path socketPathFor(const std::filesystem::path& runtimeFolder,
+                                               const std::filesystem::path& programFolder);
 
     // The callback runs on the listener's thread. Only peers running as `allowedUid` are heard
     // (the current user when not given).
@@ -52,8 +52,11 @@ public:
 
     // Creates the socket (mode 0600) and starts listening. A stale socket of the user's own from a
     // program that ended is replaced; false when another program listens there, the path is
-    // someone else's or too long, or the socket cannot be made.
+    // someone else's or too long, or the socket cannot be made, and problem() says which.
     bool start();
+    // Why the last start failed ("the socket ... is owned by another user (uid 1001)"); empty
+    // when it did not.
+    const std::string& problem() const { return m_problem; }
     // Stops the thread and removes the socket.
     void stop();
     bool isRunning() const { return m_thread.joinable(); }
@@ -69,7 +72,10 @@ private:
     void run();
     void handleLine(std::string line);
 
+    bool fail(const std::string& problem);
+
     std::filesystem::path m_socketPath;
+    std::string m_problem;
     Callback m_callback;
     std::uint32_t m_allowedUid;
     int m_listenFd = -1;

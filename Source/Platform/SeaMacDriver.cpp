@@ -14,6 +14,8 @@ thread_local DWORD t_lastError = ERROR_SUCCESS;
 
 struct Device {
     std::shared_ptr<VendorLinePort> port;
+    // Takes the port at each open; the port goes again at close. Null: the port above is kept.
+    LinePortOpener opener;
     HANDLE handle = nullptr;  // the open handle, null when closed
     DCB dcb;
     COMMTIMEOUTS timeouts;
@@ -65,12 +67,41 @@ struct Registry {
     std::uintptr_t nextHandle = 0x5E00;
     DeviceSource source;
     bool sourceAsked = false;
+    // Held while the source is asked, so that a second caller waits for its devices; taken
+    // before `mutex`, never while holding it.
+    std::mutex asking;
 };
 
 Registry& registry()
 {
     static Registry instance;
     return instance;
+}
+
+// The devices of the program's source, on the first open with none attached. The source is
+// called without `mutex` held: it may read files and bind sockets at leisure.
+void askSource(Registry& r)
+{
+    std::lock_guard<std::mutex> asking(r.asking);
+    DeviceSource source;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.sourceAsked || !r.devices.empty() || !r.source) {
+            return;
+        }
+        r.sourceAsked = true;
+        source = r.source;
+    }
+    std::vector<DeviceSlot> slots = source();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (DeviceSlot& slot : slots) {
+        if (r.devices.count(slot.name) != 0 || !slot.opener) {
+            continue;
+        }
+        Device& device = r.devices[slot.name];
+        device.opener = std::move(slot.opener);
+        initialBlock(device.config);
+    }
 }
 
 BOOL fail(DWORD code)
@@ -131,11 +162,8 @@ HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void*, D
                    DWORD, HANDLE)
 {
     Registry& r = registry();
+    askSource(r);
     std::lock_guard<std::mutex> lock(r.mutex);
-    if (!r.sourceAsked && r.devices.empty() && r.source) {
-        r.sourceAsked = true;
-        r.source();
-    }
     static constexpr char kPrefix[] = "\\\\.\\";
     const std::string name = fileName ? fileName : "";
     if (name.rfind(kPrefix, 0) != 0 || disposition != OPEN_EXISTING) {
@@ -150,10 +178,20 @@ HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void*, D
     Device& device = found->second;
     // One user at a time: the driver shares its device with nobody, nor with another process
     // (a device without a port is held by one).
-    if (device.handle != nullptr || !device.port || shareMode != 0 ||
+    if (device.handle != nullptr || (!device.port && !device.opener) || shareMode != 0 ||
         (access & (GENERIC_READ | GENERIC_WRITE)) != (GENERIC_READ | GENERIC_WRITE)) {
         fail(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
+    }
+    if (device.opener) {
+        // The opener binds a socket and takes no lock of ours.
+        PortOpenResult result = PortOpenResult::Failed;
+        device.port = device.opener(result);
+        if (!device.port) {
+            fail(result == PortOpenResult::InUse ? ERROR_ACCESS_DENIED : ERROR_IO_DEVICE);
+            return INVALID_HANDLE_VALUE;
+        }
+        device.configuredRate = -1;
     }
     device.handle = reinterpret_cast<HANDLE>(r.nextHandle++);
     r.handles[device.handle] = found->first;
@@ -178,6 +216,10 @@ BOOL CloseHandle(HANDLE handle)
         device->second.received.clear();
         device->second.rts = false;
         device->second.dtr = false;
+        // A device opened on demand lets its line port go for another process to take.
+        if (device->second.opener) {
+            device->second.port.reset();
+        }
     }
     r.handles.erase(found);
     return TRUE;
@@ -422,6 +464,20 @@ void attachDevice(const std::string& name, std::shared_ptr<VendorLinePort> port)
     }
     device = Device();
     device.port = std::move(port);
+    initialBlock(device.config);
+    device.dcb.BaudRate = 9600;
+}
+
+void attachDeviceOnDemand(const std::string& name, LinePortOpener opener)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    Device& device = r.devices[name];
+    if (device.handle) {
+        r.handles.erase(device.handle);
+    }
+    device = Device();
+    device.opener = std::move(opener);
     initialBlock(device.config);
     device.dcb.BaudRate = 9600;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/VendorLinePort.h"
 
@@ -11,7 +12,8 @@
 // the device opened by name ("\\.\SeaMAC0"), its DCB and comm time-outs, one whole frame per
 // ReadFile/WriteFile, EscapeCommFunction for RTS and DTR, the four DeviceIoControl codes the
 // adapter uses, and a per-thread last error. Each device sits on a line port; what arrived there
-// is taken in on every call.
+// is taken in on every call. Every call takes the driver's one lock once and calls nothing that
+// takes it again.
 namespace platform::win32 {
 
 using HANDLE = void*;
@@ -96,14 +98,22 @@ void SetLastError(DWORD code);
 // The errno of the same meaning as a code above (0 for 0), for texts made with strerror.
 int errnoFromError(DWORD code);
 
-// Makes a device of that name ("SeaMAC0") exist, on a line port; without a port the device is
-// held by another process and opening it fails with ERROR_ACCESS_DENIED.
+// Makes a device of that name ("SeaMAC0") exist, on a line port it keeps; without a port the
+// device is held by another process and opening it fails with ERROR_ACCESS_DENIED.
 void attachDevice(const std::string& name, std::shared_ptr<VendorLinePort> port);
+// Makes a device exist whose line port is taken when it is opened and let go when its handle is
+// closed. A port another process holds makes the open fail with ERROR_ACCESS_DENIED, a line that
+// cannot be used with ERROR_IO_DEVICE.
+void attachDeviceOnDemand(const std::string& name, LinePortOpener opener);
 // Removes every device (handles still open fail with ERROR_INVALID_HANDLE from then on).
 void detachDevices();
-// Called on the first CreateFileA with no device attached, to attach them (from the lines file
-// in the program). Returns the previous one.
-using DeviceSource = std::function<void()>;
+// The devices of the program (from the lines file), asked for on the first CreateFileA with no
+// device attached. The source runs with no lock of the driver held. Returns the previous one.
+struct DeviceSlot {
+    std::string name;
+    LinePortOpener opener;
+};
+using DeviceSource = std::function<std::vector<DeviceSlot>()>;
 DeviceSource setDeviceSource(DeviceSource source);
 
 // What a test may look at.

@@ -178,6 +178,8 @@ void UiEventQueue::wake()
 
 namespace {
 std::atomic<UiEventQueue*> g_applicationQueue{nullptr};
+// How deep this thread is in processPendingUiEvents.
+thread_local int t_servingWait = 0;
 }  // namespace
 
 UiEventQueue* applicationQueue()
@@ -193,8 +195,18 @@ UiEventQueue* setApplicationQueue(UiEventQueue* queue)
 void processPendingUiEvents()
 {
     UiEventQueue* queue = applicationQueue();
-    if (queue && queue->isGuiThread())
+    if (queue && queue->isGuiThread()) {
+        struct Serving {
+            Serving() { ++t_servingWait; }
+            ~Serving() { --t_servingWait; }
+        } serving;
         queue->drain();
+    }
+}
+
+bool isServingWait()
+{
+    return t_servingWait > 0;
 }
 
 bool postUiMessage(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)

@@ -88,6 +88,9 @@ UiEventQueue* setApplicationQueue(UiEventQueue* queue);
 // Drains the application's queue when called on its GUI thread; a no-op elsewhere or without a
 // queue. Every wait on the GUI thread calls it, so a worker's send is served meanwhile.
 void processPendingUiEvents();
+// True while processPendingUiEvents runs on this thread: the message being handled arrived while
+// other work on the GUI thread waits, and that work is not over yet.
+bool isServingWait();
 
 // post/send to the application's queue; false / 0 when there is none.
 bool postUiMessage(std::uint32_t id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);

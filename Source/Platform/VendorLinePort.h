@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // What a vendor stand-in (card library, driver) needs of the synchronous line it sits on: send a
@@ -36,5 +38,15 @@ public:
     // Everything delivered to this port since the last call, oldest first.
     virtual std::vector<LineArrival> drain() = 0;
 };
+
+// Takes a card's or a device's line port when the program opens it; the stand-in lets the port go
+// when the program closes it, so that another process may use the card meanwhile, as with a real
+// one. Null, with the reason, when the port cannot be had.
+enum class PortOpenResult : std::uint8_t {
+    Opened,
+    InUse,   // another process holds it
+    Failed,  // the line cannot be used
+};
+using LinePortOpener = std::function<std::shared_ptr<VendorLinePort>(PortOpenResult& result)>;
 
 }  // namespace platform

@@ -210,6 +210,10 @@ public:
 
     // ---- Application timeouts and resends (MessageRouterTimeouts.cpp) ----
     void trackSentMessage(std::uint8_t address, const DraskMessage& message, MessageTag tag);
+    // The same for a transponder-link or LCC-link request queued with that message number; the
+    // caller holds the table lock from taking the number until here.
+    void trackSentMessage(std::uint8_t address, const DraskMessage& message, MessageTag tag,
+                          std::uint8_t messageNumber);
     void trackReceivedMessage(std::uint8_t address, std::uint8_t messageNumber,
                               const DraskMessage& message);
     void discardQueuedRequests(std::uint8_t address, std::uint8_t messageCode);
@@ -220,6 +224,9 @@ public:
     void serviceIpEndpoint(std::uint8_t address, const std::string& endpoint) override;
     void checkIpOutstationTimeouts(std::uint8_t address, const std::string& endpoint);
     void checkLccTimeoutsAt(std::uint8_t address, const std::string& endpoint);
+    // Mode 8: every address reached through the IP LCC's endpoint, the LCC's own and those of
+    // the transponders behind it (requests are timed under their destination address).
+    void checkIpLccTimeouts(const std::string& endpoint);
     // The SYSTEM record of one timeout (count 1 to 3) of the request with that code.
     void reportTimeout(std::uint8_t address, std::uint8_t requestCode, std::int32_t retryCount,
                        const std::string& endpoint);
@@ -526,7 +533,8 @@ private:
     };
 
     void trackOutstationRequest(std::uint8_t address, const DraskMessage& message);
-    void trackTprRequest(std::uint8_t address, const DraskMessage& message, bool lccLink);
+    void trackTprRequest(std::uint8_t address, const DraskMessage& message, bool lccLink,
+                         std::uint8_t messageNumber);
     void trackOutstationReply(std::uint8_t address, const DraskMessage& message);
     void trackTprReply(std::uint8_t address, std::uint8_t messageNumber,
                        const DraskMessage& message, bool lccLink);

@@ -183,8 +183,9 @@ void MessageRouter::sendScriptedAnswer(std::uint8_t address, const DraskMessage&
         return;
     if (!ipSide)
         m_logger.logMessage(address, *answer, false, false, false);
-    else if (getReplyDelay(address) == 0)
-        // A delayed answer is logged when the station releases it.
+    else if (logsWhenQueued(address))
+        // A delayed answer is logged when the station releases it; a delay of 0 or less sends
+        // at once.
         m_logger.logMessageAt(address, endpoint, *answer, isIpLink(), false, false);
 }
 

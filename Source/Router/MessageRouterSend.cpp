@@ -193,9 +193,12 @@ MessageTag MessageRouter::sendToTransponder(std::uint8_t address, const DraskMes
         return 0;
     const MessageTag tag = nextTag();
     noteTransmitted(address, tag, message);
+    // The number is given out, queued and recorded in one step, so that a reply cannot be
+    // matched against the number of a request another thread sends meanwhile.
+    std::lock_guard lock(m_tableLock);
     const std::uint8_t number = nextMessageNumber(reply);
     station->queueMessageWithHeader(tag, address, 1, number, message.getBytes());
-    trackSentMessage(address, message, 0);
+    trackSentMessage(address, message, 0, number);
     return tag;
 }
 
@@ -205,9 +208,10 @@ MessageTag MessageRouter::sendToLcc(std::uint8_t address, const DraskMessage& me
         return 0;
     // The LAPB link tells the script nothing of what it queues.
     const MessageTag tag = nextTag();
+    std::lock_guard lock(m_tableLock);  // number, queue and record in one step
     const std::uint8_t number = nextMessageNumber(reply);
     m_lapbDriver->queueMessage(tag, address, 1, number, message.getBytes());
-    trackSentMessage(address, message, 0);
+    trackSentMessage(address, message, 0, number);
     return tag;
 }
 
@@ -254,9 +258,10 @@ MessageTag MessageRouter::sendToIpLcc(std::uint8_t address, const DraskMessage& 
         return 0;
     const MessageTag tag = nextTag();
     noteTransmitted(address, tag, message);
+    std::lock_guard lock(m_tableLock);  // number, queue and record in one step
     const std::uint8_t number = nextMessageNumber(reply);
     station->send(packMessageHeader(address, 1, number, message.getBytes()));
-    trackSentMessage(address, message, 0);
+    trackSentMessage(address, message, 0, number);
     return tag;
 }
 

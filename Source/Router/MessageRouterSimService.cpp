@@ -14,6 +14,7 @@
 #include "Protocol/GenericMessages.h"
 #include "Protocol/LccToInst.h"
 #include "Protocol/Simulation/SimDeviceModificationReply.h"
+#include "Protocol/Simulation/SimDraskAlert.h"
 #include "Protocol/Simulation/SimExtendedStatusReply.h"
 #include "Protocol/Simulation/SimTrafficData.h"
 #include "Router/MessageRouter.h"
@@ -103,13 +104,12 @@ MessageTag MessageRouter::sendFromIpSimOutstation(std::uint8_t address, const Dr
         station->send(message.getBytes(), 1, delay > 0 ? static_cast<std::uint32_t>(delay) : 0U);
     // Tracked even when dropped, so that an alert the master never got is repeated.
     trackSentMessage(address, message, 0);
-    if (!queued) {
-        // No client is connected: the station dropped it, which the log must say.
-        logMessageNotSent(message, "OS " + endpoint);
-        return tag;
-    }
+    // Counted whether or not the station took it, as on every IP link; a refused one is also
+    // said in the log.
     m_statistics.countTransmitted(address);
     m_statistics.signalTransmit();
+    if (!queued)
+        logMessageNotSent(message, "OS " + endpoint);
     return tag;
 }
 
@@ -118,11 +118,34 @@ void MessageRouter::logReleasedReply(std::uint8_t address, const std::string& en
 {
     std::lock_guard lock(m_tableLock);
     std::unique_ptr<DraskMessage> message;
-    if (!bytes.empty() && bytes[0] == 0x20)
+    switch (bytes.empty() ? 0 : bytes[0]) {
+    case 0x20:
         message = rebuildIfValid<SimDeviceModificationReply>(bytes);
-    else if (!bytes.empty() && bytes[0] == 0x21)
+        break;
+    case 0x21:
         message = rebuildIfValid<SimExtendedStatusReply>(bytes);
-    // Anything else, or a reply that does not read back, is logged as the bytes it is.
+        break;
+    case 0x30:
+        message = rebuildIfValid<SimDraskAlert>(bytes);
+        break;
+    case 0x31: {
+        // The simulator builds traffic data with the outstation's statistics sets per location,
+        // the reply panel with one.
+        const DynamicOutstation* outstation = findConfiguredOutstation(address);
+        const std::int32_t simulated = outstation ? outstation->getEntriesPerGroup() : 1;
+        for (const std::int32_t sets : {simulated, 1}) {
+            auto trafficData = std::make_unique<SimTrafficData>(bytes, sets);
+            if (trafficData->describe()) {
+                message = std::move(trafficData);
+                break;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    // Anything else, or a message that does not read back, is logged as the bytes it is.
     if (!message)
         message = std::make_unique<GenericMessageOSTPR>(bytes);
     m_logger.logMessageAt(address, endpoint, *message, ipFlag, false, false);

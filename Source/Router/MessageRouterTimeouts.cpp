@@ -106,6 +106,12 @@ bool isOutstationTimerMode(OperatingMode mode)
 void MessageRouter::trackSentMessage(std::uint8_t address, const DraskMessage& message,
                                      MessageTag tag)
 {
+    trackSentMessage(address, message, tag, m_messageNumber.load());
+}
+
+void MessageRouter::trackSentMessage(std::uint8_t address, const DraskMessage& message,
+                                     MessageTag tag, std::uint8_t messageNumber)
+{
     if (!m_timeoutsEnabled.load())
         return;
     const OperatingMode mode = getMode();
@@ -115,11 +121,11 @@ void MessageRouter::trackSentMessage(std::uint8_t address, const DraskMessage& m
     }
     switch (mode) {
     case OperatingMode::LccTransponder:
-        trackTprRequest(address, message, false);
+        trackTprRequest(address, message, false, messageNumber);
         break;
     case OperatingMode::InstationLcc:
     case OperatingMode::InstationLccIp:
-        trackTprRequest(address, message, true);
+        trackTprRequest(address, message, true, messageNumber);
         break;
     case OperatingMode::OutstationSimulation:
         trackSimOutstationSent(address, message, tag);
@@ -177,7 +183,8 @@ void MessageRouter::trackOutstationRequest(std::uint8_t address, const DraskMess
         .timer.start();
 }
 
-void MessageRouter::trackTprRequest(std::uint8_t address, const DraskMessage& message, bool lccLink)
+void MessageRouter::trackTprRequest(std::uint8_t address, const DraskMessage& message, bool lccLink,
+                                    std::uint8_t messageNumber)
 {
     if (!isDeviceAddress(address) || message.getLength() == 0)
         return;
@@ -188,7 +195,7 @@ void MessageRouter::trackTprRequest(std::uint8_t address, const DraskMessage& me
     TprRequestRecord& record =
         m_tprRequests[static_cast<std::size_t>(kind - 1)][static_cast<std::size_t>(slot(address))];
     record.timer.start();
-    record.messageNumber = m_messageNumber.load();
+    record.messageNumber = messageNumber;
 }
 
 void MessageRouter::trackOutstationReply(std::uint8_t address, const DraskMessage& message)
@@ -337,6 +344,17 @@ void MessageRouter::checkLccTimeoutsAt(std::uint8_t address, const std::string& 
     notifyNotResponding(notResponding);
 }
 
+void MessageRouter::checkIpLccTimeouts(const std::string& endpoint)
+{
+    NotRespondingList notResponding;
+    {
+        std::lock_guard lock(m_tableLock);
+        for (int address = 1; address <= kDeviceSlots; ++address)
+            checkTprAddress(static_cast<std::uint8_t>(address), endpoint, true, notResponding);
+    }
+    notifyNotResponding(notResponding);
+}
+
 void MessageRouter::checkIpOutstationTimeouts(std::uint8_t address, const std::string& endpoint)
 {
     if (!isDeviceAddress(address))
@@ -357,7 +375,8 @@ void MessageRouter::serviceIpEndpoint(std::uint8_t address, const std::string& e
         checkIpOutstationTimeouts(address, endpoint);
         break;
     case OperatingMode::InstationLccIp:
-        checkLccTimeoutsAt(address, endpoint);
+        // The station is the LCC's; what it carries is timed under every destination behind it.
+        checkIpLccTimeouts(endpoint);
         break;
     case OperatingMode::OutstationSimulationIp:
         serviceSimulatedOutstation(address, endpoint);

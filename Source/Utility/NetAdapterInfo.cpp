@@ -167,6 +167,10 @@ bool addIpAddressToAdapter(int adapterPosition, const std::string& ipAddress,
     const int code = errorCodeOf(result);
     if (code != kAddErrorNone) {
         messageText = addIpAddressErrorText(code);
+        // The system's own words say what the table's text cannot.
+        const std::string reason = platform::ipHelper().lastAddFailure();
+        if (!reason.empty())
+            messageText += " (" + addressText + ": " + reason + ")";
         return false;
     }
     // An address the host had already stays when we are done: nothing to remove.

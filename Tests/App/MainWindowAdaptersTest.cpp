@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "App/MainWindowCore.h"
+#include "Comms/Adapters/HD717SccDevice.h"
 #include "Comms/Adapters/HardwareAdapterKinds.h"
 #include "Comms/Adapters/MicroGateSccDevice.h"
 #include "Comms/Adapters/SL3612SccDevice.h"
+#include "Platform/ModuleLoader.h"
 #include "MainWindowToolsFixture.h"
 #include "Platform/HD717Lib.h"
 #include "Platform/SeaMacDriver.h"
@@ -74,6 +76,9 @@ protected:
     {
         core.reset();
         platform::win32::detachDevices();
+        platform::hd717::detachCards();
+        platform::hd717::setCardSource(nullptr);
+        platform::win32::setDeviceSource(nullptr);
     }
 
     void startWithKinds()
@@ -167,6 +172,101 @@ TEST_F(MainWindowAdaptersTest, YesReplacesTheAdapterForEveryUserAndNoChangesNoth
     expectEveryUserHolds(core->serialDevice());
     core->rebuildSelectSccDeviceMenu();
     EXPECT_EQ(core->currentDeviceText(), "Current Device: None");
+}
+
+// The HD717 in use stays as it is while the menu is rebuilt: no second adapter sets the card up
+// again, nor shuts it down when it goes. Offered as before, it is tried again once another
+// adapter is in use.
+TEST_F(MainWindowAdaptersTest, TheMenuLeavesTheHd717InUseAlone)
+{
+    startWithKinds();
+    platform::FakeModuleLoader loader;
+    loader.add(platform::hd717::kLibraryFileName, platform::hd717::entryPoints());
+    auto cardPort = VirtualLineVendorPort::attach(folder.path() / "lines" / "D", "HD717-0",
+                                                  vline::Delivery::Instant);
+    ASSERT_TRUE(cardPort);
+    platform::hd717::attachCard(0, cardPort);
+    int made = 0;
+    AdapterSelectionKinds kinds = adapterSelectionKinds(api);
+    kinds.sl3612 = [](Services& services) {
+        return std::make_unique<SL3612SccDevice>(services, 4800, "SeaMAC0");
+    };
+    kinds.hd717 = [&made, &loader](Services& services) {
+        ++made;
+        return std::make_unique<HD717SccDevice>(services, 4800, 16000000, loader);
+    };
+    core->setSerialAdapterKinds(std::move(kinds));
+
+    core->selectHd717Click();
+    ASSERT_EQ(made, 1);
+    ASSERT_TRUE(core->serialDevice()->isOpen());
+    ASSERT_EQ(core->serialDevice()->getDeviceType(), 2);
+    const platform::hd717::CardState before = platform::hd717::cardState(0);
+    ASSERT_TRUE(before.pclk && before.buffers && before.rxDma);
+
+    core->rebuildSelectSccDeviceMenu();
+    EXPECT_EQ(made, 1) << "no second adapter on the card";
+    EXPECT_EQ(core->currentDeviceText(), "Current Device: Elan HD717 PCMCIA");
+    const auto& items = core->adapterMenuItems();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().text, "Elan HD717 PCMCIA");
+    const platform::hd717::CardState after = platform::hd717::cardState(0);
+    EXPECT_TRUE(after.pclk);
+    EXPECT_TRUE(after.buffers);
+    EXPECT_TRUE(after.rxDma);
+    EXPECT_EQ(after.wr[3], before.wr[3]);
+    EXPECT_EQ(after.wr[5], before.wr[5]);
+    EXPECT_EQ(after.rateBps, before.rateBps);
+    EXPECT_TRUE(core->serialDevice()->isOpen());
+
+    core->selectMicroGateClick(1);
+    core->rebuildSelectSccDeviceMenu();
+    EXPECT_EQ(made, 2) << "tried as before while another adapter is in use";
+    EXPECT_EQ(core->adapterMenuItems().back().text, "Elan HD717 PCMCIA");
+}
+
+// A port that another program holds is said to be in use, where the program would otherwise say
+// that no adapter was detected; once that program lets the port go, the mode starts.
+TEST_F(MainWindowAdaptersTest, APortAnotherProgramHoldsIsSaidToBeInUse)
+{
+    vline::VirtualLinePort otherProgram;
+    vline::PortOptions lineOptions;
+    lineOptions.delivery = vline::Delivery::Instant;
+    ASSERT_EQ(otherProgram.attach(lines.folderOf(*lines.findMicrogate(1)), "mgsl-1", lineOptions),
+              vline::AttachResult::Attached);
+    MainWindowCore::Options o = options();
+    o.testMode = false;
+    o.hardwareKinds = {microGateAdapterMaker(api, 1)};
+    start(o);
+    loadSite();
+    ASSERT_NE(core->serialDevice(), nullptr);
+    EXPECT_FALSE(core->serialDevice()->isOpen());
+
+    dialogs.transponders.push_back(5);
+    core->actionModeOutstation();
+    EXPECT_EQ(core->getMode(), OperatingMode::Off);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0],
+              "VESK|    MicroGate SyncLink USB port 1 is in use by another program!\r\rPlease "
+              "close the program that uses it, or select another adaptor in View -> Select "
+              "Serial Device before reselecting Outstation Simulation mode.");
+
+    otherProgram.detach();
+    dialogs.boxes.clear();
+    dialogs.transponders.push_back(5);
+    core->actionModeOutstation();
+    EXPECT_EQ(core->getMode(), OperatingMode::OutstationSimulation);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    core->actionModeOutstation();
+    EXPECT_EQ(core->getMode(), OperatingMode::Off);
+
+    // A port that is simply not there still gives the text that no adapter was detected.
+    core->setSerialAdapterKinds(adapterSelectionKinds(api));
+    core->selectMicroGateClick(9);
+    dialogs.transponders.push_back(5);
+    core->actionModeOutstation();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].rfind("VESK|    Unable to detect HD717, SL3612 or MicroGate", 0), 0u);
 }
 
 }  // namespace

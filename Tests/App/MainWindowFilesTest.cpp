@@ -229,7 +229,8 @@ TEST_F(MainWindowFilesTest, SimulationErrorsAreReportedWithTheirLine)
     };
     const Case cases[] = {
         {"missing.msf", "missing.mot\r\n",
-         "Error in Simulation File|Vesk simulation file does not exist at line 1"},
+         "Error in Simulation File|Configuration file cannot be opened: missing.mot (No such "
+         "file or directory) at line 1"},
         {"blank.msf", "! nothing but a comment\r\n",
          "Error in Simulation File|Blank vesk simulation file at line "},
         {"short.msf", "! site\r\n" + site + "\r\n! no transponder count\r\n",

@@ -12,10 +12,18 @@
 #include <vector>
 
 #include "App/MainWindowCore.h"
+#include "Comms/Adapters/MicroGateSccDevice.h"
 #include "Comms/Adapters/SccDevice.h"
+#include "Comms/OwnedServices.h"
+#include "Comms/Polled/SimCommsDriver.h"
+#include "Comms/Polled/SimSlaveLookup.h"
 #include "MainWindowToolsFixture.h"
 #include "Platform/Clock.h"
 #include "Platform/WindowMessages.h"
+#include "Support/FakeSerialRouter.h"
+#include "Utility/Microgate/MicrogateSerialApi.h"
+#include "Utility/VirtualLine/LinesFile.h"
+#include "Utility/VirtualLine/VirtualLinePort.h"
 
 namespace {
 
@@ -137,6 +145,139 @@ TEST_F(MainWindowScansTest, AbortFromTheProgressDialogEndsTheSerialScan)
     EXPECT_EQ(count("TCP/IP ADDRESS SCAN ABORTED"), 0);
     EXPECT_LT(adapter->transmitted(), 254);
     EXPECT_EQ(desktop.calls.back(), "enable");
+}
+
+// The window is closed while a scan runs: the scan is stopped, and the window is not raised
+// again when it ends.
+TEST_F(MainWindowScansTest, AScanRunningAtTheCloseStopsAndLeavesTheWindowDown)
+{
+    startOnLine(true);
+    dialogs.scan = ScanRequest{};
+    bool seenRunning = false;
+    dialogs.onProgress = [&] {
+        seenRunning = seenRunning || core->isImportOrScanRunning();
+        core->stopImportOrScanForClose();
+    };
+    core->actionSlaveAutoScan();
+    EXPECT_TRUE(seenRunning);
+    EXPECT_LT(adapter->transmitted(), 254);
+    EXPECT_EQ(count("DEVICE AUTO SCAN COMPLETE"), 0);
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"disable", "enable"}));
+    EXPECT_FALSE(core->isImportOrScanRunning());
+
+    start();
+    desktop.calls.clear();
+    ScanRequest request;
+    request.hdlc = false;
+    dialogs.scan = request;
+    seenRunning = false;
+    network.active = [&] {
+        seenRunning = seenRunning || core->isImportOrScanRunning();
+        core->stopImportOrScanForClose();
+        return network.stops == 0;
+    };
+    core->actionSlaveAutoScan();
+    EXPECT_TRUE(seenRunning);
+    EXPECT_EQ(network.stops, 1);
+    EXPECT_EQ(count("TCP/IP ADDRESS RESULTS"), 0);
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"disable", "enable"}));
+    EXPECT_FALSE(core->isImportOrScanRunning());
+}
+
+// The program's Microgate port, as built at start-up, on a virtual line it hears itself on, as
+// on a two-wire line. On a second port two simulated outstations (1 and 2) answer; a third port
+// refuses every other address with DM, so that no address waits out its reply timer. Both answer
+// on the test's thread whenever the scan shows its progress.
+TEST_F(MainWindowScansTest, TheFirstScanAfterStartUpFindsTheOutstationsOnATwoWireLine)
+{
+    vline::LinesFile lines;
+    lines.setLinesRoot(folder.path() / "lines");
+    lines.add({vline::VendorKind::Microgate, 1, "", "A"});
+    lines.add({vline::VendorKind::Microgate, 2, "", "A"});
+    auto api = std::make_shared<mgsl::SerialApi>(lines, nullptr, vline::Delivery::Instant);
+    MicroGateSccDevice* port = nullptr;
+    MainWindowCore::Options o = options();
+    o.testMode = false;
+    o.hardwareKinds.push_back([&](Services& services) {
+        auto made = std::make_unique<MicroGateSccDevice>(services, api, 4800, 1);
+        made->setWaits(20, MicroGateSccDevice::kTransmitWaitMs);
+        port = made.get();
+        return made;
+    });
+    start(o);
+    ASSERT_NE(port, nullptr);
+
+    OwnedServices::Options simOptions;
+    simOptions.traceFileName = folder.file("sim.mtr");
+    simOptions.eventLogName = "sim.log";
+    OwnedServices simServices(simOptions);
+    simServices.eventLog().setFileLoggingSuspended(true);
+    MicroGateSccDevice simPort(simServices, api, 4800, 2);
+    simPort.setWaits(0, MicroGateSccDevice::kTransmitWaitMs);
+    simPort.setLinkMode(13);
+    simPort.reopen(13);
+    testsupport::FakeSerialRouter simRouter;
+    SimSlaveLookup simLookup(simServices.statistics());
+    simLookup.createStations(simRouter);
+    simLookup.setSccDevice(&simPort);
+    simLookup.activate(1, SimSlaveLookup::kOutstationKind);
+    simLookup.activate(2, SimSlaveLookup::kOutstationKind);
+    SimCommsDriver simDriver(&simPort, simLookup, simRouter);
+    simDriver.setPollTimeout(600000);
+    simDriver.startAllStations();
+
+    vline::VirtualLinePort others;
+    vline::PortOptions otherOptions;
+    otherOptions.delivery = vline::Delivery::Instant;
+    otherOptions.rate = 4800;
+    ASSERT_EQ(others.attach(lines.folderOf(*lines.findMicrogate(1)), "others", otherOptions),
+              vline::AttachResult::Attached);
+    dialogs.onProgress = [&] {
+        // The simulated side keeps reading the line, as its own thread would.
+        for (int call = 0; call < 4; ++call)
+            simDriver.service();
+        vline::LineFrame heard;
+        while (others.receive(heard, 0)) {
+            const SDLCFrame frame(ByteSequence(heard.bytes), false);
+            std::uint8_t address = 0;
+            if (frame.getType() != FrameType::SNRM || !frame.getAddress(address))
+                continue;
+            if (address != 1 && address != 2) {
+                const ByteSequence dm = SDLCFrame(address, true, FrameType::DM, 0, 0).getBytes(false);
+                others.transmit(dm.data(), dm.size());
+                continue;
+            }
+            // The simulated side reads the SNRM and answers before the scan looks again.
+            for (int call = 0; call < 2000; ++call) {
+                simDriver.service();
+                if (others.receive(heard, 1)) {
+                    const SDLCFrame answer(ByteSequence(heard.bytes), false);
+                    if (answer.getType() == FrameType::UA)
+                        break;
+                }
+            }
+        }
+    };
+    dialogs.scan = ScanRequest{};
+    const std::string found =
+        "The VESK detected 2 connected device(s):\r\n\r\nDevice Address: 001\r\nDevice "
+        "Address: 002\r\n";
+    core->actionSlaveAutoScan();
+    EXPECT_EQ(detailOf("DEVICE AUTO SCAN COMPLETE"), found);
+    EXPECT_EQ(simLookup.getStation(1)->getState(), SimSecondaryStation::Connected);
+    EXPECT_EQ(simLookup.getStation(2)->getState(), SimSecondaryStation::Connected);
+    EXPECT_FALSE(port->isReady());  // closed after the scan
+
+    // A later scan, after a mode has left the port in another profile, polls on the scan's own.
+    port->setLinkMode(2);
+    core->actionSlaveAutoScan();
+    EXPECT_EQ(count("DEVICE AUTO SCAN COMPLETE"), 2);
+    EXPECT_EQ(detailOf("DEVICE AUTO SCAN COMPLETE"), found);
+    const MicroGateSccDevice::Settings scanned = port->settings();
+    EXPECT_EQ(scanned.profile, 10);
+    EXPECT_EQ(scanned.interface, mgsl::kInterfaceTwoWire);
+    EXPECT_TRUE(scanned.echoFilter);
+    simLookup.setSccDevice(nullptr);
 }
 
 TEST_F(MainWindowScansTest, WithoutAnAdapterTheWarningIsShownAndNothingIsScanned)

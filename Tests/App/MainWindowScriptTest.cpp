@@ -170,7 +170,9 @@ TEST_F(MainWindowScriptTest, TheScriptsConfigurationIsLoadedOrReportedWithItsLin
         failed += summary == "CONFIGURATION FILE LOAD FAILED" ? 1 : 0;
     EXPECT_EQ(failed, 1);
     EXPECT_FALSE(core->isConfigurationLoaded());
-    EXPECT_EQ(script.starts, 1);  // the run starts without a configuration
+    EXPECT_EQ(script.starts, 0);  // no run without the configuration the script names
+    EXPECT_FALSE(core->isScriptRunning());
+    EXPECT_EQ(count("SCRIPT MODE", "Script Running in LCC-Outstation Mode"), 0);
 }
 
 TEST_F(MainWindowScriptTest, ARefusedStartClearsTheRunState)

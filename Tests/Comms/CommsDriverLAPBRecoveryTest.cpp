@@ -162,10 +162,9 @@ TEST_F(CommsDriverLAPBRecoveryTest, DamagedFramesDuringGoBackAreRecoveredByT1)
     EXPECT_EQ(rejectsByLcc(), 1);
 }
 
-// A peer that sends one REJ per out-of-sequence frame (as this driver once did): the repeat
-// arriving while the go-back is under way does not restart it, and its acknowledgement of frames
-// sent before the go-back is valid.
-TEST_F(CommsDriverLAPBRecoveryTest, RepeatedRejDuringGoBackAndAcknowledgementBeyondVsAreTaken)
+// A REJ whose N(R) names a frame that already went out again is news, not a repeat: that frame
+// was lost once more. Its acknowledgement of frames sent before the go-back is valid as well.
+TEST_F(CommsDriverLAPBRecoveryTest, RejForAFrameAlreadySentAgainGoesBackAgain)
 {
     bringUpInstationAlone();
     for (std::uint8_t tag = 0; tag < 4; ++tag)
@@ -176,14 +175,15 @@ TEST_F(CommsDriverLAPBRecoveryTest, RepeatedRejDuringGoBackAndAcknowledgementBey
     EXPECT_TRUE(answerTo("01 29").empty()) << "REJ N(R)=1";
     EXPECT_EQ(inst.getVs(), 1);
     // Each cycle sends the next frame of the go-back before it reads the frame injected.
-    EXPECT_EQ(headsOf(answerTo("01 29")), Strings{"01 02"}) << "the same REJ again";
-    EXPECT_EQ(inst.getVs(), 2) << "the go-back goes on";
-    EXPECT_EQ(inst.getSendQueueSize(), 2u);
+    EXPECT_EQ(headsOf(answerTo("01 29")), Strings{"01 02"}) << "REJ N(R)=1 after I1 went again";
+    EXPECT_EQ(inst.getVs(), 1) << "back to I1 once more";
+    EXPECT_EQ(inst.getSendQueueSize(), 3u);
 
     // RR N(R)=3 acknowledges I1 and I2 of the first pass: valid, no frame reject.
-    EXPECT_EQ(headsOf(answerTo("01 61")), Strings{"01 04"});
+    EXPECT_EQ(headsOf(answerTo("01 61")), Strings{"01 02"});
     EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
     EXPECT_EQ(inst.getVa(), 3);
+    EXPECT_EQ(inst.getVs(), 3) << "acknowledged frames are not sent again";
     EXPECT_EQ(headsOf(answerTo("01 81")), Strings{"01 06"});
     EXPECT_EQ(inst.getAcknowledgementQueueSize(), 0u);
     EXPECT_EQ(inst.getSendQueueSize(), 0u);
@@ -194,7 +194,83 @@ TEST_F(CommsDriverLAPBRecoveryTest, RepeatedRejDuringGoBackAndAcknowledgementBey
     EXPECT_EQ(inst.getFrameRejectReason(), 4);
 }
 
-// Unnumbered frames carry no N(R): a stray UA or DM with frames outstanding frees none of them.
+// After a poll, the final response goes back to its N(R). A REJ for a frame of that go-back,
+// while the go-back is under way or after it went out whole, goes back once more; no second T1
+// recovery is needed.
+class CommsDriverLAPBRejAfterGoBackTest : public CommsDriverLAPBRecoveryTest,
+                                          public ::testing::WithParamInterface<int> {};
+
+TEST_P(CommsDriverLAPBRejAfterGoBackTest, IsActedOn)
+{
+    const int sentAgainBeforeRej = GetParam();
+    bringUpInstationAlone();
+    for (std::uint8_t tag = 0; tag < 4; ++tag)
+        inst.queueRawMessage(ByteSequence{0x21, tag}, kLcc, 0, tag);
+    serviceInst(4);
+    instSent();
+    advance(CommsDriverLAPB::kT1Ms);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"01 11"}) << "poll";
+    EXPECT_TRUE(answerTo("01 11").empty()) << "RR F=1 N(R)=0: back to I0";
+    serviceInst(sentAgainBeforeRej - 1);
+    // I0 went again and was lost again; the REJ for it arrives after I1 (or I3) went out.
+    EXPECT_EQ(headsOf(answerTo("01 09")).back(),
+              std::string(sentAgainBeforeRej == 2 ? "01 02" : "01 06"));
+    EXPECT_EQ(inst.getVs(), 0);
+    serviceInst(5);
+    EXPECT_EQ(headsOf(instSent()), (Strings{"01 00", "01 02", "01 04", "01 06"}));
+    EXPECT_TRUE(answerTo("01 81").empty());
+    EXPECT_EQ(inst.getAcknowledgementQueueSize() + inst.getSendQueueSize(), 0u);
+    EXPECT_EQ(inst.getSubState(), CommsDriverLAPB::SubReady);
+    EXPECT_EQ(linkErrors(), 1u) << "the one poll";
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderWayAndWhole, CommsDriverLAPBRejAfterGoBackTest,
+                         ::testing::Values(2, 4));
+
+// Checkpoint rule: a REJ that went back while our poll was out already did what the poll's final
+// response (RR or REJ, F=1, with the same N(R)) asks for; the frames are not sent a third time.
+class CommsDriverLAPBCheckpointTest : public CommsDriverLAPBRecoveryTest,
+                                      public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CommsDriverLAPBCheckpointTest, FinalResponseAfterRejWithTheSameNrDoesNotGoBackAgain)
+{
+    bringUpInstationAlone();
+    for (std::uint8_t tag = 0; tag < 4; ++tag)
+        inst.queueRawMessage(ByteSequence{0x21, tag}, kLcc, 0, tag);
+    serviceInst(4);
+    instSent();
+    advance(CommsDriverLAPB::kT1Ms);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"01 11"});
+    EXPECT_TRUE(answerTo("01 29").empty()) << "REJ F=0 N(R)=1 sent before the poll arrived";
+    EXPECT_EQ(inst.getVs(), 1);
+    serviceInst(2);
+    EXPECT_EQ(headsOf(instSent()), (Strings{"01 02", "01 04"}));
+    EXPECT_EQ(headsOf(answerTo(GetParam())), Strings{"01 06"}) << "the go-back goes on";
+    EXPECT_EQ(inst.getVs(), 4);
+    EXPECT_EQ(inst.getSubState(), CommsDriverLAPB::SubOutstanding);
+    serviceInst(2);
+    EXPECT_TRUE(instSent().empty());
+    EXPECT_TRUE(answerTo("01 81").empty());
+    EXPECT_EQ(inst.getAcknowledgementQueueSize() + inst.getSendQueueSize(), 0u);
+    EXPECT_EQ(inst.getSubState(), CommsDriverLAPB::SubReady);
+
+    // The next poll's final response goes back again: a REJ before that poll does not count.
+    inst.queueRawMessage(ByteSequence{0x21, 4}, kLcc, 0, 4);
+    inst.service();
+    EXPECT_EQ(headsOf(instSent()), Strings{"01 08"});
+    advance(CommsDriverLAPB::kT1Ms);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"01 11"});
+    EXPECT_TRUE(answerTo("01 91").empty()) << "RR F=1 N(R)=4";
+    EXPECT_EQ(headsOf(answerTo("01 81")), Strings{"01 08"});
+}
+
+INSTANTIATE_TEST_SUITE_P(RrAndRej, CommsDriverLAPBCheckpointTest,
+                         ::testing::Values("01 31", "01 39"));
+
+// Unnumbered frames carry no N(R): a stray UA with frames outstanding frees none of them.
 TEST_F(CommsDriverLAPBRecoveryTest, UnnumberedFramesAcknowledgeNothing)
 {
     bringUpInstationAlone();
@@ -208,7 +284,7 @@ TEST_F(CommsDriverLAPBRecoveryTest, UnnumberedFramesAcknowledgeNothing)
     // V(A) 6 with I6, I7 and I0 outstanding: an N(R) of 0 would free two of them.
     ASSERT_EQ(inst.getVa(), 6);
     ASSERT_EQ(inst.getAcknowledgementQueueSize(), 3u);
-    for (const char* frame : {"01 63", "01 1F"}) {
+    for (const char* frame : {"01 63", "01 73"}) {
         answerTo(frame);
         EXPECT_EQ(inst.getVa(), 6) << frame;
         EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);

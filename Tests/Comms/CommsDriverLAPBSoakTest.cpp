@@ -1,7 +1,8 @@
 // Two LAPB drivers over a line that loses and damages frames at random in both directions, with
 // messages queued both ways, then a stretch without faults: every message arrives once, intact
 // and in order, or is counted in a discard record; nothing draws a frame reject; the queues
-// drain.
+// drain. Where the line is no worse than a few per cent, the link is reset no more often than
+// N2 allows: only when polls go unanswered N2 - 1 times in a row.
 
 #include "CommsDriverLAPBTestFixture.h"
 
@@ -42,6 +43,12 @@ struct SoakCase {
     std::uint32_t seed;
     double lost;
     double damaged;
+    // Cycles under faults; 0: until 120 messages are queued each way.
+    std::uint32_t faultyCycles;
+    // Packets each side keeps waiting to be sent.
+    std::uint32_t queueDepth;
+    // Link-down reports of both sides allowed under faults; -1: not judged.
+    int maxLinkResets;
 };
 
 class CommsDriverLAPBSoakTest : public LapbFixture, public ::testing::WithParamInterface<SoakCase> {
@@ -55,9 +62,9 @@ protected:
         std::vector<ByteSequence> queued;
     };
 
-    void topUp(Sender& sender, std::mt19937& random, std::uint32_t total)
+    void topUp(Sender& sender, std::mt19937& random, std::uint32_t total, std::uint32_t depth)
     {
-        while (sender.queued.size() < total && sender.driver.getSendQueueSize() < 8) {
+        while (sender.queued.size() < total && sender.driver.getSendQueueSize() < depth) {
             const std::uint32_t seq = static_cast<std::uint32_t>(sender.queued.size());
             const std::size_t packets = 1 + random() % 5;
             sender.queued.push_back(soakMessage(seq, packets, sender.direction));
@@ -104,6 +111,14 @@ protected:
         missing += static_cast<std::uint32_t>(sender.queued.size() - delivered.size());
     }
 
+    static int linkDownReports(const FakeLapbRouter& router)
+    {
+        int count = 0;
+        for (const std::string& event : router.events())
+            count += event.find(" down") != std::string::npos;
+        return count;
+    }
+
     std::uint32_t missing = 0;
 };
 
@@ -119,21 +134,36 @@ TEST_P(CommsDriverLAPBSoakTest, EveryMessageArrivesOnceIntactAndInOrderAndTheQue
     std::mt19937 random(soak.seed);
     Sender toLcc{inst, kLcc, 0x00, 1, {}};
     Sender toInstation{lcc, 0x00, kLcc, 2, {}};
-    constexpr std::uint32_t kMessages = 120;
+    const std::uint32_t messages = soak.faultyCycles == 0 ? 120 : 0xFFFFFFFF;
     instLine.setFaults(soak.lost, soak.damaged);
     lccLine.setFaults(soak.lost, soak.damaged);
 
-    // Faulty stretch: until every message is queued.
+    // Faulty stretch: until every message is queued, or for the cycles given.
+    std::uint32_t frameRejects = 0;
+    const auto forgetFrames = [&] {
+        frameRejects += frameRejectsSent(instEnd()) + frameRejectsSent(lccEnd());
+        instEnd().clearTransmittedFrames();
+        lccEnd().clearTransmittedFrames();
+    };
+    const auto underFaults = [&](std::uint32_t cycle) {
+        if (soak.faultyCycles != 0)
+            return cycle < soak.faultyCycles;
+        return toLcc.queued.size() < messages || toInstation.queued.size() < messages;
+    };
     std::uint64_t elapsedMs = 0;
-    while (toLcc.queued.size() < kMessages || toInstation.queued.size() < kMessages) {
-        topUp(toLcc, random, kMessages);
-        topUp(toInstation, random, kMessages);
+    for (std::uint32_t cycle = 0; underFaults(cycle); ++cycle) {
+        topUp(toLcc, random, messages, soak.queueDepth);
+        topUp(toInstation, random, messages, soak.queueDepth);
         const std::uint32_t step = 1 + random() % 20;
         advance(step);
         elapsedMs += step;
         cycleBoth(1);
+        if (cycle % 1024 == 1023)
+            forgetFrames();
         ASSERT_LT(elapsedMs, 3600u * 1000u) << "the queues stopped moving under faults";
     }
+    const int linkResets = linkDownReports(instRouter) + linkDownReports(lccRouter);
+    RecordProperty("link_resets", linkResets);
 
     // Clean stretch: a few T1 periods per frame still to go suffice.
     instLine.setFaults(0, 0);
@@ -151,13 +181,16 @@ TEST_P(CommsDriverLAPBSoakTest, EveryMessageArrivesOnceIntactAndInOrderAndTheQue
         cycleBoth(1);
     }
     cycleBoth(10);
+    forgetFrames();
 
     EXPECT_TRUE(drained()) << "queues did not drain " << elapsedMs - cleanFrom
                            << " ms after the faults stopped";
     EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
     EXPECT_EQ(lcc.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
-    EXPECT_EQ(frameRejectsSent(instEnd()), 0u);
-    EXPECT_EQ(frameRejectsSent(lccEnd()), 0u);
+    EXPECT_EQ(frameRejects, 0u);
+    if (soak.maxLinkResets >= 0) {
+        EXPECT_LE(linkResets, soak.maxLinkResets) << "link resets under faults";
+    }
 
     checkDelivery(toLcc, lccRouter, "instation to LCC");
     checkDelivery(toInstation, instRouter, "LCC to instation");
@@ -169,11 +202,21 @@ TEST_P(CommsDriverLAPBSoakTest, EveryMessageArrivesOnceIntactAndInOrderAndTheQue
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CommsDriverLAPBSoakTest,
-                         ::testing::Values(SoakCase{1, 0.01, 0.005}, SoakCase{2, 0.02, 0.01},
-                                           SoakCase{3, 0.03, 0.01}, SoakCase{4, 0.001, 0.001},
-                                           SoakCase{5, 0.04, 0.02},
+                         ::testing::Values(SoakCase{1, 0.01, 0.005, 0, 8, -1},
+                                           SoakCase{2, 0.02, 0.01, 0, 8, -1},
+                                           SoakCase{3, 0.03, 0.01, 0, 8, -1},
+                                           SoakCase{4, 0.001, 0.001, 0, 8, -1},
+                                           SoakCase{5, 0.04, 0.02, 0, 8, -1},
                                            // Harsh enough for polls to go unanswered: the link is
                                            // reset and what it drops is on record.
-                                           SoakCase{7, 0.10, 0.04}));
+                                           SoakCase{7, 0.10, 0.04, 0, 8, -1},
+                                           // Long runs with deep queues: a reset only where a
+                                           // whole poll sequence goes unanswered (a handful per
+                                           // 100,000 cycles at 2 %).
+                                           SoakCase{11, 0.005, 0.0025, 10000, 40, 0},
+                                           SoakCase{12, 0.02, 0.01, 20000, 40, 2}),
+                         [](const ::testing::TestParamInfo<SoakCase>& info) {
+                             return "Seed" + std::to_string(info.param.seed);
+                         });
 
 }  // namespace

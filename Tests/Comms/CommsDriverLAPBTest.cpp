@@ -159,6 +159,139 @@ TEST_F(CommsDriverLAPBSetUpTest, DmInDisconnectedStateRepeatsSabmOnT1)
     EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
 }
 
+// Both sides set the link up at the same moment: each answers the other's SABM with UA, and each
+// comes up only on the UA to its own SABM, so no I-frame goes out before it.
+TEST_F(CommsDriverLAPBSetUpTest, CrossedSabmsAreBothAnsweredAndEachSideComesUpOnItsOwnUa)
+{
+    instRouter.onLinkChange = [&](bool up) {
+        if (up)
+            inst.queueRawMessage(bytesOf("21 01"), kLcc, 0, 1);
+    };
+    lccRouter.onLinkChange = [&](bool up) {
+        if (up)
+            lcc.queueRawMessage(bytesOf("21 02"), 0, kLcc, 2);
+    };
+    inst.connect();
+    lcc.connect();
+    cycleBoth(1);
+    advance(2400);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"01 3F"});
+    lcc.service();
+    EXPECT_EQ(lccSent(), (Strings{"03 3F", "01 73"})) << "its own SABM, then UA to the other";
+    EXPECT_EQ(lcc.getLinkState(), CommsDriverLAPB::LinkSetUp);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"03 73"});
+    EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkSetUp);
+    EXPECT_TRUE(instRouter.events().empty());
+
+    inst.service();
+    EXPECT_TRUE(instSent().empty());
+    EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
+    lcc.service();
+    EXPECT_TRUE(lccSent().empty());
+    EXPECT_EQ(lcc.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
+    cycleBoth(3);
+    EXPECT_EQ(instRouter.events(), Strings{"setConnected 0A up"});
+    EXPECT_EQ(lccRouter.events(), Strings{"simLinkChanged 0A up 327.0.0.1:10001"});
+    ASSERT_EQ(lccRouter.messages().size(), 1u);
+    ASSERT_EQ(instRouter.messages().size(), 1u);
+    EXPECT_EQ(linkErrors(), 0u);
+}
+
+// The peer's SABM crossed ours, but no UA to ours comes (our SABM was lost; the peer came up on
+// our UA instead): the link comes up when T1 runs out, without another SABM that would reset the
+// peer.
+TEST_F(CommsDriverLAPBSetUpTest, CrossedSabmWithoutUaComesUpWhenT1RunsOut)
+{
+    inst.connect();
+    inst.service();
+    advance(2400);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"01 3F"});
+    advance(100);
+    EXPECT_EQ(answerTo("03 3F"), Strings{"03 73"});
+    EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkSetUp);
+    EXPECT_EQ(inst.getSubState(), CommsDriverLAPB::SubSabmSent);
+    EXPECT_EQ(answerTo("03 3F"), Strings{"03 73"}) << "a repeated SABM is answered again";
+    // The peer, up on our UA, sends and polls: dropped unanswered, no DM, no I-frame of ours.
+    inst.queueRawMessage(bytesOf("21 05"), kLcc, 0, 1);
+    EXPECT_TRUE(answerTo("03 00 0A 00 00 01 21 07").empty());
+    EXPECT_TRUE(answerTo("03 11").empty());
+    EXPECT_TRUE(instRouter.events().empty());
+    advance(379);
+    inst.service();
+    EXPECT_TRUE(instSent().empty());
+    advance(1);
+    inst.service();
+    EXPECT_TRUE(instSent().empty()) << "no SABM again";
+    EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
+    EXPECT_EQ(instRouter.events(), Strings{"setConnected 0A up"});
+    EXPECT_EQ(linkErrors(), 0u);
+    // The peer's I0 was dropped: its I1 draws a REJ for it.
+    EXPECT_EQ(answerTo("03 02 0A 00 00 01 21 08"), Strings{"03 09"});
+    // A UA to our SABM that comes late is ignored.
+    EXPECT_TRUE(answerTo("01 73").empty());
+    EXPECT_EQ(instRouter.events(), Strings{"setConnected 0A up"});
+}
+
+// A DM in information transfer: the peer no longer holds the link. SABM at once, and nothing but
+// SABM until its UA, whatever waits to be sent or arrives from the old link.
+struct DmCase {
+    const char* name;
+    const char* dm;
+    int outstanding;  // I-frames sent before the DM
+    bool polled;      // the DM answers our poll
+};
+
+class CommsDriverLAPBDmTest : public LapbFixture, public ::testing::WithParamInterface<DmCase> {};
+
+TEST_P(CommsDriverLAPBDmTest, DmInInformationTransferSetsTheLinkUpAgain)
+{
+    const DmCase c = GetParam();
+    bringUpInstationAlone();
+    for (int tag = 0; tag < c.outstanding; ++tag) {
+        inst.queueRawMessage(bytesOf("21 01"), kLcc, 0, static_cast<std::uint8_t>(tag));
+        inst.service();
+    }
+    EXPECT_EQ(instSent().size(), static_cast<std::size_t>(c.outstanding));
+    if (c.polled) {
+        advance(CommsDriverLAPB::kT1Ms);
+        inst.service();
+        EXPECT_EQ(instSent(), Strings{"01 11"});
+    }
+    const std::uint32_t errorsBefore = linkErrors();
+    EXPECT_EQ(answerTo(c.dm), Strings{"01 3F"});
+    EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkSetUp);
+    EXPECT_EQ(inst.getSubState(), CommsDriverLAPB::SubSabmSent);
+    EXPECT_EQ(instRouter.events(), (Strings{"setConnected 0A up", "setConnected 0A down"}));
+    EXPECT_EQ(linkErrors() - errorsBefore, 1u);
+
+    inst.queueRawMessage(bytesOf("21 07"), kLcc, 0, 7);
+    EXPECT_TRUE(answerTo("03 00 0A 00 00 01 21 07").empty()) << "no DM, no I-frame";
+    EXPECT_TRUE(answerTo("03 11").empty());
+    EXPECT_TRUE(answerTo("01 1F").empty()) << "a DM again changes nothing";
+    advance(CommsDriverLAPB::kT1Ms);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"01 3F"}) << "SABM again on T1";
+    EXPECT_TRUE(answerTo("01 73").empty());
+    EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
+    EXPECT_EQ(instRouter.events(),
+              (Strings{"setConnected 0A up", "setConnected 0A down", "setConnected 0A up"}));
+    inst.queueRawMessage(bytesOf("21 08"), kLcc, 0, 8);
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{"01 00 0A 00 00 08 21 08"});
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CommsDriverLAPBDmTest,
+                         ::testing::Values(DmCase{"ReadyF0", "01 0F", 0, false},
+                                           DmCase{"ReadyF1", "01 1F", 0, false},
+                                           DmCase{"Outstanding", "01 1F", 2, false},
+                                           DmCase{"AnswerToPoll", "01 1F", 2, true}),
+                         [](const ::testing::TestParamInfo<DmCase>& info) {
+                             return info.param.name;
+                         });
+
 TEST_F(CommsDriverLAPBDisconnectTest, DiscIsAnsweredWithUaAndLeavesTheInitiatorStopped)
 {
     bringUpBoth();
@@ -419,7 +552,7 @@ TEST_F(CommsDriverLAPBAcceptTest, KindsWithTheWrongRoleAddressAreDroppedOutsideT
 TEST_F(CommsDriverLAPBAcceptTest, RrWithNrEqualToVaIsAlwaysAccepted)
 {
     bringUpInstationAlone();
-    EXPECT_EQ(answerTo("01 01"), Strings{"03 01"}) << "RR N(R)=0 in ready, nothing to send: RR F=0";
+    EXPECT_TRUE(answerTo("01 01").empty()) << "RR N(R)=0 in ready: taken, not answered";
     EXPECT_EQ(inst.getFrameRejectReason(), 0);
 }
 

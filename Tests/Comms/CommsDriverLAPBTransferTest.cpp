@@ -3,6 +3,7 @@
 
 #include "CommsDriverLAPBTestFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -400,7 +401,7 @@ TEST_F(CommsDriverLAPBTransferTest, QuietLinkIsPolledAfterTheLinkTimerWithoutALi
     EXPECT_EQ(linkErrors(), 0u);
     // Every received frame restarts the idle timer.
     advance(2000);
-    EXPECT_EQ(answerTo("01 01"), Strings{"03 01"});
+    EXPECT_TRUE(answerTo("01 01").empty());
     advance(2000);
     inst.service();
     EXPECT_TRUE(instSent().empty());
@@ -432,17 +433,58 @@ TEST_F(CommsDriverLAPBTransferTest, PeerFrameRejectInReadyResetsTheLink)
     EXPECT_EQ(instRouter.events(), Strings{"setConnected 0A up"});
 }
 
-TEST_F(CommsDriverLAPBTransferTest, IdleDriversFacingEachOtherKeepAnsweringRr)
+// A supervisory frame that is no poll is taken for its N(R) and draws no answer, so that two
+// idle links never answer each other's RR.
+TEST_F(CommsDriverLAPBTransferTest, SupervisoryFrameThatIsNoPollDrawsNothingOnAnIdleLink)
+{
+    bringUpInstationAlone();
+    for (const char* frame : {"01 01", "01 11", "03 01", "01 05"}) {
+        SCOPED_TRACE(frame);
+        EXPECT_TRUE(answerTo(frame).empty());
+        EXPECT_EQ(inst.getLinkState(), CommsDriverLAPB::LinkInformationTransfer);
+        if (inst.getSubState() == CommsDriverLAPB::SubPeerBusy) {
+            EXPECT_TRUE(answerTo("01 01").empty()) << "RR after RNR: ready again";
+        }
+        EXPECT_EQ(inst.getSubState(), CommsDriverLAPB::SubReady);
+    }
+    EXPECT_EQ(answerTo("03 11"), Strings{"03 11"}) << "a poll is answered, F=1";
+    // With a payload waiting, an RR lets the next I-frame go out: that is no answer to it.
+    inst.queueRawMessage(rawOf(1), kLcc, 0, 1);
+    instEnd().inject(frameOf("01 01"));
+    inst.service();
+    EXPECT_EQ(instSent(), Strings{instInfo(0x00, 1)});
+    EXPECT_EQ(linkErrors(), 0u);
+}
+
+TEST_F(CommsDriverLAPBTransferTest, IdleDriversFacingEachOtherSendOnlyTheIdlePoll)
 {
     bringUpBoth();
+    // A stray RR response, F=0, reaches the instation of an idle link.
     instEnd().inject(frameOf("01 01"));
-    for (int i = 0; i < 30; ++i) {
+    Strings frames;
+    for (int i = 0; i < 100; ++i) {
         advance(100);
         cycleBoth(1);
-        EXPECT_EQ(instSent(), Strings{"03 01"});
-        EXPECT_EQ(lccSent(), Strings{"01 01"});
+        for (const std::string& frame : instSent())
+            frames.push_back("inst " + frame);
+        for (const std::string& frame : lccSent())
+            frames.push_back("lcc " + frame);
     }
+    // In 10 s: each side's idle poll at most every 2400 ms, each answered with F=1, and nothing
+    // else. The instation polls with 01 11 and answers with 03 11; the LCC the other way round.
+    const auto count = [&](const std::string& text) {
+        return std::count(frames.begin(), frames.end(), text);
+    };
+    EXPECT_EQ(count("inst 01 11") + count("inst 03 11") + count("lcc 03 11") + count("lcc 01 11"),
+              static_cast<std::ptrdiff_t>(frames.size()));
+    EXPECT_GE(count("inst 01 11") + count("lcc 03 11"), 3);
+    EXPECT_LE(count("inst 01 11"), 5);
+    EXPECT_LE(count("lcc 03 11"), 5);
+    EXPECT_EQ(count("lcc 01 11"), count("inst 01 11"));
+    EXPECT_EQ(count("inst 03 11"), count("lcc 03 11"));
     EXPECT_EQ(inst.getSubState(), CommsDriverLAPB::SubReady);
+    EXPECT_EQ(lcc.getSubState(), CommsDriverLAPB::SubReady);
+    EXPECT_EQ(linkErrors(), 0u);
 }
 
 TEST_F(CommsDriverLAPBTransferTest, SimulatedLccStatusQueuedOnLinkUpIsTheFirstMessageSent)

@@ -53,13 +53,13 @@ TEST(SequenceWindowTest, WindowOfKAcknowledgeAndWrapAroundEight)
     EXPECT_EQ(window.waiting(), 0u);
 }
 
-TEST(SequenceWindowTest, GoBackResendsInOrderOnceAndKeepsEarlierFramesAcknowledgeable)
+TEST(SequenceWindowTest, GoBackResendsInOrderAndKeepsEarlierFramesAcknowledgeable)
 {
     SequenceWindow window(4);
     for (std::uint8_t tag = 0; tag < 5; ++tag)
         window.queue(payload(tag));
     sendAll(window);
-    EXPECT_TRUE(window.goBack(1, true));
+    window.goBack(1);
     EXPECT_EQ(window.vs(), 1u);
     EXPECT_EQ(window.outstanding(), 0u);
     EXPECT_EQ(window.waiting(), 4u) << "three to send again and one new";
@@ -70,20 +70,20 @@ TEST(SequenceWindowTest, GoBackResendsInOrderOnceAndKeepsEarlierFramesAcknowledg
     ASSERT_TRUE(window.takeNext(bytes, ns));
     EXPECT_EQ(ns, 1u);
     EXPECT_EQ(bytes, payload(1));
-    EXPECT_FALSE(window.goBack(1, true)) << "the same REJ while going back";
-    EXPECT_EQ(window.vs(), 2u);
-    EXPECT_TRUE(window.goBack(1, false)) << "a final response always goes back";
+    // Frame 1 went again and was lost again: the same N(R) goes back again.
+    window.goBack(1);
     EXPECT_EQ(window.vs(), 1u);
+    ASSERT_TRUE(window.takeNext(bytes, ns));
+    EXPECT_EQ(ns, 1u);
+    EXPECT_EQ(bytes, payload(1));
 
     window.acknowledge(3);
     EXPECT_EQ(window.vs(), 3u) << "acknowledged frames are not sent again";
     EXPECT_EQ(sendAll(window), (std::vector<std::uint32_t>{3, 4})) << "3 again, then 4 new";
-    // Once the go-back has gone through, the same N(R) starts a new one.
-    EXPECT_TRUE(window.goBack(3, true));
-    ASSERT_TRUE(window.takeNext(bytes, ns));
-    EXPECT_EQ(ns, 3u);
-    EXPECT_FALSE(window.goBack(3, true)) << "while it is under way, not";
-    EXPECT_EQ(sendAll(window), (std::vector<std::uint32_t>{4}));
+    EXPECT_FALSE(window.isValidNr(6)) << "beyond the highest N(S) sent";
+    window.goBack(5);
+    EXPECT_EQ(window.outstanding(), 0u);
+    EXPECT_EQ(window.waiting(), 0u);
 }
 
 TEST(SequenceWindowTest, RejectConditionAsksOncePerGap)

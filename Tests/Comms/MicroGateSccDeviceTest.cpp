@@ -220,6 +220,99 @@ TEST_F(MicroGateTest, APollAndItsReplyAreTracedAndCountedAndTheEchoIsDropped)
     EXPECT_EQ(count(CommsStatistics::Errors, 5), 1u);
 }
 
+// Before any mode has chosen a profile, a port is set up with the resting one in full: the
+// first reopen puts it on the two-wire line with its echo filter on.
+TEST_F(MicroGateTest, ANewPortIsSetUpWithTheRestingProfile)
+{
+    MicroGateSccDevice device(services, api, 9600, 1);
+    const MicroGateSccDevice::Settings s = device.settings();
+    EXPECT_EQ(s.profile, kRestingLinkProfile);
+    EXPECT_EQ(s.clockFlags, 0x0580);
+    EXPECT_EQ(s.interface, mgsl::kInterfaceTwoWire);
+    EXPECT_EQ(s.idleMode, 6u);
+    EXPECT_EQ(s.encoding, 3);
+    EXPECT_TRUE(s.addressCheck);
+    EXPECT_TRUE(s.echoFilter);
+    EXPECT_FALSE(s.rxTimeoutsNotReported);
+    EXPECT_EQ(s.preambleLength, 1);
+
+    device.setWaits(50, MicroGateSccDevice::kTransmitWaitMs);
+    device.reopen(0);  // the argument is not what counts
+    const SDLCFrame snrm(5, true, FrameType::SNRM, 0, 0);
+    ASSERT_TRUE(device.transmit(snrm));
+    heard();
+    const SDLCFrame ua(5, true, FrameType::UA, 0, 0);
+    station.transmit(bytesOf(ua));
+    SDLCFrame got;
+    ASSERT_TRUE(receiveFrame(device, got));
+    EXPECT_EQ(got.getType(), FrameType::UA) << "the SNRM's echo is not taken for the answer";
+}
+
+// A frame that comes between a transmission and its echo is received as it is, and the echo
+// that follows it is still known for an echo.
+TEST_F(MicroGateTest, AFrameAheadOfTheEchoIsReceivedAndTheEchoStillDropped)
+{
+    auto device = make(12);
+    const SDLCFrame poll(5, true, FrameType::RR, 0, 0);
+    const SDLCFrame stray(6, true, FrameType::RR, 0, 0);
+    const SDLCFrame reply(5, true, FrameType::RR, 0, 0);  // the same bytes as the poll
+    // The line's own echo is held back; the station brings it after the stray frame.
+    api->linePort(1)->dropNext(1);
+    ASSERT_TRUE(device->transmit(poll));
+    heard();
+    EXPECT_TRUE(device->isEchoPending());
+    station.transmit(bytesOf(stray));
+    station.transmit(bytesOf(poll));
+    station.transmit(bytesOf(reply));
+
+    SDLCFrame got;
+    ASSERT_TRUE(receiveFrame(*device, got));
+    EXPECT_EQ(bytesOf(got), bytesOf(stray));
+    EXPECT_TRUE(device->isEchoPending()) << "the stray frame was on the line before the poll";
+    ASSERT_TRUE(receiveFrame(*device, got));
+    EXPECT_EQ(bytesOf(got), bytesOf(reply));
+    EXPECT_FALSE(device->isEchoPending());
+    EXPECT_EQ(stats().getRxCount(), 2u);
+    EXPECT_TRUE(records().empty());
+}
+
+// Echoes come back in the order their frames went: an echo of a later frame means those of the
+// earlier ones were lost, and an echo that never comes is forgotten once the line has been quiet
+// for longer than a frame can take. Either way a frame of the same bytes is then the peer's.
+TEST_F(MicroGateTest, LostEchoesAreForgottenByOrderOrOnAQuietLine)
+{
+    platform::ScopedFakeTicks ticks(1000u);
+    auto device = make(12);
+    const SDLCFrame first(5, true, FrameType::RR, 0, 0);
+    const SDLCFrame second(6, true, FrameType::RR, 0, 0);
+    SDLCFrame got;
+
+    api->linePort(1)->dropNext(1);
+    ASSERT_TRUE(device->transmit(first));
+    heard();
+    ASSERT_TRUE(device->transmit(second));
+    heard();
+    EXPECT_EQ(device->pendingEchoes(), 2u);
+    for (int call = 0; call < 8 && device->pendingEchoes() > 0; ++call)
+        EXPECT_FALSE(device->receive(got));  // the second's echo
+    EXPECT_EQ(device->pendingEchoes(), 0u);
+    station.transmit(bytesOf(first));
+    ASSERT_TRUE(receiveFrame(*device, got));
+    EXPECT_EQ(bytesOf(got), bytesOf(first));
+
+    api->linePort(1)->dropNext(1);
+    ASSERT_TRUE(device->transmit(first));
+    heard();
+    EXPECT_FALSE(receiveFrame(*device, got, 4));
+    EXPECT_TRUE(device->isEchoPending()) << "the line was quiet, but not for long enough";
+    ticks.fake.advance(MicroGateSccDevice::kTransmitWaitMs + 1);
+    EXPECT_FALSE(receiveFrame(*device, got, 4));
+    EXPECT_FALSE(device->isEchoPending());
+    station.transmit(bytesOf(first));
+    ASSERT_TRUE(receiveFrame(*device, got));
+    EXPECT_EQ(bytesOf(got), bytesOf(first));
+}
+
 TEST_F(MicroGateTest, EachReceiveFailureIsReportedInFourPlaces)
 {
     struct Case {

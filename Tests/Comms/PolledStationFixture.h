@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -135,6 +136,10 @@ public:
     bool supportsLinkModes() override { return false; }
     void setRts(bool) override {}
     void setDtr(bool) override {}
+    bool isEchoPending() override { return echoPending.load(); }
+
+    // What isEchoPending tells: a line whose echo of the last frame sent is still to come.
+    std::atomic<bool> echoPending{false};
 
 private:
     mutable std::mutex m_mutex;

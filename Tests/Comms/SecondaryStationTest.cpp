@@ -272,21 +272,20 @@ TEST_F(SecondaryStationTest, AWrongNrTakesTheLinkDownAndUpAgainThroughDisc)
     EXPECT_EQ(station->getLinkState(), SecondaryStation::Connected);
 }
 
-TEST_F(SecondaryStationTest, AResponseFromAnotherAddressIsReportedAndEndsTheTurn)
+TEST_F(SecondaryStationTest, AFrameFromAnotherAddressIsReportedAndTheTurnWaitsForItsAnswer)
 {
     connect();
-    adapter.sent();
-    EXPECT_FALSE(station->pollOnce(nullptr));
-    advance(SecondaryStation::kReplyTimeoutMs);
-    EXPECT_FALSE(station->pollOnce(nullptr));  // one miss: retries 1
     EXPECT_FALSE(station->pollOnce(nullptr));
     adapter.reply("06 11");
-    EXPECT_TRUE(station->pollOnce(nullptr));
+    EXPECT_FALSE(station->pollOnce(nullptr));
     EXPECT_EQ(router.events(), std::vector<std::string>{
                                    "unsolicited " + bytesToHex(frameOf("06 11").getBytes(true))});
-    EXPECT_EQ(station->getRetries(), 0);  // the turn is over
+    adapter.reply("05 11");
+    EXPECT_TRUE(station->pollOnce(nullptr));
+    EXPECT_EQ(adapter.sent(), kRr);
     EXPECT_EQ(station->getLinkState(), SecondaryStation::Connected);
-    EXPECT_EQ(count(CommsStatistics::RepliesOk, kAddress), 1u);
+    EXPECT_EQ(count(CommsStatistics::RepliesOk, kAddress), 2u);
+    EXPECT_EQ(count(CommsStatistics::ReplyFailures, kAddress), 0u);
 }
 
 TEST_F(SecondaryStationTest, TheLinkUpFlagOutlivesALinkResetUntilTheStationIsReset)
@@ -301,32 +300,66 @@ TEST_F(SecondaryStationTest, TheLinkUpFlagOutlivesALinkResetUntilTheStationIsRes
     EXPECT_FALSE(lookup.isLinkUp(kAddress));
 }
 
-// The repeat after a damaged or foreign response carries the same N(S): a secondary that took
-// the first copy must not take the packet twice.
-TEST_F(SecondaryStationTest, AnInfoEndedByAnInvalidOrForeignFrameGoesAgainWithTheSameNs)
+// A frame that cannot be the answer (damaged, of another address, or of this address but ahead
+// of the command's own echo) leaves the turn waiting: the reply timer then repeats the command,
+// an I-frame with the same N(S), and the answer to the repeat ends the turn.
+struct StrayCase {
+    const char* name;
+    SDLCFrame frame;
+    bool beforeEcho;
+    bool reported;
+};
+
+void PrintTo(const StrayCase& stray, std::ostream* os)
 {
-    connect();
-    station->queueMessage(4, messageOf(0x10, 0));
-    adapter.reply(damagedFrameOf("05 31"));
-    EXPECT_EQ(turn(), std::vector<std::string>{"05 10 10"});
-    EXPECT_EQ(station->getVs(), 0u);
-    adapter.reply("06 31");
-    EXPECT_EQ(turn(), std::vector<std::string>{"05 10 10"});
-    EXPECT_EQ(station->getVs(), 0u);
-    EXPECT_EQ(turnWithReply("05 31"), std::vector<std::string>{"05 10 10"});
-    EXPECT_EQ(router.delivered(), std::vector<MessageTag>{4});
-    EXPECT_EQ(station->getLinkState(), SecondaryStation::Connected);
+    *os << stray.name;
 }
 
-TEST_F(SecondaryStationTest, AnInvalidResponseToAPollEndsTheTurnWithNothingElseChanged)
+class SecondaryStationStrayTest : public SecondaryStationTest,
+                                  public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(SecondaryStationStrayTest, AStrayFrameNeverEndsTheTurn)
 {
-    connect();
-    adapter.reply(damagedFrameOf("05 11"));
-    EXPECT_EQ(turn(), kRr);
-    EXPECT_TRUE(router.events().empty());
-    EXPECT_EQ(station->getLinkState(), SecondaryStation::Connected);
-    EXPECT_EQ(station->getVs(), 0u);
+    const StrayCase& stray = GetParam();
+    for (const bool info : {false, true}) {
+        SCOPED_TRACE(info ? "I-frame" : "RR");
+        connect();
+        if (info)
+            station->queueMessage(4, messageOf(0x10, 0));
+        const std::uint32_t vs = station->getVs();
+        EXPECT_FALSE(station->pollOnce(nullptr));
+        const std::vector<std::string> command = adapter.sent();
+        adapter.echoPending = stray.beforeEcho;
+        adapter.reply(stray.frame);
+        EXPECT_FALSE(station->pollOnce(nullptr));
+        adapter.echoPending = false;
+        EXPECT_EQ(router.events().size(), stray.reported ? 1u : 0u);
+        EXPECT_EQ(station->getRetries(), 0);
+
+        advance(SecondaryStation::kReplyTimeoutMs);
+        EXPECT_FALSE(station->pollOnce(nullptr));
+        EXPECT_FALSE(station->pollOnce(nullptr));
+        EXPECT_EQ(adapter.sent(), command) << "the same command again, N(S) included";
+        adapter.reply(info ? SDLCFrame(kAddress, true, FrameType::RR, (vs + 1) & 7, 0)
+                           : SDLCFrame(kAddress, true, FrameType::RR, vs, 0));
+        EXPECT_TRUE(station->pollOnce(nullptr));
+        EXPECT_EQ(station->getLinkState(), SecondaryStation::Connected);
+        EXPECT_EQ(station->getVs(), info ? (vs + 1) & 7 : vs);
+        EXPECT_EQ(router.delivered(), info ? std::vector<MessageTag>{4} : std::vector<MessageTag>{});
+        EXPECT_EQ(count(CommsStatistics::ReplyFailures, kAddress), 1u);
+        station->reset();
+        services.statistics().reset();
+        router.clear();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, SecondaryStationStrayTest,
+    ::testing::Values(StrayCase{"Damaged", damagedFrameOf("05 11"), false, false},
+                      StrayCase{"AnotherAddress", frameOf("06 11"), false, true},
+                      StrayCase{"AheadOfTheEcho", frameOf("05 11"), true, true},
+                      StrayCase{"DamagedAheadOfTheEcho", damagedFrameOf("05 31"), true, false}),
+    [](const ::testing::TestParamInfo<StrayCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SecondaryStationTest, AQueuedMessageWithoutBytesGivesNoPacketAndNoReport)
 {
@@ -450,16 +483,17 @@ public:
     std::vector<std::string> frames;
 };
 
-TEST_F(SecondaryStationTest, TheObserverSeesEveryResponseTaken)
+TEST_F(SecondaryStationTest, TheObserverSeesEveryFrameReceived)
 {
     RecordingObserver observer;
     adapter.reply("05 73");
     while (!station->pollOnce(&observer)) {
     }
     adapter.reply("06 11");
+    adapter.reply("05 11");
     while (!station->pollOnce(&observer)) {
     }
-    EXPECT_EQ(observer.frames, (std::vector<std::string>{"05 73", "06 11"}));
+    EXPECT_EQ(observer.frames, (std::vector<std::string>{"05 73", "06 11", "05 11"}));
 }
 
 TEST_F(SecondaryStationTest, FrameOperationsKeepTheStationsVariablesInStep)

@@ -61,22 +61,22 @@ TEST_F(TMainFormLogMenusTest, EveryFilterAndAlertActionSitsInItsMenu)
         EXPECT_EQ(filter->isVisible(), !row.hidden) << name;
         if (row.menu.empty())
             continue;
-        auto* menu = form.findChild<QMenu*>(QString::fromStdString(std::string(row.menu)));
+        auto* menu = qobject_cast<QMenu*>(form.control(row.menu));
         ASSERT_NE(menu, nullptr) << row.menu;
         EXPECT_TRUE(menu->actions().contains(filter)) << name;
         EXPECT_EQ(filter->text().toStdString(), row.text);
     }
-    auto* alerts = form.findChild<QMenu*>("m_pMenuFilterAlerts");
+    auto* alerts = qobject_cast<QMenu*>(form.control("m_pMenuFilterAlerts"));
     ASSERT_NE(alerts, nullptr);
     EXPECT_EQ(texts(alerts), (QStringList{"Frame Reject", "Invalid Frame", "-", "Tx Failure",
                                           "Rx Failure", "Tx Error", "Rx Timeout", "-",
                                           "Bad Message", "Inconsistent Messege", "-",
                                           "Clear System Alerts"}));
-    auto* type = form.findChild<QMenu*>("m_pMenuFilterType");
+    auto* type = qobject_cast<QMenu*>(form.control("m_pMenuFilterType"));
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(texts(type).mid(0, 6),
               (QStringList{"Sho&w All", "&Hide All", "-", "&System", "-", "HDLC Frame Logs"}));
-    auto* view = form.findChild<QMenu*>("m_pMenuView");
+    auto* view = qobject_cast<QMenu*>(form.control("m_pMenuView"));
     EXPECT_EQ(texts(view).mid(0, 4), (QStringList{"View &Description", "View &Hexadecimal",
                                                   "&Filter on Address", "Filter on &Type"}));
     ASSERT_NE(form.findChild<LogView*>(), nullptr);

@@ -69,7 +69,7 @@ TEST_F(TMainFormReplayTest, RecordImportStepAndTheAdapterMenuCarryTheirNames)
     EXPECT_TRUE(form.action("m_pActionCloseHDLC")->isEnabled());
     EXPECT_TRUE(form.isEnabled());
 
-    auto* step = form.findChild<QToolButton*>("m_pToolButtonStep");
+    auto* step = qobject_cast<QToolButton*>(form.control("m_pToolButtonStep"));
     ASSERT_NE(step, nullptr);
     ASSERT_TRUE(step->isEnabled());
     step->click();  // pressed, released, then one step
@@ -78,7 +78,7 @@ TEST_F(TMainFormReplayTest, RecordImportStepAndTheAdapterMenuCarryTheirNames)
     form.action("m_pActionStop")->trigger();
     EXPECT_EQ(form.core().getMode(), OperatingMode::Off);
 
-    auto* menu = form.findChild<QMenu*>("m_pSelectSccDevice");
+    auto* menu = qobject_cast<QMenu*>(form.control("m_pSelectSccDevice"));
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();
     ASSERT_FALSE(menu->actions().isEmpty());

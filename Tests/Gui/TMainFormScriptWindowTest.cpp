@@ -57,7 +57,7 @@ TEST_F(TMainFormScriptWindowTest, ViewScriptShowsTheLoadedScriptAndClosingReleas
     ASSERT_TRUE(form.startUp());
     TFormScript& window = form.scriptForm();
     QAction* view = form.action("m_pActionViewScript");
-    auto* button = form.findChild<QToolButton*>("m_pToolButtonViewScript");
+    auto* button = qobject_cast<QToolButton*>(form.control("m_pToolButtonViewScript"));
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(view->isEnabled());
     EXPECT_FALSE(button->isEnabled());
@@ -93,7 +93,7 @@ TEST_F(TMainFormScriptWindowTest, OtherToolWindowsAndCloseScriptHideIt)
     TMainForm form(options(), queue, &dialogs);
     ASSERT_TRUE(form.startUp());
     TFormScript& window = form.scriptForm();
-    auto* button = form.findChild<QToolButton*>("m_pToolButtonViewScript");
+    auto* button = qobject_cast<QToolButton*>(form.control("m_pToolButtonViewScript"));
     form.core().loadScript((mainform_test::dataFolder() / "Scripts" / "off.scr").string());
     ASSERT_TRUE(form.core().isScriptLoaded());
 

@@ -98,7 +98,7 @@ TEST_F(TMainFormTest, ActionsAndPanelsCarryTheirNames)
         EXPECT_NE(form.action(name), nullptr) << name;
     for (const char* page : {"m_pTabSheetTpr", "m_pTabSheetLcc", "m_pTabSheetOsSim",
                              "m_pTabSheetTprSim", "m_pTabSheetLccSim"})
-        EXPECT_NE(form.findChild<QWidget*>(page), nullptr) << page;
+        EXPECT_NE(form.control(page), nullptr) << page;
     EXPECT_EQ(form.statusPanel(5)->text(), "Test");
     EXPECT_TRUE(form.action("m_pActionLink4800Baud")->isChecked());
     EXPECT_FALSE(form.action("m_pActionModeTpr")->isEnabled());  // nothing loaded yet
@@ -152,7 +152,7 @@ TEST_F(TMainFormTest, RulesReachTheActionsThroughTheWindowState)
                              "m_pActionCloseScript", "m_pActionHaltScript", "m_pActionModeOff",
                              "m_pActionResetDynamicData"})
         EXPECT_FALSE(form.action(name)->isEnabled()) << name;
-    auto* reopen = form.findChild<QMenu*>("m_pMenuFileReopen");
+    auto* reopen = qobject_cast<QMenu*>(form.control("m_pMenuFileReopen"));
     ASSERT_NE(reopen, nullptr);
     EXPECT_FALSE(reopen->menuAction()->isEnabled());
     EXPECT_EQ(form.statusPanel(2)->text(), "No configuration loaded");
@@ -193,11 +193,12 @@ TEST_F(TMainFormTest, ControlsMirrorTheWindowStateBothWays)
     ASSERT_TRUE(form.startUp());
     app::WindowState& state = form.core().windowState();
 
+    // Controls made after the window, under names of their own.
     auto* box = new QCheckBox("Default", &form);
-    box->setObjectName("m_pCheckBoxDefault");
+    box->setObjectName("m_pCheckBoxMirrored");
     auto* combo = new QComboBox(&form);
-    combo->setObjectName("m_pComboBoxOSAddress");
-    state.setEnabled("m_pCheckBoxDefault", false);  // set before the control exists
+    combo->setObjectName("m_pComboBoxMirrored");
+    state.setEnabled("m_pCheckBoxMirrored", false);  // set before the control exists
     form.mirrorControl(box);
     form.mirrorControl(combo);
     EXPECT_FALSE(box->isEnabled());
@@ -207,10 +208,10 @@ TEST_F(TMainFormTest, ControlsMirrorTheWindowStateBothWays)
     state.addObserver([&](const std::string&, app::PropertySet, app::ChangeOrigin origin) {
         userChanges += origin == app::ChangeOrigin::User;
     });
-    state.setEnabled("m_pCheckBoxDefault", true);
-    state.setChecked("m_pCheckBoxDefault", true);
-    state.setItems("m_pComboBoxOSAddress", std::vector<std::string>{"A", "B"});
-    state.setSelectedIndex("m_pComboBoxOSAddress", 1);
+    state.setEnabled("m_pCheckBoxMirrored", true);
+    state.setChecked("m_pCheckBoxMirrored", true);
+    state.setItems("m_pComboBoxMirrored", std::vector<std::string>{"A", "B"});
+    state.setSelectedIndex("m_pComboBoxMirrored", 1);
     EXPECT_TRUE(box->isEnabled());
     EXPECT_TRUE(box->isChecked());
     ASSERT_EQ(combo->count(), 2);
@@ -219,14 +220,18 @@ TEST_F(TMainFormTest, ControlsMirrorTheWindowStateBothWays)
 
     // From the user to the state.
     box->click();
-    EXPECT_FALSE(state.isChecked("m_pCheckBoxDefault"));
+    EXPECT_FALSE(state.isChecked("m_pCheckBoxMirrored"));
     combo->setCurrentIndex(0);
-    EXPECT_EQ(state.get("m_pComboBoxOSAddress").selectedIndex, 0);
-    auto* tabs = form.findChild<QTabWidget*>("m_pPageControl");
+    EXPECT_EQ(state.get("m_pComboBoxMirrored").selectedIndex, 0);
+    auto* tabs = qobject_cast<QTabWidget*>(form.control("m_pPageControl"));
     ASSERT_NE(tabs, nullptr);
     tabs->setCurrentIndex(2);
     EXPECT_EQ(state.get("m_pPageControl").selectedIndex, 2);
     EXPECT_EQ(userChanges, 3);
+
+    // The name stays with its control: the state reaches it through the window, not a search.
+    EXPECT_EQ(form.control("m_pCheckBoxMirrored"), box);
+    EXPECT_EQ(form.control("m_pComboBoxMirrored"), combo);
 
     // The status-bar panels are mirrored as the items of the status bar.
     state.setItem(app::names::kStatusBar, 4, "elsewhere.msf");
@@ -241,7 +246,7 @@ TEST_F(TMainFormTest, ReopenMenuItemsLoadTheirFiles)
     form.core().settings().addRecentFile(folder.file("gone.mot"));
     form.core().rebuildReopenMenu();
     form.core().updateInterface();
-    auto* reopen = form.findChild<QMenu*>("m_pMenuFileReopen");
+    auto* reopen = qobject_cast<QMenu*>(form.control("m_pMenuFileReopen"));
     ASSERT_NE(reopen, nullptr);
     ASSERT_EQ(reopen->actions().size(), 3);  // the .mot, a separator, the .msf
     EXPECT_TRUE(reopen->actions()[1]->isSeparator());

@@ -62,10 +62,15 @@ struct PanelDialogs : Dialogs {
 
 class TabRequestPagesTest : public mainform_test::MainFormFixture<PanelDialogs> {
 protected:
+    // The control the user sees: on the command tabs, or the window's own (bars and menus);
+    // never the dialog's control of the same name.
     template <typename T = QWidget>
     T* control(TMainForm& form, const char* name)
     {
-        return form.findChild<T*>(name);
+        auto* tabs = form.findChild<QTabWidget*>("m_pPageControl");
+        if (T* onTabs = tabs->findChild<T*>(name))
+            return onTabs;
+        return qobject_cast<T*>(form.control(name));
     }
     std::string text(QAbstractButton* b) { return b->text().toStdString(); }
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,10 +55,14 @@ protected:
         o.extendedInstation = true;
         return o;
     }
+    // The control on the command tabs, as the user sees it there.
     template <typename Widget>
     static Widget* find(TMainForm& form, const char* name)
     {
-        return form.findChild<Widget*>(QString::fromLatin1(name));
+        auto* tabs = form.findChild<QTabWidget*>("m_pPageControl");
+        if (std::string_view(name) == "m_pPageControl")
+            return qobject_cast<Widget*>(tabs);
+        return tabs->findChild<Widget*>(QString::fromLatin1(name));
     }
 };
 

@@ -189,6 +189,8 @@ TEST_F(OtherProgramsListenerTest, SocketIsTakenOverOnlyWhenStale)
         ASSERT_TRUE(first.start());
         OtherProgramsListener second(m_socket, callback());
         EXPECT_FALSE(second.start());  // someone listens there
+        EXPECT_EQ(second.problem(),
+                  "the socket " + m_socket.string() + " is in use by another program");
     }
     EXPECT_FALSE(std::filesystem::exists(m_socket));                    // removed at stop
     EXPECT_FALSE(platform::sendToRunningProgram("RESTORE", m_socket));  // nobody listens
@@ -210,10 +212,43 @@ TEST_F(OtherProgramsListenerTest, SocketIsTakenOverOnlyWhenStale)
     m_folder.write("vesk.sock", "data");
     OtherProgramsListener fourth(m_socket, callback());
     EXPECT_FALSE(fourth.start());
+    EXPECT_EQ(fourth.problem(), "the socket " + m_socket.string() + " is not a socket");
     EXPECT_EQ(m_folder.read("vesk.sock"), "data");
 
-    OtherProgramsListener tooLong(m_folder.path() / std::string(120, 'x'), callback());
+    const auto longName = m_folder.path() / std::string(120, 'x');
+    OtherProgramsListener tooLong(longName, callback());
     EXPECT_FALSE(tooLong.start());
+    EXPECT_EQ(tooLong.problem(), "the socket " + longName.string() + " has too long a name");
+}
+
+TEST_F(OtherProgramsListenerTest, SocketOfAnotherUserIsRefusedWithItsCauseAndLeftAlone)
+{
+    // Another user (uid 4242; the tests run as root) made a socket where the program's would be.
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_socket.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        ASSERT_EQ(::chown(m_socket.c_str(), 4242, 4242), 0);
+    }
+    OtherProgramsListener listener(m_socket, callback());
+    EXPECT_FALSE(listener.start());
+    EXPECT_FALSE(listener.isRunning());
+    EXPECT_EQ(listener.problem(),
+              "the socket " + m_socket.string() + " is owned by another user (uid 4242)");
+    struct stat info {};
+    ASSERT_EQ(::lstat(m_socket.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_uid, 4242u);
+
+    // Once it is gone the user's own program listens there, as before.
+    std::filesystem::remove(m_socket);
+    EXPECT_TRUE(listener.start());
+    EXPECT_TRUE(listener.problem().empty());
+    ASSERT_TRUE(platform::sendToRunningProgram("RESTORE", m_socket));
+    EXPECT_TRUE(m_collector.waitForCount(1));
 }
 
 TEST_F(OtherProgramsListenerTest, PosterTurnsRequestsIntoWindowMessages)

@@ -11,6 +11,7 @@
 #include "Platform/HD717Lib.h"
 #include "Platform/ModuleLoader.h"
 #include "Platform/SeaMacDriver.h"
+#include "Support/RunWithin.h"
 
 namespace {
 
@@ -59,6 +60,28 @@ public:
     bool refuse = false;
     std::vector<std::vector<std::uint8_t>> sent;
     std::deque<platform::LineArrival> arrivals;
+};
+
+// What a lines file lists: a port taken at each open, with an answer the test chooses; the last
+// port handed out is watched to see it let go.
+struct ListedPort {
+    platform::PortOpenResult next = platform::PortOpenResult::Opened;
+    int opens = 0;
+    std::weak_ptr<HandPort> taken;
+
+    platform::LinePortOpener opener()
+    {
+        return [this](platform::PortOpenResult& result) -> std::shared_ptr<platform::VendorLinePort> {
+            ++opens;
+            result = next;
+            if (next != platform::PortOpenResult::Opened) {
+                return nullptr;
+            }
+            auto port = std::make_shared<HandPort>();
+            taken = port;
+            return port;
+        };
+    }
 };
 
 class HD717LibTest : public ::testing::Test {
@@ -188,6 +211,55 @@ TEST_F(HD717LibTest, TransmitNeedsBuffersTransmitterAndDriver)
     std::uint32_t n = 10;
     EXPECT_NE(DLL_HDRxDataFromFIFO(buffer.data(), &n), 0) << "buffers released";
     EXPECT_EQ(n, 0u);
+}
+
+// The cards of the program's lines file: listed on the first entry (the source may look at the
+// library itself, whose lock it must not find taken), each taking its line when found and letting
+// it go when shut down, so another process may have it meanwhile.
+TEST_F(HD717LibTest, ListedCardsTakeTheirLineWhenFoundAndLetItGoWhenShutDown)
+{
+    hd717::detachCards();
+    ListedPort listed;
+    hd717::setCardSource([&listed] {
+        EXPECT_FALSE(hd717::cardState(1).present);
+        hd717::CardSlot slot;
+        slot.number = 1;
+        slot.opener = listed.opener();
+        return std::vector<hd717::CardSlot>{slot};
+    });
+    std::uint16_t first = 9;
+    std::uint16_t second = 9;
+    testsupport::runWithin("the first card search", [&] {
+        first = DLL_FindHD717Card(0);
+        second = DLL_FindHD717Card(1);
+    });
+    EXPECT_EQ(first, hd717::kFindNoCard);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(hd717::cardState(1).onLine);
+    EXPECT_EQ(DLL_FindHD717Card(1), 0);
+    EXPECT_EQ(listed.opens, 1) << "a card found keeps its line";
+
+    DLL_SetOperatingMode(1, 1);
+    EXPECT_TRUE(hd717::cardState(1).onLine);
+    DLL_SetOperatingMode(1, 0);
+    EXPECT_FALSE(hd717::cardState(1).onLine);
+    EXPECT_TRUE(hd717::cardState(1).present);
+    EXPECT_TRUE(listed.taken.expired());
+
+    listed.next = platform::PortOpenResult::InUse;
+    EXPECT_EQ(DLL_FindHD717Card(1), hd717::kFindCardInUse);
+    listed.next = platform::PortOpenResult::Failed;
+    EXPECT_EQ(DLL_FindHD717Card(1), hd717::kFindNoCard);
+    listed.next = platform::PortOpenResult::Opened;
+    EXPECT_EQ(DLL_FindHD717Card(1), 0);
+    EXPECT_EQ(listed.opens, 4);
+
+    // A card attached with its own port keeps it through a shut-down.
+    hd717::attachCard(0, port);
+    ASSERT_EQ(DLL_FindHD717Card(0), 0);
+    DLL_SetOperatingMode(0, 0);
+    EXPECT_TRUE(hd717::cardState(0).onLine);
+    hd717::setCardSource(nullptr);
 }
 
 TEST(ModuleLoaderTest, FakeModulesCountTheirReferences)
@@ -341,6 +413,45 @@ TEST_F(SeaMacDriverTest, SettingsReachThePortAndTheControlCodes)
     EXPECT_FALSE(win::WriteFile(h, frame, 2, &written, nullptr));
     EXPECT_EQ(win::GetLastError(), win::ERROR_SEM_TIMEOUT);
     win::CloseHandle(h);
+}
+
+// The devices of the program's lines file: listed on the first open (the source may look at the
+// driver itself, whose lock it must not find taken), each taking its line at open and letting it
+// go at close, so another process may have it meanwhile.
+TEST_F(SeaMacDriverTest, ListedDevicesTakeTheirLineAtOpenAndLetItGoAtClose)
+{
+    win::detachDevices();
+    ListedPort listed;
+    win::setDeviceSource([&listed] {
+        EXPECT_FALSE(win::deviceState("SeaMAC0").present);
+        return std::vector<win::DeviceSlot>{{"SeaMAC0", listed.opener()}};
+    });
+    win::HANDLE h = win::INVALID_HANDLE_VALUE;
+    testsupport::runWithin("the first CreateFileA", [&] { h = open(); });
+    ASSERT_NE(h, win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(listed.opens, 1);
+    EXPECT_TRUE(win::deviceState("SeaMAC0").open);
+    const std::uint8_t frame[] = {5, 0x93};
+    win::DWORD written = 0;
+    EXPECT_TRUE(win::WriteFile(h, frame, 2, &written, nullptr));
+    ASSERT_FALSE(listed.taken.expired());
+    EXPECT_EQ(listed.taken.lock()->sent.size(), 1u);
+    EXPECT_TRUE(win::CloseHandle(h));
+    EXPECT_TRUE(listed.taken.expired());
+    EXPECT_TRUE(win::deviceState("SeaMAC0").present);
+
+    listed.next = platform::PortOpenResult::InUse;
+    EXPECT_EQ(open(), win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+    listed.next = platform::PortOpenResult::Failed;
+    EXPECT_EQ(open(), win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_IO_DEVICE);
+    listed.next = platform::PortOpenResult::Opened;
+    h = open();
+    ASSERT_NE(h, win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(listed.opens, 4);
+    win::CloseHandle(h);
+    win::setDeviceSource(nullptr);
 }
 
 TEST(SeaMacErrorTest, LastErrorIsPerThreadAndMapsToErrno)

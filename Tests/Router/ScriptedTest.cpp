@@ -435,10 +435,18 @@ TEST_F(ScriptedAnswerTest, IpOutstationLogsItsAnswerOnlyWithoutAReplyDelay)
     EXPECT_EQ(messages[1], "01: 21 CC");
     EXPECT_EQ(records().back()->getPlaceName(), endpoint);
 
-    services.eventLog().clear();
-    router.setReplyDelay(1, 500);
-    router.receiveAtScriptedIpSimOutstation(endpoint, bytesOf("11"), false);
-    EXPECT_EQ(loggedMessages(), std::vector<std::string>{"01: 11"});
+    // A delay of zero or less sends at once, so the answer is logged now; a later one when the
+    // station releases it.
+    for (std::int32_t delay : {-250, 500}) {
+        SCOPED_TRACE(delay);
+        services.eventLog().clear();
+        router.setReplyDelay(1, delay);
+        router.receiveAtScriptedIpSimOutstation(endpoint, bytesOf("11"), false);
+        const std::vector<std::string> expected =
+            delay <= 0 ? std::vector<std::string>{"01: 11", "01: 21 CC"}
+                       : std::vector<std::string>{"01: 11"};
+        EXPECT_EQ(loggedMessages(), expected);
+    }
 }
 
 }  // namespace

@@ -310,7 +310,8 @@ TEST_F(SimServiceTest, SimulatedIpOutstationWithoutClientSaysTheMessageWasNotSen
     ASSERT_EQ(records.size(), 1u);
     EXPECT_NE(records[0]->getDetail().find("EXTENDED STATUS REPLY"), std::string::npos);
     EXPECT_NE(records[0]->getDetail().find("127.0.0.1:1"), std::string::npos);
-    EXPECT_EQ(services.statistics().getArrayCount(CommsStatistics::Transmitted, 7), 0u);
+    // Counted as every IP send is; the record says it did not go.
+    EXPECT_EQ(services.statistics().getArrayCount(CommsStatistics::Transmitted, 7), 1u);
 }
 
 // ---- Delayed replies of a simulated IP outstation.
@@ -381,14 +382,25 @@ TEST_F(IpSimServiceTest, ConnectSendsTheStatusAndADelayedReplyIsLoggedOnceWhenRe
 TEST_F(IpSimServiceTest, StationLoopServicesTheOutstationAndLogsItsMessageOnce)
 {
     connectMaster();
-    for (std::int32_t delay : {0, 300}) {
+    master.readAvailable();  // the status sent on connecting
+    // A delay of zero or less (a script may give one) sends at once.
+    for (std::int32_t delay : {0, -250, 300}) {
         SCOPED_TRACE(delay);
         router.setReplyDelay(kOutstation, delay);
         const std::size_t before = logCount();
         outstation().queueMessage(std::make_unique<SimExtendedStatusReply>(ExtendedStatus()));
         station->cycle();  // the station's pass services its outstation
         EXPECT_EQ(outstation().getQueuedMessageCount(), 0);
-        EXPECT_EQ(logCount(), before + (delay == 0 ? 1 : 0));
+        EXPECT_EQ(logCount(), before + (delay <= 0 ? 1 : 0));
+        if (delay <= 0) {
+            // On the wire without any time passing.
+            ByteSequence arrived;
+            EXPECT_TRUE(testsupport::waitFor([&] {
+                station->cycle();
+                arrived.append(master.readAvailable());
+                return !arrived.empty();
+            }));
+        }
         ticks.fake.advance(300);
         station->cycle();
         EXPECT_EQ(logCount(), before + 1);
@@ -414,7 +426,60 @@ TEST_F(IpSimServiceTest, ScriptedTrafficDataGoesOutAsAScriptDefinedMessage)
               "SCRIPT-DEFINED MESSAGE");
 }
 
-TEST(SimServiceReleasedReply, RebuildsTheTwoRepliesItKnowsAndPassesTheRestThrough)
+TEST_F(IpSimServiceTest, DelayedAlertAndTrafficDataAreLoggedByTheirOwnKind)
+{
+    // What a delayed message of each kind is logged as, against the same message sent at once.
+    connectMaster();
+    const std::int32_t sequenceNumber = giveData(outstation());
+    struct Sent {
+        LogType type;
+        std::string summary;
+        std::string detail;
+        ByteSequence bytes;
+        bool operator==(const Sent&) const = default;
+    };
+    const auto sendAll = [&](std::int32_t delay) {
+        router.setReplyDelay(kOutstation, delay);
+        const std::size_t before = logCount();
+        EXPECT_NE(router.sendSimDraskAlert(kOutstation, sequenceNumber, 0, endpoint), 0);
+        EXPECT_NE(router.sendSimTrafficData(kOutstation, endpoint), 0);  // sites 2 and 4
+        // The simulator's own traffic data, two statistics sets per location.
+        outstation().setEntriesPerGroup(2);
+        auto twoSets = std::make_unique<SimTrafficData>(2, Timestamp(10, 20, 30), 0x1234, 0x0F);
+        twoSets->addLaneStatistics(0, 1, 1, 100, 1, 2, 3, 4, 50, 20);
+        twoSets->addLaneStatistics(1, 1, 1, 90, 4, 3, 2, 1, 40, 10);
+        outstation().queueMessage(std::move(twoSets));
+        station->cycle();
+        if (delay > 0) {
+            EXPECT_EQ(logCount(), before);
+            ticks.fake.advance(static_cast<std::uint32_t>(delay));
+            for (int pass = 0; pass < 4; ++pass)  // one released per pass
+                station->cycle();
+        }
+        outstation().setEntriesPerGroup(1);
+        std::vector<Sent> sent;
+        for (const auto& entry : messagesLoggedSince(before))
+            sent.push_back(Sent{entry->getType(), entry->getSummaryText(), entry->getDetail(),
+                                entry->getBytes()});
+        return sent;
+    };
+    const std::vector<Sent> atOnce = sendAll(0);
+    ASSERT_EQ(atOnce.size(), 4u);
+    EXPECT_EQ(atOnce[0].type, LogType::DraskAlert);
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(atOnce[i].type, LogType::TrafficData) << i;
+    const std::vector<Sent> delayed = sendAll(400);
+    ASSERT_EQ(delayed.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(delayed[i].type, atOnce[i].type);
+        EXPECT_EQ(delayed[i].summary, atOnce[i].summary);
+        EXPECT_EQ(delayed[i].detail, atOnce[i].detail);
+        EXPECT_EQ(delayed[i].bytes, atOnce[i].bytes);
+    }
+}
+
+TEST(SimServiceReleasedReply, RebuildsEveryKindItSendsAndPassesTheRestThrough)
 {
     OwnedServices services(polledtest::servicesOptions("vesk-sim-released-test"));
     services.eventLog().setFileLoggingSuspended(true);
@@ -426,7 +491,9 @@ TEST(SimServiceReleasedReply, RebuildsTheTwoRepliesItKnowsAndPassesTheRestThroug
     const Case cases[] = {
         {"20 01 CE", "DEVICE MODIFICATION REPLY"},
         {"21 00 00 00 00 00 00 00 00 00 00", "EXTENDED STATUS REPLY"},
+        {"30 0C 22 01 03 07 02 03", "DRASK ALERT"},
         {"31 01 02", "SCRIPT-DEFINED MESSAGE"},
+        {"30 0C 22 01 03 07", "SCRIPT-DEFINED MESSAGE"},
         {"21 00", "SCRIPT-DEFINED MESSAGE"},  // too short to read back: logged as it went
         {"", "SCRIPT-DEFINED MESSAGE"},
     };

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <latch>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "Comms/IpSlaveLookup.h"
@@ -473,6 +475,134 @@ TEST_F(ResendTest, BlankLoopDeviceDataIsResentInItsBlankLoopForm)
     EXPECT_EQ(copies[1].second, copies[0].second);
     EXPECT_TRUE(linked.os(TestRouter::kDeviceDataRow, 1).timer.isRunning());
     EXPECT_EQ(linked.os(TestRouter::kDeviceDataRow, 1).retries, 1);
+}
+
+// ---- The IP LCC and the transponders behind it ----
+
+TEST_F(TimeoutsTest, TransponderBehindTheIpLccTimesOutIsResentAndGivenUp)
+{
+    // The LCC's station (address 1) carries the requests to transponder 5 behind it; their timer
+    // runs under 5, and the station's pass finds it.
+    const std::string endpoint = "10.0.0.2:5000";
+    IpSlaveLookup lookup(services.services());
+    TestRouter ipRouter{services, &lcc, nullptr, nullptr, &lookup, nullptr, nullptr, nullptr};
+    ipRouter.setProcessor(&hooks);
+    ASSERT_TRUE(lookup.add(1, endpoint, &ipRouter, 1));
+    ipRouter.setInstationLccIpMode(1, false);
+    ipRouter.setMessageTimeout(30000);
+    ipRouter.setTimeoutsEnabled(true);
+
+    ASSERT_NE(ipRouter.sendLccStationStatusRequest(5, false, 0, endpoint), 0);
+    EXPECT_EQ(ipRouter.tpr(2, 5).messageNumber, ipRouter.getMessageNumber());
+    ipRouter.process();  // no serial LCC link in this mode: nothing is checked here
+    advance(29999);
+    ipRouter.serviceIpEndpoint(1, endpoint);
+    EXPECT_TRUE(systemRecords().empty());
+
+    const std::string head = "Application-level timeout (";
+    for (int count = 1; count <= 3; ++count) {
+        SCOPED_TRACE(count);
+        advance(count == 1 ? 1 : 30000);
+        ipRouter.process();
+        ipRouter.serviceIpEndpoint(1, endpoint);
+        ASSERT_EQ(systemRecords().size(), static_cast<std::size_t>(count));
+        if (count < 3) {
+            EXPECT_EQ(systemRecords().back(),
+                      (std::pair<std::string, std::string>{
+                          "TIMEOUT", head + std::to_string(count) +
+                                         "/3)\r\n\r\nResending STATION STATUS REQUEST to "
+                                         "device " +
+                                         endpoint}));
+            // The resend went out through the LCC's station and its timer holds its number.
+            EXPECT_TRUE(ipRouter.tpr(2, 5).timer.isRunning());
+            EXPECT_EQ(ipRouter.tpr(2, 5).retries, count);
+            EXPECT_EQ(ipRouter.tpr(2, 5).messageNumber, ipRouter.getMessageNumber());
+        }
+    }
+    EXPECT_EQ(systemRecords().back(), (std::pair<std::string, std::string>{
+                                          "DEVICE " + endpoint + " NOT RESPONDING",
+                                          head + "3/3)\r\n\r\nDevice " + endpoint +
+                                              " is not responding to STATION STATUS REQUEST"}));
+    ASSERT_EQ(hooks.transmitted.size(), 3u);
+    for (const auto& [address, tag, bytes] : hooks.transmitted) {
+        EXPECT_EQ(address, 5);
+        EXPECT_EQ(bytes, ByteSequence{0x20});
+    }
+    EXPECT_FALSE(ipRouter.tpr(2, 5).timer.isRunning());
+    EXPECT_EQ(ipRouter.tpr(2, 5).retries, 0);
+    advance(60000);
+    ipRouter.serviceIpEndpoint(1, endpoint);
+    EXPECT_EQ(systemRecords().size(), 3u);
+    lookup.remove(endpoint);
+}
+
+// ---- Requests sent from several threads ----
+
+// The LAPB driver's queue as two sending threads reach it: the number each request went with.
+class NumberedLapb : public LapbMessageQueue {
+public:
+    void queueMessage(MessageTag, std::uint8_t, std::uint8_t, std::uint8_t number,
+                      const ByteSequence& message) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_numbers[message.empty() ? 0 : message[0]] = number;
+    }
+    void queueRawMessage(const ByteSequence&, std::uint8_t, std::uint8_t, std::uint8_t) override {}
+    std::uint8_t numberOf(std::uint8_t code)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_numbers[code];
+    }
+
+private:
+    std::mutex m_mutex;
+    std::array<std::uint8_t, 256> m_numbers{};
+};
+
+TEST_F(TimeoutsTest, RepliesToRequestsFromTwoThreadsStopTheirOwnTimers)
+{
+    // The GUI and the script thread each send a request to the LCC at once; each reply quotes the
+    // number its request went with and must stop that request's timer, in either order.
+    NumberedLapb lapb;
+    router.setLapbDriver(&lapb);
+    router.setInstationLccMode(1);
+    router.setMessageTimeout(5000);
+    router.setTimeoutsEnabled(true);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::latch start(2);
+        std::thread gui([&] {
+            start.arrive_and_wait();
+            router.sendLccStationStatusRequest(3, false, 0, MessageRouter::kLapbEndpoint);
+        });
+        std::thread script([&] {
+            start.arrive_and_wait();
+            router.sendLccRequestFaultReport(3, false, 0, MessageRouter::kLapbEndpoint);
+        });
+        gui.join();
+        script.join();
+        ASSERT_TRUE(router.tpr(2, 3).timer.isRunning());
+        ASSERT_TRUE(router.tpr(1, 3).timer.isRunning());
+
+        const auto statusReply = [&] {
+            router.trackReceivedMessage(3, lapb.numberOf(0x20), raw({0x21, 0x00}));
+        };
+        const auto faultReply = [&] {
+            router.trackReceivedMessage(3, lapb.numberOf(0x1B), raw({0x1C, 0x00}));
+        };
+        if (round % 2 == 0) {
+            statusReply();
+            faultReply();
+        } else {
+            faultReply();
+            statusReply();
+        }
+        ASSERT_FALSE(router.tpr(2, 3).timer.isRunning());
+        ASSERT_FALSE(router.tpr(1, 3).timer.isRunning());
+    }
+    advance(60000);
+    router.process();
+    EXPECT_TRUE(systemRecords().empty());
 }
 
 // ---- Giving up ----

@@ -156,6 +156,50 @@ TEST_F(SerialAdaptersTest, AMasterDriverRetriesTwiceAgainstASlaveAnsweringEveryT
     EXPECT_EQ(countOfType(answers, FrameType::UA), 1u);
 }
 
+// A hand-built SNRM that times out leaves nothing outstanding: when polling resumes, the
+// station's turn ends on its own reply timer and the other stations are polled.
+TEST_F(SerialAdaptersTest, ScriptPollingAfterATimedOutSnrmMovesOnToTheOtherStations)
+{
+    DriverCallLog log;
+    FakeDriverHost masterHost(log);
+    FakeDriverRouter router(log);
+    MasterDriver master(masterHost, router, polling);
+    master.reset();
+    master.scheduleAddOutstation(5);
+    master.scheduleAddOutstation(6);
+    master.scheduleSuspendPolling();
+    master.runScheduledActions();
+    ASSERT_EQ(master.getPollState(), MasterDriver::Off);
+
+    // Nothing answers on the line.
+    master.queueOutgoingFrame(5, ByteSequence{0x05, 0x93});
+    auto pass = [&] {
+        master.poll();
+        ticks.fake.advance(20);
+        micros.fake.advance(20000);
+    };
+    for (int i = 0; i < 100 && log.count("checkFrameTimeout") == 0; ++i)
+        pass();
+    ASSERT_TRUE(log.count("checkFrameTimeout") > 0);
+    EXPECT_EQ(lookup.getStation(5)->getOutstanding(), SecondaryStation::OutstandingNone);
+
+    master.scheduleResumePolling();
+    for (int i = 0; i < 1000; ++i)  // 20 s
+        pass();
+    EXPECT_EQ(master.getPollState(), MasterDriver::Polling);
+    std::size_t toFive = 0;
+    std::size_t toSix = 0;
+    for (const SDLCFrame& frame : line.first().transmittedFrames()) {
+        std::uint8_t address = 0;
+        frame.getAddress(address);
+        (address == 5 ? toFive : toSix) += frame.getType() == FrameType::SNRM ? 1 : 0;
+    }
+    // One SNRM a turn, each ending on its reply timer: some 45 turns in 20 s, half on each.
+    EXPECT_GE(toSix, 10u);
+    EXPECT_GE(toFive, 10u);
+    EXPECT_LE(toFive > toSix ? toFive - toSix : toSix - toFive, 1u);
+}
+
 // ---- IP stations ----
 
 TEST(IpStationsAdapterTest, WithoutLookupsEveryOperationDoesNothing)

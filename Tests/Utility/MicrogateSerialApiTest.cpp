@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include <linux/synclink.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "Platform/Clock.h"
 #include "Support/TemporaryFolder.h"
@@ -333,6 +339,8 @@ public:
     std::deque<std::vector<std::uint8_t>> toRead;
     std::vector<std::vector<std::uint8_t>> written;
     bool closed = false;
+    // Requests the card refuses (EIO).
+    std::vector<unsigned long> refused;
 
     int open(const char* path, int) override
     {
@@ -351,6 +359,10 @@ public:
     int ioctl(int, unsigned long request, std::uintptr_t argument) override
     {
         std::lock_guard<std::mutex> hold(mutex);
+        if (std::find(refused.begin(), refused.end(), request) != refused.end()) {
+            m_error = EIO;
+            return -1;
+        }
         std::uintptr_t value = argument;
         if (request == MGSL_IOCSPARAMS) {
             lastParams = *reinterpret_cast<MGSL_PARAMS*>(argument);
@@ -503,6 +515,117 @@ TEST(MicrogateSyncLink, ACardThatCannotBeOpenedIsAbsentOrInUse)
         Handle handle = 0;
         EXPECT_EQ(api.MgslOpen(4, &handle), test.result) << test.error;
     }
+}
+
+// A card that refuses a set-up call fails that call of the serial API, so the adapter's open
+// sequence stops there and the adapter is not open; turning off what is off for the program
+// anyway also reports the card's refusal.
+TEST(MicrogateSyncLink, ACallTheCardRefusesFailsAsADeviceError)
+{
+    struct Case {
+        unsigned long request;
+        std::function<std::uint32_t(SerialApi&, Handle)> call;
+    };
+    std::uint8_t record[kParamsBytes] = {};
+    const Case cases[] = {
+        {MGSL_IOCSPARAMS,
+         [&](SerialApi& api, Handle h) {
+             api.MgslGetParams(h, record);
+             return api.MgslSetParams(h, record);
+         }},
+        {MGSL_IOCSIF,
+         [](SerialApi& api, Handle h) {
+             return api.MgslSetOption(h, kOptionInterface, kInterfaceTwoWire);
+         }},
+        {MGSL_IOCSTXIDLE, [](SerialApi& api, Handle h) { return api.MgslSetIdleMode(h, 6); }},
+        {TIOCMBIS, [](SerialApi& api, Handle h) { return api.MgslSetSerialSignals(h, 0xA0); }},
+        {TIOCMBIC, [](SerialApi& api, Handle h) { return api.MgslSetSerialSignals(h, 0x00); }},
+        {MGSL_IOCTXENABLE, [](SerialApi& api, Handle h) { return api.MgslEnableTransmitter(h, 1); }},
+        {MGSL_IOCRXENABLE, [](SerialApi& api, Handle h) { return api.MgslEnableReceiver(h, 1); }},
+        {MGSL_IOCTXABORT, [](SerialApi& api, Handle h) { return api.MgslCancelTransmit(h); }},
+    };
+    for (const Case& c : cases) {
+        vline::LinesFile lines;
+        lines.add({vline::VendorKind::Microgate, 4, "", "/dev/ttySLG0"});
+        auto io = std::make_unique<FakeSyncLink>();
+        FakeSyncLink& card = *io;
+        SerialApi api(lines, std::move(io));
+        Handle handle = 0;
+        ASSERT_EQ(api.MgslOpen(4, &handle), kSuccess) << c.request;
+        {
+            std::lock_guard<std::mutex> hold(card.mutex);
+            card.refused.push_back(c.request);
+        }
+        EXPECT_EQ(c.call(api, handle), kDeviceError) << c.request;
+        api.MgslClose(handle);
+    }
+
+    // The receiver and transmitter are off for the program even when the card says no.
+    vline::LinesFile lines;
+    lines.add({vline::VendorKind::Microgate, 4, "", "/dev/ttySLG0"});
+    auto io = std::make_unique<FakeSyncLink>();
+    FakeSyncLink& card = *io;
+    SerialApi api(lines, std::move(io));
+    Handle handle = 0;
+    ASSERT_EQ(api.MgslOpen(4, &handle), kSuccess);
+    api.MgslEnableReceiver(handle, 1);
+    api.MgslEnableTransmitter(handle, 1);
+    {
+        std::lock_guard<std::mutex> hold(card.mutex);
+        card.refused = {MGSL_IOCRXENABLE, MGSL_IOCTXENABLE};
+    }
+    EXPECT_EQ(api.MgslEnableReceiver(handle, 0), kDeviceError);
+    EXPECT_EQ(api.MgslEnableTransmitter(handle, 0), kDeviceError);
+    SerialApi::PortState state;
+    ASSERT_TRUE(api.portState(4, state));
+    EXPECT_FALSE(state.receiverOn);
+    EXPECT_FALSE(state.transmitterOn);
+    api.MgslClose(handle);
+
+    // A card that refuses its first settings is no port at all.
+    auto refusing = std::make_unique<FakeSyncLink>();
+    FakeSyncLink& first = *refusing;
+    first.refused.push_back(MGSL_IOCSPARAMS);
+    SerialApi other(lines, std::move(refusing));
+    EXPECT_EQ(other.MgslOpen(4, &handle), kDeviceError);
+    EXPECT_TRUE(first.closed);
+}
+
+TEST(MicrogateLineFolder, APortOnALineInAFolderOfAnotherUserFailsAndTheCauseIsSaid)
+{
+    // The runtime folder stands in for the user's; another user (uid 4242; the tests run as
+    // root) made the lines folder in it first.
+    testsupport::TemporaryFolder runtime{"vesk-runtime"};
+    const std::filesystem::path root = runtime.path() / "vesk-lines";
+    ASSERT_EQ(::mkdir(root.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(root.c_str(), 4242, 4242), 0);
+    const char* previous = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+
+    vline::LinesFile lines;
+    lines.add({vline::VendorKind::Microgate, 1, "", "bench"});
+    std::string cause;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(lines.folderOf(*lines.findMicrogate(1), &cause).empty());
+    SerialApi api(lines, nullptr, vline::Delivery::Instant);
+    Handle handle = 0;
+    EXPECT_EQ(api.MgslOpen(1, &handle), kDeviceError);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (previous)
+        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+
+    const std::string expected =
+        "the lines folder " + root.string() + " is owned by another user (uid 4242)";
+    EXPECT_EQ(cause, expected);
+    EXPECT_NE(said.find("VESK.LINES: line bench cannot be used: " + expected), std::string::npos)
+        << said;
+    struct stat info {};
+    ASSERT_EQ(::lstat(root.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4242u);
+    EXPECT_TRUE(std::filesystem::is_empty(root));
 }
 
 }  // namespace

@@ -182,6 +182,23 @@ TEST_F(NetAdapterInfoFake, EachRefusalGivesItsCodeText)
     EXPECT_EQ(addIpAddressErrorText(kAddErrorOther), kPrefix + "Please check the connection");
 }
 
+// Where the system says more than the refusal itself, its words follow the text, with the
+// address they concern.
+TEST_F(NetAdapterInfoFake, TheSystemsOwnWordsFollowARefusal)
+{
+    struct Explaining : platform::FakeIpHelper {
+        std::string lastAddFailure() const override { return "ipv4: Invalid scope value"; }
+    };
+    platform::ScopedSource<Explaining, platform::setIpHelper> explaining;
+    explaining.fake.setAdapters({adapter("lo", 1, platform::kAdapterLoopback)});
+    explaining.fake.forceAddResult(platform::AddAddressResult::InvalidParameter);
+    std::uint32_t context = 99;
+    std::string message;
+    EXPECT_FALSE(addIpAddressToAdapter(0, "127.0.0.5:10001", "255.0.0.0", context, message));
+    EXPECT_EQ(message, kPrefix + "One or more of the parameters is invalid (127.0.0.5: ipv4: "
+                                 "Invalid scope value)");
+}
+
 TEST_F(NetAdapterInfoFake, NoAdditionWithoutAKnownInterfaceIndex)
 {
     const auto tryAdd = [](int position) {
@@ -362,6 +379,24 @@ std::string addListAndDelete()
     return "";
 }
 
+// A loopback address (127/8) goes on with the host scope the kernel asks of it, and comes off.
+std::string addLoopbackAddress()
+{
+    std::uint32_t context = 0;
+    std::string message = "left over";
+    CHILD_CHECK(addIpAddressToAdapter(0, "127.0.0.5:10001", "255.0.0.0", context, message));
+    CHILD_CHECK(context != 0);
+    ADAPTERINFO record;
+    CHILD_CHECK(listed(0, "127.0.0.5", record));
+    CHILD_CHECK(deleteIpAddress(context));
+    CHILD_CHECK(!listed(0, "127.0.0.5", record));
+    // An interface the kernel does not know: refused as no adapter, whatever else it says.
+    platform::LinuxIpHelper helper;
+    CHILD_CHECK(helper.addAddress(9999, 0x7F000006u, 0xFF000000u, context) ==
+                platform::AddAddressResult::NoDevice);
+    return "";
+}
+
 std::string addWithoutRights()
 {
     // Only a new user namespace: the host's network is no longer ours to change.
@@ -401,6 +436,11 @@ void expectPass(const std::string& verdict)
 TEST(NetAdapterInfoLinux, AddsListsAndDeletesInItsOwnNetwork)
 {
     expectPass(runInNamespaces(CLONE_NEWUSER | CLONE_NEWNET, addListAndDelete));
+}
+
+TEST(NetAdapterInfoLinux, ALoopbackAddressIsAddedWithHostScope)
+{
+    expectPass(runInNamespaces(CLONE_NEWUSER | CLONE_NEWNET, addLoopbackAddress));
 }
 
 TEST(NetAdapterInfoLinux, AddWithoutNetworkRightsIsRefusedAsNotAdministrator)

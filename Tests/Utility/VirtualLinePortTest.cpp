@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include <spawn.h>
@@ -355,6 +356,67 @@ TEST(VirtualLineFolder, NamedLinesLiveInAPrivateFolderOfTheRuntimeFolder)
     } else {
         ::unsetenv("XDG_RUNTIME_DIR");
     }
+}
+
+TEST(VirtualLineFolder, FoldersNotTheUsersOwnPrivateOnesAreRefusedWithTheirCauseAndLeftAlone)
+{
+    // Another user (uid 4242; the tests run as root) made the lines folder or a line's folder,
+    // or a folder of ours is open to others: nobody's frames may pass through it.
+    testsupport::TemporaryFolder runtime{"vesk-runtime"};
+    const std::filesystem::path root = runtime.path() / "vesk-lines";
+    const std::filesystem::path line = root / "bench";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::filesystem::path planted;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"lines folder of another user",
+         [&] {
+             ASSERT_EQ(::mkdir(root.c_str(), 0700), 0);
+             ASSERT_EQ(::chown(root.c_str(), 4242, 4242), 0);
+         },
+         root, "the lines folder " + root.string() + " is owned by another user (uid 4242)"},
+        {"lines folder open to others", [&] { ASSERT_EQ(::mkdir(root.c_str(), 0777), 0); }, root,
+         "the lines folder " + root.string() + " is open to other users (permissions 0777)"},
+        {"line folder of another user",
+         [&] {
+             ASSERT_EQ(::mkdir(root.c_str(), 0700), 0);
+             ASSERT_EQ(::mkdir(line.c_str(), 0700), 0);
+             ASSERT_EQ(::chown(line.c_str(), 4242, 4242), 0);
+         },
+         line, "the folder of line " + line.string() + " is owned by another user (uid 4242)"},
+        {"line folder a link",
+         [&] {
+             ASSERT_EQ(::mkdir(root.c_str(), 0700), 0);
+             std::filesystem::create_directory_symlink(runtime.path(), line);
+         },
+         line, "the folder of line " + line.string() + " is a link, not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root);
+        const mode_t mask = ::umask(0);  // the modes as planted
+        c.plant();
+        ::umask(mask);
+        struct stat before;
+        ASSERT_EQ(::lstat(c.planted.c_str(), &before), 0);
+        std::string cause;
+        EXPECT_TRUE(lineFolderIn(runtime.path(), "bench", &cause).empty());
+        EXPECT_EQ(cause, c.problem);
+        struct stat after;
+        ASSERT_EQ(::lstat(c.planted.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        // Nothing was put into it.
+        if (S_ISDIR(after.st_mode) && c.planted == line) {
+            EXPECT_TRUE(std::filesystem::is_empty(line));
+        }
+    }
+    std::string cause;
+    EXPECT_TRUE(lineFolderIn(runtime.path(), "../x", &cause).empty());
+    EXPECT_EQ(cause, "\"../x\" is not a usable line name");
 }
 
 // A second process attaches to the same line and answers; once it has ended, its socket is

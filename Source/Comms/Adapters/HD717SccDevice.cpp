@@ -161,8 +161,11 @@ bool HD717SccDevice::findCard()
 {
     m_cardFound.store(false);
     m_cardNumber = 0;
-    auto isHd717 = [this](std::uint16_t number) {
-        if (m_dll.findCard(number) != 0) {
+    bool heldElsewhere = false;
+    auto isHd717 = [this, &heldElsewhere](std::uint16_t number) {
+        const std::uint16_t answer = m_dll.findCard(number);
+        if (answer != 0) {
+            heldElsewhere = heldElsewhere || answer == platform::hd717::kFindCardInUse;
             return false;
         }
         char type[21] = {};
@@ -175,10 +178,14 @@ bool HD717SccDevice::findCard()
     };
     if (isHd717(0)) {
         m_cardFound.store(true);
+        setPortInUse({});
         return true;
     }
     m_cardNumber = 1;
     m_cardFound.store(isHd717(1));
+    // No card of ours, but one another program is using: said as such when a mode starts.
+    setPortInUse(!m_cardFound.load() && heldElsewhere ? sccDeviceTypeName(SccDeviceHD717)
+                                                      : std::string());
     return m_cardFound.load();
 }
 

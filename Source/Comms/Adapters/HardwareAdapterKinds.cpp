@@ -2,6 +2,7 @@
 
 #include "Comms/Adapters/MicroGateSccDevice.h"
 #include "Comms/Adapters/VendorAdapterMakers.h"
+#include "Utility/VendorPorts/VirtualLineVendorPort.h"
 #include "Utility/VirtualLine/LinesFile.h"
 
 SccDeviceFactory::Maker microGateAdapterMaker(std::shared_ptr<mgsl::SerialApi> api,
@@ -15,6 +16,7 @@ SccDeviceFactory::Maker microGateAdapterMaker(std::shared_ptr<mgsl::SerialApi> a
 
 std::vector<SccDeviceFactory::Maker> hardwareAdapterKinds(std::shared_ptr<mgsl::SerialApi> api)
 {
+    vendorports::useLinesFileForStandIns();
     std::vector<SccDeviceFactory::Maker> kinds;
     kinds.push_back(hd717AdapterMaker());
     kinds.push_back(sl3612AdapterMaker());
@@ -31,6 +33,7 @@ std::vector<SccDeviceFactory::Maker> hardwareAdapterKinds()
 
 AdapterSelectionKinds adapterSelectionKinds(std::shared_ptr<mgsl::SerialApi> api)
 {
+    vendorports::useLinesFileForStandIns();
     AdapterSelectionKinds kinds;
     kinds.microGatePorts = [api] { return MicroGateSccDevice::enumeratePorts(*api); };
     kinds.microGate = [api](Services& services, std::uint32_t port) {

@@ -17,7 +17,8 @@ SccDeviceFactory::Maker microGateAdapterMaker(std::shared_ptr<mgsl::SerialApi> a
                                               std::uint32_t port = 1);
 
 // The kinds, with the Microgate ports behind the serial API given (the adapter-selection menu
-// lists that API's ports with MicroGateSccDevice::enumeratePorts).
+// lists that API's ports with MicroGateSccDevice::enumeratePorts). The HD717 and SL3612
+// stand-ins list their cards from the lines file beside the executable.
 std::vector<SccDeviceFactory::Maker> hardwareAdapterKinds(std::shared_ptr<mgsl::SerialApi> api);
 
 // The kinds as the program starts them: the vendor ports come from the lines file beside the

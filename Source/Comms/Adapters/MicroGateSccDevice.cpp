@@ -6,6 +6,7 @@
 #include "Comms/Trace/SDLCLogger.h"
 #include "Comms/Trace/SDLCParser.h"
 #include "MultiThread/Lock.h"
+#include "Platform/Clock.h"
 
 namespace {
 
@@ -90,10 +91,16 @@ MicroGateSccDevice::MicroGateSccDevice(Services& services, std::shared_ptr<mgsl:
         stats.setArrayCount(CommsStatistics::Errors, address, 0);
     }
     stats.setPaused(false);
-    m_open.store(m_api->MgslOpen(m_port, &m_handle) == kSuccess);
+    // The current profile is the resting one, and so are the line settings the first reopen
+    // applies: a port opened before any mode chose a profile hears the two-wire line with its
+    // echo filter on, as it does after a mode has ended.
+    setLinkMode(kRestingLinkProfile);
+    const std::uint32_t opened = m_api->MgslOpen(m_port, &m_handle);
+    m_open.store(opened == kSuccess);
     if (!m_open.load()) {
         m_handle = 0;
     }
+    notePortInUse(opened);
 }
 
 MicroGateSccDevice::~MicroGateSccDevice()
@@ -144,6 +151,18 @@ void MicroGateSccDevice::setWaits(std::uint32_t receiveMs, std::uint32_t transmi
     m_settings.transmitWaitMs = transmitMs;
 }
 
+std::size_t MicroGateSccDevice::pendingEchoes()
+{
+    Lock hold(m_lock);
+    return m_echoes.size();
+}
+
+bool MicroGateSccDevice::isEchoPending()
+{
+    Lock hold(m_lock);
+    return !m_echoes.empty();
+}
+
 void MicroGateSccDevice::startPort()
 {
     m_receiveEvent.reset();
@@ -151,7 +170,9 @@ void MicroGateSccDevice::startPort()
     m_request = std::make_unique<ReceiveRequest>();
 
     const Settings& s = m_settings;
-    bool ok = m_api->MgslOpen(m_port, &m_handle) == kSuccess;
+    const std::uint32_t opened = m_api->MgslOpen(m_port, &m_handle);
+    notePortInUse(opened);
+    bool ok = opened == kSuccess;
     if (!ok) {
         m_handle = 0;
     }
@@ -177,6 +198,13 @@ void MicroGateSccDevice::startPort()
     ok = ok && m_api->MgslEnableReceiver(m_handle, 1) == kSuccess;
     m_open.store(ok);
     m_ready = ok;
+}
+
+void MicroGateSccDevice::notePortInUse(std::uint32_t openResult)
+{
+    setPortInUse(openResult == kPortInUse
+                     ? sccDeviceTypeName(SccDeviceMicroGate) + " port " + std::to_string(m_port)
+                     : std::string());
 }
 
 void MicroGateSccDevice::stopPort()
@@ -326,7 +354,35 @@ void MicroGateSccDevice::noteTransmission(const SDLCFrame& frame, const ByteSequ
         statistics().signalTransmit();
     }
     if (m_settings.echoFilter) {
-        m_echoes.push_back(bytes);
+        if (m_echoes.size() >= kMaxPendingEchoes) {
+            m_echoes.pop_front();
+        }
+        m_echoes.push_back(Echo{bytes, platform::tickCount()});
+    }
+}
+
+bool MicroGateSccDevice::takeEcho(const ByteSequence& bytes)
+{
+    // Echoes come back in the order the frames went: one that matches a later frame means the
+    // echoes of those before it were lost on the line.
+    for (auto it = m_echoes.begin(); it != m_echoes.end(); ++it) {
+        if (sameBytes(bytes, it->bytes)) {
+            m_echoes.erase(m_echoes.begin(), it + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MicroGateSccDevice::forgetLostEchoes()
+{
+    // Called when the receiver has found nothing waiting: everything that reached the port has
+    // been read. An echo is back as its frame ends, so one sent longer ago than a frame may take
+    // to go out is not coming. A late reader (a stalled thread) finds its echoes still waiting
+    // and never gets here before it has read them.
+    const std::uint32_t now = platform::tickCount();
+    while (!m_echoes.empty() && now - m_echoes.front().sentAtMs > m_settings.transmitWaitMs) {
+        m_echoes.pop_front();
     }
 }
 
@@ -379,6 +435,7 @@ bool MicroGateSccDevice::receiveStep(SDLCFrame& frame, bool monitor)
         m_receiveEvent.reset();
         const std::uint32_t result = m_api->MgslReceive(m_handle, &request, &m_receiveOverlapped);
         if (result == kPending) {
+            forgetLostEchoes();
             m_receiveState = 1;
         } else if (result == kSuccess && request.status == kRxGood) {
             m_receiveState = 2;
@@ -394,6 +451,7 @@ bool MicroGateSccDevice::receiveStep(SDLCFrame& frame, bool monitor)
     }
     case 1:
         if (m_receiveEvent.wait(m_settings.receiveWaitMs) != platform::WaitResult::Signalled) {
+            forgetLostEchoes();
             if (!monitor) {
                 reportReceiveTimeout();
             }
@@ -422,13 +480,12 @@ bool MicroGateSccDevice::processFrame(SDLCFrame& frame, bool monitor)
     frame = SDLCFrame(m_receivedBytes, false);
 
     bool result = false;
-    if (!m_echoes.empty() && sameBytes(m_receivedBytes, m_echoes.front())) {
-        // The two-wire line brought back our own transmission.
-        m_echoes.pop_front();
+    if (takeEcho(m_receivedBytes)) {
+        // The two-wire line brought back our own transmission. Any other frame, even one that
+        // comes between a frame and its echo, is received as the peer's.
     } else if (frame.isInvalid()) {
         reportInvalidFrame(frame, monitor);
     } else {
-        m_echoes.clear();
         trace().logReceived(frame);
         std::uint8_t address = 0;
         frame.getAddress(address);

@@ -18,6 +18,11 @@
 // requests bounded by fixed waits. It supports all fifteen link profiles and, on the two-wire
 // interface, drops the echo of its own transmissions. Every frame and set-up operation holds the
 // adapter's lock for its whole length, waits included.
+//
+// An echo is known by its bytes and its order: the frames sent come back in the order they went,
+// each at most once. A frame that is no echo is received as it is, however many echoes are
+// still to come; an echo that never came is forgotten once the line has been found quiet for
+// longer than a frame can take to come back.
 class MicroGateSccDevice : public SccDevice {
 public:
     static constexpr std::uint32_t kReceiveWaitMs = 385;
@@ -53,6 +58,7 @@ public:
     bool supportsLinkModes() override { return true; }
     void setRts(bool) override {}
     void setDtr(bool) override {}
+    bool isEchoPending() override;
 
     // The line settings the next reopen applies (tests and displays).
     struct Settings {
@@ -75,10 +81,14 @@ public:
     bool isReady();
     // Shortens the waits (tests, which must not spend real time waiting for a time-out).
     void setWaits(std::uint32_t receiveMs, std::uint32_t transmitMs);
+    // Echoes of frames sent that have not come back yet.
+    std::size_t pendingEchoes();
 
 private:
     void startPort();
     void stopPort();
+    // A port another program holds is said as such when a mode finds the adapter closed.
+    void notePortInUse(std::uint32_t openResult);
     void applyPendingRate();
     bool receiveStep(SDLCFrame& frame, bool monitor);
     bool processFrame(SDLCFrame& frame, bool monitor);
@@ -89,6 +99,8 @@ private:
     void reportInvalidFrame(const SDLCFrame& frame, bool monitor);
     void accountReplayedFrame(const SDLCFrame& frame);
     void resetReplayAccounting();
+    bool takeEcho(const ByteSequence& bytes);
+    void forgetLostEchoes();
 
     std::shared_ptr<mgsl::SerialApi> m_api;
     Settings m_settings;
@@ -112,6 +124,12 @@ private:
     bool m_exchangesStartReceived = false;
     std::array<FrameDirection, 256> m_lastDirection{};
     std::uint32_t m_lastError = 0;
-    std::deque<ByteSequence> m_echoes;
+    // A frame sent with the echo filter on, and the tick at which it had gone out.
+    struct Echo {
+        ByteSequence bytes;
+        std::uint32_t sentAtMs = 0;
+    };
+    static constexpr std::size_t kMaxPendingEchoes = 16;
+    std::deque<Echo> m_echoes;
     bool m_ready = false;
 };

@@ -175,6 +175,10 @@ bool SL3612SccDevice::open()
     const std::string path = "\\\\.\\" + m_deviceName;
     m_handle = win::CreateFileA(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, 0, nullptr,
                                 win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The driver refuses a device another program has open.
+    const bool heldElsewhere = !isHandleValid() && win::GetLastError() == win::ERROR_ACCESS_DENIED;
+    setPortInUse(heldElsewhere ? sccDeviceTypeName(SccDeviceSL3612) + " " + m_deviceName
+                               : std::string());
     if (!isHandleValid()) {
         m_openFlag.store(false);
         return false;

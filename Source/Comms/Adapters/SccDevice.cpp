@@ -24,6 +24,18 @@ std::string sccDeviceTypeName(std::int32_t type)
     }
 }
 
+std::string SccDevice::portInUse() const
+{
+    std::lock_guard<std::mutex> hold(m_portInUseMutex);
+    return m_portInUse;
+}
+
+void SccDevice::setPortInUse(std::string port)
+{
+    std::lock_guard<std::mutex> hold(m_portInUseMutex);
+    m_portInUse = std::move(port);
+}
+
 SccDevice::SccDevice(Services& services)
     : m_services(services),
       m_trace(&services.trace),

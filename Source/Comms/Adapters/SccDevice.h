@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "Protocol/Frames/PrecisionTimestamp.h"
@@ -71,6 +72,10 @@ public:
     virtual bool supportsLinkModes() = 0;
     virtual void setRts(bool on) = 0;
     virtual void setDtr(bool on) = 0;
+    // Whether a frame sent on a line that echoes it (a two-wire line the receiver hears) has yet
+    // to come back. A frame received meanwhile was on the line before that one ended, so it
+    // cannot answer it. Always false on a line without echo.
+    virtual bool isEchoPending() { return false; }
 
     // 0 monitor without a device, 1 a transponder's outstation link, 2 an LCC's transponder
     // link, 7 Instation-LCC.
@@ -87,6 +92,11 @@ public:
 
     // The station last polled (0 = none, never 255).
     std::uint8_t getLastPolledAddress() const { return m_lastPolledAddress.load(); }
+
+    // The port the last open attempt found held by another program, as the user knows it
+    // ("MicroGate SyncLink USB port 2"); empty when that attempt opened or failed otherwise. The
+    // main window says so instead of that no adapter was detected.
+    std::string portInUse() const;
 
     // Which statistics a failure report counts, against the report's address.
     enum FailureCount : unsigned {
@@ -151,6 +161,8 @@ protected:
                        const PrecisionTimestamp& timestamp);
 
     void setLastPolledAddress(std::uint8_t address) { m_lastPolledAddress.store(address); }
+    // Notes the outcome of an open attempt: the port held elsewhere, or empty.
+    void setPortInUse(std::string port);
     void setBufferFill(std::int32_t percent) { m_bufferFill.store(percent); }
     void setBufferOverrun(bool overrun) { m_bufferOverrun.store(overrun); }
 
@@ -174,4 +186,8 @@ protected:
     std::atomic<std::int32_t> m_bufferFill{0};
     CommsStatistics* m_statistics;
     std::int32_t m_deviceType = SccDeviceNone;
+
+private:
+    mutable std::mutex m_portInUseMutex;
+    std::string m_portInUse;
 };

@@ -247,6 +247,11 @@ void CommsDriverLAPB::timersSetUp()
         // A SABM waiting for its answer always has T1 behind it, so set-up never stalls.
         if (!m_t1Expired && m_t1.isRunning())
             break;
+        if (m_sabmCrossed) {
+            // The peer set the link up with its own SABM, which we answered; our UA was lost.
+            enterInformationTransfer(false, false);
+            break;
+        }
         if (!repeatUntilN2(FrameType::SABM)) {
             m_retryCount = 0;
             countLinkError();
@@ -409,6 +414,7 @@ void CommsDriverLAPB::enterInformationTransfer(bool sendUa, bool finalBit)
 {
     if (sendUa)
         sendResponse(FrameType::UA, finalBit);
+    m_sabmCrossed = false;
     linkUp();
     m_retryCount = 0;
     m_t1.stop();
@@ -419,19 +425,40 @@ void CommsDriverLAPB::enterInformationTransfer(bool sendUa, bool finalBit)
 
 void CommsDriverLAPB::framesSetUp(const SDLCFrame& frame)
 {
+    const bool sabmSent = getSubState() == SubSabmSent;
     switch (frame.getType()) {
     case FrameType::SABM:
-        enterInformationTransfer(true, true);
+        if (sabmSent)
+            answerCrossedSabm();
+        else
+            enterInformationTransfer(true, true);
         break;
     case FrameType::UA:
         enterInformationTransfer(false, false);
         break;
     case FrameType::DM:
         break;
-    default:
+    case FrameType::DISC:
         sendResponse(FrameType::DM, true);
         break;
+    default:
+        // While our SABM waits for its answer, the frames of the link before it are dropped
+        // unanswered: a DM now would make the peer, which may already have taken our SABM, set
+        // the link up once more.
+        if (!sabmSent)
+            sendResponse(FrameType::DM, true);
+        break;
     }
+}
+
+void CommsDriverLAPB::answerCrossedSabm()
+{
+    sendResponse(FrameType::UA, true);
+    m_sabmCrossed = true;
+    if (!m_t1.isRunning())
+        m_t1.start();
+    setLinkState(LinkSetUp);
+    setSubState(SubSabmSent);
 }
 
 void CommsDriverLAPB::framesSetUpFailed(const SDLCFrame& frame)
@@ -473,7 +500,10 @@ void CommsDriverLAPB::framesFrameReject(const SDLCFrame& frame, bool pf, bool po
         setUpAgain();
         return;
     case FrameType::SABM:
-        enterInformationTransfer(true, awaitingReset ? pf : true);
+        if (awaitingReset)
+            enterInformationTransfer(true, pf);
+        else
+            answerCrossedSabm();
         return;
     case FrameType::UA:
         if (!awaitingReset) {
@@ -523,7 +553,10 @@ void CommsDriverLAPB::framesDisconnected(const SDLCFrame& frame, bool pf, bool p
         }
         break;
     case FrameType::SABM:
-        enterInformationTransfer(true, true);
+        if (getSubState() == SubSabmSent)
+            answerCrossedSabm();
+        else
+            enterInformationTransfer(true, true);
         break;
     case FrameType::UA:
         if (getSubState() == SubSabmSent)
@@ -559,6 +592,9 @@ void CommsDriverLAPB::sendFrame(const SDLCFrame& frame)
 
 void CommsDriverLAPB::sendCommand(FrameType type, bool poll)
 {
+    // Every SABM of ours waits for its own answer.
+    if (type == FrameType::SABM)
+        m_sabmCrossed = false;
     sendFrame(SDLCFrame(m_txCommandAddress, poll, type, 0, 0));
 }
 
@@ -569,6 +605,9 @@ void CommsDriverLAPB::sendResponse(FrameType type, bool final)
 
 void CommsDriverLAPB::sendPoll()
 {
+    // A new checkpoint: its final response calls for frames to go again from its N(R).
+    m_pollOutstanding = true;
+    m_rejectGoBackSincePoll = -1;
     sendFrame(SDLCFrame(m_txCommandAddress, true, FrameType::RR, m_window.vr(), 0));
 }
 
@@ -583,12 +622,16 @@ void CommsDriverLAPB::sendFrameReject(bool final)
 
 void CommsDriverLAPB::linkUp()
 {
+    m_pollOutstanding = false;
+    m_rejectGoBackSincePoll = -1;
     discardQueues("when the link came up");
     reportLink(true);
 }
 
 void CommsDriverLAPB::linkDown()
 {
+    m_pollOutstanding = false;
+    m_rejectGoBackSincePoll = -1;
     discardQueues("when the link went down");
     reportLink(false);
 }

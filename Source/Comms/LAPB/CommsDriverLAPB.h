@@ -152,20 +152,25 @@ private:
     void framesInformationTransfer(const SDLCFrame& frame, const FrameGate::Verdict& verdict);
     void framesReady(const SDLCFrame& frame, bool pollCommand);
     void framesOutstanding(const SDLCFrame& frame, bool pollCommand, bool acknowledged);
-    void framesPolling(const SDLCFrame& frame, bool pollCommand, bool finalResponse);
+    void framesPolling(const SDLCFrame& frame, bool pollCommand);
     void framesPeerBusy(const SDLCFrame& frame, bool pollCommand);
 
     // Link-up rows shared by several states: UA sent or received, link up, timers.
     void enterInformationTransfer(bool sendUa, bool finalBit);
+    // The peer's SABM while ours waits for its UA: answered, and the link comes up on our UA or
+    // when T1 runs out, so that no I-frame goes out between our SABM and its answer.
+    void answerCrossedSabm();
 
     // Information transfer helpers.
     bool sendNextInfoFrame();
     bool acknowledgeUpTo(std::uint32_t nr);
-    void retransmitFrom(const SDLCFrame& frame, bool pollCommand, bool byReject);
+    void takeReject(const SDLCFrame& frame, bool pollCommand);
+    void takeFinalResponse(const SDLCFrame& frame);
+    void goBackTo(std::uint32_t nr);
     void deliverInfoField(const SDLCFrame& frame);
-    void resetAfterUnansweredPolls();
+    void resetLink();
     bool takeInSequence(const SDLCFrame& frame, bool pollCommand);
-    bool answerWithInfoOrRr(bool pollCommand);
+    bool answerInfoFrame(bool pollCommand);
     void notePeerBusy(const SDLCFrame& frame, bool pollCommand);
     void setUpAgain();
 
@@ -214,6 +219,13 @@ private:
     std::uint8_t m_txResponseAddress = kAddressA;
     std::uint8_t m_rxCommandAddress = kAddressA;
     std::uint8_t m_rxResponseAddress = kAddressB;
+
+    // Checkpointing: our poll is waiting for its final response, and the N(R) of a REJ that sent
+    // frames again since that poll went out (-1: none).
+    bool m_pollOutstanding = false;
+    std::int32_t m_rejectGoBackSincePoll = -1;
+    // In set-up, the peer's SABM crossed ours and was answered.
+    bool m_sabmCrossed = false;
 
     std::atomic<std::int32_t> m_request{RequestNone};
     std::atomic<std::uint32_t> m_discardedMessages{0};

@@ -36,7 +36,7 @@ void CommsDriverLAPB::timersInformationTransfer()
             sendCounted(FrameType::RR);
             countLinkError();
         } else {
-            resetAfterUnansweredPolls();
+            resetLink();
         }
         break;
     default:
@@ -44,7 +44,8 @@ void CommsDriverLAPB::timersInformationTransfer()
     }
 }
 
-void CommsDriverLAPB::resetAfterUnansweredPolls()
+// Polls went unanswered, or the peer's DM says its link is down: set the link up again.
+void CommsDriverLAPB::resetLink()
 {
     m_retryCount = 0;
     linkDown();
@@ -81,13 +82,27 @@ void CommsDriverLAPB::framesInformationTransfer(const SDLCFrame& frame,
         setLinkState(LinkDisconnected);
         setSubState(SubReady);
         break;
-    case FrameType::REJ:
-        retransmitFrom(frame, pollCommand, true);
-        break;
-    default:
+    case FrameType::DM:
+        // The peer is not in information transfer (it reset or lost the link): set the link up
+        // again at once instead of sending into a link the peer no longer holds.
+        resetLink();
+        return;
+    default: {
         // The peer's T1 recovery: it goes back to our V(R), so our REJ is no longer outstanding.
         if (pollCommand && frame.isSupervisory())
             m_window.clearRejectCondition();
+        const FrameType type = frame.getType();
+        const bool polling = m_pollOutstanding || subState == SubPolling;
+        if (verdict.finalResponse && polling && (type == FrameType::RR || type == FrameType::REJ)) {
+            takeFinalResponse(frame);
+            break;
+        }
+        if (verdict.finalResponse)
+            m_pollOutstanding = false;
+        if (type == FrameType::REJ) {
+            takeReject(frame, pollCommand);
+            break;
+        }
         // The N(R) of every numbered frame acknowledges, whatever the sub-state and also when
         // the frame is out of sequence; the gate found it valid.
         const bool acknowledged = !frame.isUnnumbered() && acknowledgeUpTo(frame.getNr());
@@ -99,7 +114,7 @@ void CommsDriverLAPB::framesInformationTransfer(const SDLCFrame& frame,
             framesOutstanding(frame, pollCommand, acknowledged);
             break;
         case SubPolling:
-            framesPolling(frame, pollCommand, verdict.finalResponse);
+            framesPolling(frame, pollCommand);
             break;
         case SubPeerBusy:
             framesPeerBusy(frame, pollCommand);
@@ -108,6 +123,7 @@ void CommsDriverLAPB::framesInformationTransfer(const SDLCFrame& frame,
             break;
         }
         break;
+    }
     }
     // In information transfer the link timer measures the time since the last frame received.
     m_linkTimer.start();
@@ -120,9 +136,17 @@ void CommsDriverLAPB::framesReady(const SDLCFrame& frame, bool pollCommand)
         if (!takeInSequence(frame, pollCommand))
             break;
         deliverInfoField(frame);
-        [[fallthrough]];
+        if (answerInfoFrame(pollCommand)) {
+            m_t1.start();
+            setSubState(SubOutstanding);
+        }
+        break;
     case FrameType::RR:
-        if (answerWithInfoOrRr(pollCommand)) {
+        // Only a poll is answered: two idle links answering each other's RR would never stop.
+        // The next I-frame may go out all the same.
+        if (pollCommand) {
+            sendResponse(FrameType::RR, true);
+        } else if (sendNextInfoFrame()) {
             m_t1.start();
             setSubState(SubOutstanding);
         }
@@ -159,7 +183,7 @@ void CommsDriverLAPB::framesOutstanding(const SDLCFrame& frame, bool pollCommand
             break;
         }
         deliverInfoField(frame);
-        if (answerWithInfoOrRr(pollCommand) && !m_t1.isRunning())
+        if (answerInfoFrame(pollCommand) && !m_t1.isRunning())
             m_t1.start();
         break;
     case FrameType::RR:
@@ -176,7 +200,7 @@ void CommsDriverLAPB::framesOutstanding(const SDLCFrame& frame, bool pollCommand
     }
 }
 
-void CommsDriverLAPB::framesPolling(const SDLCFrame& frame, bool pollCommand, bool finalResponse)
+void CommsDriverLAPB::framesPolling(const SDLCFrame& frame, bool pollCommand)
 {
     switch (frame.getType()) {
     case FrameType::INFO:
@@ -187,9 +211,8 @@ void CommsDriverLAPB::framesPolling(const SDLCFrame& frame, bool pollCommand, bo
         deliverInfoField(frame);
         break;
     case FrameType::RR:
-        if (finalResponse)
-            retransmitFrom(frame, pollCommand, false);
-        else if (pollCommand)
+        // The final response was taken as the checkpoint before.
+        if (pollCommand)
             sendResponse(FrameType::RR, true);
         break;
     case FrameType::RNR:
@@ -211,14 +234,17 @@ void CommsDriverLAPB::framesPeerBusy(const SDLCFrame& frame, bool pollCommand)
         if (!takeInSequence(frame, pollCommand))
             break;
         deliverInfoField(frame);
-        if (answerWithInfoOrRr(pollCommand)) {
+        if (answerInfoFrame(pollCommand)) {
             m_t1.start();
             m_retryCount = 0;
             setSubState(SubOutstanding);
         }
         break;
     case FrameType::RR:
-        retransmitFrom(frame, pollCommand, false);
+        // The peer is ready again: everything not acknowledged goes again.
+        goBackTo(frame.getNr());
+        if (pollCommand)
+            sendResponse(FrameType::RR, true);
         break;
     case FrameType::RNR:
         notePeerBusy(frame, pollCommand);
@@ -246,9 +272,9 @@ bool CommsDriverLAPB::takeInSequence(const SDLCFrame& frame, bool pollCommand)
     }
 }
 
-// The answer to a received I-frame or RR: RR F=1 to a poll command, otherwise the next I-frame,
-// or RR F=0 when there is none to send. True when an I-frame went out.
-bool CommsDriverLAPB::answerWithInfoOrRr(bool pollCommand)
+// The acknowledgement of a received I-frame: RR F=1 to a poll command, otherwise the next
+// I-frame, or RR F=0 when there is none to send. True when an I-frame went out.
+bool CommsDriverLAPB::answerInfoFrame(bool pollCommand)
 {
     if (pollCommand) {
         sendResponse(FrameType::RR, true);
@@ -290,23 +316,51 @@ bool CommsDriverLAPB::acknowledgeUpTo(std::uint32_t nr)
     return m_window.va() != before;
 }
 
-// Acknowledge up to N(R) and go back to the first frame not acknowledged: every later frame is
-// sent again, in order, ahead of anything queued since. A REJ repeating the N(R) of a go-back
-// still under way is only an acknowledgement.
-void CommsDriverLAPB::retransmitFrom(const SDLCFrame& frame, bool pollCommand, bool byReject)
+// Every frame from N(R) on goes again, in order, ahead of anything queued since.
+void CommsDriverLAPB::goBackTo(std::uint32_t nr)
 {
-    if (!m_window.goBack(frame.getNr(), byReject)) {
-        if (pollCommand)
-            sendResponse(FrameType::RR, true);
-        if (getSubState() == SubOutstanding && m_window.outstanding() == 0)
-            setSubState(SubReady);
+    m_window.goBack(nr);
+    m_retryCount = 0;
+    m_t1.stop();
+    setSubState(SubReady);
+}
+
+// A REJ sends the frames again from its N(R), also when they already went out again after an
+// earlier go-back: the peer sends one REJ per gap, so a second one means the frame it asks for
+// was lost once more.
+void CommsDriverLAPB::takeReject(const SDLCFrame& frame, bool pollCommand)
+{
+    const std::uint32_t nr = frame.getNr();
+    goBackTo(nr);
+    if (m_pollOutstanding)
+        m_rejectGoBackSincePoll = static_cast<std::int32_t>(nr);
+    if (pollCommand)
+        sendResponse(FrameType::RR, true);
+}
+
+// The final response to our poll (RR or REJ, F=1) tells what the peer had received when the poll
+// arrived: the frames from its N(R) on go again. Checkpoint rule: when a REJ with the same N(R)
+// has already sent them again since the poll went out, they are not sent a third time.
+void CommsDriverLAPB::takeFinalResponse(const SDLCFrame& frame)
+{
+    const std::uint32_t nr = frame.getNr();
+    const bool inhibited = m_rejectGoBackSincePoll == static_cast<std::int32_t>(nr);
+    m_pollOutstanding = false;
+    m_rejectGoBackSincePoll = -1;
+    if (!inhibited) {
+        goBackTo(nr);
         return;
     }
     m_retryCount = 0;
-    m_t1.stop();
-    if (pollCommand)
-        sendResponse(FrameType::RR, true);
-    setSubState(SubReady);
+    acknowledgeUpTo(nr);
+    if (m_window.outstanding() > 0) {
+        if (!m_t1.isRunning())
+            m_t1.start();
+        setSubState(SubOutstanding);
+    } else {
+        m_t1.stop();
+        setSubState(SubReady);
+    }
 }
 
 void CommsDriverLAPB::deliverInfoField(const SDLCFrame& frame)

@@ -24,8 +24,6 @@ std::vector<ByteSequence> SequenceWindow::reset()
     m_va = 0;
     m_vr = 0;
     m_sentEnd = 0;
-    m_goingBack = false;
-    m_goBackFrom = 0;
     m_rejectSent = false;
     return left;
 }
@@ -43,8 +41,6 @@ bool SequenceWindow::takeNext(ByteSequence& payload, std::uint32_t& ns)
     }
     ns = vs;
     m_vs = (vs + 1) & kMask;
-    if (m_vs == m_sentEnd)
-        m_goingBack = false;
     return true;
 }
 
@@ -65,20 +61,12 @@ void SequenceWindow::acknowledge(std::uint32_t nr)
     m_va = nr;
     if (beyondVs)
         m_vs = nr;
-    if (m_vs == m_sentEnd)
-        m_goingBack = false;
 }
 
-bool SequenceWindow::goBack(std::uint32_t nr, bool byReject)
+void SequenceWindow::goBack(std::uint32_t nr)
 {
-    nr &= kMask;
     acknowledge(nr);
-    if (byReject && m_goingBack && nr == m_goBackFrom)
-        return false;
     m_vs = m_va.load();
-    m_goBackFrom = m_va;
-    m_goingBack = m_vs != m_sentEnd;
-    return true;
 }
 
 SequenceWindow::Receipt SequenceWindow::receive(std::uint32_t ns)

@@ -51,9 +51,8 @@ public:
     // Frees the frames an N(R) acknowledges (it must be valid). V(S) follows when the N(R) lies
     // beyond it: those frames arrived and need not go again.
     void acknowledge(std::uint32_t nr);
-    // Acknowledges up to N(R) and sends again from there, in order. A REJ that repeats the N(R)
-    // of the go-back still under way does not restart it: false, only acknowledged.
-    bool goBack(std::uint32_t nr, bool byReject);
+    // Acknowledges up to N(R) (it must be valid) and sends again from there, in order.
+    void goBack(std::uint32_t nr);
 
     Receipt receive(std::uint32_t ns);
     // T1 recovery or a poll answered with V(R): a REJ is no longer outstanding.
@@ -87,7 +86,5 @@ private:
     std::atomic<std::uint32_t> m_va{0};
     std::atomic<std::uint32_t> m_vr{0};
     std::atomic<std::uint32_t> m_sentEnd{0};
-    bool m_goingBack = false;
-    std::uint32_t m_goBackFrom = 0;
     std::atomic<bool> m_rejectSent{false};
 };

@@ -118,30 +118,40 @@ void SecondaryStation::awaitReply(FrameObserver* observer)
     SccDevice* adapter = m_shared.adapter.get();
     SDLCFrame frame;
     if (adapter && adapter->receive(frame)) {
-        handleReply(frame);
+        const bool answer = answersCommand(frame, *adapter);
+        if (answer)
+            handleReply(frame);
+        else
+            noteStrayFrame(frame);
         if (observer)
             observer->handleFrame(frame);
-        m_outstanding = OutstandingTurnOver;
-        return;
+        if (answer) {
+            m_outstanding = OutstandingTurnOver;
+            return;
+        }
     }
     checkReplyTimeout();
 }
 
+bool SecondaryStation::answersCommand(const SDLCFrame& frame, SccDevice& adapter) const
+{
+    // Only a good frame of this address can answer the command, and only one that came after
+    // it: while the command's echo is still to come, whatever arrives was on the line before.
+    std::uint8_t address = 0;
+    return !frame.isInvalid() && !frame.isEmpty() && frame.getAddress(address) &&
+           address == m_address && !adapter.isEchoPending();
+}
+
+void SecondaryStation::noteStrayFrame(const SDLCFrame& frame)
+{
+    // The turn goes on waiting for its answer or its time-out, so a stray frame never puts the
+    // link out of step. A damaged frame was reported by the adapter that received it.
+    if (!frame.isInvalid() && !frame.isEmpty())
+        m_router.reportUnsolicitedFrame(frame.getBytes(true));
+}
+
 void SecondaryStation::handleReply(const SDLCFrame& frame)
 {
-    std::uint8_t address = 0;
-    const bool foreign =
-        !frame.isInvalid() && !frame.isEmpty() && frame.getAddress(address) && address != m_address;
-    if (frame.isInvalid() || frame.isEmpty() || foreign) {
-        // The turn ends on this frame. An I-frame still unanswered goes again on the next turn
-        // with the same N(S), as after a time-out: the secondary may have taken the first copy.
-        if (m_outstanding == OutstandingInfo)
-            decrementVs();
-        if (foreign)
-            m_router.reportUnsolicitedFrame(frame.getBytes(true));
-        return;
-    }
-
     m_retries = 0;
     ++m_framesTaken;
 
@@ -226,7 +236,8 @@ void SecondaryStation::deliverInfoField(const SDLCFrame& frame)
 
 void SecondaryStation::checkReplyTimeout()
 {
-    if (!m_replyTimer.hasExpired())
+    // A command outstanding with no timer running has nothing left to wait for.
+    if (m_replyTimer.isRunning() && !m_replyTimer.hasExpired())
         return;
     m_replyTimer.stop();
     if (m_outstanding == OutstandingInfo)
@@ -331,6 +342,8 @@ bool SecondaryStation::replyTimedOut()
 {
     if (!m_replyTimer.hasExpired())
         return false;
+    // The hand-sent command is over: nothing stays outstanding for a later turn to wait on.
     m_replyTimer.stop();
+    m_outstanding = OutstandingNone;
     return true;
 }

@@ -14,6 +14,7 @@
 
 class CommsStatistics;
 class FrameObserver;
+class SccDevice;
 class SerialRouterLink;
 
 // What every primary-side station of one lookup shares: the adapter and the broadcast queue,
@@ -29,8 +30,11 @@ struct SecondaryStationShared {
 // and takes the link down with DISC when the secondary breaks the protocol.
 //
 // A turn is one command with P=1 and at most one response; the polling thread calls pollOnce
-// until it reports the turn over. Everything but the message queue belongs to that thread; the
-// queueing and drop operations may be called from any thread.
+// until it reports the turn over. The turn ends only on a good response from the station's own
+// address that came after the command, or on the reply timer: any other frame is reported as
+// unsolicited (damaged ones by the adapter) and the turn goes on waiting. Everything but the
+// message queue belongs to that thread; the queueing and drop operations may be called from any
+// thread.
 class SecondaryStation {
 public:
     enum Outstanding : std::int32_t {
@@ -109,6 +113,8 @@ public:
 private:
     void sendNextCommand();
     void awaitReply(FrameObserver* observer);
+    bool answersCommand(const SDLCFrame& frame, SccDevice& adapter) const;
+    void noteStrayFrame(const SDLCFrame& frame);
     void handleReply(const SDLCFrame& frame);
     void checkReplyTimeout();
     void resetLink();

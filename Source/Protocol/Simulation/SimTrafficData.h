@@ -17,4 +17,11 @@ public:
     {
         start(0, statisticsSetsPerLocation, time, crc, selection);
     }
+    // A sent one read back from its bytes, with the statistics sets per location it was built
+    // with (a reply held back and logged when it goes).
+    SimTrafficData(const ByteSequence& bytes, std::int32_t statisticsSetsPerLocation)
+        : SimTrafficDataMessage(bytes)
+    {
+        m_setsPerLocation = statisticsSetsPerLocation;
+    }
 };

@@ -43,22 +43,23 @@ struct Received {
     std::vector<std::uint8_t> bytes;
 };
 
-// What carries a port's frames: the virtual line or a SyncLink card.
+// What carries a port's frames: the virtual line or a SyncLink card. The set-up calls answer
+// false when the card refused them (the port's call then fails with kDeviceError).
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual void setParams(const std::uint8_t* record) = 0;
-    virtual void setInterface(std::uint32_t interface, bool receiverOn) = 0;
-    virtual void setIdleMode(std::uint32_t mode) = 0;
-    virtual void setSerialSignals(std::uint8_t signals) = 0;
-    virtual void enableTransmitter(bool on) = 0;
-    virtual void enableReceiver(bool on, std::uint32_t interface) = 0;
+    virtual bool setParams(const std::uint8_t* record) = 0;
+    virtual bool setInterface(std::uint32_t interface, bool receiverOn) = 0;
+    virtual bool setIdleMode(std::uint32_t mode) = 0;
+    virtual bool setSerialSignals(std::uint8_t signals) = 0;
+    virtual bool enableTransmitter(bool on) = 0;
+    virtual bool enableReceiver(bool on, std::uint32_t interface) = 0;
     // Sends one frame; on the timed line it lasts the frame's time. False when it failed.
     virtual bool transmit(const std::vector<std::uint8_t>& bytes) = 0;
     virtual bool failsNextTransmit() { return false; }
     // Whether a cancel now reaches the frame being sent.
     virtual bool isTransmitting() { return true; }
-    virtual void cancelTransmit() = 0;
+    virtual bool cancelTransmit() = 0;
     // Waits at most timeoutMs for a frame or for the wake descriptor.
     virtual void wait(int wakeFd, int timeoutMs) = 0;
     // The next frame that has arrived, without waiting.
@@ -69,7 +70,7 @@ class LineBackend : public Backend {
 public:
     vline::VirtualLinePort port;
 
-    void setParams(const std::uint8_t* record) override
+    bool setParams(const std::uint8_t* record) override
     {
         port.setRate(getU32(record + kParamRate));
         const std::uint8_t encoding = record[kParamEncoding];
@@ -77,22 +78,31 @@ public:
                          : encoding == 3 ? vline::kNrzi
                                          : vline::kNoEncoding);
         port.setPreambleBytes(record[kParamPreambleLength]);
+        return true;
     }
-    void setInterface(std::uint32_t interface, bool receiverOn) override
+    bool setInterface(std::uint32_t interface, bool receiverOn) override
     {
         port.setHearsItself(interface == kInterfaceTwoWire && receiverOn);
+        return true;
     }
-    void setIdleMode(std::uint32_t) override {}
-    void setSerialSignals(std::uint8_t) override {}
-    void enableTransmitter(bool) override {}
-    void enableReceiver(bool on, std::uint32_t interface) override { setInterface(interface, on); }
+    bool setIdleMode(std::uint32_t) override { return true; }
+    bool setSerialSignals(std::uint8_t) override { return true; }
+    bool enableTransmitter(bool) override { return true; }
+    bool enableReceiver(bool on, std::uint32_t interface) override
+    {
+        return setInterface(interface, on);
+    }
     bool transmit(const std::vector<std::uint8_t>& bytes) override
     {
         return port.transmit(bytes) == vline::TransmitResult::Sent;
     }
     bool failsNextTransmit() override { return port.failsNextTransmit(); }
     bool isTransmitting() override { return port.isTransmitting(); }
-    void cancelTransmit() override { port.cancelTransmit(); }
+    bool cancelTransmit() override
+    {
+        port.cancelTransmit();
+        return true;
+    }
     void wait(int wakeFd, int timeoutMs) override
     {
         pollfd fds[2] = {{port.descriptor(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
@@ -115,7 +125,7 @@ public:
     SyncLinkBackend(std::shared_ptr<SyncLinkIo> io, int fd) : m_io(std::move(io)), m_fd(fd) {}
     ~SyncLinkBackend() override { m_io->close(m_fd); }
 
-    void setParams(const std::uint8_t* record) override
+    bool setParams(const std::uint8_t* record) override
     {
         MGSL_PARAMS params{};
         params.mode = getU32(record + kParamMode);
@@ -127,30 +137,32 @@ public:
         params.crc_type = getU16(record + kParamCrcType);
         params.preamble_length = record[kParamPreambleLength];
         params.preamble = record[kParamPreamble];
-        m_io->ioctl(m_fd, MGSL_IOCSPARAMS, reinterpret_cast<std::uintptr_t>(&params));
+        return control(MGSL_IOCSPARAMS, reinterpret_cast<std::uintptr_t>(&params));
     }
-    void setInterface(std::uint32_t interface, bool) override
+    bool setInterface(std::uint32_t interface, bool) override
     {
-        m_io->ioctl(m_fd, MGSL_IOCSIF, interface);
+        return control(MGSL_IOCSIF, interface);
     }
-    void setIdleMode(std::uint32_t mode) override { m_io->ioctl(m_fd, MGSL_IOCSTXIDLE, mode); }
-    void setSerialSignals(std::uint8_t signals) override
+    bool setIdleMode(std::uint32_t mode) override { return control(MGSL_IOCSTXIDLE, mode); }
+    bool setSerialSignals(std::uint8_t signals) override
     {
         int raise = 0;
         int drop = 0;
         ((signals & 0x20) ? raise : drop) |= TIOCM_RTS;
         ((signals & 0x80) ? raise : drop) |= TIOCM_DTR;
+        bool ok = true;
         if (raise) {
-            m_io->ioctl(m_fd, TIOCMBIS, reinterpret_cast<std::uintptr_t>(&raise));
+            ok = control(TIOCMBIS, reinterpret_cast<std::uintptr_t>(&raise)) && ok;
         }
         if (drop) {
-            m_io->ioctl(m_fd, TIOCMBIC, reinterpret_cast<std::uintptr_t>(&drop));
+            ok = control(TIOCMBIC, reinterpret_cast<std::uintptr_t>(&drop)) && ok;
         }
+        return ok;
     }
-    void enableTransmitter(bool on) override { m_io->ioctl(m_fd, MGSL_IOCTXENABLE, on ? 1 : 0); }
-    void enableReceiver(bool on, std::uint32_t) override
+    bool enableTransmitter(bool on) override { return control(MGSL_IOCTXENABLE, on ? 1 : 0); }
+    bool enableReceiver(bool on, std::uint32_t) override
     {
-        m_io->ioctl(m_fd, MGSL_IOCRXENABLE, on ? 1 : 0);
+        return control(MGSL_IOCRXENABLE, on ? 1 : 0);
     }
     bool transmit(const std::vector<std::uint8_t>& bytes) override
     {
@@ -169,7 +181,7 @@ public:
         }
         return false;
     }
-    void cancelTransmit() override { m_io->ioctl(m_fd, MGSL_IOCTXABORT, 0); }
+    bool cancelTransmit() override { return control(MGSL_IOCTXABORT, 0); }
     void wait(int wakeFd, int timeoutMs) override
     {
         pollfd fds[2] = {{m_fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
@@ -189,25 +201,38 @@ public:
     }
 
 private:
+    bool control(unsigned long request, std::uintptr_t argument)
+    {
+        return m_io->ioctl(m_fd, request, argument) == 0;
+    }
+
     std::shared_ptr<SyncLinkIo> m_io;
     int m_fd;
 };
+
+// The parameter record a port starts with: HDLC, no address filter, CCITT check sequence,
+// 9600 bit/s.
+void defaultParams(std::uint8_t* record)
+{
+    std::memset(record, 0, kParamsBytes);
+    record[kParamMode] = 2;
+    record[kParamAddressFilter] = 0xFF;
+    record[kParamCrcType] = 1;
+    putU32(record + kParamRate, 9600);
+}
 
 }  // namespace
 
 class SerialApi::Port {
 public:
+    // The backend has taken the default parameters already.
     Port(std::uint32_t number, std::unique_ptr<Backend> backend, bool synchronousTransmit)
         : m_number(number),
           m_backend(std::move(backend)),
           m_synchronous(synchronousTransmit)
     {
-        m_state.params[kParamMode] = 2;
-        m_state.params[kParamAddressFilter] = 0xFF;
-        m_state.params[kParamCrcType] = 1;
-        putU32(m_state.params + kParamRate, 9600);
+        defaultParams(m_state.params);
         m_state.interface = kInterfaceRs232;
-        m_backend->setParams(m_state.params);
         m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         m_worker = std::thread([this] { run(); });
     }
@@ -254,8 +279,10 @@ public:
             return kInvalidParameter;
         }
         std::lock_guard<std::mutex> hold(m_mutex);
+        if (!m_backend->setParams(record)) {
+            return kDeviceError;
+        }
         std::memcpy(m_state.params, record, kParamsBytes);
-        m_backend->setParams(m_state.params);
         return kSuccess;
     }
 
@@ -270,24 +297,30 @@ public:
             (value != kInterfaceOff && value != kInterfaceRs232 && value != kInterfaceTwoWire)) {
             return kInvalidParameter;
         }
+        if (!m_backend->setInterface(value, m_state.receiverOn)) {
+            return kDeviceError;
+        }
         m_state.interface = value;
-        m_backend->setInterface(value, m_state.receiverOn);
         return kSuccess;
     }
 
     std::uint32_t setIdleMode(std::uint32_t mode)
     {
         std::lock_guard<std::mutex> hold(m_mutex);
+        if (!m_backend->setIdleMode(mode)) {
+            return kDeviceError;
+        }
         m_state.idleMode = mode;
-        m_backend->setIdleMode(mode);
         return kSuccess;
     }
 
     std::uint32_t setSerialSignals(std::uint8_t signals)
     {
         std::lock_guard<std::mutex> hold(m_mutex);
+        if (!m_backend->setSerialSignals(signals)) {
+            return kDeviceError;
+        }
         m_state.serialSignals = signals;
-        m_backend->setSerialSignals(signals);
         return kSuccess;
     }
 
@@ -297,21 +330,28 @@ public:
         if (on == m_state.receiverOn) {
             return kSuccess;  // keeps what is buffered
         }
+        const bool done = m_backend->enableReceiver(on, m_state.interface);
+        if (!done && on) {
+            return kDeviceError;
+        }
+        // Off is off for the program whatever the card said.
         m_state.receiverOn = on;
         if (!on) {
             m_fifo.clear();
             cancelReceiveLocked();
         }
-        m_backend->enableReceiver(on, m_state.interface);
-        return kSuccess;
+        return done ? kSuccess : kDeviceError;
     }
 
     std::uint32_t enableTransmitter(bool on)
     {
         std::lock_guard<std::mutex> hold(m_mutex);
+        const bool done = m_backend->enableTransmitter(on);
+        if (!done && on) {
+            return kDeviceError;
+        }
         m_state.transmitterOn = on;
-        m_backend->enableTransmitter(on);
-        return kSuccess;
+        return done ? kSuccess : kDeviceError;
     }
 
     std::uint32_t transmit(const std::uint8_t* data, std::uint32_t length, Overlapped* overlapped)
@@ -356,8 +396,7 @@ public:
         }
         if (!m_transmitStarted) {
             // A card may still be sending what the driver took; the line has nothing under way.
-            m_backend->cancelTransmit();
-            return kSuccess;
+            return m_backend->cancelTransmit() ? kSuccess : kDeviceError;
         }
         hold.unlock();
         // The worker has taken the frame: wait until the line has it under way, so the cancel
@@ -372,8 +411,7 @@ public:
             }
             std::this_thread::yield();
         }
-        m_backend->cancelTransmit();
-        return kSuccess;
+        return m_backend->cancelTransmit() ? kSuccess : kDeviceError;
     }
 
     std::uint32_t receive(ReceiveRequest* request, Overlapped* overlapped)
@@ -606,6 +644,12 @@ std::uint32_t SerialApi::MgslOpen(std::uint32_t portNumber, Handle* handle)
         }
         backend = std::move(line);
         synchronous = m_delivery == vline::Delivery::Instant;
+    }
+    // A card that refuses its first settings is no port to use.
+    std::uint8_t params[kParamsBytes];
+    defaultParams(params);
+    if (!backend->setParams(params)) {
+        return kDeviceError;
     }
     const Handle newHandle = m_nextHandle++;
     m_ports[newHandle] = std::make_shared<Port>(portNumber, std::move(backend), synchronous);

@@ -195,15 +195,25 @@ std::vector<std::uint32_t> LinesFile::microgatePorts() const
     return ports;
 }
 
-std::filesystem::path LinesFile::folderOf(const LineEntry& entry) const
+std::filesystem::path LinesFile::folderOf(const LineEntry& entry, std::string* cause) const
 {
     if (entry.isSyncLinkDevice() || !isValidLineName(entry.line)) {
         return {};
     }
-    if (m_root.empty()) {
-        return lineFolder(entry.line);
+    if (!m_root.empty()) {
+        return m_root / entry.line;
     }
-    return m_root / entry.line;
+    std::string why;
+    std::filesystem::path folder = lineFolder(entry.line, &why);
+    if (folder.empty()) {
+        // The port then fails to open with the adapter's own error code: say here what lies
+        // behind it.
+        std::cerr << kFileName << ": line " << entry.line << " cannot be used: " << why << '\n';
+        if (cause != nullptr) {
+            *cause = std::move(why);
+        }
+    }
+    return folder;
 }
 
 const LineEntry* LinesFile::findComPort(std::uint32_t port) const

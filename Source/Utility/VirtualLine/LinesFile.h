@@ -61,8 +61,10 @@ public:
     // Where the lines' folders are: by default in the user's runtime folder (lineFolder); tests
     // point the lines at a folder of their own.
     void setLinesRoot(const std::filesystem::path& root) { m_root = root; }
-    // The folder of an entry's line; empty when it cannot be made.
-    std::filesystem::path folderOf(const LineEntry& entry) const;
+    // The folder of an entry's line; empty when it cannot be made. When the line's folder in the
+    // runtime folder is not the user's own private one, the cause goes to standard error and,
+    // when asked for, to `cause`.
+    std::filesystem::path folderOf(const LineEntry& entry, std::string* cause = nullptr) const;
     // Adds an entry in code (tests), as a line of the file would.
     void add(const LineEntry& entry) { m_entries.push_back(entry); }
 

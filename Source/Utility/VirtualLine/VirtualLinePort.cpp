@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "Platform/Clock.h"
+#include "Platform/UserFolders.h"
 #include "Utility/Checksums.h"
 
 namespace vline {
@@ -124,50 +125,45 @@ bool isValidLineName(const std::string& name)
     });
 }
 
-namespace {
-
-// Creates the folder owner-only, or accepts it when it is already a folder of ours that nobody
-// else can enter.
-bool makePrivateFolder(const std::filesystem::path& folder)
+std::filesystem::path lineFolderIn(const std::filesystem::path& runtimeFolder,
+                                   const std::string& lineName, std::string* cause)
 {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return false;
-    }
-    struct stat info;
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::getuid()) {
-        return false;
-    }
-    return (info.st_mode & 0077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
-}
-
-}  // namespace
-
-std::filesystem::path lineFolder(const std::string& lineName)
-{
-    if (!isValidLineName(lineName)) {
-        return {};
-    }
-    std::filesystem::path root;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') {
-        root = std::filesystem::path(runtime) / "vesk-lines";
-    } else {
-        std::error_code error;
-        const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-        if (error) {
-            return {};
+    const auto refuse = [cause](std::string why) {
+        if (cause != nullptr) {
+            *cause = std::move(why);
         }
-        root = temp / ("vesk-lines-" + std::to_string(::getuid()));
+        return std::filesystem::path();
+    };
+    if (!isValidLineName(lineName)) {
+        return refuse("\"" + lineName + "\" is not a usable line name");
     }
-    if (!makePrivateFolder(root)) {
-        return {};
+    // Every port of the line hears every other: a folder someone else owns or can enter would
+    // let them listen in or put ports of their own on the line.
+    const std::filesystem::path root = runtimeFolder / "vesk-lines";
+    if (std::string problem =
+            platform::makePrivateFolder(root, "the lines folder " + root.string());
+        !problem.empty()) {
+        return refuse(std::move(problem));
     }
     const std::filesystem::path folder = root / lineName;
-    if (!makePrivateFolder(folder)) {
-        return {};
+    if (std::string problem =
+            platform::makePrivateFolder(folder, "the folder of line " + folder.string());
+        !problem.empty()) {
+        return refuse(std::move(problem));
     }
     return folder;
+}
+
+std::filesystem::path lineFolder(const std::string& lineName, std::string* cause)
+{
+    const platform::RuntimeFolder runtime = platform::runtimeFolder();
+    if (runtime.folder.empty()) {
+        if (cause != nullptr) {
+            *cause = runtime.problem;
+        }
+        return {};
+    }
+    return lineFolderIn(runtime.folder, lineName, cause);
 }
 
 std::vector<std::uint8_t> buildDatagram(const std::string& sender, std::uint32_t rate, int encoding,

@@ -88,11 +88,14 @@ enum class TransmitResult {
 // The frame's time on the line in microseconds at the rate (0 at rate 0).
 std::uint64_t frameTimeUs(std::size_t frameBytes, std::uint32_t rate, std::uint32_t preambleBytes);
 
-// The folder of a named line in the user's runtime folder ($XDG_RUNTIME_DIR/vesk-lines/<name>,
-// else a private folder in the temporary folder), created owner-only. Empty when the name is not
-// usable (letters, digits, "_", "-", ".", at most 64 characters, not "." or "..") or the
-// folder cannot be made private.
-std::filesystem::path lineFolder(const std::string& lineName);
+// The folder of a named line, "vesk-lines/<name>" in the user's runtime folder
+// (platform::runtimeFolder), both created owner-only. Empty when the name is not usable
+// (letters, digits, "_", "-", ".", at most 64 characters, not "." or "..") or a folder is not
+// the user's own private one; `cause`, when given, then says why.
+std::filesystem::path lineFolder(const std::string& lineName, std::string* cause = nullptr);
+// The same in a given runtime folder.
+std::filesystem::path lineFolderIn(const std::filesystem::path& runtimeFolder,
+                                   const std::string& lineName, std::string* cause = nullptr);
 // Whether a line or port name is usable.
 bool isValidLineName(const std::string& name);
 
