@@ -169,10 +169,6 @@ std::unique_ptr<SccDevice> MainWindowCore::createSerialDevice()
 
 bool MainWindowCore::startUp()
 {
-    if (m_scriptFailed)
-        m_dialogs.messageBox(m_scriptError, SccDeviceFactory::kScriptFailedCaption,
-                             MessageIcon::None);
-
     const VersionInfo version(m_options.executablePath.string());
     m_splash.setVersionText("Version " + version.getProductVersion() + "  (Issue: " +
                             kIssueText + ")");
@@ -232,6 +228,14 @@ bool MainWindowCore::startUp()
     // HDLC recording starts on, into a new dated trace.
     actionRecord();
     updateInterface();
+    // A reply script that did not load is said once the window stands, settings applied and
+    // splash gone, rather than over a window still being built (and not at all when the program
+    // cannot start).
+    if (ok && m_scriptFailed) {
+        rebuildReopenMenu();
+        m_dialogs.messageBox(m_scriptError, SccDeviceFactory::kScriptFailedCaption,
+                             MessageIcon::None);
+    }
     return ok;
 }
 

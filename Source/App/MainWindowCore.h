@@ -596,6 +596,8 @@ private:
     void changeSerialDevice(const std::function<std::unique_ptr<SccDevice>(Services&)>& make);
     // Waits on the GUI thread serve the window's queue and the screen's own events.
     void pumpWindowEvents();
+    // One event-log record naming the lines a trace import could not read and left out.
+    void reportSkippedTraceLines();
 
     bool m_stepTimerOn = false;
     std::uint32_t m_stepTimerIntervalMs = 200;

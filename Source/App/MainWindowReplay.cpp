@@ -67,7 +67,6 @@ void MainWindowCore::loadTrace(const std::string& fileName)
     SDLCParser& parser = m_services.replaySource();
     std::string errorText;
     bool loaded = false;
-    std::size_t line = 0;
     {
         FileTokenizer tokenizer(fileName, ';', '!');
         parser.setEventPump([this] { pumpWindowEvents(); });
@@ -79,21 +78,21 @@ void MainWindowCore::loadTrace(const std::string& fileName)
             throw;
         }
         parser.setEventPump([] { platform::processPendingUiEvents(); });
-        line = static_cast<std::size_t>(tokenizer.getLineNumber());
     }
     if (loaded) {
         m_traceLoaded = true;
         m_services.eventLog().logSystem("HDLC FILE LOADED OK", "HDLC log file loaded OK");
+        reportSkippedTraceLines();
     } else if (parser.isAborted()) {
         // The import replaced the frames it read: what is left is no longer the trace.
         m_traceLoaded = false;
         errorText += "The VESK did not complete importing HDLC file due to an abort ";
         m_services.eventLog().logSystem("HDLC FILE IMPORT ABORTED", errorText);
     } else {
-        if (errorText.empty())
+        if (errorText.empty() || parser.skippedLines().empty())
             errorText = "HDLC source contained no valid HDLC frames";
         else
-            errorText += " at line " + std::to_string(line);
+            errorText += " at line " + std::to_string(parser.skippedLines().front().line);
         m_dialogs.messageBox(errorText, "Error in HDLC File", MessageIcon::None);
         m_traceLoaded = false;
         updateInterface();
@@ -103,6 +102,22 @@ void MainWindowCore::loadTrace(const std::string& fileName)
         m_desktop->raiseWindow();
     m_desktop->enableWindow(true);
     updateInterface();
+}
+
+void MainWindowCore::reportSkippedTraceLines()
+{
+    const SDLCParser& parser = m_services.replaySource();
+    const std::size_t count = parser.skippedLineCount();
+    if (count == 0)
+        return;
+    std::string detail = std::to_string(count) + (count == 1 ? " line" : " lines") +
+                         " of the file could not be read and " + (count == 1 ? "is" : "are") +
+                         " left out of the replay:";
+    for (const SDLCParser::SkippedLine& skipped : parser.skippedLines())
+        detail += "\r\n" + skipped.error + " at line " + std::to_string(skipped.line);
+    if (count > parser.skippedLines().size())
+        detail += "\r\nand " + std::to_string(count - parser.skippedLines().size()) + " more";
+    m_services.eventLog().logSystem("HDLC FILE LINES SKIPPED", detail);
 }
 
 void MainWindowCore::actionCloseHdlc()

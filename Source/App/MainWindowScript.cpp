@@ -57,6 +57,20 @@ bool isIpFileName(const std::string& fileName)
     return extension == ".IP";
 }
 
+// A relative name that the working folder does not hold is looked up from the script's own
+// folder, so a script finds the configuration it names beside itself however the program was
+// started. Otherwise the name stays as it is.
+std::string configurationBesideScript(const std::string& fileName, const std::string& scriptFile)
+{
+    const std::filesystem::path name(fileName);
+    std::error_code ignored;
+    if (name.is_absolute() || scriptFile.empty() || std::filesystem::exists(name, ignored))
+        return fileName;
+    const std::filesystem::path beside = std::filesystem::path(scriptFile).parent_path() / name;
+    return std::filesystem::exists(beside, ignored) ? beside.lexically_normal().string()
+                                                    : fileName;
+}
+
 }  // namespace
 
 // ---- Run Script ----
@@ -149,6 +163,7 @@ bool MainWindowCore::loadScriptConfiguration()
         return true;
     // Scripts written on Windows name their configuration with "\".
     std::replace(fileName.begin(), fileName.end(), '\\', '/');
+    fileName = configurationBesideScript(fileName, script.getScriptFileName());
     FileTokenizer tokenizer(fileName, ',', '!');
     m_ipConfiguration = isIpFileName(fileName);
     std::string errorText;

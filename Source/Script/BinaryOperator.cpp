@@ -9,6 +9,8 @@ BinaryOperator::BinaryOperator(std::uint32_t code, ExpressionPtr left, Expressio
       m_left(std::move(left)),
       m_right(std::move(right))
 {
+    countAbove(m_left.get());
+    countAbove(m_right.get());
 }
 
 BinaryOperator::~BinaryOperator() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -15,6 +16,21 @@ public:
     Expression& operator=(const Expression&) = delete;
 
     virtual std::int32_t evaluate(ProcessorInterface& processor) const = 0;
+
+    // Operators on the longest way from this node down to a leaf (0 for a leaf): how deep
+    // evaluating and destroying the tree recurse.
+    std::int32_t depth() const { return m_depth; }
+
+protected:
+    // Counts this node one level above an operand it owns.
+    void countAbove(const Expression* operand)
+    {
+        if (operand != nullptr)
+            m_depth = std::max(m_depth, operand->depth() + 1);
+    }
+
+private:
+    std::int32_t m_depth = 0;
 };
 
 using ExpressionPtr = std::unique_ptr<Expression>;

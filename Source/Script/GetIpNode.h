@@ -9,6 +9,8 @@ public:
         : m_address(std::move(address)),
           m_part(std::move(part))
     {
+        countAbove(m_address.get());
+        countAbove(m_part.get());
     }
     ~GetIpNode() override;
     std::int32_t evaluate(ProcessorInterface& processor) const override;

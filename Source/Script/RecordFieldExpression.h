@@ -21,6 +21,7 @@ protected:
           m_index(std::move(index)),
           m_fieldName(std::move(fieldName))
     {
+        countAbove(m_index.get());
     }
 
     // The index's value; a missing index expression is a runtime error.

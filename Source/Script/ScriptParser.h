@@ -24,6 +24,10 @@ class ScriptParser {
 public:
     // The MODE numbers a script can select.
     static constexpr std::int32_t kModeCount = 17;
+    // The most operators an expression may nest (a sum of n terms nests n - 1): evaluating and
+    // destroying a tree recurse once per level, so a deeper tree would put the thread's stack at
+    // risk. Far more than any script needs, and far less than an 8 MB stack holds.
+    static constexpr std::int32_t kMaxExpressionDepth = 1000;
 
     ScriptParser();
     virtual ~ScriptParser();

@@ -1,5 +1,9 @@
 // The expression grammar of ScriptParser: twelve levels, loosest first. Each level holds one
 // ParserProtector while it runs, so nesting is bounded; a level that fails destroys what it built.
+// The tree itself is bounded too: a long chain of operators (a sum continued over many lines)
+// fails as soon as it grows too deep, before anything recurses through it.
+
+#include <string>
 
 #include "Script/BinaryOperator.h"
 #include "Script/CheckResultNode.h"
@@ -21,6 +25,16 @@
 #include "Script/VariableNode.h"
 
 namespace {
+
+// The node, unless it nests more operators than any expression may.
+ExpressionPtr limitDepth(ExpressionPtr node)
+{
+    if (node->depth() > ScriptParser::kMaxExpressionDepth)
+        throw SyntaxException("Expression Too Deep (more than " +
+                              std::to_string(ScriptParser::kMaxExpressionDepth) +
+                              " nested operators)");
+    return node;
+}
 
 struct BinaryToken {
     std::int32_t token;
@@ -46,7 +60,8 @@ ExpressionPtr binaryLevel(ScriptLexer& lexer, std::int32_t& depth, const BinaryT
             return left;
         lexer.advance();
         ExpressionPtr right = next();
-        left = std::make_unique<BinaryOperator>(found->code, std::move(left), std::move(right));
+        left = limitDepth(
+            std::make_unique<BinaryOperator>(found->code, std::move(left), std::move(right)));
     }
 }
 
@@ -191,7 +206,7 @@ ExpressionPtr ScriptParser::parseUnary(ScriptLexer& lexer)
         return parsePrimary(lexer);
     }
     lexer.advance();
-    return std::make_unique<UnaryOperator>(code, parseUnary(lexer));
+    return limitDepth(std::make_unique<UnaryOperator>(code, parseUnary(lexer)));
 }
 
 ExpressionPtr ScriptParser::parsePrimary(ScriptLexer& lexer)

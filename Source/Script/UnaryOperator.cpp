@@ -7,6 +7,7 @@ UnaryOperator::UnaryOperator(std::uint32_t code, ExpressionPtr operand)
     : m_code(code),
       m_operand(std::move(operand))
 {
+    countAbove(m_operand.get());
 }
 
 UnaryOperator::~UnaryOperator() = default;

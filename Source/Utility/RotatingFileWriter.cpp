@@ -11,23 +11,6 @@
 
 namespace {
 
-bool writeAll(int fd, const std::string& data)
-{
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string twoDigits(int value)
 {
     return formatUnsigned(static_cast<std::uint32_t>(value < 0 ? 0 : value), 10, 2);
@@ -139,12 +122,87 @@ std::string RotatingFileWriter::currentFileName()
     return choose().name;
 }
 
+std::size_t RotatingFileWriter::writeSome(int fd, const char* data, std::size_t size) const
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const long n = m_options.write ? m_options.write(fd, data + done, size - done)
+                                       : static_cast<long>(::write(fd, data + done, size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+bool RotatingFileWriter::cutBack(int fd, std::int64_t length) const
+{
+    for (;;) {
+        const int result = m_options.truncate ? m_options.truncate(fd, length)
+                                              : ::ftruncate(fd, static_cast<off_t>(length));
+        if (result == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool RotatingFileWriter::writeRecord(const std::string& record)
+{
+    struct stat info;
+    if (::fstat(m_fd, &info) != 0)
+        return false;
+    const auto start = static_cast<std::int64_t>(info.st_size);
+    const std::size_t written = writeSome(m_fd, record.data(), record.size());
+    if (written == record.size())
+        return true;
+    if (written > 0 && !cutBack(m_fd, start))
+        m_torn = TornRecord{m_openName, m_openId, start, record.substr(written)};
+    return false;
+}
+
+bool RotatingFileWriter::settleTornRecord()
+{
+    if (!m_torn)
+        return true;
+    const bool inOpenFile = m_fd >= 0 && m_openId == m_torn->id;
+    int fd = m_fd;
+    if (!inOpenFile) {
+        // Its file is no longer the one written: settle it there, or forget it when that file
+        // is gone or replaced; the open file is not held up either way.
+        fd = ::open(m_torn->fileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0 || ::fstat(fd, &info) != 0 ||
+            FileId{static_cast<std::uint64_t>(info.st_dev),
+                   static_cast<std::uint64_t>(info.st_ino)} != m_torn->id) {
+            if (fd >= 0 || errno == ENOENT)
+                m_torn.reset();
+            if (fd >= 0)
+                ::close(fd);
+            return true;
+        }
+    }
+    bool settled = cutBack(fd, m_torn->start);
+    if (!settled) {
+        const std::size_t written = writeSome(fd, m_torn->rest.data(), m_torn->rest.size());
+        m_torn->rest.erase(0, written);
+        settled = m_torn->rest.empty();
+    }
+    if (!inOpenFile)
+        ::close(fd);
+    if (settled)
+        m_torn.reset();
+    return settled || !inOpenFile;
+}
+
 RotatingFileWriter::Result RotatingFileWriter::append(const std::string& record)
 {
     const Choice choice = choose();
     Result result;
     result.fileName = choice.name;
-    if (ensureOpen(choice) && writeAll(m_fd, record)) {
+    if (ensureOpen(choice) && settleTornRecord() && writeRecord(record)) {
         m_failing = false;
         return result;
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "Platform/Clock.h"
@@ -15,6 +18,9 @@
 // the writer's back is opened afresh rather than written into the void. A file that cannot be
 // opened or written loses that record and is tried again at the next; the caller learns when a
 // failure streak starts, so it reports each streak once.
+// A record is whole in the file or not there at all: a write cut short (a full disk) is undone by
+// cutting the file back to where the record began; where even that fails, the rest of the record
+// is written first once space returns, and nothing else goes into that file before it.
 // Not locked: the owner calls it under its own lock.
 class RotatingFileWriter {
 public:
@@ -31,6 +37,10 @@ public:
         bool newNameEndsFailureStreak = false;
         // Permissions of a created file, before the process's umask.
         unsigned fileMode = 0644;
+        // The calls that change the file, as ::write and ::ftruncate do; empty: those. Tests
+        // put a full disk in here.
+        std::function<long(int fd, const char* data, std::size_t size)> write;
+        std::function<int(int fd, std::int64_t length)> truncate;
     };
 
     enum class Outcome {
@@ -107,6 +117,15 @@ private:
     // Opens the chosen file unless the open one is it still.
     bool ensureOpen(const Choice& choice);
     bool openFile(const std::string& name);
+    // Appends the record to the open file; false when it is not all there. A record cut short
+    // is cut off again, or, when that fails too, kept as the torn record.
+    bool writeRecord(const std::string& record);
+    // Settles a torn record left by an earlier write: cut off, or its rest written. False while
+    // it stays torn in the open file, which then takes no other record.
+    bool settleTornRecord();
+    // Writes from data on; how much was written before a failure (all of it on success).
+    std::size_t writeSome(int fd, const char* data, std::size_t size) const;
+    bool cutBack(int fd, std::int64_t length) const;
 
     std::string m_baseName;
     Options m_options;
@@ -118,4 +137,13 @@ private:
     std::string m_openName;
     FileId m_openId;
     std::uint64_t m_openCount = 0;
+
+    // A record that a failed write left cut short in a file that could not be cut back.
+    struct TornRecord {
+        std::string fileName;
+        FileId id;
+        std::int64_t start = 0;  // where the record begins: the length to cut the file back to
+        std::string rest;        // what is missing of it
+    };
+    std::optional<TornRecord> m_torn;
 };

@@ -151,7 +151,8 @@ TEST_F(MainWindowAdaptersTest, YesReplacesTheAdapterForEveryUserAndNoChangesNoth
     core->selectMicroGateClick(2);
     SccDevice* chosen = core->serialDevice();
     ASSERT_NE(chosen, nullptr);
-    EXPECT_NE(chosen, simulated);
+    // The simulated adapter is gone: the new one may live at its address, so only its kind
+    // tells them apart.
     EXPECT_EQ(chosen->getDeviceType(), 4);
     EXPECT_TRUE(chosen->isOpen());
     expectEveryUserHolds(chosen);

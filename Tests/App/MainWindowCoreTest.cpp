@@ -24,6 +24,15 @@ using mainwindow_test::dataFolder;
 
 struct FakeDialogs : mainwindow_test::RecordingDialogs {
     std::optional<std::string> fileToOpen;
+    // Where the boxes fall among the splash's steps, when set.
+    std::vector<std::string>* steps = nullptr;
+
+    void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override
+    {
+        if (steps != nullptr)
+            steps->push_back("box " + title);
+        RecordingDialogs::messageBox(text, title, icon);
+    }
 
     std::optional<std::string> openFile(FileDialogKind, const std::string&) override
     {
@@ -84,11 +93,16 @@ protected:
 TEST_F(MainWindowCoreTest, TestModeStartUpWritesItsRecordAndDatedNames)
 {
     MainWindowCore core(options(true), dialogs, info, splash);
+    dialogs.steps = &splash.steps;
     ASSERT_TRUE(core.startUp());
 
-    // The missing reply script is reported; the simulated adapter is used all the same.
+    // The missing reply script is reported once the splash has gone; the simulated adapter is
+    // used all the same.
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].rfind("VESK - VESK.SIM load failed|", 0), 0u);
+    EXPECT_EQ(dialogs.boxes[0], "VESK - VESK.SIM load failed|Script Not Found.");
+    ASSERT_GE(splash.steps.size(), 2u);
+    EXPECT_EQ(splash.steps[splash.steps.size() - 2], "closed");
+    EXPECT_EQ(splash.steps.back(), "box VESK - VESK.SIM load failed");
     ASSERT_NE(core.serialDevice(), nullptr);
 
     const auto log = records(core);
@@ -101,7 +115,24 @@ TEST_F(MainWindowCoreTest, TestModeStartUpWritesItsRecordAndDatedNames)
     EXPECT_EQ(core.getOffModeLogFileName(),
               (folder.path() / "Logs").string() + "/SYSTEM_2009_03_03_14_05_09.LOG");
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Logs"));
-    EXPECT_EQ(splash.steps.back(), "closed");
+}
+
+TEST_F(MainWindowCoreTest, ABrokenReplyScriptIsNamedWithItsLineAndTheRestStillAnswers)
+{
+    folder.write("VESK.SIM", "! replies\nDEVICE 1\nUA, RR, RR,\nALERTS\nEND_SCRIPT\n");
+    {
+        MainWindowCore core(options(true), dialogs, info, splash);
+        ASSERT_TRUE(core.startUp());
+        EXPECT_EQ(dialogs.boxes,
+                  (std::vector<std::string>{"VESK - VESK.SIM load failed|"
+                                            "Unrecognised Token: [ALERTS] at line 4"}));
+        ASSERT_NE(core.serialDevice(), nullptr);
+    }
+    dialogs.boxes.clear();
+    folder.write("VESK.SIM", "DEVICE 1\nUA\nEND_SCRIPT\n");
+    MainWindowCore good(options(true), dialogs, info, splash);
+    ASSERT_TRUE(good.startUp());
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(MainWindowCoreTest, ModeActionTogglesTransponderOutstationOnTheSampleSite)
@@ -217,8 +248,9 @@ TEST_F(MainWindowCoreTest, FailedPlatformCheckStillReachesReadyAndEndsTheProgram
     o.platformInfo = &unsupported;
     MainWindowCore core(o, dialogs, info, splash);
     EXPECT_FALSE(core.startUp());
-    ASSERT_EQ(dialogs.boxes.size(), 2u);  // the reply script's box, then the check's
-    EXPECT_EQ(dialogs.boxes[1].rfind("Incorrect Operating System|VESK could not start", 0), 0u);
+    // Only the check's box: the reply script does not matter to a program that ends.
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].rfind("Incorrect Operating System|VESK could not start", 0), 0u);
     EXPECT_EQ(splash.steps[splash.steps.size() - 2], "Ready");
 }
 

@@ -178,8 +178,9 @@ TEST_F(MainWindowReplayTest, BadTracesShowTheirErrorAndUnmarkTheTrace)
         {"empty.mtr", "", "Error in HDLC File|HDLC source contained no valid HDLC frames"},
         {"comments.mtr", "! nothing but a comment\r\n",
          "Error in HDLC File|HDLC source contained no valid HDLC frames"},
-        {"bad.mtr", good + good + "08:51:07.99; XX; Address=001; Frame=01 93;\r\n" + good,
-         " at line 3"},
+        {"bad.mtr", "! no line can be read\r\n08:51:07.99; XX; Address=001; Frame=01 93;\r\n" +
+                        good.substr(0, 30) + "\r\n",
+         "Error in HDLC File|Invalid frame direction at line 2"},
     };
     for (const Case& c : cases) {
         importBundledTrace();
@@ -199,6 +200,24 @@ TEST_F(MainWindowReplayTest, BadTracesShowTheirErrorAndUnmarkTheTrace)
         EXPECT_FALSE(core->windowState().isEnabled(app::names::kActionPlay)) << c.name;
         EXPECT_EQ(desktop.calls.back(), "enable") << c.name;
     }
+}
+
+TEST_F(MainWindowReplayTest, ATraceWithATornLineImportsAndNamesTheLine)
+{
+    start();
+    const std::string good =
+        "08:51:07.86; TX; Address=002; P/F=1; Type=SNRM; Frame=02 93 E5 9A; FCS=E59A;\r\n";
+    dialogs.traceFile = writeFile(
+        "torn.mtr", good + "08:51:07.90; RX; Address=002; P/F=1; Type=UA; Fra" + good + good);
+    core->actionImportHdlc();
+    EXPECT_TRUE(core->isTraceLoaded());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(parser().frameCount(), 2u);
+    EXPECT_EQ(detailOf("HDLC FILE LOADED OK"), "HDLC log file loaded OK");
+    EXPECT_EQ(detailOf("HDLC FILE LINES SKIPPED"),
+              "1 line of the file could not be read and is left out of the replay:\r\n"
+              "Invalid frame bytes at line 2");
+    EXPECT_TRUE(core->windowState().isEnabled(app::names::kActionPlay));
 }
 
 TEST_F(MainWindowReplayTest, RecordStartsOnAndIsRefusedWhileTheIpLinkIsSet)

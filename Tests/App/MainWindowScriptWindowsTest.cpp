@@ -168,6 +168,8 @@ protected:
     void SetUp() override
     {
         queue.setGuiThread();
+        // Waits on this thread (a halt stopping the script's driver) serve the window's queue.
+        previousQueue = platform::setApplicationQueue(&queue);
         MainWindowCore::Options o = mainwindow_test::testOptions(folder);
         o.uiQueue = &queue;
         if (!simulationScript.empty())
@@ -185,21 +187,36 @@ protected:
         queue.drain();
         queue.setHandler({});
         core.reset();
+        platform::setApplicationQueue(previousQueue);
     }
 
     // Loads and runs the script; true when it ended by itself.
     bool runToEnd(const std::string& name)
     {
-        core->loadScript((mainwindow_test::dataFolder() / "Scripts" / name).string());
+        core->loadScript((scripts / name).string());
         if (!core->isScriptLoaded())
             return false;
         core->actionRunScript();
-        return testsupport::waitFor([this] { return !core->isScriptRunning(); },
-                                    testsupport::kDefaultDeadline, [this] {
-                                        queue.drain();
-                                        ticks.fake.advance(10);
-                                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                                    });
+        return serveUntil([this] { return !core->isScriptRunning(); });
+    }
+
+    // Serves the window and moves time on until the condition holds; false at the deadline.
+    bool serveUntil(const std::function<bool()>& condition)
+    {
+        return testsupport::waitFor(condition, testsupport::kDefaultDeadline, [this] {
+            queue.drain();
+            ticks.fake.advance(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+
+    std::string newestDetail(const std::string& summary)
+    {
+        std::string detail;
+        for (const auto& entry : core->eventLog().cachedEntries())
+            if (entry->getSummaryText() == summary)
+                detail = entry->detail();
+        return detail;
     }
 
     int count(const std::string& summary, const std::string& detailPart = {})
@@ -212,7 +229,9 @@ protected:
         return n;
     }
 
+    platform::UiEventQueue* previousQueue = nullptr;
     std::string simulationScript;  // empty: none
+    std::filesystem::path scripts = mainwindow_test::dataFolder() / "Scripts";
     platform::ScopedFakeTicks ticks;
     testsupport::TemporaryFolder folder;
     platform::UiEventQueue queue;
@@ -243,15 +262,22 @@ TEST_F(MainWindowSampleScriptTest, TheDryRunScriptRunsFromRunScriptToItsEnd)
     EXPECT_TRUE(core->windowState().isEnabled(app::names::kActionRunScript));
 }
 
-// Test mode on the sample site: the script names "site.mot" beside it, and the simulated adapter
-// answers with the site's VESK.SIM.
+// Test mode on the sample site as the start command lays it out and starts the program: the
+// working folder is the program's own, the site lies in Data/ beside the program with the sample
+// scripts in Data/Scripts/, and the reply script VESK.SIM beside the program is opened by its
+// bare name. The scripts are opened from where they lie, as the file dialog gives them.
 class SampleSiteScriptTest : public MainWindowSampleScriptTest {
 protected:
     void SetUp() override
     {
+        std::filesystem::copy(mainwindow_test::dataFolder(), folder.path() / "Data",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy_file(folder.path() / "Data" / "VESK.SIM",
+                                   folder.path() / "VESK.SIM");
         previous = std::filesystem::current_path();
-        std::filesystem::current_path(mainwindow_test::dataFolder());
-        simulationScript = (mainwindow_test::dataFolder() / "VESK.SIM").string();
+        std::filesystem::current_path(folder.path());
+        simulationScript = "VESK.SIM";
+        scripts = folder.path() / "Data" / "Scripts";
         MainWindowSampleScriptTest::SetUp();
     }
     void TearDown() override
@@ -259,23 +285,92 @@ protected:
         MainWindowSampleScriptTest::TearDown();
         std::filesystem::current_path(previous);
     }
+
+    // Every check passed and nothing timed out or failed; the site was loaded so many times.
+    void expectTheExtendedStatusScriptPassed(int siteLoads = 1)
+    {
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+        EXPECT_EQ(count("CONFIGURATION FILE LOADED OK",
+                        "\"" + (folder.path() / "Data" / "site.mot").string() + "\""),
+                  siteLoads);
+        EXPECT_EQ(count("SCRIPT MODE", "Transponder-Outstation"), 1);
+        EXPECT_EQ(count("RUNTIME ERROR"), 0);
+        EXPECT_EQ(count("CHECKRECV MESSAGE - PASSED", "Hex: 21 22 01"), 1);
+        EXPECT_EQ(count("CHECKRECV MESSAGE - FAILED"), 0);
+        EXPECT_EQ(count("CHECKRECV MESSAGE TIMEOUT"), 0);
+        EXPECT_EQ(count("RECEIVE TIMEOUT"), 0);
+        EXPECT_EQ(count("LOG", "Extended status failed"), 0);
+        EXPECT_EQ(count("CHECK MESSAGE/FRAME STATISTICS",
+                        "Application Message Passes: 1 (100.00%)"),
+                  1);
+        ASSERT_FALSE(dialogs.calls.empty());
+        EXPECT_EQ(dialogs.calls.front(), "prompt TPROS|Extended status test finished");
+    }
+
     std::filesystem::path previous;
 };
 
-TEST_F(SampleSiteScriptTest, TheExtendedStatusScriptPassesItsCheckOnTheSimulatedLink)
+TEST_F(SampleSiteScriptTest, TheExtendedStatusScriptPassesEveryCheckOnTheSimulatedLink)
 {
     ASSERT_TRUE(runToEnd("tpros.scr"));
-    EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(count("CONFIGURATION FILE LOADED OK", "\"site.mot\""), 1);
-    EXPECT_EQ(count("SCRIPT MODE", "Transponder-Outstation"), 1);
-    EXPECT_EQ(count("RUNTIME ERROR"), 0);
-    // The first request's reply passes the check; the later receives depend on the link's pace.
-    EXPECT_EQ(count("CHECKRECV MESSAGE - PASSED", "Hex: 21 22 01"), 1);
-    EXPECT_EQ(count("CHECKRECV MESSAGE - FAILED"), 0);
-    EXPECT_EQ(count("CHECK MESSAGE/FRAME STATISTICS", "Application Message Passes: 1 (100.00%)"),
-              1);
-    EXPECT_EQ(count("LOG", "Extended status failed"), 0);
-    EXPECT_EQ(dialogs.calls.front(), "prompt TPROS|Extended status test finished");
+    expectTheExtendedStatusScriptPassed();
+}
+
+// As the README has it: the site loaded, the Transponder-Outstation mode run until the reply
+// script's lists are used up and left, the dry run (which closes the configuration), then the
+// extended status script.
+TEST_F(SampleSiteScriptTest, TheReadmeStepsInTheirOrderPass)
+{
+    ASSERT_TRUE(core->loadConfiguration((folder.path() / "Data" / "site.mot").string()));
+    dialogs.transponders.push_back(5);
+    core->actionModeTpr();
+    ASSERT_EQ(core->getMode(), OperatingMode::TransponderOutstation);
+    // Outstation 2's two alerts, two traffic data messages and extended status.
+    EXPECT_TRUE(serveUntil([this] {
+        return count("TRAFFIC DATA") >= 2 && count("DRASK ALERT") >= 2;
+    })) << count("TRAFFIC DATA") << " " << count("DRASK ALERT");
+    // The link's driver finishes its exchange before it stops: its own pauses move time on.
+    ticks.fake.setAdvanceOnSleep(true);
+    core->actionModeTpr();
+    ticks.fake.setAdvanceOnSleep(false);
+    ASSERT_EQ(core->getMode(), OperatingMode::Off);
+
+    dialogs.inputAnswer = "0";
+    ASSERT_TRUE(runToEnd("off.scr"));
+    EXPECT_FALSE(core->isConfigurationLoaded());
+    dialogs.calls.clear();
+    dialogs.boxes.clear();
+
+    ASSERT_TRUE(runToEnd("tpros.scr"));
+    expectTheExtendedStatusScriptPassed(2);
+}
+
+// Every sample script that names a configuration finds it from the program's folder.
+TEST_F(SampleSiteScriptTest, EverySampleScriptFindsItsConfiguration)
+{
+    const struct {
+        const char* script;
+        const char* configuration;
+    } cases[] = {
+        {"tpros.scr", "site.mot"},     {"lcctpr.scr", "site.mot"},  {"ostpr.scr", "site.mot"},
+        {"tprlcc.scr", "site.mot"},    {"instation.scr", "site.ip"}, {"outstation.scr", "site.ip"},
+        {"ipinstlcc.scr", "site.mcf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const int loadedBefore = count("CONFIGURATION FILE LOADED OK");
+        core->loadScript((scripts / c.script).string());
+        ASSERT_TRUE(core->isScriptLoaded());
+        core->actionRunScript();
+        core->actionHaltScript();
+        queue.drain();
+        EXPECT_EQ(count("CONFIGURATION FILE LOADED OK"), loadedBefore + 1);
+        EXPECT_NE(newestDetail("CONFIGURATION FILE LOADED OK")
+                      .find("\"" + (folder.path() / "Data" / c.configuration).string() + "\""),
+                  std::string::npos);
+        EXPECT_EQ(count("CONFIGURATION FILE LOAD FAILED"), 0);
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+    }
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST_F(SDLCParserTest, EveryWrittenLineReadsBackAsItsFrame)
     EXPECT_TRUE(parser.isFinished());
 }
 
-TEST_F(SDLCParserTest, ReaderErrorsNameTheirLine)
+TEST_F(SDLCParserTest, ALineThatCannotBeReadIsSkippedWithItsErrorAndLine)
 {
     const struct {
         const char* line;
@@ -217,13 +217,79 @@ TEST_F(SDLCParserTest, ReaderErrorsNameTheirLine)
     for (const auto& c : cases) {
         const std::string text =
             std::string("! trace\r\n") + kSnrmLine + "\r\n" + c.line + "\r\n" + kUaLine + "\r\n";
-        EXPECT_FALSE(parse(text)) << c.line;
+        EXPECT_TRUE(parse(text)) << c.line;
+        EXPECT_EQ(error, "") << c.line;
+        EXPECT_TRUE(parser.isFinished());
+        // The frames on both sides stay; the line is reported.
+        ASSERT_EQ(parser.frameCount(), 2u) << c.line;
+        EXPECT_EQ(parser.frameAt(1).getType(), FrameType::UA) << c.line;
+        ASSERT_EQ(parser.skippedLines().size(), 1u) << c.line;
+        EXPECT_EQ(parser.skippedLineCount(), 1u);
+        EXPECT_EQ(parser.skippedLines()[0].line, 3) << c.line;
+        EXPECT_EQ(parser.skippedLines()[0].error, c.error) << c.line;
+
+        // With no frame line to read, the import fails with the first line's error.
+        EXPECT_FALSE(parse(std::string("! trace\r\n") + c.line + "\r\n" + c.line + "\r\n"));
         EXPECT_EQ(error, c.error) << c.line;
-        EXPECT_EQ(lineNumber, 3) << c.line;
         EXPECT_FALSE(parser.isFinished());
-        // The frames before the failing line stay; replay is not offered for a failed import.
-        EXPECT_EQ(parser.frameCount(), 1u) << c.line;
+        EXPECT_EQ(parser.frameCount(), 0u) << c.line;
+        ASSERT_EQ(parser.skippedLines().size(), 2u) << c.line;
+        EXPECT_EQ(parser.skippedLines()[0].line, 2) << c.line;
     }
+}
+
+// What a full disk left of a trace before its writer cut torn lines off again: a line cut short
+// with the next line written onto its end, a line cut short at its end, and a last line cut
+// short. Every whole line is read, each torn one reported.
+TEST_F(SDLCParserTest, ATraceWithTornLinesStillReplays)
+{
+    const std::string text = std::string(kSnrmLine) + "\n" +
+                             "13:45:10.28; RX; Address=001; P/F=1; Type=RR; N(R)=3; Fra" +
+                             kUaLine + "\n" +
+                             kSnrmLine + "\n" +
+                             "13:45:10.29; RX; Address=001; P/F=1; Typ\n" +
+                             kUaLine + "\n" +
+                             "13:45:10.30; TX; Address=001; P/F=1; Type=SNRM; Frame=01 93 8D";
+    ASSERT_TRUE(parse(text)) << error;
+    ASSERT_EQ(parser.frameCount(), 4u);
+    EXPECT_EQ(parser.frameAt(0).getType(), FrameType::SNRM);
+    EXPECT_EQ(parser.frameAt(1).getType(), FrameType::SNRM);
+    EXPECT_EQ(parser.frameAt(2).getType(), FrameType::UA);
+    EXPECT_EQ(parser.frameAt(2).getTimestamp().toString(), "13:45:10.27");
+    // The last line's bytes are cut short too: it stays, as a frame that fails its check.
+    EXPECT_EQ(parser.frameAt(3).status(), FrameStatus::InvalidFrame);
+    const std::vector<std::pair<std::int32_t, std::string>> expected = {
+        {2, "Invalid frame bytes"}, {4, "Invalid frame type"}};
+    std::vector<std::pair<std::int32_t, std::string>> skipped;
+    for (const SDLCParser::SkippedLine& s : parser.skippedLines())
+        skipped.emplace_back(s.line, s.error);
+    EXPECT_EQ(skipped, expected);
+
+    // Cut before any bytes, at the end of a line or of the file.
+    ASSERT_TRUE(parse(std::string(kSnrmLine) + "\n13:45:10.28; RX\n" + kUaLine +
+                      "\n13:45:10.30; TX; Address=001"));
+    EXPECT_EQ(parser.frameCount(), 2u);
+    skipped.clear();
+    for (const SDLCParser::SkippedLine& s : parser.skippedLines())
+        skipped.emplace_back(s.line, s.error);
+    EXPECT_EQ(skipped, (std::vector<std::pair<std::int32_t, std::string>>{
+                           {2, "Incomplete frame line"}, {4, "Incomplete frame line"}}));
+}
+
+TEST_F(SDLCParserTest, OnlyTheFirstSkippedLinesAreKeptButAllAreCounted)
+{
+    std::string text = std::string(kSnrmLine) + "\n";
+    for (int i = 0; i < 30; ++i)
+        text += "13:45:10.27; XX;\n";
+    ASSERT_TRUE(parse(text + kUaLine + "\n"));
+    EXPECT_EQ(parser.frameCount(), 2u);
+    EXPECT_EQ(parser.skippedLines().size(), SDLCParser::kSkippedLinesKept);
+    EXPECT_EQ(parser.skippedLineCount(), 30u);
+    EXPECT_EQ(parser.skippedLines().back().line, 21);
+    // A new import starts the list again.
+    ASSERT_TRUE(parse(std::string(kSnrmLine) + "\n"));
+    EXPECT_TRUE(parser.skippedLines().empty());
+    EXPECT_EQ(parser.skippedLineCount(), 0u);
 }
 
 TEST_F(SDLCParserTest, EmptyOrCommentOnlyFileHoldsNoFrame)
@@ -390,8 +456,10 @@ TEST_F(SDLCParserTest, WrittenLineAndItsHandEditedFormsReadAlike)
          "Invalid frame direction"},
     };
     for (const Broken& b : broken) {
-        EXPECT_FALSE(parse(std::string(kSnrmLine) + "\n" + b.line + "\n")) << b.line;
-        EXPECT_EQ(error, b.error) << b.line;
+        EXPECT_TRUE(parse(std::string(kSnrmLine) + "\n" + b.line + "\n")) << b.line;
+        EXPECT_EQ(parser.frameCount(), 1u) << b.line;
+        ASSERT_EQ(parser.skippedLines().size(), 1u) << b.line;
+        EXPECT_EQ(parser.skippedLines()[0].error, b.error) << b.line;
     }
 }
 

@@ -90,18 +90,18 @@ TEST_F(SimReplyScriptTest, ErrorTexts)
         const char* text;
         const char* error;
     } cases[] = {
-        {"DEVICE 0\nEND_SCRIPT\n", "Bad DEVICE Address"},
-        {"DEVICE 255\nEND_SCRIPT\n", "Bad DEVICE Address"},
-        {"DEVICE 300\nEND_SCRIPT\n", "Bad DEVICE Address"},
-        {"DEVICE 99999999999999999999\nEND_SCRIPT\n", "Bad DEVICE Address"},
-        {"DEVICE 1 2\nEND_SCRIPT\n", "Unrecognised Token: [DEVICE 1 2]"},
-        {"DEVICE\nEND_SCRIPT\n", "Unrecognised Token: [DEVICE]"},
-        {"rr\nEND_SCRIPT\n", "Unrecognised Token: [rr]"},
-        {"info\n", "Unrecognised Token: [info]"},
+        {"DEVICE 0\nEND_SCRIPT\n", "Bad DEVICE Address at line 1"},
+        {"DEVICE 255\nEND_SCRIPT\n", "Bad DEVICE Address at line 1"},
+        {"DEVICE 300\nEND_SCRIPT\n", "Bad DEVICE Address at line 1"},
+        {"DEVICE 99999999999999999999\nEND_SCRIPT\n", "Bad DEVICE Address at line 1"},
+        {"DEVICE 1 2\nEND_SCRIPT\n", "Unrecognised Token: [DEVICE 1 2] at line 1"},
+        {"DEVICE\nEND_SCRIPT\n", "Unrecognised Token: [DEVICE] at line 1"},
+        {"! replies\n\nRR, RR\nrr\nEND_SCRIPT\n", "Unrecognised Token: [rr] at line 4"},
+        {"info\n", "Unrecognised Token: [info] at line 1"},
         {"RR\nINFO\n", "No END Flag"},
         {"", "No END Flag"},
-        {"NEW_ALERT, 300, END\nEND_SCRIPT\n", "Bad Data Byte: [300]"},
-        {"NEW_DMR, 1G, END\nEND_SCRIPT\n", "Bad Data Byte: [1G]"},
+        {"NEW_ALERT, 300, END\nEND_SCRIPT\n", "Bad Data Byte: [300] at line 1"},
+        {"DEVICE 2\nNEW_DMR, 01,\n 1G, END\nEND_SCRIPT\n", "Bad Data Byte: [1G] at line 3"},
         {"NEW_DMR, 01, 02\n", "No END Flag"},
     };
     for (const auto& c : cases) {

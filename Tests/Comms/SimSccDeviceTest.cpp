@@ -290,7 +290,7 @@ TEST_F(SimSccDeviceTest, ScriptThatFailsLeavesAutomaticReplies)
     auto device = make("DEVICE 5\nINFO\nbogus\nEND_SCRIPT\n");
     std::string error;
     EXPECT_FALSE(device->getScriptError(error));
-    EXPECT_EQ(error, "Unrecognised Token: [bogus]");
+    EXPECT_EQ(error, "Unrecognised Token: [bogus] at line 3");
     expectFrame(exchange(*device, SDLCFrame(5, true, FrameType::RR, 0, 0)), 5, FrameType::RR, 0, 0,
                 "automatic, not INFO");
     auto missing =

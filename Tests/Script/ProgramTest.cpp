@@ -2,14 +2,57 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+
+#include <pthread.h>
 
 #include "ProgramFixture.h"
 #include "Script/ScriptPainter.h"
+#include "Script/ScriptParser.h"
 
 namespace {
 
 using Records = std::vector<std::string>;
+
+// Runs the work on a thread of its own with an 8 MB stack, the size the script's driver thread
+// gets.
+void onEightMegabyteStack(std::function<void()> work)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t{8} << 20), 0);
+    pthread_t thread;
+    const int created = pthread_create(
+        &thread, &attributes,
+        [](void* task) -> void* {
+            (*static_cast<std::function<void()>*>(task))();
+            return nullptr;
+        },
+        &work);
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(created, 0);
+    pthread_join(thread, nullptr);
+}
+
+// "@A := 1" and the additions "+1", 120 a line on continued lines, then "@B := 2". The sum ends
+// on the line returned in lastLine.
+std::string longSum(int additions, int& lastLine)
+{
+    std::string text = "MODE OFF\n@A := 1 ...\n";
+    lastLine = 2;
+    for (int left = additions; left > 0;) {
+        const int now = std::min(left, 120);
+        left -= now;
+        std::string line;
+        for (int i = 0; i < now; ++i)
+            line += "+1";
+        text += line + (left > 0 ? " ...\n" : "\n");
+        ++lastLine;
+    }
+    return text + "@B := 2\n";
+}
 
 TEST_F(ProgramFixture, ErrorsAreRecordedWithPhysicalLineNumbers)
 {
@@ -20,6 +63,49 @@ TEST_F(ProgramFixture, ErrorsAreRecordedWithPhysicalLineNumbers)
     EXPECT_EQ(program().getStatement(0).getLine(), 5);
     EXPECT_EQ(program().getMode(), 3);
     EXPECT_FALSE(program().usesConfiguration());
+}
+
+TEST_F(ProgramFixture, ExpressionsNestAtMostToTheLimitAndRunOnAnEightMegabyteStack)
+{
+    int lastLine = 0;
+    const std::string atLimit = longSum(ScriptParser::kMaxExpressionDepth, lastLine);
+    onEightMegabyteStack([&] {
+        ASSERT_EQ(loadText(atLimit), 0);
+        ASSERT_EQ(program().getStatementCount(), 2u);
+        EXPECT_TRUE(program().step());
+        EXPECT_EQ(processor.variables.get(0), ScriptParser::kMaxExpressionDepth + 1);
+        program().clear();
+    });
+
+    // One more fails as the script loads; the next statement still compiles.
+    const std::string overLimit = longSum(ScriptParser::kMaxExpressionDepth + 1, lastLine);
+    EXPECT_EQ(loadText(overLimit), 1);
+    const std::string at = " at line " + std::to_string(lastLine);
+    EXPECT_EQ(records(), (Records{"SYNTAX ERROR AT LINE " + std::to_string(lastLine) +
+                                  "\tExpression Too Deep (more than 1000 nested operators)" + at}));
+    ASSERT_EQ(program().getStatementCount(), 1u);
+    EXPECT_EQ(program().getStatement(0).getLine(), lastLine + 1);
+}
+
+TEST_F(ProgramFixture, VeryLongSumsFailToLoadOnTheDriverThreadAndOnTheWindowThread)
+{
+    int lastLine = 0;
+    // 1000 lines of 120 additions, loaded, run and closed on a driver thread's stack.
+    const std::string thousandLines = longSum(1000 * 120, lastLine);
+    onEightMegabyteStack([&] {
+        EXPECT_EQ(loadText(thousandLines), 1);
+        EXPECT_EQ(records().size(), 1u);
+        ASSERT_EQ(program().getStatementCount(), 1u);
+        EXPECT_TRUE(program().step());
+        EXPECT_FALSE(program().step());
+        program().clear();
+    });
+    // 3000 such lines, loaded and closed here.
+    EXPECT_EQ(loadText(longSum(3000 * 120, lastLine)), 1);
+    EXPECT_EQ(lastLine, 3002);
+    ASSERT_EQ(records().size(), 1u);
+    program().clear();
+    EXPECT_EQ(program().getStatementCount(), 0u);
 }
 
 TEST_F(ProgramFixture, LinesOf255CharactersAreAcceptedAnd256Rejected)

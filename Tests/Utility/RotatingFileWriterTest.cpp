@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Platform/Clock.h"
 #include "Support/TemporaryFolder.h"
@@ -31,6 +35,34 @@ RotatingFileWriter::Options options(bool sizeCheckCreatesFile = false,
     o.newNameEndsFailureStreak = newNameEndsFailureStreak;
     return o;
 }
+
+// A disk with so many bytes free: a write takes what still fits and then fails with ENOSPC, as a
+// full disk's does. Cutting a file back can be made to fail too.
+struct SmallDisk {
+    std::size_t space = 1 << 20;
+    bool truncateFails = false;
+
+    void attach(RotatingFileWriter::Options& o)
+    {
+        o.write = [this](int fd, const char* data, std::size_t size) -> long {
+            if (space == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            const long n = static_cast<long>(::write(fd, data, std::min(size, space)));
+            if (n > 0)
+                space -= static_cast<std::size_t>(n);
+            return n;
+        };
+        o.truncate = [this](int fd, std::int64_t length) {
+            if (truncateFails) {
+                errno = EIO;
+                return -1;
+            }
+            return ::ftruncate(fd, static_cast<off_t>(length));
+        };
+    }
+};
 
 class RotatingFileWriterTest : public testing::Test {
 protected:
@@ -225,6 +257,74 @@ TEST_F(RotatingFileWriterTest, ReopensAfterAFailureAndAfterTheFileWasReplaced)
     std::filesystem::remove(m_folder / "w(1).log");
     EXPECT_TRUE(writer.append("four\n").written());
     EXPECT_EQ(read("w(1).log"), "four\n");
+}
+
+TEST_F(RotatingFileWriterTest, ARecordCutShortByAFullDiskIsCutOffAgain)
+{
+    SmallDisk disk;
+    RotatingFileWriter::Options o = options();
+    disk.attach(o);
+    RotatingFileWriter writer(path("full.log"), o);
+    EXPECT_TRUE(writer.append("first\n").written());
+
+    disk.space = 3;
+    EXPECT_EQ(writer.append("second\n").outcome, Outcome::FailureStreakStarted);
+    EXPECT_EQ(read("full(1).log"), "first\n") << "no torn record stays";
+    EXPECT_EQ(writer.append("third\n").outcome, Outcome::Failed) << "reported once";
+    EXPECT_EQ(read("full(1).log"), "first\n");
+
+    disk.space = 1 << 20;
+    EXPECT_EQ(writer.append("fourth\n").outcome, Outcome::Written);
+    EXPECT_FALSE(writer.isFailing());
+    EXPECT_EQ(read("full(1).log"), "first\nfourth\n");
+}
+
+TEST_F(RotatingFileWriterTest, ATornRecordThatCannotBeCutOffIsSettledBeforeAnythingElse)
+{
+    // Once space returns the torn record is completed, or cut off when cutting works again.
+    for (const bool cutLater : {false, true}) {
+        SCOPED_TRACE(cutLater);
+        SmallDisk disk;
+        RotatingFileWriter::Options o = options();
+        disk.attach(o);
+        const std::string name = cutLater ? "cut.log" : "complete.log";
+        RotatingFileWriter writer(path(name), o);
+        const std::string file = numbered(name, 1);
+        EXPECT_TRUE(writer.append("first\n").written());
+
+        disk.space = 3;
+        disk.truncateFails = true;
+        EXPECT_EQ(writer.append("second\n").outcome, Outcome::FailureStreakStarted);
+        EXPECT_EQ(read(file), "first\nsec");
+        // Nothing goes in behind the torn record, not even what would fit.
+        disk.space = 2;
+        EXPECT_EQ(writer.append("x\n").outcome, Outcome::Failed);
+        EXPECT_EQ(read(file), "first\nsecon");
+
+        disk.space = 1 << 20;
+        disk.truncateFails = !cutLater;
+        EXPECT_EQ(writer.append("third\n").outcome, Outcome::Written);
+        EXPECT_EQ(read(file), cutLater ? "first\nthird\n" : "first\nsecond\nthird\n");
+    }
+}
+
+TEST_F(RotatingFileWriterTest, ATornRecordInAnEarlierFileIsCompletedThereAndHoldsUpNoOther)
+{
+    SmallDisk disk;
+    RotatingFileWriter::Options o = options();
+    disk.attach(o);
+    RotatingFileWriter writer(path("old.log"), o);
+    EXPECT_TRUE(writer.append("first\n").written());
+    disk.space = 4;
+    disk.truncateFails = true;
+    EXPECT_EQ(writer.append("second\n").outcome, Outcome::FailureStreakStarted);
+
+    // A new name while the disk is still full: the new file is not held up by the old one.
+    writer.setBaseName(path("new.log"));
+    disk.space = 1 << 20;
+    EXPECT_TRUE(writer.append("other\n").written());
+    EXPECT_EQ(read("new(1).log"), "other\n");
+    EXPECT_EQ(read("old(1).log"), "first\nsecond\n");
 }
 
 }  // namespace

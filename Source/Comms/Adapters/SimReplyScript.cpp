@@ -1,5 +1,6 @@
 #include "Comms/Adapters/SimReplyScript.h"
 
+#include <string>
 #include <utility>
 
 #include "Utility/FileTokenizer.h"
@@ -140,6 +141,10 @@ bool SimReplyScript::load(const std::string& fileName, std::string& errorText)
         errorText = std::move(text);
         return false;
     };
+    // An error in a token names the token's line, so the file can be mended.
+    auto failAtLine = [&](const std::string& text) {
+        return fail(text + " at line " + std::to_string(tokenizer.getLineNumber()));
+    };
 
     std::uint8_t current = 1;
     std::string token;
@@ -152,7 +157,7 @@ bool SimReplyScript::load(const std::string& fileName, std::string& errorText)
         std::uint32_t device = 0;
         if (parseDeviceLine(token, device)) {
             if (device < 1 || device > 254) {
-                return fail("Bad DEVICE Address");
+                return failAtLine("Bad DEVICE Address");
             }
             current = static_cast<std::uint8_t>(device);
             continue;
@@ -179,7 +184,7 @@ bool SimReplyScript::load(const std::string& fileName, std::string& errorText)
                 }
                 std::uint32_t value = 0;
                 if (!parseNumber(data, value, 0u, 255u)) {
-                    return fail("Bad Data Byte: [" + data + "]");
+                    return failAtLine("Bad Data Byte: [" + data + "]");
                 }
                 message.append(static_cast<std::uint8_t>(value));
             }
@@ -190,7 +195,7 @@ bool SimReplyScript::load(const std::string& fileName, std::string& errorText)
         if (token == "END_SCRIPT") {
             return true;
         }
-        return fail("Unrecognised Token: [" + token + "]");
+        return failAtLine("Unrecognised Token: [" + token + "]");
     }
     return fail("No END Flag");
 }

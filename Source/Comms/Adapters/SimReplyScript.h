@@ -61,7 +61,8 @@ public:
     SimReplyScript() = default;
 
     // Reads the file (separator ",", comment "!"). True when read up to "END_SCRIPT"; on failure
-    // writes one error text and keeps no scripted reply at all.
+    // writes one error text and keeps no scripted reply at all. An error in a token ends in
+    // " at line " and the token's line number.
     bool load(const std::string& fileName, std::string& errorText);
     // Empties every list and cursor.
     void clear();

@@ -487,6 +487,8 @@ void SDLCParser::clear()
     m_frames = StoredFrames();
     std::vector<Block>().swap(m_blocks);
     std::vector<Block>().swap(m_spareBlocks);
+    m_skipped.clear();
+    m_skippedCount = 0;
     m_cursor.store(0);
     m_loaded.store(false);
 }
@@ -689,6 +691,8 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
     }
     m_cursor.store(0);
     m_loaded.store(false);
+    m_skipped.clear();
+    m_skippedCount = 0;
 
     FrameStatus status = FrameStatus::Ok;
     FrameDirection direction = FrameDirection::None;
@@ -698,6 +702,8 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
     bool event = false;
     int step = StepTime;
     std::int32_t framesRead = 0;
+    // The line the current frame line began on (its time field).
+    std::int32_t recordLine = 0;
     bool more = true;
     bool result = true;
     // A view into the tokenizer's buffer, valid while its line is being read.
@@ -709,9 +715,19 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
     // The one-pass reading of a line knows the fields by the trace's own separator.
     const bool writtenLines = tokenizer.getSeparator() == ';';
 
+    // The line is noted with the error and dropped; reading goes on at the next line.
+    auto skipRecord = [&](const char* text, std::int32_t line) {
+        if (m_skipped.size() < kSkippedLinesKept) {
+            m_skipped.push_back(SkippedLine{line, text});
+        }
+        ++m_skippedCount;
+        status = FrameStatus::Ok;
+        event = false;
+        step = StepTime;
+    };
     auto fail = [&](const char* text) {
-        errorText = text;
-        result = false;
+        skipRecord(text, tokenizer.getLineNumber());
+        tokenizer.skipLine();
     };
 
     // Reads the bytes field; the bytes of a frame line are followed by its FCS field.
@@ -747,6 +763,13 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
         } else if (readsToken) {
             token = {};
             more = tokenizer.nextTokenView(token);
+            // A frame line cut short at its end: the token begins the next line, which is read
+            // as a line of its own.
+            if (step != StepTime && step != StepFcs && tokenizer.getLineNumber() != recordLine) {
+                skipRecord("Incomplete frame line", recordLine);
+                holding = true;
+                continue;
+            }
         }
         switch (step) {
         case StepTime:
@@ -755,6 +778,7 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
             }
             if (parseTimeOfDay(token, time)) {
                 step = StepDirection;
+                recordLine = tokenizer.getLineNumber();
             } else {
                 fail("Invalid timestamp");
             }
@@ -904,8 +928,15 @@ bool SDLCParser::parseFile(FileTokenizer& tokenizer, std::string& errorText)
 
     m_frames.releaseSpare();
     std::vector<Block>().swap(m_spareBlocks);
+    // A frame line the file ends in before its bytes.
+    if (step != StepTime && step != StepBuild && step != StepAppend && !isAborted()) {
+        skipRecord("Incomplete frame line", recordLine);
+    }
     if (framesRead == 0 || isAborted()) {
         result = false;
+        if (framesRead == 0 && !isAborted() && !m_skipped.empty()) {
+            errorText = m_skipped.front().error;
+        }
     }
     m_loaded.store(result);
     return result;

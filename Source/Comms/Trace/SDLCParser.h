@@ -23,7 +23,8 @@ class UiEventQueue;
 
 // The replay source: a trace file (".mtr") read whole into frames on the GUI thread, then handed
 // out one by one to the adapter in replay mode. Every line form the trace writer writes is read
-// back; a malformed line ends the import with one error text.
+// back. A line that cannot be read (one torn by a full disk, say) is skipped with its error text
+// and line number, and the import reads on, so one damaged line does not lose the trace.
 class SDLCParser {
 public:
     // Progress goes to the given queue, or to the application's queue when none is given.
@@ -33,10 +34,22 @@ public:
     SDLCParser& operator=(const SDLCParser&) = delete;
 
     // Reads a trace through a tokenizer made with separator ';' and comment '!'. Replaces the
-    // frames; false with one error text on a malformed line, and false with an empty text when the
-    // file held no frame or the import was aborted. After every frame it posts
+    // frames; true when it read at least one frame and was not aborted, the lines it skipped
+    // being listed below. False when no frame could be read: with the error text of the first
+    // skipped line (its number is the first of skippedLines), or with an empty text when the file
+    // held no frame line at all or the import was aborted. After every frame it posts
     // WM_VESK_IMPORT_PROGRESS (frames read, per cent of the file) and runs the event pump.
     bool parseFile(FileTokenizer& tokenizer, std::string& errorText);
+
+    // A line the last import could not read and skipped: its number and why.
+    struct SkippedLine {
+        std::int32_t line;
+        std::string error;
+    };
+    static constexpr std::size_t kSkippedLinesKept = 20;
+    // The first kSkippedLinesKept of them, in file order, and how many there were in all.
+    const std::vector<SkippedLine>& skippedLines() const { return m_skipped; }
+    std::size_t skippedLineCount() const { return m_skippedCount; }
 
     // The result of the last import.
     bool isFinished() const { return m_loaded.load(); }
@@ -159,6 +172,8 @@ private:
     platform::UiEventQueue* m_window;
     std::atomic<bool> m_loaded{false};
     std::atomic<bool> m_aborted{false};
+    std::vector<SkippedLine> m_skipped;
+    std::size_t m_skippedCount = 0;
     mutable CriticalSection m_lock;
     EventPump m_pump;
 };
