@@ -9,6 +9,7 @@
 #include "Platform/UiEventQueue.h"
 #include "Platform/WindowMessages.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ struct NoSplash : Splash {
 
 std::string sampleSite()
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "Data" / "site.mot")
+    return (testsupport::sourceRoot() / "Data" / "site.mot")
         .string();
 }
 

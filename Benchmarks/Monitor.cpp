@@ -18,6 +18,7 @@
 #include "Protocol/Frames/MessagePacketizer.h"
 #include "Protocol/Frames/SDLCFrame.h"
 #include "Utility/FileTokenizer.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void BM_MonitorPassWithStalePartials(benchmark::State& state)
     FakeMonitorAdapter adapter(holder.services());
     adapter.setFill(50);  // data waiting: no pause between reads
     LCC lcc(nullptr);
-    const auto site = std::filesystem::path(__FILE__).parent_path().parent_path() / "Data";
+    const auto site = testsupport::sourceRoot() / "Data";
     FileTokenizer tokenizer((site / "site.mot").string(), ',', '!');
     std::string error;
     if (!lcc.readConfiguration(tokenizer, error, false)) {

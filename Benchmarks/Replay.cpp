@@ -10,6 +10,7 @@
 #include "Comms/Trace/SDLCParser.h"
 #include "Platform/UiEventQueue.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct NoSplash : Splash {
 
 std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "Data";
+    return testsupport::sourceRoot() / "Data";
 }
 
 // Frames a second through Step on the window's thread, with the sample site loaded and frame

@@ -22,12 +22,13 @@
 #include "Protocol/Simulation/SimDraskAlert.h"
 #include "Router/MessageRouter.h"
 #include "Utility/FileTokenizer.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
 std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "Data";
+    return testsupport::sourceRoot() / "Data";
 }
 
 OwnedServices::Options servicesOptions()

@@ -15,6 +15,7 @@
 #include "Platform/Clock.h"
 #include "Router/MessageRouter.h"
 #include "Utility/FileTokenizer.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ struct Site {
     {
         services.eventLog().setFileLoggingSuspended(true);
         const auto data =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "Data" / "site.mot";
+            testsupport::sourceRoot() / "Data" / "site.mot";
         FileTokenizer tokenizer(data.string(), ',', '!');
         std::string error;
         loaded = lcc.readConfiguration(tokenizer, error, false);

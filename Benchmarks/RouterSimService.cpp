@@ -21,6 +21,7 @@
 #include "Protocol/Transponder/StationStatus.h"
 #include "Router/MessageRouter.h"
 #include "Utility/FileTokenizer.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ OwnedServices::Options servicesOptions()
 
 std::string sampleSite()
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "Data" / "site.mot")
+    return (testsupport::sourceRoot() / "Data" / "site.mot")
         .string();
 }
 

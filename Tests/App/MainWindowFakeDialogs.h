@@ -14,6 +14,7 @@
 
 #include "App/MainWindowCore.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/SourceTree.h"
 
 namespace mainwindow_test {
 
@@ -22,7 +23,7 @@ namespace mainwindow_test {
 inline std::filesystem::path dataFolder()
 {
     const std::filesystem::path sources =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+        testsupport::sourceRoot() / "Data";
     std::error_code ignored;
     if (std::filesystem::is_directory(sources, ignored))
         return sources;

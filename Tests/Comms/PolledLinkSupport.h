@@ -15,6 +15,7 @@
 #include "Comms/Polled/SlaveLookup.h"
 #include "Comms/PolledStationFixture.h"
 #include "Support/FakeSerialRouter.h"
+#include "Support/SourceTree.h"
 
 namespace polledtest {
 
@@ -25,7 +26,7 @@ inline const ByteSequence kExtendedStatusReply = bytesOf("21 22 01 00 00 00 00 0
 
 inline std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+    return testsupport::sourceRoot() / "Data";
 }
 
 // As the router does: the requests go on the station of an address whose link came up.

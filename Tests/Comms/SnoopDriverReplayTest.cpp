@@ -16,6 +16,7 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/WaitFor.h"
 #include "Utility/FileTokenizer.h"
+#include "Support/SourceTree.h"
 
 using namespace monitorframes;
 using testsupport::waitFor;
@@ -24,7 +25,7 @@ namespace {
 
 std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+    return testsupport::sourceRoot() / "Data";
 }
 
 constexpr std::uint8_t kTransponder = 5;

@@ -9,13 +9,14 @@
 
 #include "Platform/UiEventQueue.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/SourceTree.h"
 
 namespace configuration_test {
 
 // The repository's Data folder.
 inline std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+    return testsupport::sourceRoot() / "Data";
 }
 
 // A folder of its own for one test, removed with everything in it.

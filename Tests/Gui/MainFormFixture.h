@@ -14,6 +14,7 @@
 #include "Gui/TestApplication.h"
 #include "Platform/UiEventQueue.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/SourceTree.h"
 
 namespace mainform_test {
 
@@ -22,7 +23,7 @@ namespace mainform_test {
 inline std::filesystem::path dataFolder()
 {
     const std::filesystem::path sources =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+        testsupport::sourceRoot() / "Data";
     std::error_code ignored;
     if (std::filesystem::is_directory(sources, ignored))
         return sources;

@@ -18,6 +18,7 @@
 #include "Configuration/LCC.h"
 #include "Configuration/Transponder.h"
 #include "Utility/FileTokenizer.h"
+#include "Support/SourceTree.h"
 
 inline void PrintTo(const NewFault& fault, std::ostream* out)
 {
@@ -32,7 +33,7 @@ namespace editortest {
 // The sample site: LCC 2, transponder 5 with outstations 1 and 2, transponder 6 with outstation 1.
 inline void loadSampleSite(LCC& lcc)
 {
-    const auto file = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+    const auto file = testsupport::sourceRoot() /
                       "Data" / "site.mot";
     FileTokenizer tokenizer(file.string(), ',', '!');
     std::string error;

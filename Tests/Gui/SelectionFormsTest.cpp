@@ -48,6 +48,7 @@
 #include "Utility/ByteSequence.h"
 #include "Utility/FileTokenizer.h"
 #include "Utility/Signaller.h"
+#include "Support/SourceTree.h"
 
 using dialogtest::answerModal;
 using dialogtest::clickLater;
@@ -57,7 +58,7 @@ namespace {
 
 std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+    return testsupport::sourceRoot() / "Data";
 }
 
 // One outstation of one site, as the sample site writes it; addresses in octal.

@@ -23,12 +23,13 @@
 #include "Router/ScriptHooks.h"
 #include "Support/RecordingQueue.h"
 #include "Utility/FileTokenizer.h"
+#include "Support/SourceTree.h"
 
 namespace receivetest {
 
 inline std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+    return testsupport::sourceRoot() / "Data";
 }
 
 // A script processor that keeps the messages handed to it.

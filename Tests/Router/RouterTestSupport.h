@@ -21,12 +21,13 @@
 #include "Router/ScriptHooks.h"
 #include "Support/RecordingQueue.h"
 #include "Utility/FileTokenizer.h"
+#include "Support/SourceTree.h"
 
 namespace routertest {
 
 inline std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+    return testsupport::sourceRoot() / "Data";
 }
 
 // Any message, by its bytes; the router's timers look at nothing else.

@@ -27,6 +27,7 @@
 #include "Router/ScriptHooks.h"
 #include "Utility/FileTokenizer.h"
 #include "Utility/TextHelpers.h"
+#include "Support/SourceTree.h"
 
 namespace scriptedtest {
 
@@ -66,7 +67,7 @@ public:
 
 inline std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+    return testsupport::sourceRoot() / "Data";
 }
 
 // The sample site's transponder 5 has outstations 1 and 2 (outstation 2 reports two sites).

@@ -32,6 +32,7 @@
 #include "Support/RecordingQueue.h"
 #include "Utility/FileTokenizer.h"
 #include "Utility/TextHelpers.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ constexpr std::uint8_t kTransponder = 5;
 
 std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data";
+    return testsupport::sourceRoot() / "Data";
 }
 
 // What the script would be told, from any thread.

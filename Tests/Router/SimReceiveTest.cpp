@@ -32,12 +32,13 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/WaitFor.h"
 #include "Utility/FileTokenizer.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
 std::filesystem::path sampleSite(const char* name)
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data" /
+    return testsupport::sourceRoot() / "Data" /
            name;
 }
 

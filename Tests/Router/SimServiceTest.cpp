@@ -34,6 +34,7 @@
 #include "Support/WaitFor.h"
 #include "Utility/FileTokenizer.h"
 #include "Utility/TextHelpers.h"
+#include "Support/SourceTree.h"
 
 using polledtest::bytesOf;
 
@@ -41,7 +42,7 @@ namespace {
 
 std::string dataFile(const char* name)
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Data" /
+    return (testsupport::sourceRoot() / "Data" /
             name)
         .string();
 }

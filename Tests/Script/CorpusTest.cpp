@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "ProgramFixture.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
-const std::filesystem::path kTests = std::filesystem::path(__FILE__).parent_path().parent_path();
+const std::filesystem::path kTests = (testsupport::sourceRoot() / "Tests");
 
 std::vector<std::filesystem::path> scriptsIn(const std::filesystem::path& folder)
 {

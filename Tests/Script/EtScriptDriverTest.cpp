@@ -25,6 +25,7 @@
 #include "Script/FrameMessage.h"
 #include "Script/GlobalParaSetting.h"
 #include "Support/WaitFor.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
@@ -545,7 +546,7 @@ TEST_F(EtScriptDriverOnPty, AScriptChecksTheHostStatusAndReadsAVehicle)
 // the closing prompt is answered as the user would.
 TEST_F(EtScriptDriverOnPty, TheSampleScriptRunsAgainstADeviceOnTheOtherEnd)
 {
-    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+    const auto path = testsupport::sourceRoot() /
                       "Data" / "Scripts" / "engterm.scr";
     std::ifstream file(path);
     ASSERT_TRUE(file) << path;

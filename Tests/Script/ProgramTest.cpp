@@ -11,6 +11,7 @@
 #include "ProgramFixture.h"
 #include "Script/ScriptPainter.h"
 #include "Script/ScriptParser.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ namespace {
 
 TEST_F(ProgramFixture, FlowScriptRunsItsStatementsAgainstTheProcessor)
 {
-    const auto corpus = std::filesystem::path(__FILE__).parent_path() / "Corpus" / "flow.scr";
+    const auto corpus = (testsupport::sourceRoot() / "Tests" / "Script") / "Corpus" / "flow.scr";
     EXPECT_EQ(loadFile(corpus), 0);
     processor.answers["elapsedTime"] = 7;
     int steps = 0;

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "ProgramFixture.h"
+#include "Support/SourceTree.h"
 
 namespace {
 
 std::vector<std::string> corpusLines()
 {
     std::vector<std::string> lines;
-    const auto folder = std::filesystem::path(__FILE__).parent_path() / "Corpus";
+    const auto folder = (testsupport::sourceRoot() / "Tests" / "Script") / "Corpus";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".scr")
             continue;
