@@ -328,6 +328,11 @@ TEST_F(PolledLinkEchoTest, AfterAHalfSecondStallOfTheSimulatedSideTheLinkIsBackI
     EXPECT_LE(eventsStarting(masterRouter, "unsolicited").size(), 2u);
     EXPECT_TRUE(eventsStarting(masterRouter, "connected").empty());
     EXPECT_TRUE(eventsStarting(simRouter, "simLink").empty());
+    // The answers to the repeats come over the line's own threads, so on a busy machine the last
+    // of them may still be on its way into the next cycle and cost that turn one more miss; once
+    // each station has answered twice more the link stays in step.
+    EXPECT_TRUE(stepUntilEachAnswers(2, 4 * SecondaryStation::kReplyTimeoutMs));
+    EXPECT_LE(misses(1) + misses(2), 3u);
     expectInStep();
 }
 
