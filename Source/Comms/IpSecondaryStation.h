@@ -156,7 +156,6 @@ private:
     const std::uint8_t m_frameKind;
     std::atomic<std::int32_t> m_request{RequestNone};
     IpStationWake m_wake;
-    bool m_quietCycle = false;   // the last cycle came at the end of a wait that saw nothing
     bool m_sentInCycle = false;  // the last cycle took a message to send
     // Set from the stop until the thread has ended: the stop event cannot end a wait, so the
     // thread then waits no more.

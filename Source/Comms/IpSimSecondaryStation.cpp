@@ -169,27 +169,10 @@ void IpSimSecondaryStation::cycle()
 
 void IpSimSecondaryStation::pause()
 {
-    // The steady pace instead of a wait: under a test's tick source, whose time moves by hand,
-    // and once a stop is under way, since the stop event cannot end a wait.
-    if (!platform::ticksAreReal() || m_stopping.load()) {
-        platform::sleepMs(m_timings.cycleSleepMs);
-        return;
-    }
-    // A message waiting to go (a reply the cycle queued) goes at once, unless the cycle sent
-    // one: then the cycle sleep as ever, so messages go one per cycle sleep at most.
-    const bool message = hasMessageToSend();
-    if (message && !m_sentInCycle) {
-        m_quietCycle = false;
-        return;
-    }
-    // Other work follows the cycle sleep, as ever. So does the wait after a cycle that an event
-    // brought on, so that a socket that keeps reporting cannot make the thread spin.
-    const bool work = message || hasOtherWorkNow();
-    if (work || !m_quietCycle)
-        platform::sleepMs(m_timings.cycleSleepMs);
-    m_quietCycle = false;
-    if (!work)
-        waitForWork();
+    m_wake.pauseAfterCycle(
+        m_timings.cycleSleepMs, m_stopping.load(), m_sentInCycle,
+        [this] { return hasMessageToSend(); }, [this] { return hasOtherWorkNow(); },
+        [this] { waitForWork(); });
 }
 
 bool IpSimSecondaryStation::hasMessageToSend()
@@ -222,7 +205,7 @@ void IpSimSecondaryStation::waitForWork()
         if (m_delayed.front(due) && due.timer)
             limit = std::min(limit, due.timer->remainingMs());
     }
-    m_quietCycle = !m_wake.wait(socket, events, limit);
+    m_wake.wait(socket, events, limit);
 }
 
 void IpSimSecondaryStation::turnRouter()

@@ -468,32 +468,35 @@ int errnoFromError(DWORD code)
     }
 }
 
-void attachDevice(const std::string& name, std::shared_ptr<VendorLinePort> port)
+namespace {
+
+// The device of that name made new, its old handle gone. The registry's lock is held.
+Device& renewDevice(Registry& r, const std::string& name)
 {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
     Device& device = r.devices[name];
     if (device.handle) {
         r.handles.erase(device.handle);
     }
     device = Device();
-    device.port = std::move(port);
     initialBlock(device.config);
     device.dcb.BaudRate = 9600;
+    return device;
+}
+
+}  // namespace
+
+void attachDevice(const std::string& name, std::shared_ptr<VendorLinePort> port)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    renewDevice(r, name).port = std::move(port);
 }
 
 void attachDeviceOnDemand(const std::string& name, LinePortOpener opener)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    Device& device = r.devices[name];
-    if (device.handle) {
-        r.handles.erase(device.handle);
-    }
-    device = Device();
-    device.opener = std::move(opener);
-    initialBlock(device.config);
-    device.dcb.BaudRate = 9600;
+    renewDevice(r, name).opener = std::move(opener);
 }
 
 void detachDevices()

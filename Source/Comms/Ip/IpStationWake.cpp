@@ -44,6 +44,7 @@ bool IpStationWake::wait(int socket, short events, std::uint32_t timeoutMs)
     do {
         ready = ::poll(fds, count, limit);
     } while (ready < 0 && errno == EINTR);
+    m_quiet = ready <= 0;
     if (ready <= 0)
         return false;
     if (m_event != -1 && (fds[0].revents & POLLIN) != 0) {
