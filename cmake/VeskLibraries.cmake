@@ -82,6 +82,19 @@ endfunction()
 # Tests/Support (helpers) and Tests/Fuzz (fuzz targets) are not suites. VESK_SKIP_SUITES names
 # folders left out of a build (the ThreadSanitizer build skips the suites without threads).
 function(vesk_test_suites)
+  # GoogleTest's headers are most of each test file's compile time: they are parsed once, in a
+  # small program of their own, and every suite reuses that one precompiled header (one per
+  # suite cost a sanitizer build some 130 MB of disk each). It is a program, not a library, so
+  # that it is compiled with the suites' flags (-fPIE, not -fPIC), which the header must match.
+  set(pch_source ${CMAKE_BINARY_DIR}/VeskTestHeaders.cpp)
+  if(NOT EXISTS ${pch_source})
+    file(WRITE ${pch_source} "// Holds the suites' shared precompiled header.\n")
+  endif()
+  add_executable(VeskTestHeaders ${pch_source})
+  target_link_libraries(VeskTestHeaders PRIVATE VeskTestSupport
+                        GTest::gtest GTest::gmock GTest::gtest_main)
+  target_precompile_headers(VeskTestHeaders PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+
   file(GLOB folders LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/Tests/*)
   foreach(dir IN LISTS folders)
     if(NOT IS_DIRECTORY ${dir})
@@ -127,9 +140,8 @@ function(vesk_test_suites)
     if(VESK_TEST_HELPERS)
       add_dependencies(${target} ${VESK_TEST_HELPERS})
     endif()
-    # GoogleTest's headers are most of each test file's compile time: parse them once per suite.
     if(NOT folder STREQUAL "Gui")
-      target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+      target_precompile_headers(${target} REUSE_FROM VeskTestHeaders)
     endif()
     # The Engineer's Terminal tests run one at a time: run side by side in several processes,
     # their IP driver tests disturb each other's loopback links.

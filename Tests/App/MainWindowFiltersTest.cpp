@@ -100,10 +100,12 @@ TEST_F(MainWindowFiltersTest, SettingsSetEveryKeptFilterAndAlert)
         SCOPED_TRACE(row.key);
         // Device Failures is read but not applied.
         EXPECT_EQ(checked(row.action), row.category.has_value());
-        if (row.category)
+        if (row.category) {
             EXPECT_TRUE(core->services().alerts.getCategoryFilter(*row.category));
-        if (row.type)
+        }
+        if (row.type) {
             EXPECT_TRUE(shown(*row.type));
+        }
     }
 }
 

@@ -159,8 +159,9 @@ protected:
             ASSERT_FALSE(received.broadcast);
             const MessageTag tag = tagOf(received.message);
             const auto found = last.find(received.address);
-            if (found != last.end())
+            if (found != last.end()) {
                 EXPECT_GT(tag, found->second) << "message " << tag << " out of order or twice";
+            }
             last[received.address] = tag;
             EXPECT_EQ(received.message,
                       soakMessage(tag, 1 + (received.message.size() - 5) / kDataPerPacket))

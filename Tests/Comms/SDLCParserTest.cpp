@@ -399,8 +399,9 @@ TEST_F(SDLCParserTest, HexBytesInEveryGrouping)
     for (const Case& c : cases) {
         ByteSequence bytes;
         EXPECT_EQ(SDLCParser::parseHexBytes(c.text, bytes), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(bytes, c.bytes) << c.text;
+        }
     }
 }
 

@@ -118,8 +118,9 @@ TEST(ThreadSafeDeQue, IndexedReadsWhileAnotherThreadRemoves)
     });
     // Under the address sanitizer a reference into a removed element would be caught here.
     for (int i = 0; i < 1000; ++i) {
-        if (const std::optional<std::string> item = d.at(0))
+        if (const std::optional<std::string> item = d.at(0)) {
             EXPECT_EQ(item->size(), 32u);
+        }
     }
     remover.join();
     EXPECT_TRUE(d.empty());
