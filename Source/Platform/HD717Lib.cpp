@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #ifdef VESK_HD717_LIBRARY_MODULE
@@ -188,6 +189,14 @@ void pump(Card& card)
     }
 }
 
+// A card found on demand: its line is taken when the program first finds the card.
+void standBy(Card& card, LinePortOpener opener, const std::string& typeName)
+{
+    card = Card();
+    card.opener = std::move(opener);
+    card.typeName = typeName;
+}
+
 // The cards of the program's source, on the first entry with both slots empty. Runs before the
 // entry point takes the model's lock: the source reads files and binds sockets at leisure.
 void askSource(Model& m)
@@ -210,12 +219,9 @@ void askSource(Model& m)
     std::lock_guard<std::mutex> lock(m.mutex);
     for (CardSlot& slot : slots) {
         Card* card = cardAt(m, slot.number);
-        if (!card || card->present() || !slot.opener) {
-            continue;
+        if (card && !card->present() && slot.opener) {
+            standBy(*card, std::move(slot.opener), slot.typeName);
         }
-        *card = Card();
-        card->opener = std::move(slot.opener);
-        card->typeName = slot.typeName;
     }
     m.settled.store(true);
 }
@@ -382,9 +388,7 @@ void attachCardOnDemand(std::uint16_t number, LinePortOpener opener, const std::
     Model& m = model();
     std::lock_guard<std::mutex> lock(m.mutex);
     if (Card* card = cardAt(m, number)) {
-        *card = Card();
-        card->opener = std::move(opener);
-        card->typeName = typeName;
+        standBy(*card, std::move(opener), typeName);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CommsDriverLAPBTestFixture.h"
+#include "Support/LoopbackEndAdapter.h"
 
 namespace lapbsoak {
 
@@ -145,12 +146,11 @@ public:
 
 // One end of the line as a driver sees it: its own faults on what it sends, its own trace, and
 // (with a line rate) its frames held until their time on the line has passed.
-class SoakEnd : public SccDevice {
+class SoakEnd : public testsupport::LoopbackEndAdapter {
 public:
     SoakEnd(LoopbackSccDevicePair::End& end, std::uint32_t seed, Services& services,
             const std::string& traceName)
-        : SccDevice(services),
-          m_end(end),
+        : LoopbackEndAdapter(end, services),
           m_random(seed)
     {
         if (!traceName.empty()) {
@@ -229,21 +229,6 @@ public:
             m_trace->logReceived(frame);
         return true;
     }
-    bool setBaudRate(std::int32_t baud) override { return m_end.setBaudRate(baud); }
-    bool snoop(SDLCFrame& frame, bool noDelay) override { return m_end.snoop(frame, noDelay); }
-    void reopen(LinkProfile profile) override { m_end.reopen(profile); }
-    void initialise() override { m_end.initialise(); }
-    void close() override { m_end.close(); }
-    void setStatisticsPaused(bool paused) override { m_end.setStatisticsPaused(paused); }
-    void setReplayMode(bool on) override { m_end.setReplayMode(on); }
-    bool isReplayMode() override { return m_end.isReplayMode(); }
-    bool isReplayFinished() override { return m_end.isReplayFinished(); }
-    void setReplayDelay(std::int32_t ms) override { m_end.setReplayDelay(ms); }
-    void setReplayPaced(bool paced) override { m_end.setReplayPaced(paced); }
-    std::uint32_t takeLastError() override { return m_end.takeLastError(); }
-    bool supportsLinkModes() override { return true; }
-    void setRts(bool on) override { m_end.setRts(on); }
-    void setDtr(bool on) override { m_end.setDtr(on); }
 
     void trace(const std::string& text)
     {
@@ -270,7 +255,6 @@ private:
         m_end.clearTransmittedFrames();
     }
 
-    LoopbackSccDevicePair::End& m_end;
     std::mt19937 m_random;
     std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
     Faults m_faults;

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include <QCoreApplication>
 
@@ -15,6 +20,7 @@
 #include "Platform/UiEventQueue.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/SourceTree.h"
+#include "Support/WaitFor.h"
 
 namespace mainform_test {
 
@@ -36,6 +42,47 @@ inline std::filesystem::path dataFolder()
     }
     return sources;
 }
+
+// Waits for the outcome while the window's events are served.
+template <typename Outcome>
+bool waitFor(Outcome outcome)
+{
+    return testsupport::waitFor(outcome, testsupport::kDefaultDeadline,
+                                [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
+}
+
+// Answers the transponder selections with the test's list in turn (none once it is empty), the
+// protocol with 11, a confirmation as the test says, a file choice with the sample site's file of
+// that name; records each box as "title|text".
+struct AnsweringDialogs : Dialogs {
+    std::deque<std::uint8_t> transponders;
+    std::vector<std::string> boxes;
+    bool confirmAnswer = true;
+    std::string configuration = "site.mot";
+
+    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override
+    {
+        if (transponders.empty())
+            return std::nullopt;
+        const std::uint8_t answer = transponders.front();
+        transponders.pop_front();
+        return answer;
+    }
+    std::optional<std::int32_t> selectProtocol(OperatingMode) override { return 11; }
+    void messageBox(const std::string& text, const std::string& title, MessageIcon) override
+    {
+        boxes.push_back(title + "|" + text);
+    }
+    void warningDialog(const std::string& title, const std::string& text) override
+    {
+        boxes.push_back(title + "|" + text);
+    }
+    bool confirm(const std::string&) override { return confirmAnswer; }
+    std::optional<std::string> openFile(FileDialogKind, const std::string&) override
+    {
+        return (dataFolder() / configuration).string();
+    }
+};
 
 template <typename FakeDialogs>
 class MainFormFixture : public ::testing::Test {

@@ -57,13 +57,7 @@ namespace {
 using dialogtest::answerModal;
 using dialogtest::named;
 using mainform_test::dataFolder;
-
-template <typename Outcome>
-bool waitFor(Outcome outcome)
-{
-    return testsupport::waitFor(outcome, testsupport::kDefaultDeadline,
-                                [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
-}
+using mainform_test::waitFor;
 
 // The loading gauge as the transponder simulation moves it.
 struct RecordingProgress : LoadingProgress {
@@ -73,22 +67,11 @@ struct RecordingProgress : LoadingProgress {
 
 // Answers the mode entries; the outstation and control selections go to the window's own
 // dialogs once the test has given them.
-struct ControlsDialogs : Dialogs {
+struct ControlsDialogs : mainform_test::AnsweringDialogs {
     GuiDialogs* real = nullptr;
-    std::deque<std::uint8_t> transponders;
     std::deque<std::optional<DeviceChoice>> links;
-    std::vector<std::string> boxes;
     RecordingProgress progress;
-    std::string configuration = "site.mot";
 
-    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override
-    {
-        if (transponders.empty())
-            return std::nullopt;
-        const std::uint8_t answer = transponders.front();
-        transponders.pop_front();
-        return answer;
-    }
     std::optional<DeviceAndLink> selectTransponderAndLink(const LCC&, OperatingMode, bool) override
     {
         return DeviceAndLink{5, false};
@@ -101,7 +84,6 @@ struct ControlsDialogs : Dialogs {
         links.pop_front();
         return answer;
     }
-    std::optional<std::int32_t> selectProtocol(OperatingMode) override { return 11; }
     std::optional<std::uint8_t> selectOutstation(const OutstationFill& fill) override
     {
         return real != nullptr ? real->selectOutstation(fill) : std::nullopt;
@@ -109,19 +91,6 @@ struct ControlsDialogs : Dialogs {
     std::optional<OutstationControlSelection> selectOutstationControl() override
     {
         return real != nullptr ? real->selectOutstationControl() : std::nullopt;
-    }
-    void messageBox(const std::string& text, const std::string& title, MessageIcon) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    void warningDialog(const std::string& title, const std::string& text) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    bool confirm(const std::string&) override { return true; }
-    std::optional<std::string> openFile(FileDialogKind, const std::string&) override
-    {
-        return (dataFolder() / configuration).string();
     }
     LoadingProgress* showLoadingProgress() override { return &progress; }
 };

@@ -26,43 +26,9 @@
 
 namespace {
 
+using mainform_test::AnsweringDialogs;
 using mainform_test::dataFolder;
-
-template <typename Outcome>
-bool waitFor(Outcome outcome)
-{
-    return testsupport::waitFor(outcome, testsupport::kDefaultDeadline,
-                                [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
-}
-
-struct AnsweringDialogs : Dialogs {
-    std::deque<std::uint8_t> transponders;
-    std::vector<std::string> boxes;
-    bool confirmAnswer = true;
-
-    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override
-    {
-        if (transponders.empty())
-            return std::nullopt;
-        const std::uint8_t answer = transponders.front();
-        transponders.pop_front();
-        return answer;
-    }
-    std::optional<std::int32_t> selectProtocol(OperatingMode) override { return 11; }
-    void messageBox(const std::string& text, const std::string& title, MessageIcon) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    void warningDialog(const std::string& title, const std::string& text) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    bool confirm(const std::string&) override { return confirmAnswer; }
-    std::optional<std::string> openFile(FileDialogKind, const std::string&) override
-    {
-        return (dataFolder() / "site.mot").string();
-    }
-};
+using mainform_test::waitFor;
 
 class TMainFormTest : public mainform_test::MainFormFixture<AnsweringDialogs> {
 protected:

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,44 +21,9 @@
 
 namespace {
 
-using mainform_test::dataFolder;
+using mainform_test::waitFor;
 
-template <typename Outcome>
-bool waitFor(Outcome outcome)
-{
-    return testsupport::waitFor(outcome, testsupport::kDefaultDeadline,
-                                [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
-}
-
-struct PanelDialogs : Dialogs {
-    std::deque<std::uint8_t> transponders;
-    std::vector<std::string> boxes;
-
-    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override
-    {
-        if (transponders.empty())
-            return std::nullopt;
-        const std::uint8_t answer = transponders.front();
-        transponders.pop_front();
-        return answer;
-    }
-    std::optional<std::int32_t> selectProtocol(OperatingMode) override { return 11; }
-    void messageBox(const std::string& text, const std::string& title, MessageIcon) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    void warningDialog(const std::string& title, const std::string& text) override
-    {
-        boxes.push_back(title + "|" + text);
-    }
-    bool confirm(const std::string&) override { return true; }
-    std::optional<std::string> openFile(FileDialogKind, const std::string&) override
-    {
-        return (dataFolder() / "site.mot").string();
-    }
-};
-
-class TabRequestPagesTest : public mainform_test::MainFormFixture<PanelDialogs> {
+class TabRequestPagesTest : public mainform_test::MainFormFixture<mainform_test::AnsweringDialogs> {
 protected:
     // The control the user sees: on the command tabs, or the window's own (bars and menus);
     // never the dialog's control of the same name.
