@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -311,24 +310,9 @@ TEST_F(TInfoFormTest, SampleSiteInTransponderOutstationMode)
 }
 
 // The main window's side: View Information, the view button and the print and save actions.
-struct SiteDialogs : Dialogs {
-    std::deque<std::uint8_t> transponders;
-    std::optional<std::uint8_t> selectTransponder(const LCC&, OperatingMode) override
-    {
-        if (transponders.empty())
-            return std::nullopt;
-        const std::uint8_t answer = transponders.front();
-        transponders.pop_front();
-        return answer;
-    }
-    std::optional<std::int32_t> selectProtocol(OperatingMode) override { return 11; }
-    void messageBox(const std::string&, const std::string&, MessageIcon) override {}
-    void warningDialog(const std::string&, const std::string&) override {}
-    bool confirm(const std::string&) override { return false; }
-    std::optional<std::string> openFile(FileDialogKind, const std::string&) override
-    {
-        return (dataFolder() / "site.mot").string();
-    }
+// Confirmations are declined.
+struct SiteDialogs : mainform_test::AnsweringDialogs {
+    SiteDialogs() { confirmAnswer = false; }
 };
 
 class TInfoFormBindingTest : public mainform_test::MainFormFixture<SiteDialogs> {};
