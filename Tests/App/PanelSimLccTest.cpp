@@ -215,7 +215,10 @@ TEST_F(PanelSimLccTest, StationStatusModeAndConnectionWork)
     core->configuration().getStationStatus(status);
     dialogs.stationStatus = status;
     panel.m_pButtonLccSimStationStatusClick();
-    EXPECT_EQ(newEntries(*core).size(), 1u);
+    // The link's own thread may log beside it: count the status's records only.
+    const auto entries = newEntries(*core);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "STATION STATUS DATA@2"), 1)
+        << testing::PrintToString(entries);
 
     dialogs.lccMode = true;
     panel.m_pButtonLccModeClick();
