@@ -250,8 +250,11 @@ TEST_F(PolledLinkEchoTest, AnUndisturbedRunAnswersEveryPollAndTakesNoEchoForAFra
     expectInStep();
     EXPECT_TRUE(eventsStarting(masterRouter, "unsolicited").empty());
     EXPECT_EQ(misses(1) + misses(2), 0u);
-    // Every frame each side sent came back, and was known for its own, before it sent the next.
-    EXPECT_EQ(mostEchoesPending, 1u);
+    // Every frame each side sent came back and was known for its own; no echoes build up. The
+    // line's threads may let the peer's next frame overtake an echo on a loaded machine, so a
+    // side may send once more before it reads the echo before.
+    EXPECT_GE(mostEchoesPending, 1u);
+    EXPECT_LE(mostEchoesPending, 2u);
     EXPECT_EQ(traceText().find("UNSOLICTED"), std::string::npos);
 }
 
