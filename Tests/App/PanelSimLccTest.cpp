@@ -13,6 +13,17 @@ using Entries = std::vector<std::string>;
 
 class PanelSimLccTest : public panelsim_test::PanelSimFixture {
 protected:
+    // The panel's own records. No peer answers the LCC's link, whose thread may reset it at any
+    // time and record what it discarded: that record is the link's, not the panel's.
+    Entries newEntries(MainWindowCore& core)
+    {
+        Entries entries = PanelSimFixture::newEntries(core);
+        std::erase_if(entries, [](const std::string& entry) {
+            return entry.rfind("LAPB MESSAGES DISCARDED@", 0) == 0;
+        });
+        return entries;
+    }
+
     std::unique_ptr<MainWindowCore> enter()
     {
         auto core = start();
@@ -215,10 +226,7 @@ TEST_F(PanelSimLccTest, StationStatusModeAndConnectionWork)
     core->configuration().getStationStatus(status);
     dialogs.stationStatus = status;
     panel.m_pButtonLccSimStationStatusClick();
-    // The link's own thread may log beside it: count the status's records only.
-    const auto entries = newEntries(*core);
-    EXPECT_EQ(std::count(entries.begin(), entries.end(), "STATION STATUS DATA@2"), 1)
-        << testing::PrintToString(entries);
+    EXPECT_EQ(newEntries(*core).size(), 1u);
 
     dialogs.lccMode = true;
     panel.m_pButtonLccModeClick();
