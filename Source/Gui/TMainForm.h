@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -42,6 +42,8 @@ public:
     bool startUp();
 
     MainWindowCore& core() { return *m_core; }
+    // What the event pane shows.
+    const LogDisplayer& eventPane() const { return *m_displayer; }
     QAction* action(const std::string& objectName) const;
     QLabel* statusPanel(int index) const;
     // Mirrors the control's window state to it and writes the user's changes to it back (for

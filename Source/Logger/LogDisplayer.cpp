@@ -36,14 +36,24 @@ void LogDisplayer::add(std::shared_ptr<const LogEntry> entry)
 
 void LogDisplayer::removeFirst(const LogEntry* expected)
 {
-    if (m_shown.empty())
+    const std::int32_t selected = m_selectedIndex;
+    if (!dropLine(expected))
         return;
+    if (m_selectedIndex != selected)
+        setSelection(m_selectedIndex);
+    showSelected(false);
+}
+
+bool LogDisplayer::dropLine(const LogEntry* expected)
+{
+    if (m_shown.empty())
+        return false;
     std::size_t index = 0;
     if (expected && m_shown.front().get() != expected) {
         while (index < m_shown.size() && m_shown[index].get() != expected)
             ++index;
         if (index == m_shown.size())
-            return;
+            return false;
     }
     m_shown.erase(m_shown.begin() + static_cast<std::ptrdiff_t>(index));
     if (m_listener)
@@ -51,10 +61,39 @@ void LogDisplayer::removeFirst(const LogEntry* expected)
     // As a list box does: the selected line gone means no selection; lines below move up.
     const auto removed = static_cast<std::int32_t>(index);
     if (m_selectedIndex == removed)
-        setSelection(-1);
+        m_selectedIndex = -1;
     else if (m_selectedIndex > removed)
-        setSelection(m_selectedIndex - 1);
-    showSelected(false);
+        --m_selectedIndex;
+    return true;
+}
+
+void LogDisplayer::update(bool clearFirst,
+                          const std::deque<std::shared_ptr<const LogEntry>>& removed,
+                          const std::deque<std::shared_ptr<const LogEntry>>& added)
+{
+    bool force = false;
+    if (clearFirst) {
+        m_shown.clear();
+        if (m_listener)
+            m_listener->linesCleared();
+        m_selectedIndex = -1;
+        force = true;
+    }
+    for (const auto& entry : removed)
+        dropLine(entry.get());
+    for (const auto& entry : added) {
+        if (!entry)
+            continue;
+        m_shown.push_back(entry);
+        if (m_listener)
+            m_listener->lineAdded(entry);
+        if (m_autoScroll) {
+            m_selectedIndex = getCount() - 1;
+            force = true;
+        }
+    }
+    setSelection(m_selectedIndex);
+    showSelected(force);
 }
 
 void LogDisplayer::clear()

@@ -41,6 +41,11 @@ public:
     // cache removes the right one; null removes the first line whatever it is.
     void removeFirst(const LogEntry* expected = nullptr);
     void clear();
+    // What the calls above would do one after another (clear when asked, removeFirst for each of
+    // `removed`, add for each of `added`), with the selection and the detail view brought up to
+    // date once at the end instead of after each line.
+    void update(bool clearFirst, const std::deque<std::shared_ptr<const LogEntry>>& removed,
+                const std::deque<std::shared_ptr<const LogEntry>>& added);
 
     // Each returns the previous value.
     bool setAutoScroll(bool on);
@@ -67,6 +72,9 @@ public:
     std::string lineAt(std::int32_t index) const;
 
 private:
+    // Drops the line of the entry (the first line for null) and moves the selection with the
+    // lines below it, without telling the listener of the selection; false when not shown.
+    bool dropLine(const LogEntry* expected);
     void setSelection(std::int32_t index);
     void selectLast();
 

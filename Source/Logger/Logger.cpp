@@ -10,10 +10,6 @@
 
 namespace {
 
-// More waiting display updates than this are folded into one rebuild, so a GUI thread that falls
-// behind does not make the queue grow without end.
-constexpr std::size_t kMinPendingBound = 4096;
-
 // The record with every line feed stored as CR LF (the file is a text file in the Windows sense).
 std::string withCrLf(const std::string& text)
 {
@@ -40,7 +36,7 @@ Logger::Logger(const std::string& baseName, LogDisplayer* displayer, platform::U
 Logger::~Logger()
 {
     Lock lock(m_guard);
-    m_pending.clear();
+    m_pending = PendingDisplay();
     m_cache.clear();
 }
 
@@ -132,12 +128,12 @@ void Logger::cacheLocked(const std::shared_ptr<const LogEntry>& entry)
 {
     m_cache.push_back(entry);
     if (passesDisplayFilter(*entry))
-        queueDisplayLocked({DisplayUpdate::Add, entry, {}});
+        queueAddLocked(entry);
     while (m_cache.size() > static_cast<std::size_t>(std::max(m_cacheLimit, 0))) {
         std::shared_ptr<const LogEntry> oldest = std::move(m_cache.front());
         m_cache.pop_front();
         if (passesDisplayFilter(*oldest))
-            queueDisplayLocked({DisplayUpdate::RemoveFirst, std::move(oldest), {}});
+            queueRemoveLocked(std::move(oldest));
     }
 }
 
@@ -223,48 +219,66 @@ std::string Logger::numberedFileName(const std::string& baseName, std::int32_t i
     return baseName.substr(0, dot) + number + baseName.substr(dot);
 }
 
-void Logger::queueDisplayLocked(DisplayUpdate update)
+void Logger::queueAddLocked(std::shared_ptr<const LogEntry> entry)
 {
     if (!m_displayer)
         return;
     if (!m_queue) {
-        applyNowLocked(std::move(update));
+        m_displayer->add(std::move(entry));
         return;
     }
-    m_pending.push_back(std::move(update));
+    m_pending.adds.push_back(std::move(entry));
     requestNotifyLocked();
-    const std::size_t bound = std::max<std::size_t>(
-        kMinPendingBound, 2 * static_cast<std::size_t>(std::max(m_cacheLimit, 0)));
-    if (m_pending.size() > bound)
-        queueRebuildLocked(DisplayUpdate::Rebuild);
 }
 
-void Logger::queueRebuildLocked(DisplayUpdate::Kind kind)
+void Logger::queueRemoveLocked(std::shared_ptr<const LogEntry> entry)
 {
     if (!m_displayer)
         return;
-    DisplayUpdate update{kind, nullptr, {}};
-    if (kind == DisplayUpdate::Rebuild) {
+    if (!m_queue) {
+        m_displayer->removeFirst(entry.get());
+        return;
+    }
+    // The oldest entry goes first: when the display has not taken it in yet it is the first
+    // of those waiting, and it never needs to be shown. After a clear nothing older is shown.
+    if (!m_pending.adds.empty() && m_pending.adds.front() == entry)
+        m_pending.adds.pop_front();
+    else if (!m_pending.clear)
+        m_pending.removes.push_back(std::move(entry));
+}
+
+void Logger::queueClearLocked()
+{
+    if (!m_displayer)
+        return;
+    if (!m_queue) {
+        m_displayer->clear();
+        return;
+    }
+    m_pending = PendingDisplay();
+    m_pending.clear = true;
+    requestNotifyLocked();
+}
+
+void Logger::queueRebuildLocked()
+{
+    if (!m_displayer)
+        return;
+    if (!m_queue) {
+        const bool autoScroll = m_displayer->setAutoScroll(false);
+        m_displayer->clear();
         for (const auto& entry : m_cache) {
             if (passesDisplayFilter(*entry))
-                update.entries.push_back(entry);
+                m_displayer->add(entry);
         }
-    }
-    if (!m_queue) {
-        applyNowLocked(std::move(update));
+        m_displayer->setAutoScroll(autoScroll);
         return;
     }
-    // Whatever was waiting is covered by the rebuild or the clear.
-    m_pending.clear();
-    m_pending.push_back(std::move(update));
-    requestNotifyLocked();
-}
-
-void Logger::applyNowLocked(DisplayUpdate update)
-{
-    std::vector<DisplayUpdate> one;
-    one.push_back(std::move(update));
-    applyUpdates(one);
+    queueClearLocked();
+    for (const auto& entry : m_cache) {
+        if (passesDisplayFilter(*entry))
+            m_pending.adds.push_back(entry);
+    }
 }
 
 void Logger::requestNotifyLocked()
@@ -294,52 +308,65 @@ void Logger::afterChange(bool applyOnGuiThread)
         m_queue->post(WM_VESK_LOG_DISPLAY, 0, 0);
 }
 
-void Logger::applyDisplayUpdates()
+void Logger::takePassLocked(PendingDisplay& pass)
 {
-    // A listener that logs while updates are applied only queues more; the outer call takes them
-    // after the batch in hand, so the display keeps the logger's order.
-    if (m_applying)
-        return;
-    m_applying = true;
-    for (;;) {
-        std::vector<DisplayUpdate> updates;
-        {
-            Lock lock(m_guard);
-            updates.swap(m_pending);
-            m_notifyOutstanding = false;
-        }
-        if (updates.empty())
-            break;
-        applyUpdates(updates);
+    const std::size_t budget = kLinesPerPass;
+    pass.clear = m_pending.clear;
+    m_pending.clear = false;
+    // Dropping every shown line is one clear, not a line at a time.
+    const std::int32_t shown = pass.clear ? 0 : m_displayer->getCount();
+    if (shown > 0 && m_pending.removes.size() == static_cast<std::size_t>(shown) &&
+        m_pending.removes.front() == m_displayer->entryAt(0) &&
+        m_pending.removes.back() == m_displayer->entryAt(shown - 1)) {
+        pass.clear = true;
+        m_pending.removes.clear();
     }
-    m_applying = false;
+    // Lines leave at the top and come at the end, so the two may go in any proportion: as many
+    // of each as the pass allows, and the display stays full while it turns over.
+    const std::size_t adds =
+        std::min(m_pending.adds.size(),
+                 std::max(budget / 2, budget - std::min(budget, m_pending.removes.size())));
+    const std::size_t removes = std::min(m_pending.removes.size(), budget - adds);
+    const auto take = [](EntryList& from, EntryList& to, std::size_t n) {
+        to.insert(to.end(), std::make_move_iterator(from.begin()),
+                  std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(n)));
+        from.erase(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(n));
+    };
+    take(m_pending.removes, pass.removes, removes);
+    take(m_pending.adds, pass.adds, adds);
 }
 
-void Logger::applyUpdates(std::vector<DisplayUpdate>& updates)
+void Logger::applyDisplayUpdates()
 {
-    if (!m_displayer)
+    // A listener that logs while a pass is applied only queues more, for the next pass, so the
+    // display keeps the logger's order.
+    if (m_applying || !m_displayer)
         return;
-    for (DisplayUpdate& update : updates) {
-        switch (update.kind) {
-        case DisplayUpdate::Add:
-            m_displayer->add(std::move(update.entry));
-            break;
-        case DisplayUpdate::RemoveFirst:
-            m_displayer->removeFirst(update.entry.get());
-            break;
-        case DisplayUpdate::Clear:
-            m_displayer->clear();
-            break;
-        case DisplayUpdate::Rebuild: {
-            const bool autoScroll = m_displayer->setAutoScroll(false);
-            m_displayer->clear();
-            for (auto& entry : update.entries)
-                m_displayer->add(std::move(entry));
-            m_displayer->setAutoScroll(autoScroll);
-            break;
-        }
+    m_applying = true;
+    PendingDisplay pass;
+    {
+        Lock lock(m_guard);
+        takePassLocked(pass);
+        m_notifyOutstanding = false;
+        m_postNeeded = false;
+    }
+    if (!pass.empty())
+        m_displayer->update(pass.clear, pass.removes, pass.adds);
+    m_applying = false;
+    // What is left (more than a pass takes, or queued meanwhile by a command on this thread)
+    // goes in a pass of its own, after the events that wait now. A logging thread may have
+    // posted for it already.
+    bool post = false;
+    {
+        Lock lock(m_guard);
+        post = !m_pending.empty() && (!m_notifyOutstanding || m_postNeeded);
+        if (post) {
+            m_notifyOutstanding = true;
+            m_postNeeded = false;
         }
     }
+    if (post && m_queue)
+        m_queue->post(WM_VESK_LOG_DISPLAY, 0, 0);
 }
 
 void Logger::setTypeFilter(LogType type, bool shown)
@@ -351,7 +378,7 @@ void Logger::setTypeFilter(LogType type, bool shown)
         if (m_typeFilter[toInt(type)] == shown)
             return;
         m_typeFilter[toInt(type)] = shown;
-        queueRebuildLocked(DisplayUpdate::Rebuild);
+        queueRebuildLocked();
     }
     afterChange(true);
 }
@@ -375,7 +402,7 @@ void Logger::setAllTypeFilters(bool shown)
         }
         if (!changed)
             return;
-        queueRebuildLocked(DisplayUpdate::Rebuild);
+        queueRebuildLocked();
     }
     afterChange(true);
 }
@@ -388,7 +415,7 @@ void Logger::setDeviceFilter(std::uint8_t address)
             return;
         m_deviceFilterOn = true;
         m_filterAddress = address;
-        queueRebuildLocked(DisplayUpdate::Rebuild);
+        queueRebuildLocked();
     }
     afterChange(true);
 }
@@ -400,7 +427,7 @@ void Logger::clearDeviceFilter()
         if (!m_deviceFilterOn)
             return;
         m_deviceFilterOn = false;
-        queueRebuildLocked(DisplayUpdate::Rebuild);
+        queueRebuildLocked();
     }
     afterChange(true);
 }
@@ -421,7 +448,7 @@ void Logger::refreshDisplay()
 {
     {
         Lock lock(m_guard);
-        queueRebuildLocked(DisplayUpdate::Rebuild);
+        queueRebuildLocked();
     }
     afterChange(true);
 }
@@ -430,7 +457,7 @@ void Logger::clear()
 {
     {
         Lock lock(m_guard);
-        queueRebuildLocked(DisplayUpdate::Clear);
+        queueClearLocked();
         m_cache.clear();
     }
     afterChange(true);

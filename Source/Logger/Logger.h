@@ -92,8 +92,11 @@ public:
     // The cached entries, oldest first.
     std::vector<std::shared_ptr<const LogEntry>> cachedEntries() const;
 
-    // GUI thread: hands the waiting display updates to the displayer.
+    // GUI thread: hands the waiting display updates to the displayer, at most kLinesPerPass lines
+    // at a time; what is left waits for the next WM_VESK_LOG_DISPLAY, posted here, so the event
+    // loop runs between passes however fast records come.
     void applyDisplayUpdates();
+    static constexpr std::size_t kLinesPerPass = 1000;
 
     // The base name with "(index)" inserted before the extension of its last path component, or
     // appended when that component has none.
@@ -102,15 +105,15 @@ public:
     static std::string recordText(const LogEntry& entry);
 
 private:
-    struct DisplayUpdate {
-        enum Kind {
-            Add,
-            RemoveFirst,
-            Clear,
-            Rebuild
-        } kind;
-        std::shared_ptr<const LogEntry> entry;
-        std::vector<std::shared_ptr<const LogEntry>> entries;  // Rebuild
+    using EntryList = std::deque<std::shared_ptr<const LogEntry>>;
+    // What the display has yet to take in, in this order: a clear, lines to drop from its top,
+    // lines to add at its end. An entry that leaves the cache before the display took it in is
+    // dropped from `adds`, so what waits never exceeds the cache, however long a flood lasts.
+    struct PendingDisplay {
+        bool clear = false;
+        EntryList removes;
+        EntryList adds;
+        bool empty() const { return !clear && removes.empty() && adds.empty(); }
     };
 
     template <typename Make>
@@ -122,15 +125,17 @@ private:
     static RotatingFileWriter::Options fileOptions();
     void writeToFile(const LogEntry& entry);
     void reportFileFailureLocked(const std::string& fileName);
-    void queueDisplayLocked(DisplayUpdate update);
-    void queueRebuildLocked(DisplayUpdate::Kind kind);
-    // Without a queue: the update goes to the displayer in the calling thread.
-    void applyNowLocked(DisplayUpdate update);
+    // Without a queue these reach the displayer at once, in the calling thread.
+    void queueAddLocked(std::shared_ptr<const LogEntry> entry);
+    void queueRemoveLocked(std::shared_ptr<const LogEntry> entry);
+    void queueClearLocked();
+    void queueRebuildLocked();
     void requestNotifyLocked();
     void cacheLocked(const std::shared_ptr<const LogEntry>& entry);
     // Posts the waiting updates; filter and display commands made on the GUI thread apply at once.
     void afterChange(bool applyOnGuiThread = false);
-    void applyUpdates(std::vector<DisplayUpdate>& updates);
+    // Takes at most one pass's worth of what waits.
+    void takePassLocked(PendingDisplay& pass);
 
     mutable CriticalSection m_guard;
     // Base name, number, size limit and failure streak of the log file.
@@ -146,7 +151,7 @@ private:
     bool m_fileLoggingSuspended = false;
 
     platform::UiEventQueue* m_queue;
-    std::vector<DisplayUpdate> m_pending;
+    PendingDisplay m_pending;
     bool m_postNeeded = false;         // a post is due once the lock is released
     bool m_notifyOutstanding = false;  // posted (or due) and not yet taken by the GUI thread
     bool m_applying = false;           // GUI thread only

@@ -202,3 +202,69 @@ TEST(LogDisplayerTest, HoldsEntriesTheLoggerDropped)
 }
 
 }  // namespace
+
+// Several changes handed over at once end where the same calls one by one end, with the view
+// told of the selection once and the detail rewritten at most once.
+TEST(LogDisplayerTest, UpdateEndsWhereTheCallsOneByOneEnd)
+{
+    struct Case {
+        const char* name;
+        bool autoScroll;
+        std::int32_t selectBefore;  // -2: leave as the adds left it
+        bool clearFirst;
+        int removed;  // from the top of the five lines shown
+        int added;
+    };
+    const Case cases[] = {
+        {"flood with auto scroll", true, -2, false, 3, 4},
+        {"every line replaced", true, -2, false, 5, 2},
+        {"only lines dropped", true, -2, false, 2, 0},
+        {"selection below the dropped lines", false, 4, false, 2, 3},
+        {"selected line dropped", false, 1, false, 2, 3},
+        {"selection above nothing dropped", false, 0, false, 0, 2},
+        {"rebuild with auto scroll", true, -2, true, 0, 3},
+        {"rebuild without auto scroll", false, 2, true, 0, 3},
+        {"clear alone", true, -2, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<const LogEntry>> shown, added;
+        for (std::uint64_t n = 1; n <= 5; ++n)
+            shown.push_back(text(n, LogType::System, "S" + std::to_string(n), "d"));
+        for (int n = 0; n < c.added; ++n)
+            added.push_back(text(10 + n, LogType::System, "A" + std::to_string(n), "e"));
+
+        LogDisplayer one, batch;
+        RecordingView oneView, batchView;
+        one.setListener(&oneView);
+        batch.setListener(&batchView);
+        for (LogDisplayer* d : {&one, &batch}) {
+            for (const auto& entry : shown)
+                d->add(entry);
+            d->setAutoScroll(c.autoScroll);
+            if (c.selectBefore != -2) {
+                d->select(c.selectBefore);
+                d->showSelected(false);
+            }
+        }
+
+        if (c.clearFirst)
+            one.clear();
+        for (int i = 0; i < c.removed; ++i)
+            one.removeFirst(shown[static_cast<std::size_t>(i)].get());
+        for (const auto& entry : added)
+            one.add(entry);
+
+        const int writes = batchView.detailWrites;
+        batchView.selection = -3;
+        batch.update(c.clearFirst, {shown.begin(), shown.begin() + c.removed},
+                     {added.begin(), added.end()});
+
+        EXPECT_EQ(batchView.lines, oneView.lines);
+        EXPECT_EQ(batch.getSelectedIndex(), one.getSelectedIndex());
+        EXPECT_EQ(batchView.selection, one.getSelectedIndex());
+        EXPECT_EQ(batch.getDetailView(), one.getDetailView());
+        EXPECT_EQ(batchView.detail, oneView.detail);
+        EXPECT_LE(batchView.detailWrites, writes + 1);
+    }
+}

@@ -393,3 +393,111 @@ TEST_F(LoggerTest, QueuedDisplayUpdatesAreBoundedAndOrdered)
 }
 
 }  // namespace
+
+// A flood of records waits for the display as no more than the cache holds, and the display
+// takes it in passes of a bounded size, each followed by a turn of the event loop.
+class LoggerPassesTest : public LoggerTest {
+protected:
+    void SetUp() override
+    {
+        LoggerTest::SetUp();
+        m_queue.setGuiThread();
+        m_queue.setHandler([this](const platform::UiMessage& m) -> std::intptr_t {
+            if (m.id == WM_VESK_LOG_DISPLAY) {
+                ++m_passes;
+                m_logger.applyDisplayUpdates();
+                EXPECT_LE(static_cast<std::size_t>(m_display.getCount()), kCache);
+            }
+            return 0;
+        });
+        m_logger.setFileLoggingSuspended(true);
+        m_logger.setCacheLimit(static_cast<std::int32_t>(kCache));
+    }
+    // Logs on another thread, as a link or a script does.
+    void logElsewhere(int count)
+    {
+        std::thread([this, count] {
+            for (int i = 0; i < count; ++i)
+                m_logger.logSystem(std::to_string(m_next++), "");
+        }).join();
+    }
+    // Drains until nothing waits; the number of drains.
+    int drainAll()
+    {
+        int drains = 0;
+        while (m_queue.pending() > 0) {
+            m_queue.drain();
+            ++drains;
+        }
+        return drains;
+    }
+    void expectNewestShown()
+    {
+        ASSERT_EQ(static_cast<std::size_t>(m_display.getCount()), kCache);
+        for (std::int32_t i = 0; i < m_display.getCount(); ++i)
+            ASSERT_EQ(m_display.entryAt(i)->getSummaryText(),
+                      std::to_string(m_next - static_cast<int>(kCache) + i));
+        EXPECT_EQ(m_display.getSelectedIndex(), m_display.getCount() - 1);
+    }
+
+    static constexpr std::size_t kCache = 2500;
+    static constexpr std::size_t kPass = Logger::kLinesPerPass;
+    LogDisplayer m_display;
+    platform::UiEventQueue m_queue;
+    Logger m_logger{"vesk.log", &m_display, &m_queue};
+    int m_next = 0;
+    int m_passes = 0;
+};
+
+TEST_F(LoggerPassesTest, ALongFloodTakesNoMorePassesThanTheCacheNeeds)
+{
+    logElsewhere(200000);
+    EXPECT_EQ(m_queue.pending(), 1u);
+    // The first pass takes its share and leaves the rest for a pass of its own.
+    m_queue.drain();
+    EXPECT_EQ(static_cast<std::size_t>(m_display.getCount()), kPass);
+    EXPECT_EQ(m_queue.pending(), 1u);
+    drainAll();
+    EXPECT_EQ(static_cast<std::size_t>(m_passes), (kCache + kPass - 1) / kPass);
+    expectNewestShown();
+}
+
+TEST_F(LoggerPassesTest, AFullDisplayTurnsOverInPasses)
+{
+    logElsewhere(static_cast<int>(kCache));
+    drainAll();
+    expectNewestShown();
+
+    // Fewer new lines than the display holds: the oldest lines go and the new ones come, in
+    // passes, each leaving the display in the logger's order.
+    m_passes = 0;
+    logElsewhere(static_cast<int>(kCache) - 100);
+    drainAll();
+    EXPECT_EQ(static_cast<std::size_t>(m_passes), (2 * kCache - 200 + kPass - 1) / kPass);
+    expectNewestShown();
+
+    // More new lines than it holds: every line shown goes at once.
+    m_passes = 0;
+    logElsewhere(static_cast<int>(kCache) + 1);
+    drainAll();
+    EXPECT_EQ(static_cast<std::size_t>(m_passes), (kCache + kPass - 1) / kPass);
+    expectNewestShown();
+}
+
+TEST_F(LoggerPassesTest, LoggingBetweenPassesKeepsTheOrder)
+{
+    logElsewhere(static_cast<int>(kCache));
+    drainAll();
+    for (int round = 0; round < 20; ++round) {
+        logElsewhere(700);
+        m_queue.drain();
+    }
+    drainAll();
+    expectNewestShown();
+    // A filter changed on the GUI thread meanwhile rebuilds in passes too.
+    logElsewhere(1500);
+    m_logger.setTypeFilter(LogType::System, false);
+    m_logger.setTypeFilter(LogType::System, true);
+    drainAll();
+    expectNewestShown();
+}
