@@ -30,9 +30,8 @@ void receivePath(benchmark::State& state, const std::vector<std::uint8_t>& frame
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("BenchEngineersTerminal_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    // The driver's 1 ms idle sleep advances fake time instead of sleeping.
+    // Under a fake tick source the fake line's waits return at once.
     platform::ScopedFakeTicks ticks;
-    ticks.fake.setAdvanceOnSleep(true);
     OwnedServices services;
     services.eventLog().setFileName((folder / "bench.LOG").string());
     services.eventLog().setMaxFileSizeMb(5);
@@ -110,9 +109,9 @@ void BM_SerialEtIdleOnPty(benchmark::State& state)
         OwnedServices services(options);
         CurrentHostStatus hostStatus;
         StlBaudRatesSet rates;
-        SerialDriver driver(
-            nullptr, 1, hostStatus, rates, services.services(),
-            std::make_unique<platform::TermiosSerialLine>([device](std::uint32_t) { return device; }));
+        SerialDriver driver(nullptr, 1, hostStatus, rates, services.services(),
+                            std::make_unique<platform::TermiosSerialLine>(
+                                [device](std::uint32_t) { return device; }));
         driver.start();
         double cpu = 0;
         double wall = 0;
