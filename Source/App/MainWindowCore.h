@@ -293,6 +293,9 @@ public:
 private:
     // After an unload: the script window's name panel cleared and the window repainted.
     void scriptWindowEmptied();
+    // A script that did not load, unreadable or with syntax errors: none counts as loaded, the
+    // window names none, and the failure is recorded.
+    void scriptLoadFailed(const std::string& detail);
     // Mode 6 or 8: the gateway step; false when the entry must end (the mode left where needed).
     bool gatewayEmulationStep(bool lccLink);
     void enterSerialInstationLcc();

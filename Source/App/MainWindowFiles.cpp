@@ -281,13 +281,10 @@ void MainWindowCore::loadScript(const std::string& fileName)
     if (const std::optional<std::error_code> unreadable = whyUnreadable(fileName)) {
         scriptRuntime().clearScript();
         scriptWindowEmptied();
-        const bool missing = *unreadable == std::errc::no_such_file_or_directory;
-        m_services.eventLog().logSystem(
-            "SCRIPT FILE LOAD FAILED",
-            missing ? "Script File \"" + fileName + "\" Not Found"
-                    : cannotBeOpenedText("Script file", fileName, *unreadable));
         m_scriptViewable = false;
-        m_scriptLoaded = false;
+        const bool missing = *unreadable == std::errc::no_such_file_or_directory;
+        scriptLoadFailed(missing ? "Script File \"" + fileName + "\" Not Found"
+                                 : cannotBeOpenedText("Script file", fileName, *unreadable));
     } else {
         const std::int32_t errors = scriptRuntime().loadScript(tokenizer);
         m_scriptViewable = true;
@@ -299,9 +296,7 @@ void MainWindowCore::loadScript(const std::string& fileName)
         } else {
             m_logWindows->showScriptWindow(false);
             m_windowState.setChecked("m_pToolButtonViewScript", false);
-            m_scriptLoaded = false;
-            m_services.eventLog().logSystem("SCRIPT FILE LOAD FAILED",
-                                            "Script File \"" + fileName + "\" Load Failed");
+            scriptLoadFailed("Script File \"" + fileName + "\" Load Failed");
             m_dialogs.messageBox("Script contains " + std::to_string(errors) + " syntax error" +
                                      (errors == 1 ? "" : "s"),
                                  "Load Failed", MessageIcon::None);
@@ -331,6 +326,15 @@ void MainWindowCore::scriptWindowEmptied()
     // The name of a script that is gone would otherwise stay under an empty window.
     m_windowState.setItem("m_pStatusBarScript", 0, "");
     m_logWindows->refreshScriptWindow();
+}
+
+void MainWindowCore::scriptLoadFailed(const std::string& detail)
+{
+    // A failed compile repaints the script window itself (with its errors); the name of the
+    // script from before must go all the same.
+    m_scriptLoaded = false;
+    m_windowState.setItem("m_pStatusBarScript", 0, "");
+    m_services.eventLog().logSystem("SCRIPT FILE LOAD FAILED", detail);
 }
 
 void MainWindowCore::actionHaltScript()

@@ -1,11 +1,11 @@
 #include "ETerminal/SerialDriver.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ETerminal/CurrentHostStatus.h"
 #include "Logger/Logger.h"
 #include "Platform/Assert.h"
-#include "Platform/Clock.h"
 #include "Platform/SerialLine.h"
 #include "Platform/UiEventQueue.h"
 #include "Platform/WindowMessages.h"
@@ -44,6 +44,7 @@ SerialDriver::~SerialDriver()
 void SerialDriver::signalRequest(std::size_t index)
 {
     m_requestEvents.signal(index);
+    m_port.wake();
 }
 
 void SerialDriver::requestLoggingControl(std::uint8_t selector, bool alerts, bool vehicleData)
@@ -51,7 +52,7 @@ void SerialDriver::requestLoggingControl(std::uint8_t selector, bool alerts, boo
     m_loggingSelector = selector;
     m_loggingAlerts = alerts;
     m_loggingVehicleData = vehicleData;
-    m_requestEvents.signal(RequestLoggingControl);
+    signalRequest(RequestLoggingControl);
 }
 
 void SerialDriver::requestBaudRateSet(const StlBaudRatesSet& rates)
@@ -59,7 +60,7 @@ void SerialDriver::requestBaudRateSet(const StlBaudRatesSet& rates)
     if (&rates != &m_baudRates) {
         m_baudRates = rates;
     }
-    m_requestEvents.signal(RequestSetBaudRates);
+    signalRequest(RequestSetBaudRates);
 }
 
 std::int32_t SerialDriver::run(bool)
@@ -93,8 +94,11 @@ bool SerialDriver::begin()
 void SerialDriver::pass()
 {
     checkPresence();
-    serviceRequests();
-    receive();
+    const bool requestSent = serviceRequests();
+    // Another request may be waiting, or bytes still be coming: the next pass goes at once.
+    if (receive() && !requestSent) {
+        waitForLine();
+    }
 }
 
 void SerialDriver::end()
@@ -135,11 +139,11 @@ void SerialDriver::checkPresence()
     m_receiveBuffer.clear();
 }
 
-void SerialDriver::serviceRequests()
+bool SerialDriver::serviceRequests()
 {
     std::size_t index = 0;
     if (!takeRequest(m_requestEvents, m_services.eventLog, *this, index))
-        return;
+        return false;
     switch (index) {
     case RequestLoggingControl:
         transmit(LoggingControl(m_loggingSelector, m_loggingAlerts, m_loggingVehicleData));
@@ -172,16 +176,20 @@ void SerialDriver::serviceRequests()
         break;
     default:
         VESK_ASSERT(index < kRequestEvents);
-        break;
+        return false;
     }
+    return true;
 }
 
-void SerialDriver::receive()
+bool SerialDriver::receive()
 {
     Signaller& signaller = m_services.signaller;
-    for (std::size_t taken = 0; taken < kMaxBytesPerPass; ++taken) {
+    // With nothing there, a read would only sit out its time-out: one more wake-up per idle pass.
+    bool silent = !m_port.waitForInput(0);
+    for (std::size_t taken = 0; !silent && taken < kMaxBytesPerPass; ++taken) {
         std::uint8_t byte = 0;
         if (!m_port.readByte(byte)) {
+            silent = true;
             break;
         }
         if (!m_devicePresent) {
@@ -201,7 +209,21 @@ void SerialDriver::receive()
                                        static_cast<std::uint32_t>(partial.length()));
         m_receiveBuffer.clear();
     }
-    platform::sleepMs(1);
+    return silent;
+}
+
+void SerialDriver::waitForLine()
+{
+    // Waiting on the port rather than sleeping between reads: the thread wakes for the first byte
+    // and for a request, and otherwise only often enough to look at DSR and the stop. A part frame
+    // is given up on time.
+    std::uint32_t waitMs = kIdleWaitMs;
+    if (!m_receiveBuffer.isEmpty() && m_endOfFrame.isRunning()) {
+        waitMs = std::min(waitMs, m_endOfFrame.remainingMs());
+    }
+    if (waitMs > 0) {
+        m_port.waitForInput(waitMs);
+    }
 }
 
 void SerialDriver::decodeReceived(EtFraming::Outcome outcome)

@@ -38,6 +38,10 @@ public:
     // Bytes taken in one pass at most, so that a line that never falls silent still lets requests
     // and the stop through.
     static constexpr std::size_t kMaxBytesPerPass = 8192;
+    // How long a pass with nothing to do waits for the line: the longest a DSR change or the stop
+    // waits to be seen (a request wakes the wait), below what a user notices, and few enough
+    // passes that an idle connection costs next to nothing.
+    static constexpr std::uint32_t kIdleWaitMs = 100;
 
     enum Request : std::size_t {
         RequestLoggingControl = 0,
@@ -63,7 +67,7 @@ public:
     std::int32_t getComPort() const { return m_comPort; }
     std::int32_t getBaudRate() const { return m_baudRate; }
 
-    // 0 to 7, see Request.
+    // 0 to 7, see Request. Each wakes the thread if it waits for the line.
     void signalRequest(std::size_t index);
     void requestLoggingControl(std::uint8_t selector, bool alerts, bool vehicleData);
     // Copies the set into the shared one (nothing to copy when it is that one), then signals it.
@@ -72,7 +76,9 @@ public:
     // ---- The thread body in steps; tests drive them pass by pass on the fake tick source.
     // Opens the port; false (logged, closed message sent) when it cannot be opened.
     bool begin();
-    // One pass: presence, at most one request, the bytes waiting.
+    // One pass: presence, at most one request, the bytes waiting; then, when the line has fallen
+    // silent and no request went out, a wait for the line of kIdleWaitMs at most (less when a part
+    // frame's end-of-frame limit comes sooner).
     void pass();
     // After the loop: the disconnection record when a device was there, close, closed message.
     void end();
@@ -85,8 +91,11 @@ protected:
 
 private:
     void checkPresence();
-    void serviceRequests();
-    void receive();
+    // True when a request was sent.
+    bool serviceRequests();
+    // True when the line fell silent (everything waiting was read).
+    bool receive();
+    void waitForLine();
     void decodeReceived(EtFraming::Outcome outcome);
     void actOn(DraskMessage& message);
     void transmit(const DraskMessage& message);

@@ -128,6 +128,18 @@ bool SerialPort::readByte(std::uint8_t& byte)
     return false;
 }
 
+bool SerialPort::waitForInput(std::uint32_t timeoutMs)
+{
+    return isOpen() && m_line->waitForInput(timeoutMs);
+}
+
+void SerialPort::wake()
+{
+    if (m_line) {
+        m_line->wake();
+    }
+}
+
 bool SerialPort::getModemStatus(bool& cts, bool& dsr, bool& ring, bool& rlsd)
 {
     if (!isOpen()) {

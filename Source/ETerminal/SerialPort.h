@@ -8,7 +8,8 @@
 
 // One COM port of the Engineer's Terminal: the line settings chosen at construction, opened by
 // number, single-byte reads, whole-block writes within a time limit, DTR and RTS, the modem inputs
-// and the line errors of the last failure. Belongs to one driver thread; nothing here locks.
+// and the line errors of the last failure. Belongs to one driver thread, which others may only
+// wake; nothing here locks.
 class SerialPort {
 public:
     SerialPort(std::unique_ptr<platform::SerialLine> line, std::int32_t port,
@@ -32,6 +33,12 @@ public:
     bool write(const std::uint8_t* bytes, std::size_t count);
     // True with the byte when one arrived within the read time-out.
     bool readByte(std::uint8_t& byte);
+    // Waits up to timeoutMs until a byte can be read (readByte takes it); false when closed, when
+    // none came or when woken. For a driver with nothing else to do, instead of polling the port.
+    bool waitForInput(std::uint32_t timeoutMs);
+    // Ends the port's wait early (or the next one, when none is under way). The one call that
+    // another thread may make.
+    void wake();
     bool getModemStatus(bool& cts, bool& dsr, bool& ring, bool& rlsd);
     // 0 CTS, 1 DSR; anything else false.
     bool getModemSignal(std::int32_t which);

@@ -1,16 +1,21 @@
 #include "Platform/SerialLine.h"
 
+#include <algorithm>
 #include <asm/termbits.h>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
+
+#include "Platform/Clock.h"
 
 namespace platform {
 
@@ -41,6 +46,13 @@ bool speedFor(std::uint32_t baud, speed_t& speed)
         }
     }
     return false;
+}
+
+// The device does not know the request at all (a pseudo-terminal asked for its modem lines): it
+// never will while open, unlike a failure of a line that has them.
+bool notSupported(int error)
+{
+    return error == ENOTTY || error == EINVAL;
 }
 
 tcflag_t sizeFlag(std::uint8_t byteSize)
@@ -82,11 +94,16 @@ TermiosSerialLine::TermiosSerialLine(SerialDeviceNamer namer) : m_namer(std::mov
     if (!m_namer) {
         m_namer = defaultSerialDevice;
     }
+    // Without it (no descriptors left) a wait simply runs its time.
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 TermiosSerialLine::~TermiosSerialLine()
 {
     close();
+    if (m_wakeFd >= 0) {
+        ::close(m_wakeFd);
+    }
 }
 
 bool TermiosSerialLine::open(std::uint32_t port)
@@ -107,6 +124,8 @@ bool TermiosSerialLine::open(std::uint32_t port)
     }
     m_fd = fd;
     m_errors = 0;
+    m_noModemLines = false;
+    m_noLineCounts = false;
     m_haveCounts = false;
     collectLineErrors();
     m_errors = 0;
@@ -210,6 +229,67 @@ ReadResult TermiosSerialLine::readByte(std::uint32_t timeoutMs, std::uint8_t& by
     return ReadResult::Failed;
 }
 
+bool TermiosSerialLine::waitForInput(std::uint32_t timeoutMs)
+{
+    if (m_fd < 0) {
+        return false;
+    }
+    const int timeout = static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX));
+    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    // A look leaves a wake to the wait it is meant to end.
+    const nfds_t count = timeout > 0 && m_wakeFd >= 0 ? 2 : 1;
+    const int ready = ::poll(fds, count, timeout);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) {
+        return false;
+    }
+    bool woken = false;
+    if (count == 2 && (fds[1].revents & POLLIN) != 0) {
+        takeWake();
+        woken = true;
+    }
+    const short line = ready > 0 ? fds[0].revents : POLLERR;
+    if ((line & (POLLERR | POLLHUP | POLLNVAL)) == 0) {
+        return (line & POLLIN) != 0;
+    }
+    // Hung up (the far side of a pseudo-terminal closed, an adapter unplugged) or failed: poll
+    // says so at once every time, and a read fails. What is still queued can be read; after that
+    // the wait takes its time, so that the caller does not spin on a dead line.
+    int queued = 0;
+    if ((line & POLLNVAL) == 0 && ::ioctl(m_fd, FIONREAD, &queued) == 0 && queued > 0) {
+        return true;
+    }
+    if (!woken && timeout > 0) {
+        waitForWake(timeout);
+    }
+    return false;
+}
+
+void TermiosSerialLine::wake()
+{
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+void TermiosSerialLine::waitForWake(int timeoutMs)
+{
+    if (m_wakeFd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return;
+    }
+    pollfd p{m_wakeFd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) > 0) {
+        takeWake();
+    }
+}
+
+void TermiosSerialLine::takeWake()
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t taken = ::read(m_wakeFd, &count, sizeof count);
+}
+
 WriteResult TermiosSerialLine::write(const std::uint8_t* bytes, std::size_t count,
                                      std::uint32_t limitMs)
 {
@@ -267,7 +347,12 @@ bool TermiosSerialLine::getModemStatus(ModemStatus& status)
         return false;
     }
     int bits = 0;
-    if (::ioctl(m_fd, TIOCMGET, &bits) != 0) {
+    // Refused once as unknown, the status is not asked for again: a caller that watches DSR in a
+    // loop would otherwise make two failing system calls on every look.
+    if (m_noModemLines || ::ioctl(m_fd, TIOCMGET, &bits) != 0) {
+        if (!m_noModemLines && notSupported(errno)) {
+            m_noModemLines = true;
+        }
         collectLineErrors();
         m_errors |= CE_IOE;
         return false;
@@ -305,7 +390,11 @@ bool TermiosSerialLine::purge()
 void TermiosSerialLine::collectLineErrors()
 {
     serial_icounter_struct now{};
-    if (m_fd < 0 || ::ioctl(m_fd, TIOCGICOUNT, &now) != 0) {
+    if (m_fd < 0 || m_noLineCounts) {
+        return;
+    }
+    if (::ioctl(m_fd, TIOCGICOUNT, &now) != 0) {
+        m_noLineCounts = notSupported(errno);
         return;
     }
     if (m_haveCounts) {
@@ -371,6 +460,7 @@ int FakeSerialLine::close()
         return -1;
     }
     m_open = false;
+    m_inputChanged.notify_all();
     return 0;
 }
 
@@ -406,6 +496,35 @@ ReadResult FakeSerialLine::readByte(std::uint32_t, std::uint8_t& byte)
     byte = m_receive.front();
     m_receive.pop_front();
     return ReadResult::Byte;
+}
+
+bool FakeSerialLine::inputReady() const
+{
+    return m_open && (!m_receive.empty() || !m_readFailures.empty());
+}
+
+bool FakeSerialLine::waitForInput(std::uint32_t timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    if (timeoutMs == 0) {
+        return inputReady();
+    }
+    m_waits.push_back(timeoutMs);
+    // Under a test's tick source time moves by hand: a wait for a span of it must not block.
+    if (!inputReady() && m_open && !m_woken && ticksAreReal()) {
+        m_inputChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [this] { return inputReady() || !m_open || m_woken; });
+    }
+    m_woken = false;
+    return inputReady();
+}
+
+void FakeSerialLine::wake()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_wakes;
+    m_woken = true;
+    m_inputChanged.notify_all();
 }
 
 WriteResult FakeSerialLine::write(const std::uint8_t* bytes, std::size_t count, std::uint32_t)
@@ -484,12 +603,14 @@ void FakeSerialLine::receive(const std::vector<std::uint8_t>& bytes)
 {
     std::lock_guard lock(m_mutex);
     m_receive.insert(m_receive.end(), bytes.begin(), bytes.end());
+    m_inputChanged.notify_all();
 }
 
 void FakeSerialLine::failNextRead(std::uint32_t commErrors)
 {
     std::lock_guard lock(m_mutex);
     m_readFailures.push_back(commErrors);
+    m_inputChanged.notify_all();
 }
 
 void FakeSerialLine::setModemStatus(const ModemStatus& status)
@@ -527,6 +648,20 @@ void FakeSerialLine::clearCalls()
 {
     std::lock_guard lock(m_mutex);
     m_calls.clear();
+    m_waits.clear();
+    m_wakes = 0;
+}
+
+std::vector<std::uint32_t> FakeSerialLine::waits() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_waits;
+}
+
+std::size_t FakeSerialLine::wakes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_wakes;
 }
 
 std::vector<std::vector<std::uint8_t>> FakeSerialLine::writes() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -81,6 +82,13 @@ public:
     virtual bool configure(const SerialSettings& settings) = 0;
     // Waits up to timeoutMs for one byte.
     virtual ReadResult readByte(std::uint32_t timeoutMs, std::uint8_t& byte) = 0;
+    // Waits up to timeoutMs until a byte can be read, without reading it: true when one can. A
+    // line that can deliver nothing more (hung up) takes the whole time rather than returning at
+    // once, so a caller that waits in a loop never spins on it. A wake ends the wait early (false);
+    // a wake while nobody waits ends the next wait at once. A look (0 ms) leaves a wake pending.
+    virtual bool waitForInput(std::uint32_t timeoutMs) = 0;
+    // The one call another thread may make while the line is in use.
+    virtual void wake() = 0;
     // Sends the block; what has not left within limitMs is discarded.
     virtual WriteResult write(const std::uint8_t* bytes, std::size_t count,
                               std::uint32_t limitMs) = 0;
@@ -109,6 +117,8 @@ public:
     int close() override;
     bool configure(const SerialSettings& settings) override;
     ReadResult readByte(std::uint32_t timeoutMs, std::uint8_t& byte) override;
+    bool waitForInput(std::uint32_t timeoutMs) override;
+    void wake() override;
     WriteResult write(const std::uint8_t* bytes, std::size_t count, std::uint32_t limitMs) override;
     bool getModemStatus(ModemStatus& status) override;
     bool setDtr(bool on) override;
@@ -117,16 +127,26 @@ public:
     std::uint32_t takeCommErrors() override;
 
     const std::string& devicePath() const { return m_path; }
+    // True once the open device has refused the modem status as a request it does not know (a
+    // pseudo-terminal has no modem lines); it is not asked again until the next open.
+    bool hasNoModemLines() const { return m_noModemLines; }
 
 private:
     bool setModemLine(int bit, bool on);
+    // Waits for a wake alone, up to timeoutMs; takes it.
+    void waitForWake(int timeoutMs);
+    void takeWake();
     // Adds the line errors counted by the driver since the last look.
     void collectLineErrors();
 
     SerialDeviceNamer m_namer;
     std::string m_path;
     int m_fd = -1;
+    // Lives as long as the object, so that a wake never races a close.
+    int m_wakeFd = -1;
     std::uint32_t m_errors = 0;
+    bool m_noModemLines = false;
+    bool m_noLineCounts = false;
     bool m_haveCounts = false;
     struct Counts {
         int frame = 0;
@@ -139,6 +159,9 @@ private:
 
 // A scripted line for tests: bytes to receive, modem inputs, open and write results; records every
 // call and every byte written. Safe to script from one thread while a driver uses it on another.
+// A wait for input blocks for real only while the ticks are real (a driver on its own thread),
+// and ends as soon as bytes are scripted or the line is woken; under a test's tick source it
+// returns at once.
 class FakeSerialLine : public SerialLine {
 public:
     bool open(std::uint32_t port) override;
@@ -146,6 +169,8 @@ public:
     int close() override;
     bool configure(const SerialSettings& settings) override;
     ReadResult readByte(std::uint32_t timeoutMs, std::uint8_t& byte) override;
+    bool waitForInput(std::uint32_t timeoutMs) override;
+    void wake() override;
     WriteResult write(const std::uint8_t* bytes, std::size_t count, std::uint32_t limitMs) override;
     bool getModemStatus(ModemStatus& status) override;
     bool setDtr(bool on) override;
@@ -166,7 +191,11 @@ public:
 
     // ---- Record.
     std::vector<std::string> calls() const;
+    // Also forgets the waits and wakes.
     void clearCalls();
+    // The time-out of every wait for input, in order (a look with no time-out is no wait).
+    std::vector<std::uint32_t> waits() const;
+    std::size_t wakes() const;
     // The blocks written, as they were given (also those cut short).
     std::vector<std::vector<std::uint8_t>> writes() const;
     SerialSettings lastSettings() const;
@@ -177,8 +206,10 @@ public:
 
 private:
     void record(std::string call);
+    bool inputReady() const;
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_inputChanged;
     bool m_opens = true;
     bool m_open = false;
     std::uint32_t m_port = 0;
@@ -190,6 +221,9 @@ private:
     std::deque<std::pair<WriteResult, std::uint32_t>> m_writeResults;
     std::uint32_t m_errors = 0;
     std::vector<std::string> m_calls;
+    std::vector<std::uint32_t> m_waits;
+    std::size_t m_wakes = 0;
+    bool m_woken = false;
     std::vector<std::vector<std::uint8_t>> m_writes;
     SerialSettings m_settings;
     bool m_dtr = false;

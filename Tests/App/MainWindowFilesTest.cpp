@@ -359,6 +359,47 @@ TEST(MainWindowFilesStandIn, WithoutTheScriptRuntimeNoScriptCompiles)
     EXPECT_EQ(core.windowState().get(kStatusBar).items.at(3), "No script loaded");
 }
 
+// Whatever made the load fail, the script from before is gone: neither the status bar nor the
+// script window names it, and it can be neither run nor closed.
+TEST_F(MainWindowFilesTest, AScriptThatFailsToLoadLeavesNoScriptNamed)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string()> failing;
+    };
+    const Case cases[] = {
+        {"syntax errors",
+         [this] {
+             script.errors.push_back(2);
+             return write("bad.scr", "MODE 1\r\n");
+         }},
+        {"not found", [this] { return folder.file("gone.scr"); }},
+        {"a folder",
+         [this] {
+             std::filesystem::create_directories(folder.path() / "folder.scr");
+             return folder.file("folder.scr");
+         }},
+    };
+    const std::string good = write("good.scr", "MODE 1\r\n");
+    const auto scriptPanel = [this] {
+        const std::vector<std::string>& items = core.windowState().get("m_pStatusBarScript").items;
+        return items.empty() ? std::string() : items[0];
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.loadScript(good);
+        ASSERT_EQ(core.windowState().get(kStatusBar).items.at(3), "good.scr");
+        ASSERT_EQ(scriptPanel(), good);
+        core.loadScript(c.failing());
+        EXPECT_EQ(summaries().back(), "SCRIPT FILE LOAD FAILED");
+        EXPECT_FALSE(core.isScriptLoaded());
+        EXPECT_FALSE(enabled(kActionRunScript));
+        EXPECT_FALSE(enabled(kActionCloseScript));
+        EXPECT_EQ(core.windowState().get(kStatusBar).items.at(3), "No script loaded");
+        EXPECT_EQ(scriptPanel(), "");
+    }
+}
+
 TEST_F(MainWindowFilesTest, ClosingAScriptUnloadsItAndHaltsARun)
 {
     core.loadScript(write("t.scr", "MODE 1\r\n"));

@@ -41,7 +41,7 @@ public:
 
 // The driver's steps run on the test thread, which is the GUI thread: the window messages it
 // sends are handled inline and recorded, the flashes it posts are drained and recorded. Time is
-// the fake tick source; the driver's 1 ms sleeps advance it.
+// the fake tick source, moved by hand; the fake line's waits return at once under it.
 class SerialDriverTest : public ::testing::Test {
 protected:
     SerialDriverTest()
@@ -51,7 +51,6 @@ protected:
             messages.push_back(message);
             return 0;
         });
-        ticks.fake.setAdvanceOnSleep(true);
         auto owned = std::make_unique<platform::FakeSerialLine>();
         line = owned.get();
         driver = std::make_unique<SerialDriver>(&lcc, 1, hostStatus, rates, services.services(),
@@ -198,9 +197,8 @@ TEST_F(SerialDriverTest, APartialFrameIsGarbage330msAfterItsLastByte)
     line->receive({0x00, 0x05, 0x24, 0x01, 0x05, 0x03});
     passes();
     EXPECT_TRUE(entries().empty());
-    // The pass's 1 ms sleep counts: 329 ms after the last byte.
-    ticks.fake.setAdvanceOnSleep(false);
-    ticks.fake.advance(328);
+    // 329 ms after the last byte.
+    ticks.fake.advance(329);
     passes();
     EXPECT_TRUE(entries().empty());
     ticks.fake.advance(1);
@@ -256,6 +254,68 @@ TEST_F(SerialDriverTest, DsrRiseAndFallAreReportedAndEmptyAPartFrame)
     EXPECT_EQ(sent(WM_VESK_ET_LINK_STATE), std::vector<std::uintptr_t>{0});
 }
 
+// A pass with nothing left to do waits on the line for the next byte instead of polling it; the
+// wait is short, so DSR, the requests and the stop are still looked at often.
+TEST_F(SerialDriverTest, APassWithNothingLeftToDoWaitsForTheLine)
+{
+    using Waits = std::vector<std::uint32_t>;
+    const Waits idle{SerialDriver::kIdleWaitMs};
+
+    connectDevice();
+    passes();
+    EXPECT_EQ(line->waits(), idle);
+
+    // A line without modem status (a pseudo-terminal): DSR counts as off, and the pass waits all
+    // the same rather than asking again at once.
+    forget();
+    line->setModemReadFails(true);
+    passes();
+    EXPECT_FALSE(driver->isDevicePresent());
+    EXPECT_EQ(line->waits(), idle);
+    line->setModemReadFails(false);
+
+    // Another request may be waiting: the pass that sent one goes straight on.
+    forget();
+    driver->signalRequest(SerialDriver::RequestExtendedStatus);
+    passes();
+    EXPECT_EQ(newWrites().size(), 1u);
+    EXPECT_TRUE(line->waits().empty());
+    passes();
+    EXPECT_EQ(line->waits(), idle);
+
+    // A line that has not fallen silent is read on at once (DSR off: the bytes are dropped).
+    forget();
+    line->setDsr(false);
+    line->receive(Bytes(SerialDriver::kMaxBytesPerPass + 1, 0x00));
+    passes();
+    EXPECT_EQ(line->pendingReceive(), 1u);
+    EXPECT_TRUE(line->waits().empty());
+    passes();
+    EXPECT_EQ(line->waits(), idle);
+    driver->end();
+}
+
+// The wait ends in time for a part frame to become garbage 330 ms after its last byte.
+TEST_F(SerialDriverTest, APartFrameShortensTheWaitToItsEndOfFrameLimit)
+{
+    connectDevice();
+    line->receive({0x00, 0x05, 0x24});
+    passes();
+    EXPECT_EQ(line->waits(), std::vector<std::uint32_t>{SerialDriver::kIdleWaitMs});
+    forget();
+    ticks.fake.advance(SerialDriver::kEndOfFrameMs - 5);
+    passes();
+    EXPECT_EQ(line->waits(), std::vector<std::uint32_t>{5});
+    EXPECT_TRUE(garbage().empty());
+    ticks.fake.advance(5);
+    passes();
+    EXPECT_EQ(garbage(), (Bytes{0x00, 0x05, 0x24}));
+    // Given up on, the frame no longer shortens the wait.
+    forget();
+    passes();
+    EXPECT_EQ(line->waits(), std::vector<std::uint32_t>{SerialDriver::kIdleWaitMs});
+}
+
 TEST_F(SerialDriverTest, EachRequestIsFramedLoggedAndSent)
 {
     connectDevice();
@@ -287,6 +347,8 @@ TEST_F(SerialDriverTest, EachRequestIsFramedLoggedAndSent)
         } else {
             driver->signalRequest(c.index);
         }
+        // The thread may be waiting for the line: the request ends the wait.
+        EXPECT_EQ(line->wakes(), 1u);
         passes();
         EXPECT_EQ(newWrites(), std::vector<Bytes>{c.frame});
         EXPECT_EQ(types(), std::vector<LogType>{c.type});
@@ -441,6 +503,49 @@ TEST(SerialDriverThread, RunsOnItsThreadAndStopsFromTheGuiThread)
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front().id, WM_VESK_ET_LINK_STATE);
     EXPECT_EQ(messages.back().id, WM_VESK_ET_SERIAL_CLOSED);
+    EXPECT_FALSE(line->isOpen());
+}
+
+// On its thread the driver waits on the idle line, and still sees a device come and go, sends
+// what is asked and ends when stopped.
+TEST(SerialDriverThread, WaitingOnAnIdleLineItStillSeesDsrRequestsAndTheStop)
+{
+    platform::UiEventQueue queue;
+    queue.setGuiThread();
+    platform::UiEventQueue* previousQueue = platform::setApplicationQueue(&queue);
+    std::vector<std::uintptr_t> linkStates;
+    queue.setHandler([&](const platform::UiMessage& message) -> std::intptr_t {
+        if (message.id == WM_VESK_ET_LINK_STATE) {
+            linkStates.push_back(message.wParam);
+        }
+        return 0;
+    });
+    OwnedServices services{withQueue(queue)};
+    CurrentHostStatus hostStatus;
+    StlBaudRatesSet rates;
+    auto owned = std::make_unique<platform::FakeSerialLine>();
+    platform::FakeSerialLine* line = owned.get();
+    SerialDriver driver(nullptr, 1, hostStatus, rates, services.services(), std::move(owned));
+    ASSERT_TRUE(driver.start());
+    auto pump = [&] { queue.drain(); };
+    // Idle: it waits on the line, again and again.
+    ASSERT_TRUE(testsupport::waitFor([&] { return line->waits().size() >= 2; },
+                                     testsupport::kDefaultDeadline, pump));
+    line->setDsr(true);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !linkStates.empty(); },
+                                     testsupport::kDefaultDeadline, pump));
+    EXPECT_EQ(linkStates, std::vector<std::uintptr_t>{1});
+    driver.signalRequest(SerialDriver::RequestLoopStatus);
+    ASSERT_TRUE(testsupport::waitFor([&] { return line->writes().size() == 1; },
+                                     testsupport::kDefaultDeadline, pump));
+    EXPECT_EQ(line->writes().front(), (Bytes{0x00, 0x01, 0xD5}));
+    line->setDsr(false);
+    ASSERT_TRUE(testsupport::waitFor([&] { return linkStates.size() == 2; },
+                                     testsupport::kDefaultDeadline, pump));
+    EXPECT_EQ(linkStates.back(), 0u);
+    EXPECT_TRUE(driver.stop(SerialDriver::kStopMs));
+    platform::setApplicationQueue(previousQueue);
+    queue.drain();
     EXPECT_FALSE(line->isOpen());
 }
 
