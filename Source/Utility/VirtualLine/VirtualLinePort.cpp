@@ -375,7 +375,11 @@ TransmitResult VirtualLinePort::transmit(const std::uint8_t* data, std::size_t l
     const std::vector<std::uint8_t> datagram =
         buildDatagram(m_name, rate, m_encoding.load(), aborted, fcs, data, sentBytes);
 
-    const bool hearsItself = m_hearsItself.load();
+    // The sender's own copy goes first: its receiver hears the frame as it goes out, before any
+    // other port can answer it, however long a send to another port may wait.
+    if (m_hearsItself.load()) {
+        sendTo(m_socketPath, datagram);
+    }
     if (DIR* dir = ::opendir(m_folder.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
             const std::string file = entry->d_name;
@@ -385,7 +389,7 @@ TransmitResult VirtualLinePort::transmit(const std::uint8_t* data, std::size_t l
                 continue;
             }
             const std::filesystem::path path = m_folder / file;
-            if (!hearsItself && path == m_socketPath) {
+            if (path == m_socketPath) {
                 continue;
             }
             sendTo(path, datagram);

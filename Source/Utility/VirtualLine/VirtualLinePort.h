@@ -125,7 +125,8 @@ public:
     void setPreambleBytes(std::uint32_t bytes) { m_preambleBytes.store(bytes); }
 
     // Puts one frame (without check sequence) on the line. In timed delivery it returns after the
-    // frame's time; cancelTransmit from another thread cuts it short.
+    // frame's time; cancelTransmit from another thread cuts it short. A port that hears itself
+    // has its own copy before any other port is sent the frame, so no answer overtakes it.
     TransmitResult transmit(const std::uint8_t* data, std::size_t length);
     TransmitResult transmit(const std::vector<std::uint8_t>& bytes)
     {
