@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <utility>
 
 #include "Comms/VendorAdapterFixture.h"
@@ -259,6 +260,35 @@ TEST_F(HD717SccDeviceTest, ReplyBytesThatArriveWithTheReadBackAreJoinedByReceive
     ASSERT_TRUE(device->receive(reply));
     EXPECT_EQ(reply.getType(), FrameType::UA);
     EXPECT_TRUE(records().empty());
+}
+
+// The first transmission after start-up reopens the card for its rate. On a line where the
+// library's FIFO write returns only once the frame has gone out (the virtual line in timed
+// delivery), the card still reads its own frame back ahead of a station that answers at once.
+TEST_F(HD717SccDeviceTest, TheFirstTransmissionAfterStartUpReadsItsOwnFrameBackBeforeTheAnswer)
+{
+    hd717::attachCard(0,
+                      VirtualLineVendorPort::attach(line.path(), "card0", vline::Delivery::Timed));
+    attachPeer();
+    const SDLCFrame snrm(2, true, FrameType::SNRM, 0, 0);
+    const SDLCFrame ua(2, true, FrameType::UA, 0, 0);
+    std::thread station([&] {
+        vline::LineFrame heard;
+        if (peer.receive(heard, 10000) && heard.fcsGood) {
+            const ByteSequence answer = ua.getBytes(false);
+            peer.transmit(answer.data(), answer.size());
+        }
+    });
+    auto device = make();
+    ASSERT_TRUE(device->isRateChangePending());
+    const bool sent = device->transmit(snrm);
+    station.join();
+    EXPECT_TRUE(sent) << traceText();
+    EXPECT_TRUE(summariesOf(LogType::TxError).empty());
+    EXPECT_EQ(stats().getArrayCount(CommsStatistics::TxErrors, 2), 0u);
+    SDLCFrame reply;
+    ASSERT_TRUE(device->receive(reply)) << traceText();
+    EXPECT_EQ(reply.getBytes(true), frameBytes(ua));
 }
 
 TEST_F(HD717SccDeviceTest, TransmitFailuresAreReportedWithExactlyTheBytesWritten)
