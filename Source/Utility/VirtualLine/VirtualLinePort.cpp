@@ -323,10 +323,24 @@ bool VirtualLinePort::sendTo(const std::filesystem::path& socketPath,
     }
 }
 
+bool VirtualLinePort::cancelTransmit()
+{
+    if (!m_transmitting.load() || takeOne(m_missedCancels)) {
+        return false;
+    }
+    if (takeOne(m_lateCancels)) {
+        m_finish.store(true);
+    } else {
+        m_cancel.store(true);
+    }
+    return true;
+}
+
 TransmitResult VirtualLinePort::transmit(const std::uint8_t* data, std::size_t length)
 {
     std::lock_guard<std::mutex> hold(m_transmitMutex);
     m_cancel.store(false);
+    m_finish.store(false);
     if (m_fd < 0 || length > kMaxFrameBytes || (length > 0 && data == nullptr)) {
         return TransmitResult::Failed;
     }
@@ -348,7 +362,12 @@ TransmitResult VirtualLinePort::transmit(const std::uint8_t* data, std::size_t l
         std::uint32_t lastTick = platform::tickCount();
         std::uint64_t elapsedUs = now - start;
         m_transmitting.store(true);
+        bool finished = false;
         while (start + elapsedUs < end) {
+            if (m_finish.load()) {
+                finished = true;
+                break;
+            }
             if (m_cancel.load()) {
                 aborted = true;
                 break;
@@ -360,12 +379,15 @@ TransmitResult VirtualLinePort::transmit(const std::uint8_t* data, std::size_t l
         }
         m_transmitting.store(false);
         m_cancel.store(false);
+        m_finish.store(false);
         if (aborted) {
             sentBytes = duration == 0
                             ? 0
                             : static_cast<std::size_t>(
                                   length * std::min<std::uint64_t>(elapsedUs, duration) / duration);
             m_lineFreeKnown = false;
+        } else if (finished) {
+            m_lineFreeKnown = false;  // the line's time and the frame's no longer agree
         } else {
             m_lineFreeAtUs = end;
             m_lineFreeKnown = true;
