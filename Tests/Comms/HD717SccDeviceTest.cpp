@@ -261,6 +261,60 @@ TEST_F(HD717SccDeviceTest, ReplyBytesThatArriveWithTheReadBackAreJoinedByReceive
     EXPECT_TRUE(records().empty());
 }
 
+// A card's port on the virtual line with a station that answers at once: by the time the card
+// library's write returns, the answer is on the line right behind the frame.
+class StationAnsweringAtOnce : public platform::VendorLinePort {
+public:
+    StationAnsweringAtOnce(std::shared_ptr<VirtualLineVendorPort> card,
+                           vline::VirtualLinePort& station, SDLCFrame answer)
+        : m_card(std::move(card)),
+          m_station(station),
+          m_answer(answer.getBytes(false))
+    {
+    }
+    void configure(std::int32_t rate, platform::LineEncoding encoding, bool hearsItself) override
+    {
+        m_card->configure(rate, encoding, hearsItself);
+    }
+    bool transmit(const std::uint8_t* bytes, std::size_t count) override
+    {
+        const bool sent = m_card->transmit(bytes, count);
+        vline::LineFrame heard;
+        if (sent && m_station.receive(heard, 10000) && heard.fcsGood) {
+            m_station.transmit(m_answer.data(), m_answer.size());
+        }
+        return sent;
+    }
+    std::vector<platform::LineArrival> drain() override { return m_card->drain(); }
+
+private:
+    std::shared_ptr<VirtualLineVendorPort> m_card;
+    vline::VirtualLinePort& m_station;
+    ByteSequence m_answer;
+};
+
+// The first transmission after start-up reopens the card for its rate. On a line where the
+// library's write returns only once the frame has gone out (the virtual line in timed delivery),
+// the card still reads its own frame back, ahead of a station that answers at once.
+TEST_F(HD717SccDeviceTest, TheFirstTransmissionAfterStartUpReadsItsOwnFrameBackBeforeTheAnswer)
+{
+    attachPeer();
+    const SDLCFrame snrm(2, true, FrameType::SNRM, 0, 0);
+    const SDLCFrame ua(2, true, FrameType::UA, 0, 0);
+    hd717::attachCard(
+        0,
+        std::make_shared<StationAnsweringAtOnce>(
+            VirtualLineVendorPort::attach(line.path(), "card0", vline::Delivery::Timed), peer, ua));
+    auto device = make();
+    ASSERT_TRUE(device->isRateChangePending());
+    EXPECT_TRUE(device->transmit(snrm)) << traceText();
+    EXPECT_TRUE(summariesOf(LogType::TxError).empty());
+    EXPECT_EQ(stats().getArrayCount(CommsStatistics::TxErrors, 2), 0u);
+    SDLCFrame reply;
+    ASSERT_TRUE(device->receive(reply)) << traceText();
+    EXPECT_EQ(reply.getBytes(true), frameBytes(ua));
+}
+
 TEST_F(HD717SccDeviceTest, TransmitFailuresAreReportedWithExactlyTheBytesWritten)
 {
     auto device = openWithPeer();

@@ -435,6 +435,70 @@ TEST_F(MicroGateTest, ATransmissionThatOutlastsTheWaitIsATxTimeout)
     }
 }
 
+// A station held up in the middle of a transmission (its process stopped and continued) finds
+// the transmit wait over although the frame goes out. Whether the cancel finds the frame gone
+// whole or cannot stop it any more, the echo of that frame is its own, not the peer's: the
+// peer's frame of the same bytes that follows is the one received.
+TEST_F(MicroGateTest, AFrameThatGoesOutAfterTheTransmitWaitStillHasItsEchoDropped)
+{
+    struct Case {
+        const char* what;
+        bool cancelTooLate;  // else the cancel misses the frame, which goes on to its end
+        bool transmitted;
+    };
+    const Case cases[] = {
+        {"gone whole when the cancel came", true, true},
+        {"still going out after the cancel", false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        eventLog.clear();
+        stats().reset();
+        platform::ScopedFakeTicks ticks(0);  // the frame's time passes only when the test says
+        api = std::make_shared<mgsl::SerialApi>(lines, nullptr, vline::Delivery::Timed);
+        auto device = make(13);
+        device->setWaits(50, 1);
+        vline::VirtualLinePort& port = *api->linePort(1);
+        if (test.cancelTooLate) {
+            port.cancelTooLateNext(1);
+        } else {
+            port.missNextCancels(1);
+        }
+        const SDLCFrame answer(5, true, FrameType::RR, 0, 0);
+
+        EXPECT_EQ(device->transmit(answer), test.transmitted);
+        EXPECT_EQ(device->pendingEchoes(), 1u);
+        EXPECT_EQ(count(CommsStatistics::Transmitted, 5), test.transmitted ? 1u : 0u);
+        EXPECT_EQ(count(CommsStatistics::TxFailures, 5), test.transmitted ? 0u : 1u);
+        EXPECT_EQ(records().size(), test.transmitted ? 0u : 1u);
+        EXPECT_EQ(traceText().find("TX; TIMEOUT") == std::string::npos, test.transmitted);
+        if (!test.transmitted) {
+            ticks.fake.advance(10);  // (2 + 4) bytes at 9600 bit/s: 5 ms
+        }
+        vline::LineFrame frame;
+        ASSERT_TRUE(station.receive(frame, 10000));
+        EXPECT_TRUE(frame.fcsGood) << "the frame went out whole";
+
+        // The echo waits at the port; the station answers with the same bytes.
+        const auto buffered = [this](std::size_t frames) {
+            return testsupport::waitFor([&] {
+                mgsl::SerialApi::PortState state;
+                return api->portState(1, state) && state.bufferedFrames == frames;
+            });
+        };
+        ASSERT_TRUE(buffered(1));
+        station.transmit(bytesOf(answer));
+        ASSERT_TRUE(buffered(2));
+        SDLCFrame got;
+        ASSERT_TRUE(receiveFrame(*device, got));
+        EXPECT_EQ(bytesOf(got), bytesOf(answer));
+        EXPECT_TRUE(buffered(0)) << "the echo was taken for the station's frame";
+        EXPECT_FALSE(device->isEchoPending());
+        EXPECT_EQ(stats().getRxCount(), 1u);
+        device.reset();
+    }
+}
+
 TEST_F(MicroGateTest, ARateChangeReopensThePortBeforeTheNextTransmission)
 {
     auto device = make(12);

@@ -191,24 +191,38 @@ TEST_F(MicrogateApiTest, ATimedTransmitIsPendingUntilTheFrameHasGoneAndBusyMeanw
     ASSERT_EQ(timed.MgslOpen(2, &handle), kSuccess);
     timed.MgslEnableTransmitter(handle, 1);
     const std::uint8_t frame[] = {0x05, 0x93};
+    event.set();  // left from before: the request resets it as it begins
     ASSERT_EQ(timed.MgslTransmit(handle, frame, 2, 0, &overlapped), kPending);
+    EXPECT_EQ(overlapped.status.load(), kPending);
     EXPECT_EQ(timed.MgslTransmit(handle, frame, 2, 0, &overlapped), kBusy);
     ASSERT_TRUE(testsupport::waitFor([&] { return timed.linePort(2)->isTransmitting(); }));
     EXPECT_FALSE(event.isSet());
     ticks.fake.advance(10);  // (2 + 4) bytes at 9600 bit/s: 5 ms
     ASSERT_TRUE(completes(event));
+    EXPECT_EQ(overlapped.status.load(), kSuccess);
     vline::LineFrame got;
     ASSERT_TRUE(peer.receive(got, 5000));
     EXPECT_TRUE(got.fcsGood);
 
-    // A cancelled transmission reaches the line aborted.
-    event.reset();
+    // A cancelled transmission reaches the line aborted; once the cancel has returned, the
+    // request says so.
     ASSERT_EQ(timed.MgslTransmit(handle, frame, 2, 0, &overlapped), kPending);
     ASSERT_TRUE(testsupport::waitFor([&] { return timed.linePort(2)->isTransmitting(); }));
     EXPECT_EQ(timed.MgslCancelTransmit(handle), kSuccess);
-    ASSERT_TRUE(completes(event));
+    EXPECT_TRUE(event.isSet());
+    EXPECT_EQ(overlapped.status.load(), kCancelled);
     ASSERT_TRUE(peer.receive(got, 5000));
     EXPECT_TRUE(got.aborted);
+
+    // A cancel that comes as the frame ends finds it gone whole.
+    timed.linePort(2)->cancelTooLateNext(1);
+    ASSERT_EQ(timed.MgslTransmit(handle, frame, 2, 0, &overlapped), kPending);
+    ASSERT_TRUE(testsupport::waitFor([&] { return timed.linePort(2)->isTransmitting(); }));
+    EXPECT_EQ(timed.MgslCancelTransmit(handle), kSuccess);
+    EXPECT_TRUE(event.isSet());
+    EXPECT_EQ(overlapped.status.load(), kSuccess);
+    ASSERT_TRUE(peer.receive(got, 5000));
+    EXPECT_TRUE(got.fcsGood);
     timed.MgslClose(handle);
 }
 
@@ -540,7 +554,8 @@ TEST(MicrogateSyncLink, ACallTheCardRefusesFailsAsADeviceError)
         {MGSL_IOCSTXIDLE, [](SerialApi& api, Handle h) { return api.MgslSetIdleMode(h, 6); }},
         {TIOCMBIS, [](SerialApi& api, Handle h) { return api.MgslSetSerialSignals(h, 0xA0); }},
         {TIOCMBIC, [](SerialApi& api, Handle h) { return api.MgslSetSerialSignals(h, 0x00); }},
-        {MGSL_IOCTXENABLE, [](SerialApi& api, Handle h) { return api.MgslEnableTransmitter(h, 1); }},
+        {MGSL_IOCTXENABLE,
+         [](SerialApi& api, Handle h) { return api.MgslEnableTransmitter(h, 1); }},
         {MGSL_IOCRXENABLE, [](SerialApi& api, Handle h) { return api.MgslEnableReceiver(h, 1); }},
         {MGSL_IOCTXABORT, [](SerialApi& api, Handle h) { return api.MgslCancelTransmit(h); }},
     };

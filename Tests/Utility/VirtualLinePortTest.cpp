@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -319,6 +320,55 @@ TEST_F(VirtualLineTest, CancellingATimedTransmissionAbortsTheFrameOnTheLine)
     EXPECT_TRUE(frame.aborted);
     EXPECT_FALSE(frame.fcsGood);
     EXPECT_LT(frame.bytes.size(), bytes.size());
+}
+
+// Fills a port's receive queue with datagrams of no meaning, so that a send to it waits.
+void fillQueue(const std::filesystem::path& socketPath)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socketPath.c_str());
+    const char junk = 'x';
+    int sent = 0;
+    while (::sendto(fd, &junk, 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
+                    sizeof address) == 1) {
+        ASSERT_LT(++sent, 1000000);
+    }
+    EXPECT_TRUE(errno == EAGAIN || errno == ENOBUFS) << std::strerror(errno);
+    ::close(fd);
+}
+
+// A sender that hears itself has its own frame before any other port has it, so no answer can
+// come back ahead of it, even while a port that does not read holds the sender up. Each of the
+// two ports sends once: whichever the folder lists first, one of them comes after the other.
+TEST_F(VirtualLineTest, ASenderHearsItsOwnFrameBeforeAnyOtherPortHasIt)
+{
+    for (const std::string sender : {"a", "b"}) {
+        SCOPED_TRACE(sender);
+        VirtualLinePort a, b;
+        attach(a, "a", instant());
+        attach(b, "b", instant());
+        VirtualLinePort& from = sender == "a" ? a : b;
+        VirtualLinePort& other = sender == "a" ? b : a;
+        from.setHearsItself(true);
+        fillQueue(line.path() / (other.name() + ".sock"));
+
+        std::thread transmitting([&] { from.transmit(kFrame); });
+        LineFrame own;
+        const bool heard = from.receive(own, 10000);
+        EXPECT_EQ(from.undeliveredDatagrams(), 0u) << "heard only after giving up on the other";
+        LineFrame frame;
+        bool otherGotIt = false;
+        while (!otherGotIt && other.receive(frame, 10000)) {
+            otherGotIt = frame.sender == sender;
+        }
+        transmitting.join();
+        ASSERT_TRUE(heard);
+        EXPECT_EQ(own.bytes, kFrame);
+        EXPECT_EQ(own.sender, sender);
+    }
 }
 
 TEST_F(VirtualLineTest, ATapRecordsEveryFrameAtAnyRate)

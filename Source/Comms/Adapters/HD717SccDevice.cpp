@@ -464,6 +464,12 @@ bool HD717SccDevice::transmit(const SDLCFrame& frame)
     if (!m_library) {
         return false;
     }
+    if (m_rxDmaEnabled) {
+        // Reopened for a new rate, the card takes in again. Off until the FIFO has been emptied
+        // of what came before: the frame's own echo may already be in by then (the library may
+        // return from the write only once the frame has gone), and would go with it.
+        setRxDma(false);
+    }
     m_rxBytes.clear();
     ByteSequence readBack;
     setLastPolledAddress(0);

@@ -202,8 +202,8 @@ void MicroGateSccDevice::startPort()
 
 void MicroGateSccDevice::notePortRefusal(std::uint32_t openResult)
 {
-    const std::string port = sccDeviceTypeName(SccDeviceMicroGate) + " port " +
-                             std::to_string(m_port);
+    const std::string port =
+        sccDeviceTypeName(SccDeviceMicroGate) + " port " + std::to_string(m_port);
     if (openResult == kPortInUse) {
         setPortRefusal({port, {}});
         return;
@@ -336,13 +336,25 @@ bool MicroGateSccDevice::transmit(const SDLCFrame& frame)
         return false;
     }
     if (result == kPending) {
-        if (m_transmitEvent.wait(m_settings.transmitWaitMs) != platform::WaitResult::Signalled) {
-            m_api->MgslCancelTransmit(m_handle);
-            reportTransmitFailure("TX; TIMEOUT; FRAME=", "TX TIMEOUT", frame);
-            return false;
+        if (m_transmitEvent.wait(m_settings.transmitWaitMs) == platform::WaitResult::Signalled) {
+            noteTransmission(frame, m_transmittedBytes);
+            return true;
         }
-        noteTransmission(frame, m_transmittedBytes);
-        return true;
+        m_api->MgslCancelTransmit(m_handle);
+        // The wait may be over only because this thread was held up: the transmit's own
+        // outcome, which the cancel brings, says whether the frame went out after all.
+        m_transmitEvent.wait(m_settings.transmitWaitMs);
+        const std::uint32_t outcome = m_transmitOverlapped.status.load();
+        if (outcome == kSuccess) {
+            noteTransmission(frame, m_transmittedBytes);
+            return true;
+        }
+        reportTransmitFailure("TX; TIMEOUT; FRAME=", "TX TIMEOUT", frame);
+        if (outcome == kPending) {
+            // Still under way: the frame may yet go out, and its echo come back.
+            expectEcho(m_transmittedBytes);
+        }
+        return false;
     }
     reportTransmitFailure("TX; FAILURE; FRAME=", "TX FAILURE", frame);
     return false;
@@ -358,12 +370,18 @@ void MicroGateSccDevice::noteTransmission(const SDLCFrame& frame, const ByteSequ
         setLastPolledAddress(address);
         statistics().signalTransmit();
     }
-    if (m_settings.echoFilter) {
-        if (m_echoes.size() >= kMaxPendingEchoes) {
-            m_echoes.pop_front();
-        }
-        m_echoes.push_back(Echo{bytes, platform::tickCount()});
+    expectEcho(bytes);
+}
+
+void MicroGateSccDevice::expectEcho(const ByteSequence& bytes)
+{
+    if (!m_settings.echoFilter) {
+        return;
     }
+    if (m_echoes.size() >= kMaxPendingEchoes) {
+        m_echoes.pop_front();
+    }
+    m_echoes.push_back(Echo{bytes, platform::tickCount()});
 }
 
 bool MicroGateSccDevice::takeEcho(const ByteSequence& bytes)

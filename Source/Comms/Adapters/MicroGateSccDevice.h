@@ -22,7 +22,9 @@
 // An echo is known by its bytes and its order: the frames sent come back in the order they went,
 // each at most once. A frame that is no echo is received as it is, however many echoes are
 // still to come; an echo that never came is forgotten once the line has been found quiet for
-// longer than a frame can take to come back.
+// longer than a frame can take to come back. A transmit whose wait ran out is asked how it
+// ended: a frame that went out after all is a transmission, and one that may still go out keeps
+// its echo awaited.
 class MicroGateSccDevice : public SccDevice {
 public:
     static constexpr std::uint32_t kReceiveWaitMs = 385;
@@ -94,6 +96,8 @@ private:
     bool receiveStep(SDLCFrame& frame, bool monitor);
     bool processFrame(SDLCFrame& frame, bool monitor);
     void noteTransmission(const SDLCFrame& frame, const ByteSequence& bytes);
+    // With the echo filter on, the frame's echo is awaited.
+    void expectEcho(const ByteSequence& bytes);
     void reportTransmitFailure(const char* trace, const char* summary, const SDLCFrame& frame);
     void reportReceiveTimeout();
     void reportReceiveFailure(bool monitor);

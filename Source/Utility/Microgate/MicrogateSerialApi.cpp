@@ -55,12 +55,18 @@ public:
     virtual bool setSerialSignals(std::uint8_t signals) = 0;
     virtual bool enableTransmitter(bool on) = 0;
     virtual bool enableReceiver(bool on, std::uint32_t interface) = 0;
-    // Sends one frame; on the timed line it lasts the frame's time. False when it failed.
-    virtual bool transmit(const std::vector<std::uint8_t>& bytes) = 0;
+    // Sends one frame; on the timed line it lasts the frame's time. kSuccess when it went out
+    // whole, kCancelled when a cancel cut it short, kDeviceError when it failed.
+    virtual std::uint32_t transmit(const std::vector<std::uint8_t>& bytes) = 0;
     virtual bool failsNextTransmit() { return false; }
     // Whether a cancel now reaches the frame being sent.
     virtual bool isTransmitting() { return true; }
-    virtual bool cancelTransmit() = 0;
+    enum class Cancel {
+        Failed,   // the card refused it
+        Reached,  // the frame being sent ends at once
+        Missed,   // nothing was under way, or the frame goes on to its end
+    };
+    virtual Cancel cancelTransmit() = 0;
     // Waits at most timeoutMs for a frame or for the wake descriptor.
     virtual void wait(int wakeFd, int timeoutMs) = 0;
     // The next frame that has arrived, without waiting.
@@ -93,16 +99,23 @@ public:
     {
         return setInterface(interface, on);
     }
-    bool transmit(const std::vector<std::uint8_t>& bytes) override
+    std::uint32_t transmit(const std::vector<std::uint8_t>& bytes) override
     {
-        return port.transmit(bytes) == vline::TransmitResult::Sent;
+        switch (port.transmit(bytes)) {
+        case vline::TransmitResult::Sent:
+            return kSuccess;
+        case vline::TransmitResult::Aborted:
+            return kCancelled;
+        case vline::TransmitResult::Failed:
+            break;
+        }
+        return kDeviceError;
     }
     bool failsNextTransmit() override { return port.failsNextTransmit(); }
     bool isTransmitting() override { return port.isTransmitting(); }
-    bool cancelTransmit() override
+    Cancel cancelTransmit() override
     {
-        port.cancelTransmit();
-        return true;
+        return port.cancelTransmit() ? Cancel::Reached : Cancel::Missed;
     }
     void wait(int wakeFd, int timeoutMs) override
     {
@@ -165,24 +178,27 @@ public:
     {
         return control(MGSL_IOCRXENABLE, on ? 1 : 0);
     }
-    bool transmit(const std::vector<std::uint8_t>& bytes) override
+    std::uint32_t transmit(const std::vector<std::uint8_t>& bytes) override
     {
         for (int attempt = 0; attempt < 1000; ++attempt) {
             const ssize_t written = m_io->write(m_fd, bytes.data(), bytes.size());
             if (written == static_cast<ssize_t>(bytes.size())) {
-                return true;
+                return kSuccess;
             }
             const int error = m_io->error();
             if (written >= 0 || (error != EAGAIN && error != EINTR)) {
-                return false;
+                return kDeviceError;
             }
             // The driver's transmit buffers are full: wait until one is free.
             pollfd out{m_fd, POLLOUT, 0};
             m_io->poll(&out, 1, 10);
         }
-        return false;
+        return kDeviceError;
     }
-    bool cancelTransmit() override { return control(MGSL_IOCTXABORT, 0); }
+    Cancel cancelTransmit() override
+    {
+        return control(MGSL_IOCTXABORT, 0) ? Cancel::Reached : Cancel::Failed;
+    }
     void wait(int wakeFd, int timeoutMs) override
     {
         pollfd fds[2] = {{m_fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
@@ -260,9 +276,8 @@ public:
             m_worker.join();
         }
         std::lock_guard<std::mutex> hold(m_mutex);
-        if (m_transmitEvent != nullptr) {
-            m_transmitEvent->set();
-            m_transmitEvent = nullptr;
+        if (m_transmitOverlapped != nullptr) {
+            finishTransmitLocked(kCancelled);
         }
     }
 
@@ -371,17 +386,34 @@ public:
         if (m_synchronous || m_backend->failsNextTransmit()) {
             m_transmitBusy = true;
             hold.unlock();
-            const bool sent = m_backend->transmit(bytes);
+            const std::uint32_t sent = m_backend->transmit(bytes);
             hold.lock();
             m_transmitBusy = false;
-            return sent ? kSuccess : kDeviceError;
+            const std::uint32_t result = sent == kSuccess ? kSuccess : kDeviceError;
+            if (overlapped != nullptr) {
+                overlapped->status.store(result);
+            }
+            return result;
         }
         m_transmitFrame = std::move(bytes);
         m_transmitQueued = true;
         m_transmitBusy = true;
-        m_transmitEvent = overlapped != nullptr ? overlapped->event : nullptr;
+        m_transmitOverlapped = overlapped;
+        if (overlapped != nullptr) {
+            // As an overlapped request begins, its event is reset: a completion seen later is
+            // this one's.
+            overlapped->status.store(kPending);
+            if (overlapped->event != nullptr) {
+                overlapped->event->reset();
+            }
+        }
         hold.unlock();
         wake();
+        // A card starts on a frame as it is given one: pending means under way, so a cancel
+        // from now on meets the frame on the line.
+        hold.lock();
+        m_transmitChanged.wait_for(hold, std::chrono::seconds(1),
+                                   [this] { return !m_transmitQueued; });
         return kPending;
     }
 
@@ -392,12 +424,12 @@ public:
             // Not started yet: it never reaches the line.
             m_transmitQueued = false;
             m_transmitFrame.clear();
-            finishTransmitLocked();
+            finishTransmitLocked(kCancelled);
             return kSuccess;
         }
         if (!m_transmitStarted) {
             // A card may still be sending what the driver took; the line has nothing under way.
-            return m_backend->cancelTransmit() ? kSuccess : kDeviceError;
+            return m_backend->cancelTransmit() == Backend::Cancel::Failed ? kDeviceError : kSuccess;
         }
         hold.unlock();
         // The worker has taken the frame: wait until the line has it under way, so the cancel
@@ -412,7 +444,16 @@ public:
             }
             std::this_thread::yield();
         }
-        return m_backend->cancelTransmit() ? kSuccess : kDeviceError;
+        const Backend::Cancel cancel = m_backend->cancelTransmit();
+        if (cancel == Backend::Cancel::Failed) {
+            return kDeviceError;
+        }
+        if (cancel == Backend::Cancel::Reached) {
+            // The frame ends at once, aborted or whole: its outcome is known when this returns.
+            hold.lock();
+            m_transmitChanged.wait_until(hold, giveUpAt, [this] { return !m_transmitStarted; });
+        }
+        return kSuccess;
     }
 
     std::uint32_t receive(ReceiveRequest* request, Overlapped* overlapped)
@@ -477,12 +518,15 @@ private:
         request.status = frame.bytes.size() > capacity ? kRxTooLong : frame.status;
     }
 
-    void finishTransmitLocked()
+    void finishTransmitLocked(std::uint32_t status)
     {
         m_transmitBusy = false;
-        if (m_transmitEvent != nullptr) {
-            m_transmitEvent->set();
-            m_transmitEvent = nullptr;
+        if (m_transmitOverlapped != nullptr) {
+            m_transmitOverlapped->status.store(status);
+            if (m_transmitOverlapped->event != nullptr) {
+                m_transmitOverlapped->event->set();
+            }
+            m_transmitOverlapped = nullptr;
         }
     }
 
@@ -531,11 +575,13 @@ private:
                     std::vector<std::uint8_t> bytes = std::move(m_transmitFrame);
                     m_transmitQueued = false;
                     m_transmitStarted = true;
+                    m_transmitChanged.notify_all();
                     hold.unlock();
-                    m_backend->transmit(bytes);
+                    const std::uint32_t outcome = m_backend->transmit(bytes);
                     hold.lock();
                     m_transmitStarted = false;
-                    finishTransmitLocked();
+                    finishTransmitLocked(outcome);
+                    m_transmitChanged.notify_all();
                     continue;
                 }
                 hold.unlock();
@@ -568,7 +614,8 @@ private:
     bool m_transmitQueued = false;
     bool m_transmitBusy = false;
     bool m_transmitStarted = false;
-    platform::ManualResetEvent* m_transmitEvent = nullptr;
+    std::condition_variable m_transmitChanged;
+    Overlapped* m_transmitOverlapped = nullptr;
     bool m_stop = false;
     int m_wake = -1;
     std::thread m_worker;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -20,6 +21,8 @@
 // (170) when the port already has one; the others are our own codes below. Overlapped requests
 // complete from one worker thread per open port, which writes the request and then sets the
 // caller's manual-reset event; once a cancel or close has returned, the request is not touched.
+// A transmit's own outcome is in its overlapped record: a cancel that reaches the frame on its way
+// out returns once the frame has ended, aborted or, when the cancel came too late, whole.
 namespace mgsl {
 
 using Handle = std::uint32_t;  // 0 is never a port's handle
@@ -32,6 +35,7 @@ constexpr std::uint32_t kInvalidParameter = 87;
 constexpr std::uint32_t kBufferTooSmall = 122;
 constexpr std::uint32_t kBusy = 170;
 constexpr std::uint32_t kPending = 997;
+constexpr std::uint32_t kCancelled = 995;     // a cancel stopped the transmit: no whole frame went
 constexpr std::uint32_t kDeviceError = 1117;  // transmitter off, interface off, I/O failure
 
 // Receive request status.
@@ -74,6 +78,10 @@ struct ReceiveRequest {
 
 struct Overlapped {
     platform::ManualResetEvent* event = nullptr;
+    // The outcome of the transmit it was given to: kPending while under way (the event is reset
+    // then), kSuccess once the frame has gone out whole, kCancelled or kDeviceError when it did
+    // not. Written before the event is set.
+    std::atomic<std::uint32_t> status{kSuccess};
 };
 
 class SerialApi {

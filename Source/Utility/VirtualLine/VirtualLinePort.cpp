@@ -323,10 +323,24 @@ bool VirtualLinePort::sendTo(const std::filesystem::path& socketPath,
     }
 }
 
+bool VirtualLinePort::cancelTransmit()
+{
+    if (!m_transmitting.load() || takeOne(m_missedCancels)) {
+        return false;
+    }
+    if (takeOne(m_lateCancels)) {
+        m_finish.store(true);
+    } else {
+        m_cancel.store(true);
+    }
+    return true;
+}
+
 TransmitResult VirtualLinePort::transmit(const std::uint8_t* data, std::size_t length)
 {
     std::lock_guard<std::mutex> hold(m_transmitMutex);
     m_cancel.store(false);
+    m_finish.store(false);
     if (m_fd < 0 || length > kMaxFrameBytes || (length > 0 && data == nullptr)) {
         return TransmitResult::Failed;
     }
@@ -348,7 +362,12 @@ TransmitResult VirtualLinePort::transmit(const std::uint8_t* data, std::size_t l
         std::uint32_t lastTick = platform::tickCount();
         std::uint64_t elapsedUs = now - start;
         m_transmitting.store(true);
+        bool finished = false;
         while (start + elapsedUs < end) {
+            if (m_finish.load()) {
+                finished = true;
+                break;
+            }
             if (m_cancel.load()) {
                 aborted = true;
                 break;
@@ -360,12 +379,15 @@ TransmitResult VirtualLinePort::transmit(const std::uint8_t* data, std::size_t l
         }
         m_transmitting.store(false);
         m_cancel.store(false);
+        m_finish.store(false);
         if (aborted) {
             sentBytes = duration == 0
                             ? 0
                             : static_cast<std::size_t>(
                                   length * std::min<std::uint64_t>(elapsedUs, duration) / duration);
             m_lineFreeKnown = false;
+        } else if (finished) {
+            m_lineFreeKnown = false;  // the line's time and the frame's no longer agree
         } else {
             m_lineFreeAtUs = end;
             m_lineFreeKnown = true;
@@ -375,7 +397,11 @@ TransmitResult VirtualLinePort::transmit(const std::uint8_t* data, std::size_t l
     const std::vector<std::uint8_t> datagram =
         buildDatagram(m_name, rate, m_encoding.load(), aborted, fcs, data, sentBytes);
 
-    const bool hearsItself = m_hearsItself.load();
+    // The sender's own copy goes first: its receiver hears the frame as it goes out, before any
+    // other port can answer it, however long a send to another port may wait.
+    if (m_hearsItself.load()) {
+        sendTo(m_socketPath, datagram);
+    }
     if (DIR* dir = ::opendir(m_folder.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
             const std::string file = entry->d_name;
@@ -385,7 +411,7 @@ TransmitResult VirtualLinePort::transmit(const std::uint8_t* data, std::size_t l
                 continue;
             }
             const std::filesystem::path path = m_folder / file;
-            if (!hearsItself && path == m_socketPath) {
+            if (path == m_socketPath) {
                 continue;
             }
             sendTo(path, datagram);

@@ -125,19 +125,16 @@ public:
     void setPreambleBytes(std::uint32_t bytes) { m_preambleBytes.store(bytes); }
 
     // Puts one frame (without check sequence) on the line. In timed delivery it returns after the
-    // frame's time; cancelTransmit from another thread cuts it short.
+    // frame's time; cancelTransmit from another thread cuts it short. A port that hears itself
+    // has its own copy before any other port is sent the frame, so no answer overtakes it.
     TransmitResult transmit(const std::uint8_t* data, std::size_t length);
     TransmitResult transmit(const std::vector<std::uint8_t>& bytes)
     {
         return transmit(bytes.data(), bytes.size());
     }
-    // Aborts the timed transmission in progress, if any (a later one is not touched).
-    void cancelTransmit()
-    {
-        if (m_transmitting.load()) {
-            m_cancel.store(true);
-        }
-    }
+    // Aborts the timed transmission in progress, if any (a later one is not touched). True when
+    // it reached one, which then ends at once: aborted, or whole when the cancel came too late.
+    bool cancelTransmit();
     // A timed transmission is under way.
     bool isTransmitting() const { return m_transmitting.load(); }
 
@@ -153,6 +150,10 @@ public:
     void abortNext(std::uint32_t frames) { m_abortNext.store(frames); }
     void splitNext(std::uint32_t chunks) { m_splitNext.store(chunks); }
     void failNextTransmits(std::uint32_t transmits) { m_failNext.store(transmits); }
+    // The next n cancels of a timed transmission come as its frame ends: it goes out whole.
+    void cancelTooLateNext(std::uint32_t cancels) { m_lateCancels.store(cancels); }
+    // The next n cancels miss the timed transmission: its frame goes on to its end.
+    void missNextCancels(std::uint32_t cancels) { m_missedCancels.store(cancels); }
     // Whether the next transmit is to fail (stand-ins that answer before the frame goes out).
     bool failsNextTransmit() const { return m_failNext.load() > 0; }
 
@@ -174,12 +175,15 @@ private:
     std::atomic<Delivery> m_delivery{Delivery::Timed};
     std::atomic<std::uint32_t> m_preambleBytes{0};
     std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_finish{false};  // a cancel that came too late: the frame ends whole
     std::atomic<bool> m_transmitting{false};
     std::atomic<std::uint32_t> m_dropNext{0};
     std::atomic<std::uint32_t> m_damageNext{0};
     std::atomic<std::uint32_t> m_abortNext{0};
     std::atomic<std::uint32_t> m_splitNext{0};
     std::atomic<std::uint32_t> m_failNext{0};
+    std::atomic<std::uint32_t> m_lateCancels{0};
+    std::atomic<std::uint32_t> m_missedCancels{0};
     std::atomic<std::uint64_t> m_unparsed{0};
     std::atomic<std::uint64_t> m_undelivered{0};
     // The line's time when the last timed transmission ended (ms of the tick source, scaled by
