@@ -28,15 +28,15 @@ OwnedServices::OwnedServices(const Options& options)
       m_services{m_trace,      m_replaySource, m_alerts,  m_eventLog,
                  m_statistics, m_signaller,    m_uiQueue, m_simPolls}
 {
+    // Added, not swapped in: two windows' services may end in either order.
     if (options.reportsToEventLog) {
-        m_previousReports = platform::setAssertionHook(
+        m_reportsHook = platform::addAssertionHook(
             [this](const std::string& text) { m_eventLog.logSystem(text, std::string()); });
-        m_reportsHooked = true;
     }
 }
 
 OwnedServices::~OwnedServices()
 {
-    if (m_reportsHooked)
-        platform::setAssertionHook(std::move(m_previousReports));
+    if (m_reportsHook != 0)
+        platform::removeAssertionHook(m_reportsHook);
 }

@@ -68,6 +68,5 @@ private:
     Logger m_eventLog;
     SimPollCursor m_simPolls;
     Services m_services;
-    bool m_reportsHooked = false;
-    platform::AssertionHook m_previousReports;
+    std::uint64_t m_reportsHook = 0;  // 0: reports are not logged here
 };

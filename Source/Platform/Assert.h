@@ -25,4 +25,10 @@ std::string assertionText(const char* expression, const char* file, int line);
 using AssertionHook = std::function<void(const std::string& text)>;
 AssertionHook setAssertionHook(AssertionHook hook);
 
+// A hook of an owner that may end before or after others made later (the event log of each main
+// window): while any is added, the newest of them receives the reports instead of the hook above.
+// Each owner removes its own, whatever the order; an unknown number is ignored.
+std::uint64_t addAssertionHook(AssertionHook hook);
+void removeAssertionHook(std::uint64_t number);
+
 }  // namespace platform

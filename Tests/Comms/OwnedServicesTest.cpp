@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,33 @@ TEST(OwnedServices, ReportsReachTheEventLogOnlyWhenAsked)
     platform::reportThreadException(12, "after");
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(outer.size(), 2u) << "the previous receiver is back";
+    platform::setAssertionHook(previous);
+}
+
+// Two windows' services whose lives overlap, ending in the order they began: the reports go to
+// the newest living one, then back to the receiver from before, never to one that has gone.
+TEST(OwnedServices, ReportsFollowTheNewestLivingHolderWhateverOrderTheyEnd)
+{
+    std::vector<std::string> outer;
+    const platform::AssertionHook previous =
+        platform::setAssertionHook([&outer](const std::string& text) { outer.push_back(text); });
+    ::testing::internal::CaptureStderr();
+    OwnedServices::Options options;
+    options.reportsToEventLog = true;
+    auto first = std::make_unique<OwnedServices>(options);
+    auto second = std::make_unique<OwnedServices>(options);
+    first->eventLog().setFileLoggingSuspended(true);
+    second->eventLog().setFileLoggingSuspended(true);
+    platform::reportThreadException(1, "both");
+    EXPECT_EQ(first->eventLog().getSequenceNumber(), 0u);
+    EXPECT_EQ(second->eventLog().getSequenceNumber(), 1u);
+    first.reset();
+    platform::reportThreadException(2, "second only");
+    EXPECT_EQ(second->eventLog().getSequenceNumber(), 2u);
+    second.reset();
+    platform::reportThreadException(3, "none left");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outer, std::vector<std::string>{"Exception in worker thread 3: none left"});
     platform::setAssertionHook(previous);
 }
 
