@@ -254,6 +254,32 @@ TEST_F(MicrogateApiTest, ReceiveRequestsCompleteWithTheFrameAndItsStatus)
     }
 }
 
+// As on a card, a frame that has reached the port is there for the next request, and has
+// completed a request pending when it came, whichever way the port's worker thread is scheduled.
+TEST_F(MicrogateApiTest, AFrameThatReachedThePortIsThereForTheNextRequestAndForACancel)
+{
+    const Handle handle = openReady(1);
+    ReceiveRequest request;
+    for (std::uint8_t n = 0; n < 50; ++n) {
+        peerSends({0x05, n});
+        request.dataLength = 4096;
+        event.reset();
+        ASSERT_EQ(api->MgslReceive(handle, &request, &overlapped), kSuccess) << int(n);
+        EXPECT_EQ(request.status, kRxGood);
+        EXPECT_EQ(request.data[1], n);
+    }
+    for (std::uint8_t n = 0; n < 50; ++n) {
+        request.dataLength = 4096;
+        event.reset();
+        ASSERT_EQ(api->MgslReceive(handle, &request, &overlapped), kPending);
+        peerSends({0x05, n});
+        EXPECT_EQ(api->MgslCancelReceive(handle), kSuccess);
+        EXPECT_TRUE(event.isSet());
+        ASSERT_EQ(request.status, kRxGood) << int(n);
+        EXPECT_EQ(request.data[1], n);
+    }
+}
+
 TEST_F(MicrogateApiTest, CancelAndDisableEndTheRequestAndDisableDropsWhatIsBuffered)
 {
     const Handle handle = openReady(1);
@@ -540,7 +566,8 @@ TEST(MicrogateSyncLink, ACallTheCardRefusesFailsAsADeviceError)
         {MGSL_IOCSTXIDLE, [](SerialApi& api, Handle h) { return api.MgslSetIdleMode(h, 6); }},
         {TIOCMBIS, [](SerialApi& api, Handle h) { return api.MgslSetSerialSignals(h, 0xA0); }},
         {TIOCMBIC, [](SerialApi& api, Handle h) { return api.MgslSetSerialSignals(h, 0x00); }},
-        {MGSL_IOCTXENABLE, [](SerialApi& api, Handle h) { return api.MgslEnableTransmitter(h, 1); }},
+        {MGSL_IOCTXENABLE,
+         [](SerialApi& api, Handle h) { return api.MgslEnableTransmitter(h, 1); }},
         {MGSL_IOCRXENABLE, [](SerialApi& api, Handle h) { return api.MgslEnableReceiver(h, 1); }},
         {MGSL_IOCTXABORT, [](SerialApi& api, Handle h) { return api.MgslCancelTransmit(h); }},
     };

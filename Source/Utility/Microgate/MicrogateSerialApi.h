@@ -20,6 +20,9 @@
 // (170) when the port already has one; the others are our own codes below. Overlapped requests
 // complete from one worker thread per open port, which writes the request and then sets the
 // caller's manual-reset event; once a cancel or close has returned, the request is not touched.
+// As on a card, whose driver holds each frame as it comes off the line, a frame that has reached
+// the port before a receive or a cancel is there for it however the worker thread is scheduled:
+// the receive completes at once with it, and the cancel finds the request completed with it.
 namespace mgsl {
 
 using Handle = std::uint32_t;  // 0 is never a port's handle
