@@ -92,7 +92,8 @@ private:
     void notePortRefusal(std::uint32_t openResult);
     void applyPendingRate();
     bool receiveStep(SDLCFrame& frame, bool monitor);
-    bool processFrame(SDLCFrame& frame, bool monitor);
+    // True for a frame to hand out; echo tells that the frame was our own transmission.
+    bool processFrame(SDLCFrame& frame, bool monitor, bool& echo);
     void noteTransmission(const SDLCFrame& frame, const ByteSequence& bytes);
     void reportTransmitFailure(const char* trace, const char* summary, const SDLCFrame& frame);
     void reportReceiveTimeout();
@@ -115,7 +116,7 @@ private:
     std::atomic<bool> m_open{false};
     bool m_rateChanged = false;
     CriticalSection m_lock;
-    std::int32_t m_receiveState = 0;  // 0 idle, 1 request pending, 2 frame complete
+    std::int32_t m_receiveState = 0;  // 0 idle, 1 request pending
     ByteSequence m_receivedBytes;
     ByteSequence m_transmittedBytes;
     std::atomic<bool> m_replayMode{false};
