@@ -13,9 +13,12 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include "App/ProcessorScriptRuntime.h"
 #include "Logger/LogEntry.h"
 #include "MainFormFixture.h"
 #include "Platform/Clock.h"
+#include "Script/ScriptCommsDriver.h"
+#include "Support/SteppedTicks.h"
 #include "Support/WaitFor.h"
 
 namespace {
@@ -63,11 +66,21 @@ struct ScriptDialogs : Dialogs {
     }
 };
 
-class TMainFormScriptTest : public mainform_test::MainFormFixture<ScriptDialogs> {};
+class TMainFormScriptTest : public mainform_test::MainFormFixture<ScriptDialogs> {
+protected:
+    // The thread of the running script's driver; 0 when none runs.
+    static std::uint32_t scriptThread(TMainForm& form)
+    {
+        auto* runtime = dynamic_cast<ProcessorScriptRuntime*>(&form.core().panelScriptRuntime());
+        ScriptCommsDriver* driver = runtime ? runtime->processor().getCurrentDriver() : nullptr;
+        return driver && driver->isActive() ? driver->getThreadId() : 0;
+    }
+};
 
 TEST_F(TMainFormScriptTest, OpenScriptThenRunScriptRunsTheDryRunToItsEnd)
 {
-    platform::ScopedFakeTicks ticks;  // the script's waits pass as the test moves time
+    // The script's waits pass as the test moves time, in step with the script's thread.
+    platform::ScopedSource<testsupport::SteppedTicks, platform::setTickSource> ticks;
     TMainForm form(options(), queue, &dialogs);
     ASSERT_TRUE(form.startUp());
     dialogs.calls.clear();
@@ -81,15 +94,15 @@ TEST_F(TMainFormScriptTest, OpenScriptThenRunScriptRunsTheDryRunToItsEnd)
     EXPECT_TRUE(form.action("m_pActionHaltScript")->isEnabled());
 
     ASSERT_TRUE(testsupport::waitFor([&] { return !form.core().isScriptRunning(); },
-                                     testsupport::kDefaultDeadline, [&] {
+                                     testsupport::kDefaultDeadline,
+                                     [&] {
                                          QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-                                         ticks.fake.advance(10);
+                                         ticks.fake.stepAfterLook(10, scriptThread(form));
                                      }));
-    EXPECT_EQ(dialogs.calls,
-              (std::vector<std::string>{"display Step 1 of 3", "display Step 2 of 3",
-                                        "display Step 3 of 3",
-                                        "input Run it once more (1 yes, 0 no)?",
-                                        "prompt Dry run finished", "hide display"}));
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"display Step 1 of 3", "display Step 2 of 3",
+                                                       "display Step 3 of 3",
+                                                       "input Run it once more (1 yes, 0 no)?",
+                                                       "prompt Dry run finished", "hide display"}));
     bool finished = false;
     for (const auto& entry : form.core().eventLog().cachedEntries())
         finished = finished || entry->detail() == "Dry run finished after 3 steps";
