@@ -68,7 +68,7 @@ LocalClock* setLocalClock(LocalClock* clock)
 void sleepMs(std::uint32_t ms)
 {
     if (auto* fake = dynamic_cast<FakeTickSource*>(g_ticks.load())) {
-        if (fake->advanceOnSleep()) {
+        if (fake->advancesOnSleepOf(std::this_thread::get_id())) {
             fake->advance(ms);
             std::this_thread::yield();
             return;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 // Time sources behind every timeout, stopwatch and time stamp. The real ones read the system;
 // tests install fakes and move time by hand.
@@ -77,13 +78,34 @@ public:
     std::uint32_t nowMs() override { return m_now.load(); }
     void set(std::uint32_t ms) { m_now.store(ms); }
     void advance(std::uint32_t ms) { m_now.fetch_add(ms); }
-    // When true, sleepMs advances this source instead of sleeping.
-    void setAdvanceOnSleep(bool on) { m_advanceOnSleep.store(on); }
+    // When true, sleepMs advances this source instead of sleeping, on every thread.
+    void setAdvanceOnSleep(bool on)
+    {
+        m_onlyThread.store(std::thread::id());
+        m_advanceOnSleep.store(on);
+    }
+    // Only the calling thread's sleeps advance this source; every other thread sleeps for real
+    // and sees time stand still meanwhile. So time moves only as far as the calling thread (a
+    // test's, running the code under test) has come, however the other threads are scheduled.
+    void setAdvanceOnSleepOfThisThreadOnly()
+    {
+        m_onlyThread.store(std::this_thread::get_id());
+        m_advanceOnSleep.store(true);
+    }
     bool advanceOnSleep() const { return m_advanceOnSleep.load(); }
+    // Whether a sleep of the given thread advances this source.
+    bool advancesOnSleepOf(std::thread::id thread) const
+    {
+        if (!m_advanceOnSleep.load())
+            return false;
+        const std::thread::id only = m_onlyThread.load();
+        return only == std::thread::id() || only == thread;
+    }
 
 private:
     std::atomic<std::uint32_t> m_now;
     std::atomic<bool> m_advanceOnSleep{false};
+    std::atomic<std::thread::id> m_onlyThread{};  // none: every thread
 };
 
 class FakeMicrosecondSource : public MicrosecondSource {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Comms/Adapters/MicroGateSccDevice.h"
 #include "Comms/Adapters/SccDevice.h"
 #include "Comms/OwnedServices.h"
+#include "Comms/Polled/SecondaryStation.h"
 #include "Comms/Polled/SimCommsDriver.h"
 #include "Comms/Polled/SimSlaveLookup.h"
 #include "MainWindowToolsFixture.h"
@@ -95,7 +97,10 @@ private:
 
 class MainWindowScansTest : public tools_test::MainWindowToolsFixture {
 protected:
-    MainWindowScansTest() { ticks.fake.setAdvanceOnSleep(true); }
+    // The serial scan runs on the test's thread: its pauses move time at once, and no other
+    // thread's sleeps move it while that thread is held back.
+    MainWindowScansTest() { ticks.fake.setAdvanceOnSleepOfThisThreadOnly(); }
+    ~MainWindowScansTest() override { dialogs.onProgress = nullptr; }
 
     // Outside test mode, on an adapter with stations at 1 and 8 (or one that does not open).
     void startOnLine(bool opens)
@@ -111,8 +116,102 @@ protected:
         start(o);
     }
 
+    // The program's Microgate port, as built at start-up, on a virtual line it hears itself on,
+    // as on a two-wire line. On a second port two simulated outstations (1 and 2) answer; a third
+    // port refuses every other address with DM, so that no address waits out its reply timer.
+    // Both answer on the test's thread whenever the scan shows its progress; afterAnswer runs
+    // once an outstation's answer is on the line.
+    void startOnTwoWireLine()
+    {
+        lines.setLinesRoot(folder.path() / "lines");
+        lines.add({vline::VendorKind::Microgate, 1, "", "A"});
+        lines.add({vline::VendorKind::Microgate, 2, "", "A"});
+        api = std::make_shared<mgsl::SerialApi>(lines, nullptr, vline::Delivery::Instant);
+        MainWindowCore::Options o = options();
+        o.testMode = false;
+        o.hardwareKinds.push_back([this](Services& services) {
+            auto made = std::make_unique<MicroGateSccDevice>(services, api, 4800, 1);
+            made->setWaits(20, MicroGateSccDevice::kTransmitWaitMs);
+            port = made.get();
+            return made;
+        });
+        start(o);
+        ASSERT_NE(port, nullptr);
+
+        OwnedServices::Options simOptions;
+        simOptions.traceFileName = folder.file("sim.mtr");
+        simOptions.eventLogName = "sim.log";
+        simServices = std::make_unique<OwnedServices>(simOptions);
+        simServices->eventLog().setFileLoggingSuspended(true);
+        simPort = std::make_unique<MicroGateSccDevice>(*simServices, api, 4800, 2);
+        simPort->setWaits(0, MicroGateSccDevice::kTransmitWaitMs);
+        simPort->setLinkMode(13);
+        simPort->reopen(13);
+        simLookup = std::make_unique<SimSlaveLookup>(simServices->statistics());
+        simLookup->createStations(simRouter);
+        simLookup->setSccDevice(simPort.get());
+        simLookup->activate(1, SimSlaveLookup::kOutstationKind);
+        simLookup->activate(2, SimSlaveLookup::kOutstationKind);
+        simDriver = std::make_unique<SimCommsDriver>(simPort.get(), *simLookup, simRouter);
+        simDriver->setPollTimeout(600000);
+        simDriver->startAllStations();
+
+        vline::PortOptions otherOptions;
+        otherOptions.delivery = vline::Delivery::Instant;
+        otherOptions.rate = 4800;
+        ASSERT_EQ(others.attach(lines.folderOf(*lines.findMicrogate(1)), "others", otherOptions),
+                  vline::AttachResult::Attached);
+        dialogs.onProgress = [this] {
+            // The simulated side keeps reading the line, as its own thread would.
+            for (int call = 0; call < 4; ++call)
+                simDriver->service();
+            vline::LineFrame heard;
+            while (others.receive(heard, 0)) {
+                const SDLCFrame frame(ByteSequence(heard.bytes), false);
+                std::uint8_t address = 0;
+                if (frame.getType() != FrameType::SNRM || !frame.getAddress(address))
+                    continue;
+                if (address != 1 && address != 2) {
+                    const ByteSequence dm =
+                        SDLCFrame(address, true, FrameType::DM, 0, 0).getBytes(false);
+                    others.transmit(dm.data(), dm.size());
+                    continue;
+                }
+                // The simulated side reads the SNRM and answers before the scan looks again.
+                for (int call = 0; call < 2000; ++call) {
+                    simDriver->service();
+                    if (others.receive(heard, 1)) {
+                        const SDLCFrame answer(ByteSequence(heard.bytes), false);
+                        if (answer.getType() == FrameType::UA) {
+                            if (afterAnswer)
+                                afterAnswer();
+                            break;
+                        }
+                    }
+                }
+            }
+        };
+    }
+    void leaveTwoWireLine()
+    {
+        dialogs.onProgress = nullptr;
+        if (simLookup)
+            simLookup->setSccDevice(nullptr);
+    }
+
     platform::ScopedFakeTicks ticks;
     StationsAdapter* adapter = nullptr;
+
+    vline::LinesFile lines;
+    std::shared_ptr<mgsl::SerialApi> api;
+    MicroGateSccDevice* port = nullptr;
+    std::unique_ptr<OwnedServices> simServices;
+    std::unique_ptr<MicroGateSccDevice> simPort;
+    testsupport::FakeSerialRouter simRouter;
+    std::unique_ptr<SimSlaveLookup> simLookup;
+    std::unique_ptr<SimCommsDriver> simDriver;
+    vline::VirtualLinePort others;
+    std::function<void()> afterAnswer;
 };
 
 TEST_F(MainWindowScansTest, TheSerialScanListsTheStationsThatCameUp)
@@ -184,88 +283,17 @@ TEST_F(MainWindowScansTest, AScanRunningAtTheCloseStopsAndLeavesTheWindowDown)
     EXPECT_FALSE(core->isImportOrScanRunning());
 }
 
-// The program's Microgate port, as built at start-up, on a virtual line it hears itself on, as
-// on a two-wire line. On a second port two simulated outstations (1 and 2) answer; a third port
-// refuses every other address with DM, so that no address waits out its reply timer. Both answer
-// on the test's thread whenever the scan shows its progress.
 TEST_F(MainWindowScansTest, TheFirstScanAfterStartUpFindsTheOutstationsOnATwoWireLine)
 {
-    vline::LinesFile lines;
-    lines.setLinesRoot(folder.path() / "lines");
-    lines.add({vline::VendorKind::Microgate, 1, "", "A"});
-    lines.add({vline::VendorKind::Microgate, 2, "", "A"});
-    auto api = std::make_shared<mgsl::SerialApi>(lines, nullptr, vline::Delivery::Instant);
-    MicroGateSccDevice* port = nullptr;
-    MainWindowCore::Options o = options();
-    o.testMode = false;
-    o.hardwareKinds.push_back([&](Services& services) {
-        auto made = std::make_unique<MicroGateSccDevice>(services, api, 4800, 1);
-        made->setWaits(20, MicroGateSccDevice::kTransmitWaitMs);
-        port = made.get();
-        return made;
-    });
-    start(o);
-    ASSERT_NE(port, nullptr);
-
-    OwnedServices::Options simOptions;
-    simOptions.traceFileName = folder.file("sim.mtr");
-    simOptions.eventLogName = "sim.log";
-    OwnedServices simServices(simOptions);
-    simServices.eventLog().setFileLoggingSuspended(true);
-    MicroGateSccDevice simPort(simServices, api, 4800, 2);
-    simPort.setWaits(0, MicroGateSccDevice::kTransmitWaitMs);
-    simPort.setLinkMode(13);
-    simPort.reopen(13);
-    testsupport::FakeSerialRouter simRouter;
-    SimSlaveLookup simLookup(simServices.statistics());
-    simLookup.createStations(simRouter);
-    simLookup.setSccDevice(&simPort);
-    simLookup.activate(1, SimSlaveLookup::kOutstationKind);
-    simLookup.activate(2, SimSlaveLookup::kOutstationKind);
-    SimCommsDriver simDriver(&simPort, simLookup, simRouter);
-    simDriver.setPollTimeout(600000);
-    simDriver.startAllStations();
-
-    vline::VirtualLinePort others;
-    vline::PortOptions otherOptions;
-    otherOptions.delivery = vline::Delivery::Instant;
-    otherOptions.rate = 4800;
-    ASSERT_EQ(others.attach(lines.folderOf(*lines.findMicrogate(1)), "others", otherOptions),
-              vline::AttachResult::Attached);
-    dialogs.onProgress = [&] {
-        // The simulated side keeps reading the line, as its own thread would.
-        for (int call = 0; call < 4; ++call)
-            simDriver.service();
-        vline::LineFrame heard;
-        while (others.receive(heard, 0)) {
-            const SDLCFrame frame(ByteSequence(heard.bytes), false);
-            std::uint8_t address = 0;
-            if (frame.getType() != FrameType::SNRM || !frame.getAddress(address))
-                continue;
-            if (address != 1 && address != 2) {
-                const ByteSequence dm = SDLCFrame(address, true, FrameType::DM, 0, 0).getBytes(false);
-                others.transmit(dm.data(), dm.size());
-                continue;
-            }
-            // The simulated side reads the SNRM and answers before the scan looks again.
-            for (int call = 0; call < 2000; ++call) {
-                simDriver.service();
-                if (others.receive(heard, 1)) {
-                    const SDLCFrame answer(ByteSequence(heard.bytes), false);
-                    if (answer.getType() == FrameType::UA)
-                        break;
-                }
-            }
-        }
-    };
+    startOnTwoWireLine();
     dialogs.scan = ScanRequest{};
     const std::string found =
         "The VESK detected 2 connected device(s):\r\n\r\nDevice Address: 001\r\nDevice "
         "Address: 002\r\n";
     core->actionSlaveAutoScan();
     EXPECT_EQ(detailOf("DEVICE AUTO SCAN COMPLETE"), found);
-    EXPECT_EQ(simLookup.getStation(1)->getState(), SimSecondaryStation::Connected);
-    EXPECT_EQ(simLookup.getStation(2)->getState(), SimSecondaryStation::Connected);
+    EXPECT_EQ(simLookup->getStation(1)->getState(), SimSecondaryStation::Connected);
+    EXPECT_EQ(simLookup->getStation(2)->getState(), SimSecondaryStation::Connected);
     EXPECT_FALSE(port->isReady());  // closed after the scan
 
     // A later scan, after a mode has left the port in another profile, polls on the scan's own.
@@ -277,7 +305,21 @@ TEST_F(MainWindowScansTest, TheFirstScanAfterStartUpFindsTheOutstationsOnATwoWir
     EXPECT_EQ(scanned.profile, 10);
     EXPECT_EQ(scanned.interface, mgsl::kInterfaceTwoWire);
     EXPECT_TRUE(scanned.echoFilter);
-    simLookup.setSccDevice(nullptr);
+    leaveTwoWireLine();
+}
+
+// On a busy machine the scan's thread may be held back after an outstation has answered, until
+// the reply time is over. The answer came in time and waits at the port: the outstation is found.
+TEST_F(MainWindowScansTest, AnOutstationThatAnsweredWhileTheScanWasHeldBackIsFound)
+{
+    startOnTwoWireLine();
+    afterAnswer = [this] { ticks.fake.advance(SecondaryStation::kReplyTimeoutMs); };
+    dialogs.scan = ScanRequest{};
+    core->actionSlaveAutoScan();
+    EXPECT_EQ(detailOf("DEVICE AUTO SCAN COMPLETE"),
+              "The VESK detected 2 connected device(s):\r\n\r\nDevice Address: 001\r\nDevice "
+              "Address: 002\r\n");
+    leaveTwoWireLine();
 }
 
 TEST_F(MainWindowScansTest, WithoutAnAdapterTheWarningIsShownAndNothingIsScanned)

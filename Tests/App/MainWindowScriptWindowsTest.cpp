@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "App/ProcessorScriptRuntime.h"
 #include "MainWindowLogFixture.h"
 #include "Platform/Clock.h"
 #include "Platform/UiEventQueue.h"
 #include "Platform/WindowMessages.h"
+#include "Script/ScriptCommsDriver.h"
+#include "Support/SteppedTicks.h"
 #include "Support/WaitFor.h"
 
 namespace {
@@ -33,8 +36,7 @@ struct ScriptWindowDialogs : LogDialogs {
     int inputMs = -1;
     std::string inputDefault;
 
-    void showScriptDisplay(bool show, const std::string& text,
-                           const std::string& caption) override
+    void showScriptDisplay(bool show, const std::string& text, const std::string& caption) override
     {
         calls.push_back(show ? "display " + caption + "|" + text : "hide display");
     }
@@ -80,8 +82,8 @@ class MainWindowScriptWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        core = std::make_unique<MainWindowCore>(mainwindow_test::testOptions(folder), dialogs,
-                                                info, splash);
+        core = std::make_unique<MainWindowCore>(mainwindow_test::testOptions(folder), dialogs, info,
+                                                splash);
         core->setScriptRuntime(script);
         core->setLogWindows(windows);
         ASSERT_TRUE(core->startUp());
@@ -109,7 +111,7 @@ TEST_F(MainWindowScriptWindowsTest, DisplayAndStatisticsWindowsFollowTheirMessag
     deliver(WM_VESK_SCRIPT_SHOW_TEST_STATISTICS);
     deliver(WM_VESK_SCRIPT_DISPLAY, 0);  // the end of a run
     EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"display Dry run|Step 2 of 3", "statistics",
-                                                        "test statistics", "hide display"}));
+                                                       "test statistics", "hide display"}));
 }
 
 TEST_F(MainWindowScriptWindowsTest, APromptEndsTheScriptsWaitWhenItCloses)
@@ -175,7 +177,8 @@ protected:
         if (!simulationScript.empty())
             o.simulationScript = simulationScript;
         core = std::make_unique<MainWindowCore>(o, dialogs, info, splash);
-        queue.setHandler([this](const platform::UiMessage& m) { return core->handleWindowMessage(m); });
+        queue.setHandler(
+            [this](const platform::UiMessage& m) { return core->handleWindowMessage(m); });
         core->setLogWindows(windows);
         ASSERT_TRUE(core->startUp());
         dialogs.boxes.clear();
@@ -201,13 +204,22 @@ protected:
     }
 
     // Serves the window and moves time on until the condition holds; false at the deadline.
+    // Time moves in step with the thread that runs the script (without a script, with the link's
+    // thread), so that no time-out of the script runs out while that thread is held back.
     bool serveUntil(const std::function<bool()>& condition)
     {
         return testsupport::waitFor(condition, testsupport::kDefaultDeadline, [this] {
             queue.drain();
-            ticks.fake.advance(10);
+            ticks.fake.stepAfterLook(10, scriptThread());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
+    }
+    // The thread of the running script's driver; 0 when none runs.
+    std::uint32_t scriptThread()
+    {
+        auto* runtime = dynamic_cast<ProcessorScriptRuntime*>(&core->panelScriptRuntime());
+        ScriptCommsDriver* driver = runtime ? runtime->processor().getCurrentDriver() : nullptr;
+        return driver && driver->isActive() ? driver->getThreadId() : 0;
     }
 
     std::string newestDetail(const std::string& summary)
@@ -232,7 +244,7 @@ protected:
     platform::UiEventQueue* previousQueue = nullptr;
     std::string simulationScript;  // empty: none
     std::filesystem::path scripts = mainwindow_test::dataFolder() / "Scripts";
-    platform::ScopedFakeTicks ticks;
+    platform::ScopedSource<testsupport::SteppedTicks, platform::setTickSource> ticks;
     testsupport::TemporaryFolder folder;
     platform::UiEventQueue queue;
     ScriptWindowDialogs dialogs;
@@ -247,10 +259,10 @@ TEST_F(MainWindowSampleScriptTest, TheDryRunScriptRunsFromRunScriptToItsEnd)
     dialogs.inputAnswer = "0";  // no second round
     ASSERT_TRUE(runToEnd("off.scr"));
     EXPECT_EQ(dialogs.calls,
-              (std::vector<std::string>{"display Dry run|Step 1 of 3", "display Dry run|Step 2 of 3",
-                                        "display Dry run|Step 3 of 3",
-                                        "input Dry run|Run it once more (1 yes, 0 no)?",
-                                        "prompt Dry run|Dry run finished", "hide display"}));
+              (std::vector<std::string>{
+                  "display Dry run|Step 1 of 3", "display Dry run|Step 2 of 3",
+                  "display Dry run|Step 3 of 3", "input Dry run|Run it once more (1 yes, 0 no)?",
+                  "prompt Dry run|Dry run finished", "hide display"}));
     EXPECT_EQ(dialogs.inputMs, 30000);
     EXPECT_EQ(count("SCRIPT MODE", "Script Running in OFF Mode"), 1);
     EXPECT_EQ(count("LOG", "Dry run started"), 1);
@@ -272,8 +284,7 @@ protected:
     {
         std::filesystem::copy(mainwindow_test::dataFolder(), folder.path() / "Data",
                               std::filesystem::copy_options::recursive);
-        std::filesystem::copy_file(folder.path() / "Data" / "VESK.SIM",
-                                   folder.path() / "VESK.SIM");
+        std::filesystem::copy_file(folder.path() / "Data" / "VESK.SIM", folder.path() / "VESK.SIM");
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
         simulationScript = "VESK.SIM";
@@ -300,9 +311,8 @@ protected:
         EXPECT_EQ(count("CHECKRECV MESSAGE TIMEOUT"), 0);
         EXPECT_EQ(count("RECEIVE TIMEOUT"), 0);
         EXPECT_EQ(count("LOG", "Extended status failed"), 0);
-        EXPECT_EQ(count("CHECK MESSAGE/FRAME STATISTICS",
-                        "Application Message Passes: 1 (100.00%)"),
-                  1);
+        EXPECT_EQ(
+            count("CHECK MESSAGE/FRAME STATISTICS", "Application Message Passes: 1 (100.00%)"), 1);
         ASSERT_FALSE(dialogs.calls.empty());
         EXPECT_EQ(dialogs.calls.front(), "prompt TPROS|Extended status test finished");
     }
@@ -328,7 +338,8 @@ TEST_F(SampleSiteScriptTest, TheReadmeStepsInTheirOrderPass)
     // Outstation 2's two alerts, two traffic data messages and extended status.
     EXPECT_TRUE(serveUntil([this] {
         return count("TRAFFIC DATA") >= 2 && count("DRASK ALERT") >= 2;
-    })) << count("TRAFFIC DATA") << " " << count("DRASK ALERT");
+    })) << count("TRAFFIC DATA")
+        << " " << count("DRASK ALERT");
     // The link's driver finishes its exchange before it stops: its own pauses move time on.
     ticks.fake.setAdvanceOnSleep(true);
     core->actionModeTpr();
@@ -352,7 +363,7 @@ TEST_F(SampleSiteScriptTest, EverySampleScriptFindsItsConfiguration)
         const char* script;
         const char* configuration;
     } cases[] = {
-        {"tpros.scr", "site.mot"},     {"lcctpr.scr", "site.mot"},  {"ostpr.scr", "site.mot"},
+        {"tpros.scr", "site.mot"},     {"lcctpr.scr", "site.mot"},   {"ostpr.scr", "site.mot"},
         {"tprlcc.scr", "site.mot"},    {"instation.scr", "site.ip"}, {"outstation.scr", "site.ip"},
         {"ipinstlcc.scr", "site.mcf"},
     };

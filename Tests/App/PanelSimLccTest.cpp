@@ -36,8 +36,8 @@ protected:
     // A simulated transponder 6 as site data from the instation would make it.
     static std::shared_ptr<Transponder> addSimTransponder(MainWindowCore& core)
     {
-        auto simulated = std::make_shared<Transponder>(&core.configuration(), nullptr, 6,
-                                                       "[UNDEFINED]");
+        auto simulated =
+            std::make_shared<Transponder>(&core.configuration(), nullptr, 6, "[UNDEFINED]");
         core.configuration().addSimTransponder(simulated);
         return simulated;
     }
@@ -129,7 +129,8 @@ TEST_F(PanelSimLccTest, ExtendedStatusOfAUsableOutstationIsStoredAndSent)
     EXPECT_EQ(dialogs.calls, (Entries{"device", "outstation", "extended status"}));
     // The link's own thread may log beside it: count the reply's records only.
     const auto entries = newEntries(*core);
-    EXPECT_EQ(std::count(entries.begin(), entries.end(), "EXTENDED STATUS DATA@6"), 1) << entries.size();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "EXTENDED STATUS DATA@6"), 1)
+        << entries.size();
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -162,7 +163,9 @@ TEST_F(PanelSimLccTest, ResetOfTheLccReturnsAfterTwoSecondsOfFakeTime)
     DeviceSelection lcc;
     lcc.firstChoice = true;
     dialogs.device = lcc;
-    ticks.fake.setAdvanceOnSleep(true);
+    // The window's waits move time; the link thread started at the end of the reset does not,
+    // however long the test's thread is held back before it reads the time.
+    ticks.fake.setAdvanceOnSleepOfThisThreadOnly();
     const std::uint32_t before = platform::tickCount();
     core->panelSimLcc().m_pButtonLccSimResetTprClick();
     const std::uint32_t waited = platform::tickCount() - before;

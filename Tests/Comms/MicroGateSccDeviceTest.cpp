@@ -248,6 +248,41 @@ TEST_F(MicroGateTest, ANewPortIsSetUpWithTheRestingProfile)
     EXPECT_EQ(got.getType(), FrameType::UA) << "the SNRM's echo is not taken for the answer";
 }
 
+// The reply waits behind the echo of its poll: one look finds it, however late it comes (a
+// polling thread held back on a busy machine looks once before its reply time-out).
+TEST_F(MicroGateTest, AReplyBehindTheEchoOfItsPollComesWithOneCall)
+{
+    auto device = make(12);
+    const SDLCFrame poll(5, true, FrameType::RR, 0, 0);
+    const SDLCFrame reply(5, true, FrameType::RR, 2, 0);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(device->transmit(poll));
+        heard();
+        station.transmit(bytesOf(reply));
+        SDLCFrame got;
+        ASSERT_TRUE(device->receive(got)) << round;
+        EXPECT_EQ(bytesOf(got), bytesOf(reply));
+        EXPECT_FALSE(device->isEchoPending());
+    }
+    EXPECT_EQ(stats().getRxCount(), 3u);
+}
+
+// A frame that completes the receive request just as the wait for it ends is read, not dropped.
+// The wait here is only a look, so the frame mostly comes while the request is being ended.
+TEST_F(MicroGateTest, AFrameThatCompletesTheRequestAsItsWaitEndsIsReceived)
+{
+    auto device = make(0);  // no echo on this line
+    device->setWaits(0, MicroGateSccDevice::kTransmitWaitMs);
+    for (std::uint8_t n = 0; n < 50; ++n) {
+        SDLCFrame got;
+        EXPECT_FALSE(device->receive(got)) << "nothing yet: the request is left pending";
+        const SDLCFrame sent(5, true, FrameType::INFO, 0, 0, ByteSequence{n});
+        station.transmit(bytesOf(sent));
+        ASSERT_TRUE(device->receive(got)) << int(n);
+        EXPECT_EQ(bytesOf(got), bytesOf(sent));
+    }
+}
+
 // A frame that comes between a transmission and its echo is received as it is, and the echo
 // that follows it is still known for an echo.
 TEST_F(MicroGateTest, AFrameAheadOfTheEchoIsReceivedAndTheEchoStillDropped)

@@ -186,7 +186,8 @@ TEST_F(SimCommsDriverTest, WithoutAnAdapterThePassDoesNothing)
 
 TEST_F(SimCommsDriverTest, StoppingTheThreadTakesTheLastActionAndResetsTheRoutersTimeouts)
 {
-    ticks.fake.setAdvanceOnSleep(true);
+    // Time stands still: however long the test's thread is held back while the driver's thread
+    // runs, no poll time-out passes, and the station is taken down by the last action alone.
     driver.setPollTimeout(100000);
     driver.startAllStations();
     ASSERT_TRUE(driver.start());

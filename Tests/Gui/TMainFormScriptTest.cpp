@@ -17,11 +17,14 @@
 #include <QCoreApplication>
 #include <QListView>
 
+#include "App/ProcessorScriptRuntime.h"
 #include "Logger/LogDisplayer.h"
 #include "Logger/LogEntry.h"
 #include "Logger/Logger.h"
 #include "MainFormFixture.h"
 #include "Platform/Clock.h"
+#include "Script/ScriptCommsDriver.h"
+#include "Support/SteppedTicks.h"
 #include "Support/WaitFor.h"
 
 namespace {
@@ -72,6 +75,13 @@ struct ScriptDialogs : Dialogs {
 
 class TMainFormScriptTest : public mainform_test::MainFormFixture<ScriptDialogs> {
 protected:
+    // The thread of the running script's driver; 0 when none runs.
+    static std::uint32_t scriptThread(TMainForm& form)
+    {
+        auto* runtime = dynamic_cast<ProcessorScriptRuntime*>(&form.core().panelScriptRuntime());
+        ScriptCommsDriver* driver = runtime ? runtime->processor().getCurrentDriver() : nullptr;
+        return driver && driver->isActive() ? driver->getThreadId() : 0;
+    }
     // Runs the window's event loop until the outcome holds, a turn at a time; every turn must
     // come back, whatever is being logged meanwhile.
     template <typename Outcome>
@@ -100,7 +110,8 @@ protected:
 
 TEST_F(TMainFormScriptTest, OpenScriptThenRunScriptRunsTheDryRunToItsEnd)
 {
-    platform::ScopedFakeTicks ticks;  // the script's waits pass as the test moves time
+    // The script's waits pass as the test moves time, in step with the script's thread.
+    platform::ScopedSource<testsupport::SteppedTicks, platform::setTickSource> ticks;
     TMainForm form(options(), queue, &dialogs);
     ASSERT_TRUE(form.startUp());
     dialogs.calls.clear();
@@ -117,7 +128,7 @@ TEST_F(TMainFormScriptTest, OpenScriptThenRunScriptRunsTheDryRunToItsEnd)
                                      testsupport::kDefaultDeadline,
                                      [&] {
                                          QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-                                         ticks.fake.advance(10);
+                                         ticks.fake.stepAfterLook(10, scriptThread(form));
                                      }));
     EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"display Step 1 of 3", "display Step 2 of 3",
                                                        "display Step 3 of 3",

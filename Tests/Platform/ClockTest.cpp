@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(Clock, FakeSourcesReplaceTheRealOnes)
 {
     EXPECT_TRUE(platform::ticksAreReal());
@@ -24,4 +26,24 @@ TEST(Clock, FakeSourcesReplaceTheRealOnes)
     platform::ScopedFakeClock clock(t);
     EXPECT_EQ(platform::localTime().year, 2009);
     EXPECT_EQ(platform::localTime().hour, 9);
+}
+
+// Only the thread that asked moves time with its sleeps; another thread's sleeps pass for real
+// while time stands still for it, so that thread cannot run time on while the first is held back.
+TEST(Clock, AdvanceOnSleepCanBeKeptToOneThread)
+{
+    platform::ScopedFakeTicks ticks(100);
+    ticks.fake.setAdvanceOnSleepOfThisThreadOnly();
+    std::thread other([] { platform::sleepMs(20); });
+    other.join();
+    EXPECT_EQ(platform::tickCount(), 100u);
+    platform::sleepMs(5000);
+    EXPECT_EQ(platform::tickCount(), 5100u);
+
+    ticks.fake.setAdvanceOnSleep(true);  // every thread again
+    std::thread again([] { platform::sleepMs(7); });
+    again.join();
+    EXPECT_EQ(platform::tickCount(), 5107u);
+    ticks.fake.setAdvanceOnSleep(false);
+    EXPECT_FALSE(ticks.fake.advancesOnSleepOf(std::this_thread::get_id()));
 }

@@ -268,6 +268,32 @@ TEST_F(MicrogateApiTest, ReceiveRequestsCompleteWithTheFrameAndItsStatus)
     }
 }
 
+// As on a card, a frame that has reached the port is there for the next request, and has
+// completed a request pending when it came, whichever way the port's worker thread is scheduled.
+TEST_F(MicrogateApiTest, AFrameThatReachedThePortIsThereForTheNextRequestAndForACancel)
+{
+    const Handle handle = openReady(1);
+    ReceiveRequest request;
+    for (std::uint8_t n = 0; n < 50; ++n) {
+        peerSends({0x05, n});
+        request.dataLength = 4096;
+        event.reset();
+        ASSERT_EQ(api->MgslReceive(handle, &request, &overlapped), kSuccess) << int(n);
+        EXPECT_EQ(request.status, kRxGood);
+        EXPECT_EQ(request.data[1], n);
+    }
+    for (std::uint8_t n = 0; n < 50; ++n) {
+        request.dataLength = 4096;
+        event.reset();
+        ASSERT_EQ(api->MgslReceive(handle, &request, &overlapped), kPending);
+        peerSends({0x05, n});
+        EXPECT_EQ(api->MgslCancelReceive(handle), kSuccess);
+        EXPECT_TRUE(event.isSet());
+        ASSERT_EQ(request.status, kRxGood) << int(n);
+        EXPECT_EQ(request.data[1], n);
+    }
+}
+
 TEST_F(MicrogateApiTest, CancelAndDisableEndTheRequestAndDisableDropsWhatIsBuffered)
 {
     const Handle handle = openReady(1);

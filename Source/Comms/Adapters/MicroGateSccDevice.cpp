@@ -451,51 +451,66 @@ bool MicroGateSccDevice::receiveStep(SDLCFrame& frame, bool monitor)
         return false;
     }
     ReceiveRequest& request = *m_request;
-    switch (m_receiveState) {
-    case 0: {
-        m_api->MgslEnableReceiver(m_handle, 1);
-        request.dataLength = kDataCapacity;
-        m_receiveEvent.reset();
-        const std::uint32_t result = m_api->MgslReceive(m_handle, &request, &m_receiveOverlapped);
-        if (result == kPending) {
-            forgetLostEchoes();
-            m_receiveState = 1;
-        } else if (result == kSuccess && request.status == kRxGood) {
-            m_receiveState = 2;
-        } else if (result == kBusy) {
-            m_api->MgslCancelReceive(m_handle);
-        } else if ((result == kSuccess && request.status == kRxCancelled) ||
-                   request.status == kRxAborted) {
-            // Nothing to report.
-        } else {
-            reportReceiveFailure(monitor);
-        }
-        return false;
-    }
-    case 1:
-        if (m_receiveEvent.wait(m_settings.receiveWaitMs) != platform::WaitResult::Signalled) {
-            forgetLostEchoes();
-            if (!monitor) {
-                reportReceiveTimeout();
+    // Frames already at the port are taken in this one call, echoes passed over, so that the
+    // reply behind its command's echo comes with the first look, however late that look is (a
+    // thread held back on a busy machine). At most one wait per call.
+    for (std::size_t echoes = 0; echoes <= kMaxPendingEchoes; ++echoes) {
+        if (m_receiveState == 0) {
+            m_api->MgslEnableReceiver(m_handle, 1);
+            request.dataLength = kDataCapacity;
+            m_receiveEvent.reset();
+            const std::uint32_t result =
+                m_api->MgslReceive(m_handle, &request, &m_receiveOverlapped);
+            if (result == kPending) {
+                forgetLostEchoes();
+                m_receiveState = 1;
+                return false;
             }
-            m_api->MgslCancelReceive(m_handle);
-            m_receiveState = 0;
-        } else if (request.status == kRxGood) {
-            m_receiveState = 2;
-        } else {
-            if (request.status != kRxCancelled && request.status != kRxAborted) {
-                reportReceiveFailure(monitor);
+            if (result != kSuccess || request.status != kRxGood) {
+                if (result == kBusy) {
+                    m_api->MgslCancelReceive(m_handle);
+                } else if ((result == kSuccess && request.status == kRxCancelled) ||
+                           request.status == kRxAborted) {
+                    // Nothing to report.
+                } else {
+                    reportReceiveFailure(monitor);
+                }
+                return false;
             }
-            m_receiveState = 0;
+        } else if (m_receiveState == 1) {
+            if (m_receiveEvent.wait(m_settings.receiveWaitMs) != platform::WaitResult::Signalled) {
+                m_api->MgslCancelReceive(m_handle);
+                // A frame that completed the request as the wait ended is read, not dropped.
+                if (request.status == kRxCancelled) {
+                    forgetLostEchoes();
+                    if (!monitor) {
+                        reportReceiveTimeout();
+                    }
+                    m_receiveState = 0;
+                    return false;
+                }
+            }
+            if (request.status != kRxGood) {
+                if (request.status != kRxCancelled && request.status != kRxAborted) {
+                    reportReceiveFailure(monitor);
+                }
+                m_receiveState = 0;
+                return false;
+            }
         }
-        return false;
-    default:
         m_receiveState = 0;
-        return processFrame(frame, monitor);
+        bool echo = false;
+        if (processFrame(frame, monitor, echo)) {
+            return true;
+        }
+        if (!echo) {
+            return false;
+        }
     }
+    return false;
 }
 
-bool MicroGateSccDevice::processFrame(SDLCFrame& frame, bool monitor)
+bool MicroGateSccDevice::processFrame(SDLCFrame& frame, bool monitor, bool& echo)
 {
     const ReceiveRequest& request = *m_request;
     const std::size_t length = std::min<std::size_t>(request.dataLength, kDataCapacity);
@@ -503,7 +518,8 @@ bool MicroGateSccDevice::processFrame(SDLCFrame& frame, bool monitor)
     frame = SDLCFrame(m_receivedBytes, false);
 
     bool result = false;
-    if (takeEcho(m_receivedBytes)) {
+    echo = takeEcho(m_receivedBytes);
+    if (echo) {
         // The two-wire line brought back our own transmission. Any other frame, even one that
         // comes between a frame and its echo, is received as the peer's.
     } else if (frame.isInvalid()) {

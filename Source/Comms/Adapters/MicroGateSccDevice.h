@@ -94,7 +94,8 @@ private:
     void notePortRefusal(std::uint32_t openResult);
     void applyPendingRate();
     bool receiveStep(SDLCFrame& frame, bool monitor);
-    bool processFrame(SDLCFrame& frame, bool monitor);
+    // True for a frame to hand out; echo tells that the frame was our own transmission.
+    bool processFrame(SDLCFrame& frame, bool monitor, bool& echo);
     void noteTransmission(const SDLCFrame& frame, const ByteSequence& bytes);
     // With the echo filter on, the frame's echo is awaited.
     void expectEcho(const ByteSequence& bytes);
@@ -119,7 +120,7 @@ private:
     std::atomic<bool> m_open{false};
     bool m_rateChanged = false;
     CriticalSection m_lock;
-    std::int32_t m_receiveState = 0;  // 0 idle, 1 request pending, 2 frame complete
+    std::int32_t m_receiveState = 0;  // 0 idle, 1 request pending
     ByteSequence m_receivedBytes;
     ByteSequence m_transmittedBytes;
     std::atomic<bool> m_replayMode{false};

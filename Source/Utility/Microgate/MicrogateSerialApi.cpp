@@ -458,6 +458,7 @@ public:
 
     std::uint32_t receive(ReceiveRequest* request, Overlapped* overlapped)
     {
+        std::lock_guard<std::mutex> taking(m_taking);
         std::lock_guard<std::mutex> hold(m_mutex);
         if (m_request != nullptr) {
             return kBusy;
@@ -468,6 +469,7 @@ public:
         if (!m_state.receiverOn) {
             return kDeviceError;
         }
+        takeArrivedLocked();
         platform::ManualResetEvent* event = overlapped != nullptr ? overlapped->event : nullptr;
         if (!m_fifo.empty()) {
             fill(*request, m_fifo.front());
@@ -484,7 +486,13 @@ public:
 
     std::uint32_t cancelReceive()
     {
+        std::lock_guard<std::mutex> taking(m_taking);
         std::lock_guard<std::mutex> hold(m_mutex);
+        // A frame that reached the port first has completed the request, as on a card; the
+        // caller finds it there instead of the cancelled status.
+        if (m_request != nullptr) {
+            takeArrivedLocked();
+        }
         cancelReceiveLocked();
         return kSuccess;
     }
@@ -544,6 +552,17 @@ private:
         }
     }
 
+    // Hands every frame that has reached the port to the request or the queue. Called with
+    // m_taking and m_mutex held, so that frames keep their order whoever takes them.
+    void takeArrivedLocked()
+    {
+        Received frame;
+        while (m_backend->take(frame)) {
+            accept(std::move(frame));
+            frame = Received();
+        }
+    }
+
     void accept(Received&& frame)
     {
         if (!m_state.receiverOn || m_state.interface == kInterfaceOff) {
@@ -588,14 +607,9 @@ private:
                 m_backend->wait(m_wake, 100);
                 std::uint64_t count = 0;
                 [[maybe_unused]] const ssize_t ignored = ::read(m_wake, &count, sizeof count);
-                Received frame;
-                while (m_backend->take(frame)) {
-                    hold.lock();
-                    accept(std::move(frame));
-                    hold.unlock();
-                    frame = Received();
-                }
+                std::lock_guard<std::mutex> taking(m_taking);
                 hold.lock();
+                takeArrivedLocked();
             }
         } catch (...) {
             // The port stops receiving; its owner sees requests time out.
@@ -605,6 +619,9 @@ private:
     const std::uint32_t m_number;
     std::unique_ptr<Backend> m_backend;
     const bool m_synchronous;
+    // Taken before m_mutex by whoever takes frames from the backend: the worker, and a receive
+    // or cancel that first takes what has arrived.
+    std::mutex m_taking;
     std::mutex m_mutex;
     SerialApi::PortState m_state;
     std::deque<Received> m_fifo;

@@ -23,6 +23,9 @@
 // caller's manual-reset event; once a cancel or close has returned, the request is not touched.
 // A transmit's own outcome is in its overlapped record: a cancel that reaches the frame on its way
 // out returns once the frame has ended, aborted or, when the cancel came too late, whole.
+// As on a card, whose driver holds each frame as it comes off the line, a frame that has reached
+// the port before a receive or a cancel is there for it however the worker thread is scheduled:
+// the receive completes at once with it, and the cancel finds the request completed with it.
 namespace mgsl {
 
 using Handle = std::uint32_t;  // 0 is never a port's handle
