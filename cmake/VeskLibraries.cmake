@@ -1,3 +1,11 @@
+# With libFuzzer (VESK_LIBFUZZER), the code the fuzz targets reach carries libFuzzer's coverage
+# instrumentation; the suites and the window layer do not need it.
+function(vesk_fuzzer_coverage target)
+  if(VESK_LIBFUZZER)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 # One static library per Source folder, found by globbing so that adding a file needs no edit here.
 # Library names: VeskPlatform, VeskMultiThread, ... Each links the one before it, so a folder sees
 # itself and every folder listed before it.
@@ -11,6 +19,7 @@ function(vesk_core_libraries)
     if(sources)
       # Built only when a program needs it, so a preset that skips suites skips their libraries.
       add_library(${target} STATIC EXCLUDE_FROM_ALL ${sources})
+      vesk_fuzzer_coverage(${target})
       target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
       target_link_libraries(${target} PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
       if(previous)
@@ -143,17 +152,26 @@ function(vesk_test_suites)
     if(NOT folder STREQUAL "Gui")
       target_precompile_headers(${target} REUSE_FROM VeskTestHeaders)
     endif()
+    # A suite runs as a few processes, each taking its share of the tests (GoogleTest's shards),
+    # not as one process per test: starting a sanitizer build's suite costs more than most of
+    # its tests. One shard per VESK_TEST_FILES_PER_SHARD test files, so that the big suites
+    # spread over the cores; a failing shard names its failed tests at the end of its output.
+    list(LENGTH sources files)
+    math(EXPR shards "(${files} + ${VESK_TEST_FILES_PER_SHARD} - 1) / ${VESK_TEST_FILES_PER_SHARD}")
     # The Engineer's Terminal tests run one at a time: run side by side in several processes,
     # their IP driver tests disturb each other's loopback links.
     set(lock "")
     if(folder STREQUAL "ETerminal")
       set(lock RESOURCE_LOCK EngineersTerminalLinks)
     endif()
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock}
-      DISCOVERY_TIMEOUT 60)
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${target}.${shard} COMMAND ${target} --gtest_brief=1
+               WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+      set_tests_properties(${target}.${shard} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"
+        ${lock})
+    endforeach()
   endforeach()
 endfunction()
 
@@ -209,16 +227,20 @@ function(vesk_fuzz_targets)
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE ${VESK_LAST_CORE_LIBRARY} OstrelCore VeskTestSupport)
     add_dependencies(${target} Ostrel)
+    if(NOT EXISTS ${fuzz_dir}/corpus/${name})
+      message(FATAL_ERROR "The fuzz target ${name} has no seed corpus in Tests/Fuzz/corpus/${name}")
+    endif()
     if(VESK_LIBFUZZER)
+      vesk_fuzzer_coverage(${target})
       target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+      # libFuzzer runs each input of the corpus once and adds nothing to it.
+      set(replay -runs=0)
     else()
       target_link_libraries(${target} PRIVATE VeskFuzzReplay)
-      if(NOT EXISTS ${fuzz_dir}/corpus/${name})
-        message(FATAL_ERROR "The fuzz target ${name} has no seed corpus in Tests/Fuzz/corpus/${name}")
-      endif()
-      add_test(NAME ${target}.corpus COMMAND ${target} ${fuzz_dir}/corpus/${name}
-               WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+      set(replay "")
     endif()
+    add_test(NAME ${target}.corpus COMMAND ${target} ${replay} ${fuzz_dir}/corpus/${name}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   endforeach()
 endfunction()
 

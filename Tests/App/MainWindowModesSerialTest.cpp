@@ -192,7 +192,9 @@ protected:
         o.infoTreeOff = infoTreeOff;
         o.priority = &priority;
         if (adapter) {
-            const auto [open, linkModes] = *adapter;
+            // Named copies: a lambda cannot capture a structured binding with every compiler.
+            const auto open = adapter->first;
+            const auto linkModes = adapter->second;
             o.hardwareKinds.push_back([this, open, linkModes](Services& services) {
                 return std::make_unique<RecordingAdapter>(services, steps, open, linkModes);
             });

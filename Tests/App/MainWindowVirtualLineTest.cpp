@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "App/MainWindowCore.h"
@@ -84,9 +85,12 @@ TEST_F(MainWindowVirtualLineTest, AMasterAndASimulatedOutstationInTwoProgramsExc
     std::vector<std::string> arguments = {
         self, "--gtest_filter=MainWindowVirtualLineTest.DISABLED_SimulatedOutstationInstance",
         "--gtest_also_run_disabled_tests"};
+    // This program's own share of a sharded run is not the simulator's: it runs its one test.
     std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e)
-        environment.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::string_view(*e).rfind("GTEST_", 0) != 0)
+            environment.emplace_back(*e);
+    }
     environment.push_back(std::string(kInstanceVariable) + "=" + shared.path().string());
     std::vector<char*> argv;
     for (std::string& a : arguments)
