@@ -89,7 +89,8 @@ endfunction()
 
 # Tests/<Folder>/*.cpp becomes one executable Tests<Folder>, linked with the library of that folder.
 # Tests/Support (helpers) and Tests/Fuzz (fuzz targets) are not suites. VESK_SKIP_SUITES names
-# folders left out of a build (the ThreadSanitizer build skips the suites without threads).
+# folders left out of a build (the ThreadSanitizer build skips the suites without threads, and
+# the window layer's, whose Qt is not built with ThreadSanitizer).
 function(vesk_test_suites)
   # GoogleTest's headers are most of each test file's compile time: they are parsed once, in a
   # small program of their own, and every suite reuses that one precompiled header (one per

@@ -33,7 +33,6 @@ constexpr std::string_view kActionViewHexadecimal = "m_pActionViewHexadecimal";
 constexpr std::string_view kActionAutoScroll = "m_pActionAutoScroll";
 constexpr std::string_view kActionFilterOnAddress = "m_pViewFilterOnAddress";
 constexpr std::string_view kActionFramesAtDevice = "m_pActionFilterFramesAtDevice";
-constexpr std::string_view kActionViewAlertDialog = "m_pActionViewAlertDialog";
 constexpr std::string_view kToolButtonViewScript = "m_pToolButtonViewScript";
 
 // Kept in the settings file.

@@ -30,10 +30,6 @@
 
 namespace {
 
-constexpr std::uint8_t kSelectSpeed = 0x01;
-constexpr std::uint8_t kSelectFlows = 0x02;
-constexpr std::uint8_t kSelectHeadway = 0x04;
-constexpr std::uint8_t kSelectOccupancy = 0x08;
 constexpr std::uint8_t kNoData = 255;
 constexpr std::uint8_t kOutstationDraskAlertCode = 0x30;
 constexpr std::uint32_t kTrafficPeriodMs = 60000;

@@ -71,7 +71,7 @@ private:
     std::uint32_t m_commErrors = 0;
     std::uint8_t m_parity;
     std::int32_t m_portNumber;
-    std::uint32_t m_readIntervalTimeout;
+    [[maybe_unused]] std::uint32_t m_readIntervalTimeout;
     std::uint32_t m_readTotalTimeoutConstant;
     std::uint32_t m_rtsControl;
     std::uint8_t m_stopBits;

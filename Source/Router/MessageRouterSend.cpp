@@ -55,10 +55,7 @@ struct MessageRouter::OutstationRoute {
 
 namespace {
 
-// Outstation request kinds.
-constexpr int kOsDeviceModification = 0;
-constexpr int kOsExtendedStatus = 1;
-constexpr int kOsDeviceData = 2;
+// Outstation request kinds: 0 device modification, 1 extended status, 2 device data, 3 control.
 constexpr int kOsControl = 3;
 
 // Transponder/LCC request kinds (1 to 10, stored from 0).

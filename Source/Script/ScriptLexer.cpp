@@ -61,7 +61,6 @@ Rule to(const char* chars, Outcome outcome, std::int32_t arg = 0, Take take = Ta
 }
 
 constexpr std::int32_t kStateCount = 40;
-constexpr Take T = Take::Text;
 constexpr Take N = Take::NoText;
 constexpr Take K = Take::Kept;
 

@@ -236,7 +236,7 @@ TEST_F(MainWindowScansTest, AbortFromTheProgressDialogEndsTheSerialScan)
 {
     startOnLine(true);
     dialogs.scan = ScanRequest{};
-    dialogs.onProgress = [this] { platform::postUiMessage(WM_VESK_SCAN_ABORT); };
+    dialogs.onProgress = [] { platform::postUiMessage(WM_VESK_SCAN_ABORT); };
     core->actionSlaveAutoScan();
     EXPECT_EQ(detailOf("DEVICE AUTO SCAN ABORTED"),
               "The VESK did not complete the auto scan due to an abort ");
