@@ -6,9 +6,6 @@
 #include <string>
 #include <thread>
 
-#include <QCoreApplication>
-#include <QListView>
-
 #include "Gui/GuiApplication.h"
 #include "Gui/LogView.h"
 #include "Logger/LogDisplayer.h"
@@ -38,10 +35,7 @@ struct Fixture {
                 logger.applyDisplayUpdates();
             return 0;
         });
-        queue.setWakeUp([this] {
-            QMetaObject::invokeMethod(
-                &view, [this] { queue.drain(); }, Qt::QueuedConnection);
-        });
+        queue.setWakeUp([this] { GuiApplication::post([this] { queue.drain(); }); });
         // The pane is measured, not the disk.
         logger.setFileLoggingSuspended(true);
         logger.setCacheLimit(kPaneLines);
@@ -54,6 +48,8 @@ struct Fixture {
     ~Fixture()
     {
         queue.setWakeUp({});
+        // A drain already posted must not outlive the queue.
+        GuiApplication::processEvents();
         queue.close();
     }
 
@@ -64,7 +60,7 @@ struct Fixture {
         std::chrono::steady_clock::duration longest{};
         while (!outcome()) {
             const auto start = std::chrono::steady_clock::now();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            GuiApplication::processEvents();
             longest = std::max(longest, std::chrono::steady_clock::now() - start);
         }
         return longest;
@@ -105,8 +101,6 @@ BENCHMARK(floodOfRecords)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     GuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

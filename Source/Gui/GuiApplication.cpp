@@ -2,8 +2,19 @@
 
 #include <QApplication>
 
+namespace {
+
+int& offscreenUnlessNamed(int& argc)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return argc;
+}
+
+}  // namespace
+
 GuiApplication::GuiApplication(int& argc, char** argv)
-    : m_application(std::make_unique<QApplication>(argc, argv))
+    : m_application(std::make_unique<QApplication>(offscreenUnlessNamed(argc), argv))
 {
 }
 
@@ -12,4 +23,9 @@ GuiApplication::~GuiApplication() = default;
 void GuiApplication::processEvents()
 {
     QApplication::processEvents();
+}
+
+void GuiApplication::post(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
 }
