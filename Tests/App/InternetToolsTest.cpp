@@ -141,13 +141,14 @@ protected:
         return registry.readString(kMachine, platform::kTimeParametersKey, name).value_or("-");
     }
 
+    // First, so that it outlives the time service's thread.
+    platform::ScopedFakeTicks ticks{1000};
     RealToolsPort port;
     bool openFails = false;
     FakeCaptureBackend* capture = nullptr;
     platform::IniRegistryStore registry{folder.path() / "registry.ini"};
     std::shared_ptr<platform::FakeService> service = std::make_shared<platform::FakeService>();
     platform::LocalServiceControl control;
-    platform::ScopedFakeTicks ticks{1000};
 };
 
 TEST_F(InternetToolsTest, IpMonitorCapturesTheChosenTransponderAndStopsOnLeaving)

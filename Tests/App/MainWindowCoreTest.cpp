@@ -84,10 +84,8 @@ protected:
     FakeDialogs dialogs;
     FakeInfo info;
     FakeSplash splash;
-    platform::FakeLocalClock clock{platform::makeLocalTime(2009, 3, 3, 14, 5, 9)};
-    platform::LocalClock* previousClock = platform::setLocalClock(&clock);
+    platform::ScopedFakeClock clock{platform::makeLocalTime(2009, 3, 3, 14, 5, 9)};
 
-    void TearDown() override { platform::setLocalClock(previousClock); }
 };
 
 TEST_F(MainWindowCoreTest, TestModeStartUpWritesItsRecordAndDatedNames)

@@ -122,7 +122,6 @@ protected:
         ASSERT_TRUE(core.startUp());
         dialogs.boxes.clear();  // the missing reply script of the test folder
     }
-    void TearDown() override { platform::setLocalClock(previousClock); }
 
     MainWindowCore::Options options()
     {
@@ -173,8 +172,7 @@ protected:
     FakeSplash splash;
     FakeScriptRuntime script;
     FakeDesktop desktop;
-    platform::FakeLocalClock clock{platform::makeLocalTime(2009, 3, 3, 14, 5, 9)};
-    platform::LocalClock* previousClock = platform::setLocalClock(&clock);
+    platform::ScopedFakeClock clock{platform::makeLocalTime(2009, 3, 3, 14, 5, 9)};
     MainWindowCore core{options(), dialogs, info, splash};
 };
 

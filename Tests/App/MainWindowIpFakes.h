@@ -15,6 +15,7 @@
 #include "Configuration/Transponder.h"
 #include "Logger/LogEntry.h"
 #include "Platform/Clock.h"
+#include "Support/LateFake.h"
 #include "Support/TemporaryFolder.h"
 #include "MainWindowFakeDialogs.h"
 
@@ -250,15 +251,14 @@ public:
         return (folder.path() / "Logs").string() + "/" + stem + "_2009_03_03_14_05_09.LOG";
     }
 
+    // First, so that a fake installed part-way through outlives every thread the test starts.
+    testsupport::LateFake<platform::ScopedFakeTicks> fakeTicks;
     testsupport::TemporaryFolder folder;
     FakeDialogs dialogs;
     RecordingInfo info;
     QuietSplash splash;
     FakeNetworkTools tools;
-    platform::FakeLocalClock clock{platform::makeLocalTime(2009, 3, 3, 14, 5, 9)};
-    platform::LocalClock* previousClock = platform::setLocalClock(&clock);
-
-    ~WindowFixture() { platform::setLocalClock(previousClock); }
+    platform::ScopedFakeClock clock{platform::makeLocalTime(2009, 3, 3, 14, 5, 9)};
 };
 
 }  // namespace iptest

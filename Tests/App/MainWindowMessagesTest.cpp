@@ -256,26 +256,26 @@ TEST_F(MainWindowMessagesTest, TerminalLinkStateAndClosesSetItsControls)
 TEST_F(MainWindowMessagesTest, FlashesLightTheIndicatorFor25Ms)
 {
     auto core = start("");
-    platform::ScopedFakeTicks ticks{1000};
+    platform::FakeTickSource& ticks = fakeTicks.install(1000u);
     core->handleWindowMessage({WM_VESK_RX_FLASH, 1, 0});
     EXPECT_TRUE(core->rxLed().on);
     EXPECT_TRUE(core->rxLed().red);
     EXPECT_FALSE(core->txLed().on);
-    ticks.fake.advance(10);
+    ticks.advance(10);
     core->serviceTimers();
     core->handleWindowMessage({WM_VESK_RX_FLASH, 0, 0});
     EXPECT_TRUE(core->rxLed().on);
     EXPECT_FALSE(core->rxLed().red);
-    ticks.fake.advance(14);
+    ticks.advance(14);
     core->serviceTimers();
     EXPECT_TRUE(core->rxLed().on);
-    ticks.fake.advance(1);
+    ticks.advance(1);
     core->serviceTimers();
     EXPECT_FALSE(core->rxLed().on);
 
     core->handleWindowMessage({WM_VESK_TX_FLASH, 0, 0});
     EXPECT_TRUE(core->txLed().on);
-    ticks.fake.advance(25);
+    ticks.advance(25);
     core->serviceTimers();
     EXPECT_FALSE(core->txLed().on);
 }
@@ -283,17 +283,17 @@ TEST_F(MainWindowMessagesTest, FlashesLightTheIndicatorFor25Ms)
 TEST_F(MainWindowMessagesTest, StatisticsTimerWritesEveryDeviceEvery3Seconds)
 {
     auto core = start(site("site.mot"));
-    platform::ScopedFakeTicks ticks{1000};
+    platform::FakeTickSource& ticks = fakeTicks.install(1000u);
     info.visible = true;
     core->actionZeroStats();  // clears the counters and starts the timer again
     EXPECT_TRUE(core->isStatTimerOn());
     EXPECT_EQ(info.calls, Calls{"updateLinkStatistics 0 0 0"});
     core->serviceTimers();  // the timer's period starts
     info.calls.clear();
-    ticks.fake.advance(2999);
+    ticks.advance(2999);
     core->serviceTimers();
     EXPECT_TRUE(info.calls.empty());
-    ticks.fake.advance(1);
+    ticks.advance(1);
     core->serviceTimers();
     ASSERT_EQ(info.calls.size(), 255u);
     EXPECT_EQ(info.calls[0], "updateLinkStatistics 0 0 0");
@@ -302,7 +302,7 @@ TEST_F(MainWindowMessagesTest, StatisticsTimerWritesEveryDeviceEvery3Seconds)
 
     core->handleWindowMessage({WM_VESK_SCRIPT_ENDED, 1, 0});  // stops the timer
     info.calls.clear();
-    ticks.fake.advance(6000);
+    ticks.advance(6000);
     core->serviceTimers();
     core->serviceTimers();
     EXPECT_TRUE(info.calls.empty());
@@ -361,7 +361,7 @@ TEST_F(MainWindowMessagesTest, ScriptHdlcRecordOpensANewTraceOnlyWhenSwitchingOn
     auto core = start("");
     ASSERT_TRUE(core->services().trace.isEnabled());  // recording starts on
     const std::string first = core->services().trace.getFileName();
-    clock.set(platform::makeLocalTime(2009, 3, 3, 15, 0, 0));
+    clock.fake.set(platform::makeLocalTime(2009, 3, 3, 15, 0, 0));
     core->handleWindowMessage({WM_VESK_SCRIPT_HDLC_RECORD, 1, 0});
     EXPECT_EQ(core->services().trace.getFileName(), first);
     core->handleWindowMessage({WM_VESK_SCRIPT_HDLC_RECORD, 0, 0});

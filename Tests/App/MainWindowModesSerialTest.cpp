@@ -17,6 +17,7 @@
 #include "Platform/Clock.h"
 #include "Platform/ProcessPriority.h"
 #include "Platform/WindowMessages.h"
+#include "Support/LateFake.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/WaitFor.h"
 #include "Utility/FileTokenizer.h"
@@ -236,6 +237,8 @@ protected:
         return std::vector<std::string>(it, list.end());
     }
 
+    // First, so that a fake installed part-way through outlives every thread the test starts.
+    testsupport::LateFake<platform::ScopedFakeTicks> fakeTicks;
     testsupport::TemporaryFolder folder;
     Steps steps;
     FakeDialogs dialogs{steps};
@@ -243,10 +246,8 @@ protected:
     FakeSplash splash;
     FakePriority prioritySystem;
     platform::ProcessPriority priority{&prioritySystem};
-    platform::FakeLocalClock clock{platform::makeLocalTime(2009, 3, 3, 14, 5, 9)};
-    platform::LocalClock* previousClock = platform::setLocalClock(&clock);
+    platform::ScopedFakeClock clock{platform::makeLocalTime(2009, 3, 3, 14, 5, 9)};
 
-    void TearDown() override { platform::setLocalClock(previousClock); }
 };
 
 TEST_F(MainWindowModesSerialTest, OutstationSimulationAsksThenChecksThenRunsTheStations)
@@ -489,9 +490,8 @@ TEST_F(MainWindowModesSerialTest, OutstationSimulationOverTcpIpAsksTheLinkFirst)
     ASSERT_TRUE(core->isIpConfiguration());
     steps.take();
     dialogs.links = {Dialogs::DeviceAndLink{5, false}};  // TCP/IP: the IP simulation
-    // The stations' start-up pauses pass on fake time.
-    platform::ScopedFakeTicks ticks;
-    ticks.fake.setAdvanceOnSleep(true);
+    // The stations' start-up pauses pass on fake time; the fake outlives the stations' threads.
+    fakeTicks.install().setAdvanceOnSleep(true);
     core->actionModeOutstation();
     EXPECT_EQ(core->getMode(), OperatingMode::OutstationSimulationIp);
     EXPECT_EQ(core->router().getSimLinkSelection(), 1);
@@ -684,7 +684,7 @@ TEST_F(MainWindowModesSerialTest, ReplayStepsPlaysPausesAndStops)
 
     // A short trace of transponder 5's outstation link.
     SDLCLogger& trace = core->services().trace;
-    clock.set(platform::makeLocalTime(2009, 3, 3, 14, 6, 0));  // a trace of its own
+    clock.fake.set(platform::makeLocalTime(2009, 3, 3, 14, 6, 0));  // a trace of its own
     const std::string traceName = core->makeTraceFileName();
     trace.setSizeLimit(false);
     trace.enable();

@@ -232,12 +232,12 @@ TEST_F(MainWindowReplayTest, RecordStartsOnAndIsRefusedWhileTheIpLinkIsSet)
     core->actionRecord();
     EXPECT_FALSE(trace.isEnabled());
     EXPECT_FALSE(core->windowState().isChecked("m_pLinkWriteLog"));
-    clock.set(platform::makeLocalTime(2009, 3, 7, 15, 0, 0));
+    clock.fake.set(platform::makeLocalTime(2009, 3, 7, 15, 0, 0));
     core->actionRecord();  // a new dated trace
     EXPECT_TRUE(trace.isEnabled());
     EXPECT_EQ(trace.getFileName(), core->getLogFolder() + "HDLC_2009_03_07__15_00_00.mtr");
 
-    clock.set(platform::makeLocalTime(2009, 3, 7, 16, 0, 0));
+    clock.fake.set(platform::makeLocalTime(2009, 3, 7, 16, 0, 0));
     core->actionLogHdlc();  // off and on again into the same file
     EXPECT_FALSE(trace.isEnabled());
     EXPECT_FALSE(core->windowState().isChecked(app::names::kActionRecord));

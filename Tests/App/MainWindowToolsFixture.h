@@ -159,7 +159,6 @@ protected:
     {
         core.reset();
         platform::setApplicationQueue(previousQueue);
-        platform::setLocalClock(previousClock);
     }
 
     MainWindowCore::Options options()
@@ -210,8 +209,7 @@ protected:
     testsupport::TemporaryFolder folder;
     platform::UiEventQueue window;
     platform::UiEventQueue* previousQueue = nullptr;
-    platform::FakeLocalClock clock{platform::makeLocalTime(2009, 3, 7, 14, 5, 9)};
-    platform::LocalClock* previousClock = platform::setLocalClock(&clock);
+    platform::ScopedFakeClock clock{platform::makeLocalTime(2009, 3, 7, 14, 5, 9)};
     ToolDialogs dialogs;
     ToolDesktop desktop;
     ToolInfo info;

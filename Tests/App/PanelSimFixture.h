@@ -258,11 +258,9 @@ protected:
     PanelDialogs dialogs;
     QuietInfo info;
     QuietSplash splash;
-    platform::FakeLocalClock clock{platform::makeLocalTime(2009, 3, 3, 14, 5, 9)};
-    platform::LocalClock* previousClock = platform::setLocalClock(&clock);
+    platform::ScopedFakeClock clock{platform::makeLocalTime(2009, 3, 3, 14, 5, 9)};
     std::size_t m_seen = 0;
 
-    void TearDown() override { platform::setLocalClock(previousClock); }
 };
 
 inline bool contains(const std::vector<std::string>& list, const std::string& item)

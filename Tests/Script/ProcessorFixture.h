@@ -43,7 +43,6 @@ protected:
     ProcessorFixture()
     {
         platform::overrideExecutableFolder(m_folder.path());
-        m_previousTicks = platform::setTickSource(&ticks);
         logger = std::make_unique<Logger>("script.LOG", nullptr);
         logger->setFileLoggingSuspended(true);
         processor = std::make_unique<Processor>(router, polling, simulated, ipStations, lcc,
@@ -54,7 +53,6 @@ protected:
     {
         processor.reset();
         logger.reset();
-        platform::setTickSource(m_previousTicks);
         platform::overrideExecutableFolder({});
     }
 
@@ -109,7 +107,8 @@ protected:
 
     // Installed as the application's queue, so that waits on this (the GUI) thread serve it.
     testsupport::RecordingQueue window{testsupport::RecordingQueue::Application};
-    platform::FakeTickSource ticks{1000};
+    platform::ScopedFakeTicks fakeTicks{1000u};
+    platform::FakeTickSource& ticks = fakeTicks.fake;
     FakeScriptRouterPort router;
     QuietPollingStations polling;
     QuietSimulatedStations simulated;
@@ -122,7 +121,6 @@ protected:
 
 private:
     testsupport::TemporaryFolder m_folder{"ProcessorTest"};
-    platform::TickSource* m_previousTicks = nullptr;
     std::size_t m_seen = 0;
     int m_files = 0;
 };

@@ -78,11 +78,10 @@ TEST(PreciseDelay, WaitsUntilTheCounterReachesTheTarget)
         {0xFFFFFFFFFFFFF000ull, 8, 1024, 9},  // the counter wraps within the delay
     };
     for (const Case& c : cases) {
-        SteppingCounter counter(c.start, c.step);
-        platform::setMicrosecondSource(&counter);
+        platform::ScopedSource<SteppingCounter, platform::setMicrosecondSource> counter(c.start,
+                                                                                      c.step);
         preciseDelay(c.ms);
-        platform::setMicrosecondSource(nullptr);
-        EXPECT_EQ(counter.reads, c.reads) << c.start << " " << c.ms;
+        EXPECT_EQ(counter.fake.reads, c.reads) << c.start << " " << c.ms;
     }
 }
 
