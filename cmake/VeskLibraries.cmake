@@ -65,7 +65,7 @@ function(vesk_gui_library)
 endfunction()
 
 # Tests/Support: header-only helpers that every suite and fuzz target may include as
-# "Support/<Name>.h". It is no suite of its own.
+# "Support/<Name>.h", and the main every suite shares. It is no suite of its own.
 function(vesk_test_support)
   add_library(VeskTestSupport INTERFACE)
   target_include_directories(VeskTestSupport INTERFACE ${PROJECT_SOURCE_DIR}/Tests)
@@ -104,6 +104,11 @@ function(vesk_test_suites)
   target_link_libraries(VeskTestHeaders PRIVATE VeskTestSupport
                         GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(VeskTestHeaders PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+
+  # The main every suite shares: GoogleTest's, with the threads checked after each test and at
+  # the end (Tests/Support/SuiteMain.cpp).
+  add_library(VeskSuiteMain STATIC ${PROJECT_SOURCE_DIR}/Tests/Support/SuiteMain.cpp)
+  target_link_libraries(VeskSuiteMain PUBLIC VeskPlatform VeskTestSupport GTest::gtest)
 
   file(GLOB folders LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/Tests/*)
   foreach(dir IN LISTS folders)
@@ -146,7 +151,7 @@ function(vesk_test_suites)
       add_dependencies(${target} Ostrel)
     endif()
     target_link_libraries(${target} PRIVATE VeskTestSupport)
-    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE VeskSuiteMain GTest::gtest GTest::gmock)
     if(VESK_TEST_HELPERS)
       add_dependencies(${target} ${VESK_TEST_HELPERS})
     endif()

@@ -1,15 +1,83 @@
 #include "Platform/Clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
+
+#include "Platform/PlatformThread.h"
 
 namespace platform {
 namespace {
 std::atomic<TickSource*> g_ticks{nullptr};
 std::atomic<MicrosecondSource*> g_micros{nullptr};
 std::atomic<LocalClock*> g_clock{nullptr};
+
+std::mutex g_hooksMutex;
+FakeLifetimeHooks g_hooks;
+
+FakeLifetimeHooks hooks()
+{
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    return g_hooks;
+}
+
+// The threads not among `lasting`, after waiting up to about a second for them to end: a
+// thread whose body has returned is gone within moments, joined or not.
+std::vector<ProcessThread> threadsBeyond(const std::vector<std::uint32_t>& lasting)
+{
+    std::vector<ProcessThread> later;
+    for (int i = 0; i < 200; ++i) {
+        later = threadsOfThisProcess();
+        std::erase_if(later, [&](const ProcessThread& thread) {
+            return std::find(lasting.begin(), lasting.end(), thread.id) != lasting.end();
+        });
+        if (later.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return later;
+}
 }  // namespace
+
+FakeInstallation::FakeInstallation(const char* what) : m_what(what)
+{
+    for (const ProcessThread& thread : threadsOfThisProcess())
+        m_threads.push_back(thread.id);
+}
+
+void FakeInstallation::checkNoLaterThreadRuns() const
+{
+    const FakeLifetimeHooks current = hooks();
+    const std::vector<std::uint32_t> lasting =
+        current.lastingThreads ? current.lastingThreads() : m_threads;
+    std::vector<ProcessThread> later = threadsBeyond(lasting);
+    if (!later.empty() && current.settle) {
+        current.settle();
+        later = threadsBeyond(lasting);
+    }
+    if (later.empty())
+        return;
+    std::string text = std::string("A ") + m_what + " was removed while threads that the test " +
+                       "started still run (";
+    for (std::size_t i = 0; i < later.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(later[i].id) + " \"" + later[i].name + "\"";
+    text += "): install it before the code that starts them, or stop them first.";
+    if (current.fault) {
+        current.fault(text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::abort();
+}
+
+void setFakeLifetimeHooks(FakeLifetimeHooks hooks)
+{
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    g_hooks = std::move(hooks);
+}
 
 std::uint32_t tickCount()
 {

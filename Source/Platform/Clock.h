@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 // Time sources behind every timeout, stopwatch and time stamp. The real ones read the system;
 // tests install fakes and move time by hand.
@@ -74,6 +77,7 @@ bool ticksAreReal();
 
 class FakeTickSource : public TickSource {
 public:
+    static constexpr const char* kName = "fake tick source";
     explicit FakeTickSource(std::uint32_t start = 0) : m_now(start) {}
     std::uint32_t nowMs() override { return m_now.load(); }
     void set(std::uint32_t ms) { m_now.store(ms); }
@@ -110,6 +114,7 @@ private:
 
 class FakeMicrosecondSource : public MicrosecondSource {
 public:
+    static constexpr const char* kName = "fake microsecond source";
     std::uint64_t nowUs() override { return m_now.load(); }
     void set(std::uint64_t us) { m_now.store(us); }
     void advance(std::uint64_t us) { m_now.fetch_add(us); }
@@ -120,6 +125,7 @@ private:
 
 class FakeLocalClock : public LocalClock {
 public:
+    static constexpr const char* kName = "fake local clock";
     explicit FakeLocalClock(LocalTime t = {}) : m_time(t) {}
     LocalTime now() override;
     void set(const LocalTime& t);
@@ -129,21 +135,64 @@ private:
     LocalTime m_time;
 };
 
-// Installs a fake for the lifetime of the guard (tests).
+// The threads alive when a fake went in, so that its removal can tell whether a thread started
+// since then still runs: such a thread could read the fake after it has gone.
+class FakeInstallation {
+public:
+    explicit FakeInstallation(const char* what);
+    // Called once the fake is out, while it still exists: waits briefly for threads that are
+    // ending, then reports any that still run.
+    void checkNoLaterThreadRuns() const;
+
+private:
+    const char* m_what;
+    std::vector<std::uint32_t> m_threads;
+};
+
+// How a test program treats a fake removed while threads may still read it. Without hooks, a
+// thread started since the fake went in is reported on standard error and the program aborts.
+struct FakeLifetimeHooks {
+    // The threads that may outlive any fake (those the current test began with); when set, a
+    // thread started in the test before the fake went in counts too.
+    std::function<std::vector<std::uint32_t>()> lastingThreads;
+    // Ends the idle threads of libraries that keep their own (a pool); the check is made again.
+    std::function<void()> settle;
+    // Receives the report (fails the test).
+    std::function<void(const std::string& text)> fault;
+};
+void setFakeLifetimeHooks(FakeLifetimeHooks hooks);
+
+template <typename Fake>
+constexpr const char* fakeName()
+{
+    if constexpr (requires { Fake::kName; })
+        return Fake::kName;
+    else
+        return "fake source";
+}
+
+// Installs a fake for the lifetime of the guard (tests). Install it before the code that starts
+// threads reading it, so that it outlives them, or stop them before it goes.
 template <typename Fake, auto Setter>
 class ScopedSource {
 public:
     template <typename... Args>
-    explicit ScopedSource(Args&&... args) : fake(std::forward<Args>(args)...)
+    explicit ScopedSource(Args&&... args)
+        : fake(std::forward<Args>(args)...), m_installation(fakeName<Fake>())
     {
         m_previous = Setter(&fake);
     }
-    ~ScopedSource() { Setter(m_previous); }
+    ~ScopedSource()
+    {
+        Setter(m_previous);
+        m_installation.checkNoLaterThreadRuns();
+    }
     ScopedSource(const ScopedSource&) = delete;
     ScopedSource& operator=(const ScopedSource&) = delete;
     Fake fake;
 
 private:
+    FakeInstallation m_installation;
     decltype(Setter(nullptr)) m_previous;
 };
 

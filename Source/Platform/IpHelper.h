@@ -122,6 +122,7 @@ private:
 // takes it off; a forced result replaces what an add or a list would do.
 class FakeIpHelper : public IpHelper {
 public:
+    static constexpr const char* kName = "fake IP helper";
     struct AddCall {
         std::uint32_t interfaceIndex = 0;
         std::uint32_t address = 0;

@@ -1,6 +1,9 @@
 #include "Platform/PlatformThread.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
 #include <exception>
 #include <pthread.h>
 #include <sched.h>
@@ -15,6 +18,28 @@ namespace platform {
 std::uint32_t currentThreadId()
 {
     return static_cast<std::uint32_t>(::syscall(SYS_gettid));
+}
+
+std::vector<ProcessThread> threadsOfThisProcess()
+{
+    std::vector<ProcessThread> threads;
+    DIR* folder = ::opendir("/proc/self/task");
+    if (!folder)
+        return threads;
+    while (const dirent* entry = ::readdir(folder)) {
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || id == 0)
+            continue;
+        ProcessThread thread;
+        thread.id = static_cast<std::uint32_t>(id);
+        // A thread that ends meanwhile keeps its place, without a name.
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::getline(comm, thread.name);
+        threads.push_back(std::move(thread));
+    }
+    ::closedir(folder);
+    return threads;
 }
 
 PlatformThread::~PlatformThread()

@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 // A thread with a priority and a wait-for-end with a time-out. Priorities: 0 normal, 1 above
 // normal, 2 highest, 15 time-critical (real-time round-robin when allowed); negative values run
@@ -60,5 +62,14 @@ private:
 };
 
 std::uint32_t currentThreadId();
+
+// A thread of this process as the kernel lists it, with the name it gives (the program's name
+// unless the thread was named).
+struct ProcessThread {
+    std::uint32_t id = 0;
+    std::string name;
+};
+// Every thread of this process that is alive now, the calling one included.
+std::vector<ProcessThread> threadsOfThisProcess();
 
 }  // namespace platform

@@ -1,0 +1,126 @@
+// The main of every suite: GoogleTest's, with the threads checked. Each test ends with the
+// threads it started ended, and the program ends with none but those it began with, so that no
+// thread outlives what it reads (a fake time source among them) and the leak check at exit,
+// which stops every thread, never meets one alive or ending.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Clock.h"
+#include "Platform/PlatformThread.h"
+#include "Support/SuiteEnd.h"
+
+namespace {
+
+std::mutex g_endWorkMutex;
+std::vector<std::function<void()>> g_endWork;
+// The threads the running test began with.
+std::mutex g_testThreadsMutex;
+std::vector<std::uint32_t> g_testThreads;
+
+void runEndWork()
+{
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(g_endWorkMutex);
+        work = g_endWork;
+    }
+    for (const auto& step : work)
+        step();
+}
+
+std::vector<std::uint32_t> threadIds()
+{
+    std::vector<std::uint32_t> ids;
+    for (const platform::ProcessThread& thread : platform::threadsOfThisProcess())
+        ids.push_back(thread.id);
+    return ids;
+}
+
+// The threads that are not among `before`, after waiting up to about five seconds for them
+// to end (a thread whose body has returned is gone within moments, joined or not).
+std::vector<platform::ProcessThread> threadsLeftBeyond(const std::vector<std::uint32_t>& before)
+{
+    std::vector<platform::ProcessThread> left;
+    for (int i = 0; i < 1000; ++i) {
+        left = platform::threadsOfThisProcess();
+        std::erase_if(left, [&](const platform::ProcessThread& thread) {
+            return std::find(before.begin(), before.end(), thread.id) != before.end();
+        });
+        if (left.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return left;
+}
+
+std::string describe(const std::vector<platform::ProcessThread>& threads)
+{
+    std::string text;
+    for (const platform::ProcessThread& thread : threads)
+        text += (text.empty() ? "" : ", ") + std::to_string(thread.id) + " \"" + thread.name + "\"";
+    return text;
+}
+
+std::vector<std::uint32_t> testThreads()
+{
+    std::lock_guard<std::mutex> lock(g_testThreadsMutex);
+    return g_testThreads;
+}
+
+class ThreadsEndWithTheirTest : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        std::lock_guard<std::mutex> lock(g_testThreadsMutex);
+        g_testThreads = threadIds();
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        runEndWork();
+        const auto left = threadsLeftBeyond(testThreads());
+        EXPECT_TRUE(left.empty()) << "Threads started by the test still run after it: "
+                                  << describe(left);
+    }
+};
+
+}  // namespace
+
+namespace testsupport {
+
+void atEachTestEnd(std::function<void()> work)
+{
+    std::lock_guard<std::mutex> lock(g_endWorkMutex);
+    g_endWork.push_back(std::move(work));
+}
+
+}  // namespace testsupport
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::uint32_t> atStart = threadIds();
+    testing::InitGoogleTest(&argc, argv);
+    // A fake time source outlives every thread its test starts, whenever the test starts it.
+    platform::FakeLifetimeHooks hooks;
+    hooks.lastingThreads = testThreads;
+    hooks.settle = runEndWork;
+    hooks.fault = [](const std::string& text) { ADD_FAILURE() << text; };
+    platform::setFakeLifetimeHooks(std::move(hooks));
+    testing::UnitTest::GetInstance()->listeners().Append(new ThreadsEndWithTheirTest);
+    int result = RUN_ALL_TESTS();
+    runEndWork();
+    const auto left = threadsLeftBeyond(atStart);
+    if (!left.empty()) {
+        std::fprintf(stderr, "Threads still run as the program ends: %s\n",
+                     describe(left).c_str());
+        result = 1;
+    }
+    return result;
+}
