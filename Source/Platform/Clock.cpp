@@ -1,6 +1,5 @@
 #include "Platform/Clock.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,34 +17,20 @@ std::atomic<LocalClock*> g_clock{nullptr};
 std::mutex g_hooksMutex;
 FakeLifetimeHooks g_hooks;
 
+// Long enough for a thread that has been told to end, even on a loaded machine.
+constexpr std::uint32_t kEndingThreadWaitMs = 1000;
+
 FakeLifetimeHooks hooks()
 {
     std::lock_guard<std::mutex> lock(g_hooksMutex);
     return g_hooks;
 }
 
-// The threads not among `lasting`, after waiting up to about a second for them to end: a
-// thread whose body has returned is gone within moments, joined or not.
-std::vector<ProcessThread> threadsBeyond(const std::vector<std::uint32_t>& lasting)
-{
-    std::vector<ProcessThread> later;
-    for (int i = 0; i < 200; ++i) {
-        later = threadsOfThisProcess();
-        std::erase_if(later, [&](const ProcessThread& thread) {
-            return std::find(lasting.begin(), lasting.end(), thread.id) != lasting.end();
-        });
-        if (later.empty())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return later;
-}
 }  // namespace
 
-FakeInstallation::FakeInstallation(const char* what) : m_what(what)
+FakeInstallation::FakeInstallation(const char* what)
+    : m_what(what), m_threads(threadIdsOfThisProcess())
 {
-    for (const ProcessThread& thread : threadsOfThisProcess())
-        m_threads.push_back(thread.id);
 }
 
 void FakeInstallation::checkNoLaterThreadRuns() const
@@ -53,10 +38,10 @@ void FakeInstallation::checkNoLaterThreadRuns() const
     const FakeLifetimeHooks current = hooks();
     const std::vector<std::uint32_t> lasting =
         current.lastingThreads ? current.lastingThreads() : m_threads;
-    std::vector<ProcessThread> later = threadsBeyond(lasting);
+    std::vector<ProcessThread> later = threadsBeyond(lasting, kEndingThreadWaitMs);
     if (!later.empty() && current.settle) {
         current.settle();
-        later = threadsBeyond(lasting);
+        later = threadsBeyond(lasting, kEndingThreadWaitMs);
     }
     if (later.empty())
         return;
@@ -73,10 +58,11 @@ void FakeInstallation::checkNoLaterThreadRuns() const
     std::abort();
 }
 
-void setFakeLifetimeHooks(FakeLifetimeHooks hooks)
+FakeLifetimeHooks setFakeLifetimeHooks(FakeLifetimeHooks hooks)
 {
     std::lock_guard<std::mutex> lock(g_hooksMutex);
-    g_hooks = std::move(hooks);
+    std::swap(hooks, g_hooks);
+    return hooks;
 }
 
 std::uint32_t tickCount()

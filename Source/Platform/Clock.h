@@ -160,7 +160,8 @@ struct FakeLifetimeHooks {
     // Receives the report (fails the test).
     std::function<void(const std::string& text)> fault;
 };
-void setFakeLifetimeHooks(FakeLifetimeHooks hooks);
+// Returns the hooks before.
+FakeLifetimeHooks setFakeLifetimeHooks(FakeLifetimeHooks hooks);
 
 template <typename Fake>
 constexpr const char* fakeName()

@@ -1,5 +1,6 @@
 #include "Platform/PlatformThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
@@ -40,6 +41,30 @@ std::vector<ProcessThread> threadsOfThisProcess()
     }
     ::closedir(folder);
     return threads;
+}
+
+std::vector<std::uint32_t> threadIdsOfThisProcess()
+{
+    std::vector<std::uint32_t> ids;
+    for (const ProcessThread& thread : threadsOfThisProcess())
+        ids.push_back(thread.id);
+    return ids;
+}
+
+std::vector<ProcessThread> threadsBeyond(const std::vector<std::uint32_t>& lasting,
+                                         std::uint32_t waitMs)
+{
+    constexpr std::uint32_t kStepMs = 5;
+    std::vector<ProcessThread> later;
+    for (std::uint32_t waited = 0;; waited += kStepMs) {
+        later = threadsOfThisProcess();
+        std::erase_if(later, [&](const ProcessThread& thread) {
+            return std::find(lasting.begin(), lasting.end(), thread.id) != lasting.end();
+        });
+        if (later.empty() || waited >= waitMs)
+            return later;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    }
 }
 
 PlatformThread::~PlatformThread()

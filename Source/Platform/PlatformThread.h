@@ -71,5 +71,11 @@ struct ProcessThread {
 };
 // Every thread of this process that is alive now, the calling one included.
 std::vector<ProcessThread> threadsOfThisProcess();
+std::vector<std::uint32_t> threadIdsOfThisProcess();
+// The threads not among `lasting`, once those that are ending have gone: waits up to `waitMs`
+// of real time for them (a thread whose body has returned is gone within moments, joined or
+// not). Empty when none is left.
+std::vector<ProcessThread> threadsBeyond(const std::vector<std::uint32_t>& lasting,
+                                         std::uint32_t waitMs);
 
 }  // namespace platform

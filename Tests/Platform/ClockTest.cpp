@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "Platform/PlatformThread.h"
 
 TEST(Clock, FakeSourcesReplaceTheRealOnes)
 {
@@ -46,4 +52,74 @@ TEST(Clock, AdvanceOnSleepCanBeKeptToOneThread)
     EXPECT_EQ(platform::tickCount(), 5107u);
     ticks.fake.setAdvanceOnSleep(false);
     EXPECT_FALSE(ticks.fake.advancesOnSleepOf(std::this_thread::get_id()));
+}
+
+// A fake that goes while a thread that could read it still runs is reported, naming the thread;
+// within a test, a thread started before the fake went in counts too. A thread that ends first,
+// or that the settling hook ends, is not reported.
+TEST(Clock, AFakeRemovedWhileAThreadOfItsTestStillRunsIsReported)
+{
+    struct Case {
+        const char* what;
+        bool threadBeforeFake;  // else started under the fake
+        bool testBeginsBeforeThread;  // the hooks know the threads the test began with
+        bool settleEndsThread;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"started under the fake", false, false, false, true},
+        {"started in the test before the fake", true, true, false, true},
+        {"started before the fake, no test known", true, false, false, false},
+        {"ended by the settling hook", false, false, true, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::vector<std::string> reports;
+        std::atomic<bool> stop{false};
+        std::thread reader;
+        const auto startReader = [&] {
+            reader = std::thread([&] {
+                while (!stop.load()) {
+                    (void)platform::tickCount();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        };
+        const auto stopReader = [&] {
+            stop.store(true);
+            if (reader.joinable())
+                reader.join();
+        };
+        const std::vector<std::uint32_t> atTestStart = platform::threadIdsOfThisProcess();
+        platform::FakeLifetimeHooks hooks;
+        if (test.testBeginsBeforeThread)
+            hooks.lastingThreads = [&] { return atTestStart; };
+        if (test.settleEndsThread)
+            hooks.settle = stopReader;
+        hooks.fault = [&](const std::string& text) { reports.push_back(text); };
+        const platform::FakeLifetimeHooks previous = platform::setFakeLifetimeHooks(hooks);
+        if (test.threadBeforeFake)
+            startReader();
+        std::uint32_t readerId = 0;
+        {
+            platform::ScopedFakeTicks ticks(1);
+            if (!test.threadBeforeFake)
+                startReader();
+            const auto started = platform::threadsBeyond(atTestStart, 0);
+            EXPECT_EQ(started.size(), 1u);
+            readerId = started.empty() ? 0 : started[0].id;
+        }
+        stopReader();
+        platform::setFakeLifetimeHooks(previous);
+
+        ASSERT_EQ(reports.size(), test.reported ? 1u : 0u);
+        if (test.reported) {
+            EXPECT_EQ(reports[0].rfind("A fake tick source was removed while threads that the "
+                                       "test started still run (" +
+                                           std::to_string(readerId) + " \"",
+                                       0),
+                      0u)
+                << reports[0];
+        }
+    }
 }

@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Platform/Clock.h"
@@ -36,30 +33,8 @@ void runEndWork()
         step();
 }
 
-std::vector<std::uint32_t> threadIds()
-{
-    std::vector<std::uint32_t> ids;
-    for (const platform::ProcessThread& thread : platform::threadsOfThisProcess())
-        ids.push_back(thread.id);
-    return ids;
-}
-
-// The threads that are not among `before`, after waiting up to about five seconds for them
-// to end (a thread whose body has returned is gone within moments, joined or not).
-std::vector<platform::ProcessThread> threadsLeftBeyond(const std::vector<std::uint32_t>& before)
-{
-    std::vector<platform::ProcessThread> left;
-    for (int i = 0; i < 1000; ++i) {
-        left = platform::threadsOfThisProcess();
-        std::erase_if(left, [&](const platform::ProcessThread& thread) {
-            return std::find(before.begin(), before.end(), thread.id) != before.end();
-        });
-        if (left.empty())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return left;
-}
+// Long enough for a thread that has been told to end, even on a loaded machine.
+constexpr std::uint32_t kEndingThreadWaitMs = 5000;
 
 std::string describe(const std::vector<platform::ProcessThread>& threads)
 {
@@ -80,12 +55,12 @@ public:
     void OnTestStart(const testing::TestInfo&) override
     {
         std::lock_guard<std::mutex> lock(g_testThreadsMutex);
-        g_testThreads = threadIds();
+        g_testThreads = platform::threadIdsOfThisProcess();
     }
     void OnTestEnd(const testing::TestInfo&) override
     {
         runEndWork();
-        const auto left = threadsLeftBeyond(testThreads());
+        const auto left = platform::threadsBeyond(testThreads(), kEndingThreadWaitMs);
         EXPECT_TRUE(left.empty()) << "Threads started by the test still run after it: "
                                   << describe(left);
     }
@@ -105,7 +80,7 @@ void atEachTestEnd(std::function<void()> work)
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::uint32_t> atStart = threadIds();
+    const std::vector<std::uint32_t> atStart = platform::threadIdsOfThisProcess();
     testing::InitGoogleTest(&argc, argv);
     // A fake time source outlives every thread its test starts, whenever the test starts it.
     platform::FakeLifetimeHooks hooks;
@@ -116,7 +91,7 @@ int main(int argc, char** argv)
     testing::UnitTest::GetInstance()->listeners().Append(new ThreadsEndWithTheirTest);
     int result = RUN_ALL_TESTS();
     runEndWork();
-    const auto left = threadsLeftBeyond(atStart);
+    const auto left = platform::threadsBeyond(atStart, kEndingThreadWaitMs);
     if (!left.empty()) {
         std::fprintf(stderr, "Threads still run as the program ends: %s\n",
                      describe(left).c_str());
