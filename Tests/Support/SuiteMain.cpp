@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Clock.h"
@@ -80,6 +81,9 @@ void atEachTestEnd(std::function<void()> work)
 
 int main(int argc, char** argv)
 {
+    // ThreadSanitizer starts a thread of its own, for good, with the program's first thread: a
+    // first thread here has it start before any test, among the threads the program begins with.
+    std::thread([] {}).join();
     const std::vector<std::uint32_t> atStart = platform::threadIdsOfThisProcess();
     testing::InitGoogleTest(&argc, argv);
     // A fake time source outlives every thread its test starts, whenever the test starts it.
