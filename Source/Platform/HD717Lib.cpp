@@ -51,7 +51,7 @@ struct Card {
     bool rr1CrcError = false;
     bool overflow = false;
     std::deque<std::uint8_t> rxFifo;
-    std::deque<Piece> held;     // taken in while receive DMA was off
+    std::deque<Piece> held;     // heard while sending with receive DMA off
     std::deque<Piece> pending;  // on the line, not yet taken in
     std::uint32_t framesSent = 0;
     // The card's own frame comes back through its receiver only as it goes out on the line.
@@ -117,11 +117,16 @@ void configurePort(Card& card)
     }
 }
 
-// Into the receive FIFO, or held while receive DMA is off.
+// Into the receive FIFO. With receive DMA off the controller's few bytes of FIFO overrun, so a
+// frame that ends then is lost, as on a card; only while the card sends is it kept for DMA: there
+// the program turns DMA on a moment after the write, and the controller bridges that moment,
+// while our write may last the frame's whole time on the line.
 void deliverPiece(Card& card, Piece piece)
 {
     if (!card.rxDma) {
-        card.held.push_back(std::move(piece));
+        if (card.txDma) {
+            card.held.push_back(std::move(piece));
+        }
         return;
     }
     if (!card.rxBuffer) {
@@ -665,6 +670,12 @@ std::uint16_t DLL_HDTxData2FIFO(std::uint8_t* buffer, std::uint32_t* count, std:
     }
     if (!card->transmitterOn() || *count == 0 || *count > 65536) {
         return kStatusRefused;
+    }
+    if (!card->rxDma) {
+        // Whatever reached the card before its frame began and is not in the FIFO is lost: it can
+        // never come in behind the program's emptying of the FIFO after the write.
+        card->held.clear();
+        card->pending.clear();
     }
     card->txDma = true;
     card->autoStart = false;

@@ -11,8 +11,9 @@
 
 // Our stand-in for the HD717 card library: the 34 entry points the adapter binds by name, over a
 // model of the card (SCC write registers, the rate from WR12/WR13, RR1 latches, receive and
-// transmit FIFOs, bytes held while receive DMA is off, the RS-422 driver gating the line). Each
-// card sits on a line port; what arrived there is taken in on every call. Built into
+// transmit FIFOs, receive DMA (without it a frame is lost, except one heard while the card sends,
+// which waits for it), the RS-422 driver gating the line). Each card sits on a line port; what
+// arrived there is taken in on every call, in the order of the line. Built into
 // libHD717Lib.so beside the program, and linked in-process for the tests. Every entry point takes
 // the model's one lock once and calls nothing that takes it again.
 

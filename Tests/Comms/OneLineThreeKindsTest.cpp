@@ -182,4 +182,46 @@ TEST_F(LapbOverTheLineTest, LinksUpAndExchangesMessages)
     EXPECT_EQ(instRouter.messages()[0].bytes, lapbtest::bytesOf("21 02"));
 }
 
+// One end is held up for half a second while the other goes on: its frames then come late, and
+// the link carries on without going down, on either end.
+class LapbLateFramesTest : public LapbOverTheLineTest,
+                           public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LapbLateFramesTest, AfterAStallTheLinkCarriesOnWithoutGoingDown)
+{
+    const bool instationStalls = GetParam();
+    inst->connect();
+    lcc->connect();
+    ASSERT_TRUE(cycleUntil([&] {
+        return inst->getLinkState() == CommsDriverLAPB::LinkInformationTransfer &&
+               lcc->getLinkState() == CommsDriverLAPB::LinkInformationTransfer;
+    }));
+    inst->queueRawMessage(lapbtest::bytesOf("21 01"), kLcc, 0, 1);
+    lcc->queueRawMessage(lapbtest::bytesOf("21 02"), kLcc, 0, 2);
+    CommsDriverLAPB& running = instationStalls ? *lcc : *inst;
+    const std::uint32_t from = platform::tickCount();
+    while (platform::tickCount() - from < 500) {
+        running.service();
+    }
+    ASSERT_TRUE(cycleUntil(
+        [&] { return !lccRouter.messages().empty() && !instRouter.messages().empty(); }));
+    inst->queueRawMessage(lapbtest::bytesOf("21 03"), kLcc, 0, 3);
+    lcc->queueRawMessage(lapbtest::bytesOf("21 04"), kLcc, 0, 4);
+    ASSERT_TRUE(cycleUntil(
+        [&] { return lccRouter.messages().size() == 2 && instRouter.messages().size() == 2; }));
+    EXPECT_EQ(lccRouter.messages()[1].bytes, lapbtest::bytesOf("21 03"));
+    EXPECT_EQ(instRouter.messages()[1].bytes, lapbtest::bytesOf("21 04"));
+    for (const auto* router : {&instRouter, &lccRouter}) {
+        for (const std::string& event : router->events()) {
+            EXPECT_EQ(event.find("down"), std::string::npos) << event;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherEnd, LapbLateFramesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Sl3612InstationStalls"
+                                                           : "MicrogateLccStalls");
+                         });
+
 }  // namespace

@@ -138,15 +138,13 @@ TEST_F(SL3612SccDeviceTest, PollAndReplyOnTheTwoWireLineReadsTheFrameBack)
     EXPECT_TRUE(records().empty());
     EXPECT_EQ(device->takeLastError(), 0u);
 
-    // A frame already waiting is read back instead of the frame sent: a transmit error.
+    // A frame already waiting came before the transmission: it goes, unread, and the frame sent
+    // is what is read back.
     peerSends(SDLCFrame(9, true, FrameType::RR, 0, 0));
-    EXPECT_FALSE(device->transmit(poll));
-    EXPECT_EQ(summariesOf(LogType::TxError), std::vector<std::string>{"TX ERROR"});
-    EXPECT_EQ(alertsOf(AlertCategory::TransmitError), 1);
-    EXPECT_NE(traceText().find("TX; ERROR; FRAME=" + bytesToHex(poll.getBytes(true)) +
-                               "; CHECK FRAME=09 11;"),
-              std::string::npos)
-        << traceText();
+    EXPECT_TRUE(device->transmit(poll));
+    EXPECT_TRUE(summariesOf(LogType::TxError).empty());
+    EXPECT_FALSE(device->receive(reply));
+    EXPECT_EQ(stats().getArrayCount(CommsStatistics::Received, 9), 0u);
 }
 
 TEST_F(SL3612SccDeviceTest, LcclinkNeitherReadsBackNorReportsSilence)
@@ -158,6 +156,13 @@ TEST_F(SL3612SccDeviceTest, LcclinkNeitherReadsBackNorReportsSilence)
     EXPECT_FALSE(device->receive(reply)) << "no echo on this line";
     EXPECT_TRUE(records().empty());
     EXPECT_EQ(alerts.getTotalCount(), 0);
+
+    // Both ends send when they will: a frame already waiting is the peer's, received after the
+    // transmission.
+    peerSends(SDLCFrame(5, false, FrameType::RR, 2, 0));
+    ASSERT_TRUE(device->transmit(SDLCFrame(5, true, FrameType::RR, 0, 0)));
+    ASSERT_TRUE(device->receive(reply));
+    EXPECT_EQ(reply.getBytes(true), SDLCFrame(5, false, FrameType::RR, 2, 0).getBytes(true));
 }
 
 TEST_F(SL3612SccDeviceTest, ReceiveFailuresAndTheLastError)

@@ -180,13 +180,31 @@ TEST_F(HD717LibTest, ReceivedFramesFillTheFifoAndLatchRr1)
     EXPECT_EQ(DLL_ReadSCCReg(0, 1), 0x80);
     EXPECT_EQ(readFifo().size(), 4u);
 
-    // Held while receive DMA is off, moved in when it comes on.
+    // Lost while receive DMA is off, as on a card: never brought in when it comes on again.
     DLL_DisableRXDMA(0);
     port->arrive({7, 0x11});
     EXPECT_TRUE(readFifo().empty());
-    EXPECT_EQ(hd717::cardState(0).heldBytes, 4u);
+    EXPECT_EQ(hd717::cardState(0).heldBytes, 0u);
     DLL_EnableRXDMA(0);
-    EXPECT_EQ(readFifo().size(), 4u);
+    EXPECT_TRUE(readFifo().empty());
+
+    // While the card sends, what it hears from its write on waits for DMA, in the line's order;
+    // what came before the write is lost, also when it had not been taken in yet.
+    DLL_DisableRXDMA(0);
+    port->arrive({7, 0x11});
+    std::uint8_t own[] = {9, 0x93};
+    std::uint32_t count = 2;
+    std::uint32_t extra = 0;
+    DLL_Enable422TXDriver(0);
+    ASSERT_EQ(DLL_HDTxData2FIFO(own, &count, &extra), 0);
+    port->arrive({8, 0x11});
+    port->arrive({9, 0x93});
+    EXPECT_TRUE(readFifo().empty()) << "the program empties the FIFO of what came before";
+    EXPECT_EQ(hd717::cardState(0).heldBytes, 8u);
+    DLL_EnableRXDMA(0);
+    EXPECT_EQ(readFifo(),
+              (std::vector<std::uint8_t>{8, 0x11, 0xAB, 0xCD, 9, 0x93, 0xAB, 0xCD}));
+    DLL_DisableTXDMA(0);
 
     // A receiver switched off hears nothing.
     DLL_WriteSCCReg(0, 3, 0xC8);

@@ -16,8 +16,9 @@
 
 // The adapter of the HD717 PCMCIA card, driven through the card's library (loaded beside the
 // program and bound by name). The card hears its own transmission: a transmitted frame is checked
-// against what comes back, and the bytes after it are the start of the reply. As a monitor it
-// cuts the card's byte stream into frames by their FCS.
+// against what comes back, and the bytes after it are the start of the reply. The frame itself
+// never comes in as a frame from the line, also when another station's frame came in ahead of
+// it. As a monitor it cuts the card's byte stream into frames by their FCS.
 class HD717SccDevice : public SccDevice {
 public:
     static constexpr std::int32_t kDefaultClockHz = 16000000;

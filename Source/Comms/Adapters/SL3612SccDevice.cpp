@@ -409,6 +409,22 @@ bool SL3612SccDevice::setReadAtOnce(const win::COMMTIMEOUTS& base)
     return win::SetCommTimeouts(m_handle, &timeouts) != win::FALSE;
 }
 
+void SL3612SccDevice::dropWaitingFrames()
+{
+    // Frames that reached the port before the transmission are no part of what the card hears
+    // while sending: taken out, as the HD717 card empties its FIFO of what came before.
+    for (int i = 0; i < kMaxWaitingFrames; ++i) {
+        win::DWORD read = 0;
+        if (!win::ReadFile(m_handle, m_ioBuffer.data(), static_cast<win::DWORD>(m_ioBuffer.size()),
+                           &read, nullptr)) {
+            reportError("SL3612SccDevice::transmit - ReadFile", win::GetLastError());
+        }
+        if (read == 0) {
+            return;
+        }
+    }
+}
+
 bool SL3612SccDevice::transmit(const SDLCFrame& frame)
 {
     if (m_profileCode >= 3) {
@@ -430,10 +446,16 @@ bool SL3612SccDevice::transmit(const SDLCFrame& frame)
     }
     timeouts.WriteTotalTimeoutMultiplier = 0;
     timeouts.WriteTotalTimeoutConstant = m_txWait.getDuration();
-    if (!win::SetCommTimeouts(m_handle, &timeouts)) {
+    // On the two-wire line reads return at once from here on: what waits at the port goes
+    // before the write, and the frame is read back after it.
+    const bool readsBack = m_lineKind != 0 && m_lineKind != 1;
+    if (!(readsBack ? setReadAtOnce(timeouts) : win::SetCommTimeouts(m_handle, &timeouts))) {
         m_lastError = win::GetLastError();
         reportError("SL3612SccDevice::transmit - SetCommTimeouts", m_lastError);
         return false;
+    }
+    if (readsBack) {
+        dropWaitingFrames();
     }
     const ByteSequence bytes = frame.getBytes(false);
     const std::size_t n = std::min(bytes.size(), m_ioBuffer.size());
@@ -455,29 +477,43 @@ bool SL3612SccDevice::transmit(const SDLCFrame& frame)
         return false;
     }
 
-    if (m_lineKind != 0 && m_lineKind != 1) {
-        if (!setReadAtOnce(timeouts)) {
-            m_lastError = win::GetLastError();
-            reportError("SL3612SccDevice::transmit - SetCommTimeouts", m_lastError);
-            return false;
-        }
+    if (readsBack) {
+        // The reads go on until the frame itself is back, so that it never reaches receive or
+        // snoop as a frame from the line; a frame of another station that ended while it went out
+        // is no reply to it and goes. Without the frame the first read decides.
         m_txWait.start();
+        bool heardAny = false;
         bool succeeded = false;
-        bool failedWithBytes = false;
-        win::DWORD read = 0;
         do {
-            if (win::ReadFile(m_handle, m_ioBuffer.data(), static_cast<win::DWORD>(n + 2), &read,
-                              nullptr)) {
-                succeeded = read > 0;
-            } else {
-                reportError("SL3612SccDevice::transmit - ReadFile", win::GetLastError());
-                failedWithBytes = read > 0;
+            win::DWORD read = 0;
+            const bool ok = win::ReadFile(m_handle, m_ioBuffer.data(),
+                                          static_cast<win::DWORD>(n + 2), &read, nullptr) != 0;
+            const win::DWORD code = ok ? win::ERROR_SUCCESS : win::GetLastError();
+            if (!ok) {
+                reportError("SL3612SccDevice::transmit - ReadFile", code);
             }
-        } while (!succeeded && !failedWithBytes && !m_txWait.hasExpired());
+            if (read == 0) {
+                continue;
+            }
+            const ByteSequence heard(m_ioBuffer.data(), read);
+            if (!heardAny) {
+                heardAny = true;
+                succeeded = ok;
+                readBack = heard;
+            }
+            if (ok && heard == bytes) {
+                succeeded = true;
+                readBack = heard;
+                break;
+            }
+            // A damaged frame may be the frame itself; one cut to our length was longer.
+            if (!ok && code != win::ERROR_MORE_DATA) {
+                break;
+            }
+        } while (!m_txWait.hasExpired());
         if (!succeeded) {
             return false;
         }
-        readBack.assign(m_ioBuffer.data(), read);
         if (readBack != bytes) {
             reportTxError(frame, readBack, address, now);
             return false;

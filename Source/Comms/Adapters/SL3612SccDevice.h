@@ -25,7 +25,8 @@ struct SL3612ConfigBlock {
 // The adapter of the SL3612 PC Card, driven through its driver as a serial device ("SeaMAC0"):
 // one frame per write and per read, line settings by DCB and configuration block, and link
 // profiles for the modes that need other line settings. On the RS-485 line (kind 2) the card
-// hears its own frame, which is read back and compared.
+// hears its own frame, which is read back and compared; what waited at the port before the
+// transmission is dropped first, and the frame itself never comes in as a frame from the line.
 class SL3612SccDevice : public SccDevice {
 public:
     static constexpr std::size_t kIoBufferSize = 5000;
@@ -86,6 +87,9 @@ private:
     void sendFlagPreamble();
     void flush();
     bool setReadAtOnce(const platform::win32::COMMTIMEOUTS& base);
+    // Before a transmission on the two-wire line: what is waiting at the port goes.
+    void dropWaitingFrames();
+    static constexpr int kMaxWaitingFrames = 256;
     bool liveSnoop(SDLCFrame& frame);
 
     CriticalSection m_lock;
