@@ -152,6 +152,22 @@ protected:
         return done();
     }
 
+    // Both ends connect; once the link is up each queues one message for the other.
+    bool linkUpAndSendOneEachWay()
+    {
+        inst->connect();
+        lcc->connect();
+        if (!cycleUntil([&] {
+                return inst->getLinkState() == CommsDriverLAPB::LinkInformationTransfer &&
+                       lcc->getLinkState() == CommsDriverLAPB::LinkInformationTransfer;
+            })) {
+            return false;
+        }
+        inst->queueRawMessage(lapbtest::bytesOf("21 01"), kLcc, 0, 1);
+        lcc->queueRawMessage(lapbtest::bytesOf("21 02"), kLcc, 0, 2);
+        return true;
+    }
+
     vline::LinesFile lines;
     std::shared_ptr<VirtualLineVendorPort> seamacPort;
     std::shared_ptr<mgsl::SerialApi> api;
@@ -168,14 +184,7 @@ TEST_F(LapbOverTheLineTest, LinksUpAndExchangesMessages)
 {
     ASSERT_TRUE(instAdapter->isOpen());
     ASSERT_TRUE(lccAdapter->isOpen());
-    inst->connect();
-    lcc->connect();
-    ASSERT_TRUE(cycleUntil([&] {
-        return inst->getLinkState() == CommsDriverLAPB::LinkInformationTransfer &&
-               lcc->getLinkState() == CommsDriverLAPB::LinkInformationTransfer;
-    }));
-    inst->queueRawMessage(lapbtest::bytesOf("21 01"), kLcc, 0, 1);
-    lcc->queueRawMessage(lapbtest::bytesOf("21 02"), kLcc, 0, 2);
+    ASSERT_TRUE(linkUpAndSendOneEachWay());
     ASSERT_TRUE(cycleUntil(
         [&] { return !lccRouter.messages().empty() && !instRouter.messages().empty(); }));
     EXPECT_EQ(lccRouter.messages()[0].bytes, lapbtest::bytesOf("21 01"));
@@ -190,14 +199,7 @@ class LapbLateFramesTest : public LapbOverTheLineTest,
 TEST_P(LapbLateFramesTest, AfterAStallTheLinkCarriesOnWithoutGoingDown)
 {
     const bool instationStalls = GetParam();
-    inst->connect();
-    lcc->connect();
-    ASSERT_TRUE(cycleUntil([&] {
-        return inst->getLinkState() == CommsDriverLAPB::LinkInformationTransfer &&
-               lcc->getLinkState() == CommsDriverLAPB::LinkInformationTransfer;
-    }));
-    inst->queueRawMessage(lapbtest::bytesOf("21 01"), kLcc, 0, 1);
-    lcc->queueRawMessage(lapbtest::bytesOf("21 02"), kLcc, 0, 2);
+    ASSERT_TRUE(linkUpAndSendOneEachWay());
     CommsDriverLAPB& running = instationStalls ? *lcc : *inst;
     const std::uint32_t from = platform::tickCount();
     while (platform::tickCount() - from < 500) {
