@@ -84,6 +84,11 @@ void PrintTo(const ReadBackCase& c, std::ostream* os)
     *os << c.name;
 }
 
+std::string caseName(const ::testing::TestParamInfo<ReadBackCase>& info)
+{
+    return info.param.name;
+}
+
 SDLCFrame poll(std::uint8_t address)
 {
     return SDLCFrame(address, true, FrameType::RR, 0, 0);
@@ -220,12 +225,12 @@ TEST_P(ReadBackLostTest, AFrameInPlaceOfTheOwnFrameIsATransmitErrorShowingIt)
     EXPECT_EQ(summariesOf(LogType::TxError).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothCards, ReadBackLostTest,
-    ::testing::Values(ReadBackCase{"Hd717", Card::Hd717, Role::Master, Late::OverlapsTheTransmission},
-                      ReadBackCase{"Sl3612", Card::Sl3612, Role::Master,
-                                   Late::OverlapsTheTransmission}),
-    [](const ::testing::TestParamInfo<ReadBackCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothCards, ReadBackLostTest,
+                         ::testing::Values(ReadBackCase{"Hd717", Card::Hd717, Role::Master,
+                                                        Late::OverlapsTheTransmission},
+                                           ReadBackCase{"Sl3612", Card::Sl3612, Role::Master,
+                                                        Late::OverlapsTheTransmission}),
+                         caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     CardsRolesAndTimings, ReadBackOverLineTest,
@@ -244,6 +249,6 @@ INSTANTIATE_TEST_SUITE_P(
                      Late::WaitsAtThePort},
         ReadBackCase{"Sl3612OutstationRepeatOverlapping", Card::Sl3612, Role::Outstation,
                      Late::OverlapsTheTransmission}),
-    [](const ::testing::TestParamInfo<ReadBackCase>& info) { return std::string(info.param.name); });
+    caseName);
 
 }  // namespace

@@ -20,27 +20,6 @@ namespace {
 
 constexpr std::uint32_t kFifoBufferSize = 65536;
 constexpr std::uint8_t kErrorReset = 0x30;
-constexpr std::size_t kNotHeard = static_cast<std::size_t>(-1);
-
-// The bytes of a frame as the line carries them: the controller appends the FCS.
-ByteSequence withOwnFcs(ByteSequence bytes)
-{
-    const std::uint32_t fcs = calculateFcsOfBytes(bytes);
-    bytes.append(static_cast<std::uint8_t>(fcs >> 8));
-    bytes.append(static_cast<std::uint8_t>(fcs));
-    return bytes;
-}
-
-// Where the run first occurs in the bytes; kNotHeard when it does not.
-std::size_t findBytes(const ByteSequence& bytes, const ByteSequence& run)
-{
-    if (run.empty() || bytes.size() < run.size()) {
-        return kNotHeard;
-    }
-    const std::uint8_t* end = bytes.data() + bytes.size();
-    const std::uint8_t* at = std::search(bytes.data(), end, run.data(), run.data() + run.size());
-    return at == end ? kNotHeard : static_cast<std::size_t>(at - bytes.data());
-}
 
 // The controller set-up, in the order it is written; the first three follow a 10 ms pause.
 struct RegisterWrite {
@@ -515,7 +494,9 @@ bool HD717SccDevice::transmit(const SDLCFrame& frame)
         return false;
     }
     const std::size_t expected = size + 2;
-    const ByteSequence own = withOwnFcs(ByteSequence(m_ioBuffer.data(), size));
+    // The frame as the line carries it: the controller appends the FCS.
+    ByteSequence own(m_ioBuffer.data(), size);
+    own.appendWordBigEndian(static_cast<std::uint16_t>(calculateFcsOfBytes(own)));
 
     // Whatever the FIFO held from before the frame goes.
     std::uint32_t n = 0;
@@ -530,20 +511,22 @@ bool HD717SccDevice::transmit(const SDLCFrame& frame)
     // What comes in now was heard while sending. The frame itself is the read-back, taken out of
     // the stream so that it never reaches receive or the monitor as a frame from the line; a
     // frame of another station that ended while it went out is no reply to it and goes too.
+    // ownAt is where the frame begins in what was heard, the length of it while not heard yet.
     ByteSequence heard;
-    std::size_t ownAt = kNotHeard;
+    std::size_t ownAt = 0;
     m_txWait.start();
     do {
         readFifo(n);
         heard.append(m_ioBuffer.data(), n);
-        ownAt = findBytes(heard, own);
-    } while (ownAt == kNotHeard && !m_txWait.hasExpired());
-    if (ownAt == kNotHeard) {
-        readBack = heard.mid(0, expected);
-        m_rxBytes = heard.tail(expected);
-    } else {
+        ownAt = static_cast<std::size_t>(
+            std::search(heard.begin(), heard.end(), own.begin(), own.end()) - heard.begin());
+    } while (ownAt == heard.size() && !m_txWait.hasExpired());
+    if (ownAt < heard.size()) {
         readBack = own;
         m_rxBytes = heard.tail(ownAt + own.size());
+    } else {
+        readBack = heard.mid(0, expected);
+        m_rxBytes = heard.tail(expected);
     }
 
     m_dll.disableTxDma(m_cardNumber);
